@@ -1,0 +1,4 @@
+import { createRoot } from "react-dom/client";
+
+const mount = document.getElementById("app");
+if (mount) createRoot(mount).render(<h1>Orlo Money</h1>);

@@ -1,0 +1,29 @@
+import { defineConfig } from "vite";
+import react from "@vitejs/plugin-react";
+import { fileURLToPath } from "node:url";
+
+const here = (p: string) => fileURLToPath(new URL(p, import.meta.url));
+
+// The page's document lives in assets/; the built files go to build/page and are
+// compiled into the host executable. Names under /assets/ carry a content hash.
+export default defineConfig({
+  root: here("./assets"),
+  base: "/",
+  publicDir: false,
+  plugins: [react()],
+  build: {
+    outDir: here("./build/page"),
+    emptyOutDir: true,
+    assetsDir: "assets",
+    // No inline scripts or data: URLs: the page runs under a strict Content-Security-Policy.
+    assetsInlineLimit: 0,
+    modulePreload: { polyfill: false },
+    sourcemap: false,
+  },
+  server: { fs: { allow: [here(".")] } },
+  test: {
+    root: here("."),
+    include: ["app/**/*.test.{ts,tsx}", "bench/**/*.test.ts", "host/chrome/**/*.test.ts"],
+    environment: "node",
+  },
+});
