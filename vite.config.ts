@@ -9,7 +9,8 @@ const here = (p: string) => fileURLToPath(new URL(p, import.meta.url));
 export default defineConfig({
   root: here("./assets"),
   base: "/",
-  publicDir: false,
+  // brand/ and fonts/ are served at fixed paths, without hashes.
+  publicDir: here("./assets/public"),
   plugins: [react()],
   build: {
     outDir: here("./build/page"),
