@@ -1,0 +1,102 @@
+// Note properties and note placement, read straight off plain records.
+//
+// A note is an `item` record with a `body` facet: `record.body.folder` is the notes
+// folder it lives in and `record.body.properties` is its list of typed properties
+// ({ id, name, type, value }). The money ledger keeps its JSON in text properties:
+//
+//   const raw = notePropertyText(record, DETAILS_PROPERTY); // string | null
+//   const next = withNoteProperty(record.body.properties, {
+//     id: DETAILS_PROPERTY, name: 'Record details', type: 'text', value: json,
+//   });
+//
+// Everything here is pure and accepts any record shape (missing facets read as empty).
+
+export type NotePropertyType = 'text' | 'number' | 'checkbox' | 'date';
+
+export interface NoteProperty {
+  id: string;
+  name: string;
+  type: NotePropertyType;
+  value: string | number | boolean;
+}
+
+/** The four text properties the money ledger writes, each at most once per note. */
+export const DETAILS_PROPERTY = 'vanta-product-details';
+export const SCHEDULE_PROPERTY = 'vanta-money-schedule';
+export const FINANCE_PROPERTY = 'vanta-money-finance';
+export const CLEARED_PROPERTY = 'orlo-statement-cleared';
+
+export const MONEY_PROPERTY_NAMES: Readonly<Record<string, string>> = {
+  [DETAILS_PROPERTY]: 'Record details',
+  [SCHEDULE_PROPERTY]: 'Recurring schedule',
+  [FINANCE_PROPERTY]: 'Finance data',
+  [CLEARED_PROPERTY]: 'Statement reviewed',
+};
+
+/** The default notes folder for new money records (titled "Vault"). */
+export const NOTES_INBOX_ID = 'folder:notes-inbox';
+
+type AnyRecord = { readonly [key: string]: unknown } | null | undefined;
+
+function isObject(value: unknown): value is { [key: string]: unknown } {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+/** The record's body facet, or null when it is not a note. */
+export function bodyFacet(record: AnyRecord): { [key: string]: unknown } | null {
+  if (!record || record['type'] !== 'item') return null;
+  const body = record['body'];
+  return isObject(body) ? body : null;
+}
+
+/** True for an item record that carries the body facet (a note). */
+export function isNote(record: AnyRecord): boolean {
+  return bodyFacet(record) !== null;
+}
+
+/** The note's property list as stored (an empty list when it has none). */
+export function noteProperties(record: AnyRecord): readonly unknown[] {
+  const props = bodyFacet(record)?.['properties'];
+  return Array.isArray(props) ? props : [];
+}
+
+/** The stored property with that id, or null. */
+export function noteProperty(record: AnyRecord, key: string): NoteProperty | null {
+  for (const prop of noteProperties(record)) {
+    if (isObject(prop) && prop['id'] === key) return prop as unknown as NoteProperty;
+  }
+  return null;
+}
+
+/**
+ * The raw stored text of a text property (for the money properties: their JSON),
+ * or null when the note has no such property or it does not hold text.
+ */
+export function notePropertyText(record: AnyRecord, key: string): string | null {
+  const prop = noteProperty(record, key);
+  return prop && typeof prop.value === 'string' ? prop.value : null;
+}
+
+/**
+ * A new property list with any property of the same id removed and `property`
+ * appended last (the money operations' write rule). Does not check the list.
+ */
+export function withNoteProperty(list: readonly unknown[] | undefined, property: NoteProperty): unknown[] {
+  return [...withoutNoteProperty(list, property.id), property];
+}
+
+/** A new property list without the property of that id. */
+export function withoutNoteProperty(list: readonly unknown[] | undefined, key: string): unknown[] {
+  return (list ?? []).filter((p) => !(isObject(p) && p['id'] === key));
+}
+
+/** The notes folder a note lives in (`body.folder`), or null when it is not a note. */
+export function noteFolderOf(record: AnyRecord): string | null {
+  const folder = bodyFacet(record)?.['folder'];
+  return typeof folder === 'string' ? folder : null;
+}
+
+/** True for a folder record of the notes tree. */
+export function isNotesFolder(record: AnyRecord): boolean {
+  return !!record && record['type'] === 'folder' && record['tree'] === 'notes';
+}
