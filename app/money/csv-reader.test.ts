@@ -1,0 +1,72 @@
+import { describe, expect, it } from "vitest";
+import fc from "fast-check";
+import { parseCsv } from "./csv-reader";
+
+describe("parseCsv", () => {
+  it.each([
+    ["plain rows", "a,b\n1,2", ",", [["a", "b"], ["1", "2"]]],
+    ["CRLF counts once", "a,b\r\n1,2\r\n", ",", [["a", "b"], ["1", "2"]]],
+    ["lone CR ends a row", "a\r1\r2", ",", [["a"], ["1"], ["2"]]],
+    ["semicolon", "a;b\n1;2", ";", [["a", "b"], ["1", "2"]]],
+    ["tab", "a\tb\n1\t2", "\t", [["a", "b"], ["1", "2"]]],
+    ["spaces stay in unquoted fields", " a , b\n 1,2 ", ",", [[" a ", " b"], [" 1", "2 "]]],
+    [
+      "quoted separator, line breaks and doubled quotes",
+      'd,m\n"x,y","line1\r\nline2 ""q"""',
+      ",",
+      [["d", "m"], ["x,y", 'line1\r\nline2 "q"']],
+    ],
+    ["empty quoted field", 'a,b\n"",x', ",", [["a", "b"], ["", "x"]]],
+    ["blank rows are skipped", "a,b\n,\n   ,  \n\n1,2\n", ",", [["a", "b"], ["1", "2"]]],
+    ["BOM leaves the first header cell", "\uFEFFDate,Amount\n1,2", ",", [["Date", "Amount"], ["1", "2"]]],
+    [
+      "a semicolon header read with commas is one column",
+      "Date;Description;Amount\n2024-01-01;x;1",
+      ",",
+      [["Date;Description;Amount"], ["2024-01-01;x;1"]],
+    ],
+  ])("%s", (_name, text, sep, rows) => {
+    expect(parseCsv(text, sep)).toEqual(rows);
+  });
+
+  it.each([
+    ["quote inside unquoted text", 'a,b\n1,x"y', "Invalid CSV quote"],
+    ["space before a quote", 'a,b\n1, "y"', "Invalid CSV quote"],
+    ["text after a closed quote", 'a,b\n1,"x"y', "Unexpected text after a quoted field"],
+    ["unfinished quote", 'a,b\n1,"x', "A quoted CSV field is unfinished"],
+    ["header only", "a,b\n", "Include a header and at least one transaction"],
+    ["empty text", "", "Include a header and at least one transaction"],
+    ["ragged rows", "a,b\n1,2,3", "All rows must have the same number of columns"],
+    ["one column header, two column row", "Date;Amount\n1,2", "All rows must have the same number of columns"],
+  ])("%s fails", (_name, text, message) => {
+    expect(() => parseCsv(text, ",")).toThrow(message);
+  });
+
+  it("checks size before anything else and refuses other separators", () => {
+    expect(() => parseCsv("x".repeat(1_000_001), "|")).toThrow("Choose a CSV smaller than 1 MB");
+    expect(() => parseCsv("a\nb", "|")).toThrow("Invalid separator");
+    expect(() => parseCsv("x".repeat(999_990) + "\n1", ",")).not.toThrow();
+  });
+
+  it("accepts a header and 1,000 rows but not 1,001, blank rows not counted", () => {
+    const data = Array.from({ length: 1000 }, (_, i) => `${i},x`);
+    const ok = ["a,b", ...data, ",", "  "].join("\n");
+    expect(parseCsv(ok, ",")).toHaveLength(1001);
+    expect(() => parseCsv(ok + "\n1000,x", ",")).toThrow("Choose at most 1,000 rows");
+  });
+
+  it("reads back generated quoted fields exactly", () => {
+    const cell = fc.string({ unit: fc.constantFrom("a", " ", '"', ",", ";", "\t", "\n", "\r", "é", "x") });
+    const table = fc.integer({ min: 1, max: 5 }).chain((width) =>
+      fc.array(fc.array(cell, { minLength: width, maxLength: width }), { minLength: 2, maxLength: 8 }),
+    );
+    fc.assert(
+      fc.property(table, fc.constantFrom(",", ";", "\t"), fc.constantFrom("\n", "\r\n"), (rows, sep, eol) => {
+        // Rows of blank cells are dropped by design, so keep every row non-blank.
+        const kept = rows.map((r, i) => (r.some((c) => c.trim() !== "") ? r : [`r${i}`, ...r.slice(1)]));
+        const text = kept.map((r) => r.map((c) => `"${c.replaceAll('"', '""')}"`).join(sep)).join(eol);
+        expect(parseCsv(text, sep)).toEqual(kept);
+      }),
+    );
+  });
+});
