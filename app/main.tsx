@@ -1,3 +1,4 @@
+import "../host/chrome/titlebar.css";
 import { createRoot } from "react-dom/client";
 
 const mount = document.getElementById("app");
