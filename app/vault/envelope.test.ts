@@ -1,0 +1,76 @@
+import { describe, expect, it } from "vitest";
+import { decodeBase64, encodeBase64, parseEnvelope, serialiseEnvelope, type Envelope } from "./envelope";
+
+const b64 = (n: number, fill = 7) => encodeBase64(new Uint8Array(n).fill(fill));
+
+function envelope(overrides: Record<string, unknown> = {}): Record<string, unknown> {
+  return {
+    version: 1,
+    app: "money",
+    kdf: "PBKDF2-SHA256",
+    iterations: 600000,
+    salt: b64(16),
+    iv: b64(12),
+    ciphertext: b64(40),
+    ...overrides,
+  };
+}
+
+describe("base64", () => {
+  it.each([0, 1, 2, 3, 4, 5, 100, 70_000])("round-trips %i bytes", (n) => {
+    const bytes = new Uint8Array(n).map((_, i) => (i * 37 + 11) & 0xff);
+    const text = encodeBase64(bytes);
+    expect(text).toBe(Buffer.from(bytes).toString("base64"));
+    expect(Array.from(decodeBase64(text))).toEqual(Array.from(bytes));
+  });
+});
+
+describe("parseEnvelope", () => {
+  it("accepts a valid envelope in any member order and returns the fixed order", () => {
+    const e = envelope();
+    const reversed = JSON.stringify(Object.fromEntries(Object.entries(e).reverse()));
+    const parsed = parseEnvelope(reversed, "money");
+    expect(serialiseEnvelope(parsed)).toBe(JSON.stringify(e));
+  });
+
+  it.each<[string, Record<string, unknown> | string, string]>([
+    ["another edition", envelope({ app: "notes" }), "Unsupported backup for this app"],
+    ["version 2", envelope({ version: 2 }), "Unsupported backup for this app"],
+    ["iterations as text", envelope({ iterations: "600000" }), "Unsupported backup for this app"],
+    ["another kdf", envelope({ kdf: "scrypt" }), "Unsupported backup for this app"],
+    ["an array", "[1]", "Unsupported backup for this app"],
+    ["null", "null", "Unsupported backup for this app"],
+    ["an extra note member", envelope({ note: "hi" }), "Unexpected backup fields"],
+    ["a missing iv", (() => { const e = envelope(); delete e.iv; return e; })(), "Unexpected backup fields"],
+    ["a salt of 15 bytes", envelope({ salt: b64(15) }), "Invalid encrypted vault"],
+    ["an iv of 16 bytes", envelope({ iv: b64(16) }), "Invalid encrypted vault"],
+    ["a ciphertext of 15 bytes", envelope({ ciphertext: b64(15) }), "Invalid encrypted vault"],
+    ["a salt with a line break", envelope({ salt: b64(8) + "\n" + b64(8) }), "Invalid encrypted vault"],
+    ["a salt with url-safe characters", envelope({ salt: "-_" + b64(16).slice(2) }), "Invalid encrypted vault"],
+    ["an empty iv", envelope({ iv: "" }), "Invalid encrypted vault"],
+    ["a numeric ciphertext", envelope({ ciphertext: 12 }), "Invalid encrypted vault"],
+    // Order matters: a wrong app wins over extra members and bad base64.
+    ["wrong app and extra member", envelope({ app: "x", extra: 1, salt: "!" }), "Unsupported backup for this app"],
+    ["extra member and bad base64", envelope({ extra: 1, salt: "!" }), "Unexpected backup fields"],
+  ])("refuses %s", (_name, doc, message) => {
+    const text = typeof doc === "string" ? doc : JSON.stringify(doc);
+    expect(() => parseEnvelope(text, "money")).toThrow(message);
+  });
+
+  it("lets a JSON parse error through as it is", () => {
+    expect(() => parseEnvelope("{not json", "money")).toThrow(SyntaxError);
+  });
+
+  it("refuses a text above 96 MiB before parsing it", () => {
+    const text = " ".repeat(100_663_297);
+    expect(() => parseEnvelope(text, "money")).toThrow("Backup exceeds 96 MiB");
+    expect(() => parseEnvelope(text.slice(1), "money")).toThrow(SyntaxError);
+  });
+
+  it("serialises compact JSON with the members in their fixed order", () => {
+    const e = parseEnvelope(JSON.stringify(envelope()), "money") as Envelope;
+    const text = serialiseEnvelope(e);
+    expect(Object.keys(JSON.parse(text))).toEqual(["version", "app", "kdf", "iterations", "salt", "iv", "ciphertext"]);
+    expect(text).not.toMatch(/\s/);
+  });
+});

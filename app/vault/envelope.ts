@@ -1,0 +1,171 @@
+// The sealed vault ("envelope"): the seven-member JSON text kept under "current"
+// and written as the backup file. Pure parsing and serialising; no crypto here.
+
+export const ENVELOPE_VERSION = 1;
+export const KDF_NAME = "PBKDF2-SHA256";
+export const KDF_ITERATIONS = 600000;
+export const SALT_BYTES = 16;
+export const IV_BYTES = 12;
+export const TAG_BYTES = 16;
+/** Longest stored or imported sealed text, in characters (96 MiB). */
+export const MAX_SEALED_CHARS = 100_663_296;
+/** Largest plaintext, in bytes (64 MiB). */
+export const MAX_PLAINTEXT_BYTES = 67_108_864;
+
+export interface Envelope {
+  version: 1;
+  app: string;
+  kdf: "PBKDF2-SHA256";
+  iterations: 600000;
+  salt: string;
+  iv: string;
+  ciphertext: string;
+}
+
+const ENVELOPE_FIELDS = "app,ciphertext,iterations,iv,kdf,salt,version";
+const BASE64_TEXT = /^[A-Za-z0-9+/]+={0,2}$/;
+const ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+// Slices keep String.fromCharCode's argument list well inside engine limits.
+const SLICE = 32_768;
+
+/** Standard base64 with padding and no line breaks. */
+export function encodeBase64(bytes: Uint8Array): string {
+  const native = (bytes as Uint8Array & { toBase64?: () => string }).toBase64;
+  if (typeof native === "function") return native.call(bytes);
+  if (typeof btoa === "function") {
+    let binary = "";
+    for (let i = 0; i < bytes.length; i += SLICE) {
+      binary += String.fromCharCode(...bytes.subarray(i, i + SLICE));
+    }
+    return btoa(binary);
+  }
+  return encodePortable(bytes);
+}
+
+function encodePortable(bytes: Uint8Array): string {
+  let out = "";
+  let i = 0;
+  for (; i + 2 < bytes.length; i += 3) {
+    const n = (bytes[i]! << 16) | (bytes[i + 1]! << 8) | bytes[i + 2]!;
+    out += ALPHABET[n >> 18]! + ALPHABET[(n >> 12) & 63]! + ALPHABET[(n >> 6) & 63]! + ALPHABET[n & 63]!;
+  }
+  const rest = bytes.length - i;
+  if (rest === 1) {
+    const n = bytes[i]! << 16;
+    out += ALPHABET[n >> 18]! + ALPHABET[(n >> 12) & 63]! + "==";
+  } else if (rest === 2) {
+    const n = (bytes[i]! << 16) | (bytes[i + 1]! << 8);
+    out += ALPHABET[n >> 18]! + ALPHABET[(n >> 12) & 63]! + ALPHABET[(n >> 6) & 63]! + "=";
+  }
+  return out;
+}
+
+/**
+ * Decodes standard base64. Throws on characters outside the alphabet, so a
+ * damaged envelope never decodes into something silently different.
+ */
+export function decodeBase64(text: string): Uint8Array {
+  if (text.length > 0 && !BASE64_TEXT.test(text)) throw new Error("Invalid encrypted vault");
+  const fromBase64 = (Uint8Array as unknown as { fromBase64?: (t: string) => Uint8Array }).fromBase64;
+  if (typeof fromBase64 === "function") {
+    try {
+      return fromBase64(text);
+    } catch {
+      throw new Error("Invalid encrypted vault");
+    }
+  }
+  if (typeof atob === "function") {
+    let binary: string;
+    try {
+      binary = atob(text);
+    } catch {
+      throw new Error("Invalid encrypted vault");
+    }
+    const out = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) out[i] = binary.charCodeAt(i);
+    return out;
+  }
+  const body = text.replace(/=+$/, "");
+  if (body.length % 4 === 1) throw new Error("Invalid encrypted vault");
+  const out = new Uint8Array(Math.floor((body.length * 3) / 4));
+  let acc = 0;
+  let bits = 0;
+  let o = 0;
+  for (let i = 0; i < body.length; i++) {
+    acc = (acc << 6) | ALPHABET.indexOf(body[i]!);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out[o++] = (acc >> bits) & 0xff;
+    }
+  }
+  return out;
+}
+
+function isBase64Field(value: unknown): value is string {
+  return typeof value === "string" && BASE64_TEXT.test(value);
+}
+
+function decodedLength(text: string): number {
+  try {
+    return decodeBase64(text).length;
+  } catch {
+    return -1;
+  }
+}
+
+/** Reads a sealed text; the first failing check throws its own message. */
+export function parseEnvelope(text: string, app: string): Envelope {
+  if (text.length > MAX_SEALED_CHARS) throw new Error("Backup exceeds 96 MiB");
+  const value: unknown = JSON.parse(text);
+  if (typeof value !== "object" || value === null || Array.isArray(value)) {
+    throw new Error("Unsupported backup for this app");
+  }
+  const doc = value as Record<string, unknown>;
+  if (
+    doc.version !== ENVELOPE_VERSION ||
+    doc.app !== app ||
+    doc.kdf !== KDF_NAME ||
+    doc.iterations !== KDF_ITERATIONS
+  ) {
+    throw new Error("Unsupported backup for this app");
+  }
+  if (Object.keys(doc).sort().join(",") !== ENVELOPE_FIELDS) throw new Error("Unexpected backup fields");
+  if (!isBase64Field(doc.salt) || !isBase64Field(doc.iv) || !isBase64Field(doc.ciphertext)) {
+    throw new Error("Invalid encrypted vault");
+  }
+  if (
+    decodedLength(doc.salt) !== SALT_BYTES ||
+    decodedLength(doc.iv) !== IV_BYTES ||
+    decodedLength(doc.ciphertext) < TAG_BYTES
+  ) {
+    throw new Error("Invalid encrypted vault");
+  }
+  return {
+    version: ENVELOPE_VERSION,
+    app,
+    kdf: KDF_NAME,
+    iterations: KDF_ITERATIONS,
+    salt: doc.salt,
+    iv: doc.iv,
+    ciphertext: doc.ciphertext,
+  };
+}
+
+/** Compact JSON with the members in their fixed order: the stored and exported form. */
+export function serialiseEnvelope(envelope: Envelope): string {
+  return JSON.stringify({
+    version: envelope.version,
+    app: envelope.app,
+    kdf: envelope.kdf,
+    iterations: envelope.iterations,
+    salt: envelope.salt,
+    iv: envelope.iv,
+    ciphertext: envelope.ciphertext,
+  });
+}
+
+/** Additional authenticated data: binds the ciphertext to its app and salt text. */
+export function additionalData(app: string, salt: string): Uint8Array {
+  return new TextEncoder().encode(`vanta:v1:${app}:${KDF_NAME}:${KDF_ITERATIONS}:${salt}`);
+}

@@ -1,0 +1,239 @@
+// The opened vault of one window: the session state (last known sealed text, key,
+// salt, legacy copy) and the operations on it that the app shell and the local
+// backend use. Storage, locks and the window session are passed in.
+//
+//   const db = await openVaultDb("money");
+//   const vault = new VaultStore({ storage: indexedDbStorage(db), kind: "money" });
+//   // start-up / unlock (Part of the app shell):
+//   const sealed = await vault.readSealed();
+//   if (sealed === null) {
+//     const { content } = await vault.create(null, seedVault(...));   // device-opened vault
+//   } else {
+//     const access = await vault.readDeviceAccess();
+//     const envelope = parseEnvelope(sealed, "money");
+//     const key = access && access.salt === envelope.salt ? access.key : await deriveVaultKey(passphrase, envelope.salt);
+//     const { content } = await vault.open(sealed, key);   // decrypts, checks, holds, converts
+//   }
+//   // hand `content`, `vault.save` and `vault.access` to the workspace / backend
+//   vault.attachSession(windowSession);   // while the window belongs to a window session
+//   vault.drop();                         // lock / pagehide
+import type { VaultContent } from "../store/types";
+import { parseEnvelope, serialiseEnvelope } from "./envelope";
+import { newVaultKey, randomPassphrase, sealVault, unsealVault, type CryptoOptions, type VaultKey } from "./vault-crypto";
+import { openContent } from "./vault-content";
+import type { DeviceAccess, VaultStorage } from "./vault-db";
+import { isLegacyDocument } from "./vault-legacy";
+
+export { parseEnvelope, serialiseEnvelope, encodeBase64, decodeBase64 } from "./envelope";
+export type { Envelope } from "./envelope";
+export { deriveVaultKey, newVaultKey, sealVault, unsealVault, randomPassphrase, isVaultKey, checkContent } from "./vault-crypto";
+export { openVaultDb, readSealed, writeSealed, readDeviceAccess, setDeviceAccess, indexedDbStorage } from "./vault-db";
+export type { DeviceAccess, VaultStorage } from "./vault-db";
+
+export const LOCKED_MESSAGE = "Vault is locked";
+export const GONE_MESSAGE = "The vault is no longer available";
+
+/** The window-session side the vault needs: whether it is shared, and how to tell the others. */
+export interface SessionLink {
+  readonly closed: boolean;
+  changed(): void;
+}
+
+/** What the local backend is given to work on the newest vault while windows share it. */
+export interface VaultAccess {
+  /** True while this window belongs to a window session. */
+  enabled(): boolean;
+  /** Runs the task under the cross-window write lock. */
+  run<T>(task: () => Promise<T>): Promise<T>;
+  /** The newest stored content, or undefined when the stored text is the one this window knows. */
+  load(): Promise<VaultContent | undefined>;
+  /** Tells the other windows of the session that the vault was written. */
+  changed(): void;
+}
+
+export interface VaultStoreOptions {
+  storage: VaultStorage;
+  kind: string;
+  /** navigator.locks in the page; missing in tests and in hosts without Web Locks. */
+  locks?: LockManager | null;
+  /** Converts an opened document for use (the record store's `openVault`). */
+  open?: (doc: unknown) => VaultContent;
+  crypto?: CryptoOptions;
+}
+
+export interface OpenedVault {
+  /** The converted content for the workspace. */
+  content: VaultContent;
+  /** The document as decrypted (may be a legacy one). */
+  doc: unknown;
+  legacy: boolean;
+}
+
+export class VaultStore {
+  readonly storage: VaultStorage;
+  readonly kind: string;
+  readonly lockName: string;
+  private readonly locks: LockManager | null;
+  private readonly convert: (doc: unknown) => VaultContent;
+  private readonly cryptoOptions: CryptoOptions | undefined;
+  private session: SessionLink | null = null;
+
+  /** The sealed text this window last read or wrote. */
+  sealed: string | null = null;
+  key: CryptoKey | null = null;
+  salt: string | null = null;
+  /** The sealed text of a legacy vault until the first save puts it aside. */
+  legacyCopy: string | null = null;
+
+  constructor(options: VaultStoreOptions) {
+    this.storage = options.storage;
+    this.kind = options.kind;
+    this.lockName = `vanta-${options.kind}-vault-write`;
+    this.locks = options.locks === undefined ? (globalThis.navigator?.locks ?? null) : options.locks;
+    this.convert = options.open ?? openContent;
+    this.cryptoOptions = options.crypto;
+    this.save = this.save.bind(this);
+  }
+
+  get unlocked(): boolean {
+    return this.key !== null;
+  }
+
+  /** Web Locks are needed before a window may share the vault with others. */
+  get canCoordinate(): boolean {
+    return this.locks !== null;
+  }
+
+  readSealed(): Promise<string | null> {
+    return this.storage.readSealed();
+  }
+
+  readDeviceAccess(): Promise<DeviceAccess | null> {
+    return this.storage.readDeviceAccess();
+  }
+
+  /** Decrypts and checks a sealed text with a key, without holding anything. */
+  async unseal(text: string, key: CryptoKey): Promise<unknown> {
+    return unsealVault(parseEnvelope(text, this.kind), key, this.cryptoOptions);
+  }
+
+  /** Opens a sealed text with a key and holds it as this window's vault. */
+  async open(text: string, key: CryptoKey): Promise<OpenedVault> {
+    const envelope = parseEnvelope(text, this.kind);
+    const doc = await unsealVault(envelope, key, this.cryptoOptions);
+    const content = this.convert(doc);
+    const legacy = isLegacyDocument(doc);
+    this.hold({ sealed: text, key, salt: envelope.salt, legacyCopy: legacy ? text : null });
+    return { content, doc, legacy };
+  }
+
+  /** Like `open`, but returns a function that holds the result, so a caller can drop a late result. */
+  async prepare(text: string, key: CryptoKey): Promise<OpenedVault & { hold(): void }> {
+    const envelope = parseEnvelope(text, this.kind);
+    const doc = await unsealVault(envelope, key, this.cryptoOptions);
+    const content = this.convert(doc);
+    const legacy = isLegacyDocument(doc);
+    return {
+      content,
+      doc,
+      legacy,
+      hold: () => this.hold({ sealed: text, key, salt: envelope.salt, legacyCopy: legacy ? text : null }),
+    };
+  }
+
+  hold(state: { sealed: string; key: CryptoKey; salt: string; legacyCopy?: string | null }): void {
+    this.sealed = state.sealed;
+    this.key = state.key;
+    this.salt = state.salt;
+    this.legacyCopy = state.legacyCopy ?? null;
+  }
+
+  /** Forgets the key (lock, page hide). The sealed text stays known. */
+  drop(): void {
+    this.key = null;
+    this.salt = null;
+    this.legacyCopy = null;
+  }
+
+  /**
+   * Creates the first vault. With a passphrase the vault is protected; with null it
+   * opens on this device: a random passphrase is used once and only the key survives.
+   * The vault stays written even if the caller drops the result; nothing is held here.
+   */
+  async create(passphrase: string | null, seed: VaultContent): Promise<{ sealed: string } & VaultKey> {
+    const made = await newVaultKey(passphrase ?? randomPassphrase(this.cryptoOptions), this.cryptoOptions);
+    const sealed = serialiseEnvelope(await sealVault(seed, made.key, made.salt, this.kind, this.cryptoOptions));
+    await this.storage.writeSealed(null, sealed, null, passphrase === null ? { key: made.key, salt: made.salt } : null);
+    return { sealed, ...made };
+  }
+
+  /** Seals the content with the held key and writes it over the last known text. */
+  async save(content: VaultContent): Promise<void> {
+    const { key, salt, sealed, legacyCopy } = this;
+    if (key === null || salt === null) throw new Error(LOCKED_MESSAGE);
+    const next = serialiseEnvelope(await sealVault(content, key, salt, this.kind, this.cryptoOptions));
+    await this.storage.writeSealed(sealed, next, legacyCopy);
+    this.sealed = next;
+    this.legacyCopy = null;
+  }
+
+  /** Turning protection off: the held key opens the stored vault on this device from now on. */
+  async storeDeviceAccess(): Promise<void> {
+    if (this.key === null || this.salt === null) throw new Error(LOCKED_MESSAGE);
+    await this.storage.setDeviceAccess(this.sealed, { key: this.key, salt: this.salt });
+  }
+
+  /**
+   * Turning protection on: a new key and salt from the passphrase; the stored text,
+   * which must still be the one this window knows, is re-sealed under them and the
+   * device key deleted in the same write.
+   */
+  async rekey(passphrase: string): Promise<void> {
+    if (this.key === null || this.sealed === null) throw new Error(LOCKED_MESSAGE);
+    const stored = await this.storage.readSealed();
+    if (stored !== this.sealed) throw new Error("Another window changed this vault. Reopen it and try again.");
+    const made = await newVaultKey(passphrase, this.cryptoOptions);
+    const doc = await this.unseal(stored, this.key);
+    const next = serialiseEnvelope(await sealVault(doc, made.key, made.salt, this.kind, this.cryptoOptions));
+    await this.storage.writeSealed(stored, next, this.legacyCopy, null);
+    this.hold({ sealed: next, key: made.key, salt: made.salt, legacyCopy: null });
+  }
+
+  /** Joins (or, with null, leaves) a window session. */
+  attachSession(session: SessionLink | null): void {
+    this.session = session;
+  }
+
+  readonly access: VaultAccess = {
+    enabled: () => this.session !== null && !this.session.closed,
+    run: <T>(task: () => Promise<T>): Promise<T> => {
+      if (!this.locks) return task();
+      return this.locks.request(this.lockName, { mode: "exclusive" }, () => task()) as Promise<T>;
+    },
+    load: async () => {
+      const key = this.key;
+      if (key === null) throw new Error(LOCKED_MESSAGE);
+      const text = await this.storage.readSealed();
+      if (text === this.sealed) return undefined;
+      if (text === null) throw new Error(GONE_MESSAGE);
+      const envelope = parseEnvelope(text, this.kind);
+      const doc = await unsealVault(envelope, key, this.cryptoOptions);
+      const content = this.convert(doc);
+      this.sealed = text;
+      this.legacyCopy = isLegacyDocument(doc) ? text : null;
+      return content;
+    },
+    changed: () => {
+      this.session?.changed();
+    },
+  };
+}
+
+/** Asks the browser to keep this origin's storage; best-effort, never blocks an unlock. */
+export function requestPersistence(storage: StorageManager | undefined = globalThis.navigator?.storage): void {
+  try {
+    void storage?.persist?.().catch(() => undefined);
+  } catch {
+    // Missing or refused in some web views: the vault still works.
+  }
+}
