@@ -1,0 +1,165 @@
+// Saved CSV column mappings, kept as notebook templates whose body is the mapping's JSON.
+
+import { isCurrency, type Currency } from "./amounts";
+import {
+  CSV_ACCOUNT_MAX,
+  CSV_DATE_FORMATS,
+  CSV_DECIMALS,
+  CSV_DIRECTIONS,
+  CSV_FIELDS,
+  type CsvColumnMap,
+  type CsvDateFormat,
+  type CsvDecimal,
+  type CsvDirection,
+  type CsvImportSettings,
+} from "./csv-columns";
+import { isCsvSeparator, type CsvSeparator } from "./csv-reader";
+
+export const CSV_MAPPING_KIND = "orlo-csv-mapping-v1";
+const INVALID = "Invalid saved CSV mapping";
+
+export interface CsvMapping {
+  kind: typeof CSV_MAPPING_KIND;
+  headers: string[];
+  separator: CsvSeparator;
+  map: CsvColumnMap;
+  dateFormat: CsvDateFormat;
+  decimal: CsvDecimal;
+  currency: Currency;
+  account: string;
+  direction: CsvDirection;
+}
+
+/** A notebook template entry. */
+export interface NotebookTemplate {
+  id: string;
+  name: string;
+  body: string;
+}
+
+function isObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+/**
+ * Validates a mapping object and returns it with its keys in the stored order.
+ * Unknown top-level keys are dropped; `map` is kept as given once its fields check out.
+ */
+export function readCsvMapping(value: unknown): CsvMapping {
+  if (!isObject(value) || value["kind"] !== CSV_MAPPING_KIND) throw new Error(INVALID);
+  const { headers, separator, map, dateFormat, decimal, currency, account, direction } = value;
+  if (
+    !Array.isArray(headers) ||
+    headers.length < 1 ||
+    headers.length > 100 ||
+    !headers.every((h) => typeof h === "string" && h.length <= 500)
+  ) {
+    throw new Error(INVALID);
+  }
+  if (!isCsvSeparator(separator)) throw new Error(INVALID);
+  if (!isObject(map)) throw new Error(INVALID);
+  for (const field of CSV_FIELDS) {
+    const index = map[field];
+    const least = field === "date" || field === "amount" ? 0 : -1;
+    if (typeof index !== "number" || !Number.isInteger(index) || index < least || index > headers.length - 1) {
+      throw new Error(INVALID);
+    }
+  }
+  if (!CSV_DATE_FORMATS.includes(dateFormat as CsvDateFormat)) throw new Error(INVALID);
+  if (!CSV_DECIMALS.includes(decimal as CsvDecimal)) throw new Error(INVALID);
+  if (!isCurrency(currency)) throw new Error(INVALID);
+  if (typeof account !== "string" || account.length > CSV_ACCOUNT_MAX) throw new Error(INVALID);
+  if (!CSV_DIRECTIONS.includes(direction as CsvDirection)) throw new Error(INVALID);
+  return {
+    kind: CSV_MAPPING_KIND,
+    headers: [...(headers as string[])],
+    separator,
+    map: map as CsvColumnMap,
+    dateFormat: dateFormat as CsvDateFormat,
+    decimal: decimal as CsvDecimal,
+    currency,
+    account,
+    direction: direction as CsvDirection,
+  };
+}
+
+/** The mapping held by a template, or null when its body is not a valid mapping. */
+export function templateMapping(template: unknown): CsvMapping | null {
+  if (!isObject(template) || typeof template["body"] !== "string") return null;
+  try {
+    return readCsvMapping(JSON.parse(template["body"]));
+  } catch {
+    return null;
+  }
+}
+
+export interface OfferedMapping {
+  template: NotebookTemplate;
+  mapping: CsvMapping;
+}
+
+/** The templates that hold a mapping, ordered by name; other templates are skipped. */
+export function offeredMappings(templates: readonly unknown[]): OfferedMapping[] {
+  const offered: OfferedMapping[] = [];
+  for (const template of templates) {
+    const mapping = templateMapping(template);
+    if (mapping) offered.push({ template: template as NotebookTemplate, mapping });
+  }
+  return offered.sort((a, b) => a.template.name.localeCompare(b.template.name));
+}
+
+/**
+ * Builds the template to store for the current settings, header cells and column map.
+ * Stores no CSV row. `newId` supplies the random UUID.
+ */
+export function mappingTemplate(
+  name: string,
+  settings: CsvImportSettings,
+  headers: readonly string[],
+  map: CsvColumnMap,
+  newId: () => string,
+): NotebookTemplate {
+  const mapping = readCsvMapping({
+    kind: CSV_MAPPING_KIND,
+    headers: [...headers],
+    separator: settings.separator,
+    map: { ...map },
+    dateFormat: settings.dateFormat,
+    decimal: settings.decimal,
+    currency: settings.currency,
+    account: settings.account,
+    direction: settings.direction,
+  });
+  const trimmed = name.trim();
+  if (trimmed === "") throw new Error("Give this mapping a name");
+  return { id: newId(), name: trimmed.slice(0, 100), body: JSON.stringify(mapping) };
+}
+
+/** A mapping fits a file read with the same separator and exactly the same header cells. */
+export function mappingFits(mapping: CsvMapping, separator: string, headers: readonly string[]): boolean {
+  return (
+    mapping.separator === separator &&
+    mapping.headers.length === headers.length &&
+    mapping.headers.every((h, i) => h === headers[i])
+  );
+}
+
+/** The settings and column map after applying a fitting mapping (the separator is unchanged). */
+export function applyMapping(
+  mapping: CsvMapping,
+  settings: CsvImportSettings,
+): { settings: CsvImportSettings; map: CsvColumnMap } {
+  const map = {} as CsvColumnMap;
+  for (const field of CSV_FIELDS) map[field] = mapping.map[field];
+  return {
+    settings: {
+      ...settings,
+      dateFormat: mapping.dateFormat,
+      decimal: mapping.decimal,
+      currency: mapping.currency,
+      account: mapping.account,
+      direction: mapping.direction,
+    },
+    map,
+  };
+}
