@@ -1,0 +1,315 @@
+// @vitest-environment jsdom
+import { afterEach, describe, expect, it, vi } from "vitest";
+import {
+  bindTitlebarNavigation,
+  handleDragPress,
+  hasHost,
+  hostBridge,
+  invoke,
+  onCloseRequest,
+  onTitlebarReady,
+  openNoteWindow,
+  POPUP_BLOCKED,
+  titlebarController,
+  windowCommand,
+  WINDOW_CONTROL_UNAVAILABLE,
+  type BridgeWindow,
+  type TitlebarNavigation,
+} from "./bridge";
+
+interface FakeWindow extends BridgeWindow {
+  calls: Array<{ command: string; args: unknown }>;
+}
+
+/** A window with its own event target and a host whose answer the test chooses. */
+function fakeWindow(answer?: (command: string, args: unknown) => unknown): FakeWindow {
+  const target = new EventTarget();
+  const win: FakeWindow = {
+    calls: [],
+    addEventListener: (type, listener) => target.addEventListener(type, listener),
+    removeEventListener: (type, listener) => target.removeEventListener(type, listener),
+    dispatchEvent: (event) => target.dispatchEvent(event),
+    location: { pathname: "/index.html" },
+  };
+  if (answer) {
+    win.__ORLO_HOST__ = {
+      invoke(command: string, args: unknown) {
+        win.calls.push({ command, args });
+        return answer(command, args);
+      },
+    };
+  }
+  return win;
+}
+
+afterEach(() => {
+  document.body.replaceChildren();
+  vi.restoreAllMocks();
+});
+
+describe("host detection", () => {
+  it.each([
+    ["no host object", undefined],
+    ["null", null],
+    ["a string", "host"],
+    ["an object without invoke", {}],
+    ["invoke that is not a function", { invoke: "x" }],
+  ])("treats %s as a plain browser", (_name, host) => {
+    const win = fakeWindow();
+    win.__ORLO_HOST__ = host;
+    expect(hostBridge(win)).toBeNull();
+    expect(hasHost(win)).toBe(false);
+  });
+
+  it("finds the host and reads it again on every call", async () => {
+    const win = fakeWindow(() => ({ maximized: false }));
+    expect(hasHost(win)).toBe(true);
+    await windowCommand("state", win);
+    win.__ORLO_HOST__ = { invoke: () => Promise.resolve({ maximized: true }) };
+    await expect(windowCommand("state", win)).resolves.toEqual({ maximized: true });
+  });
+
+  it("uses the real window by default", () => {
+    expect(hasHost()).toBe(false);
+    (window as unknown as BridgeWindow).__ORLO_HOST__ = { invoke: () => Promise.resolve(null) };
+    try {
+      expect(hasHost()).toBe(true);
+    } finally {
+      delete (window as unknown as BridgeWindow).__ORLO_HOST__;
+    }
+  });
+});
+
+describe("invoke", () => {
+  it("passes the command and its arguments through and returns the result", async () => {
+    const win = fakeWindow(() => Promise.resolve("note-4"));
+    await expect(invoke("vanta_new_window", { token: "t" }, win)).resolves.toBe("note-4");
+    expect(win.calls).toEqual([{ command: "vanta_new_window", args: { token: "t" } }]);
+  });
+
+  it.each([
+    ["an Error", () => Promise.reject(new Error("Invalid window capability")), "Invalid window capability"],
+    ["a string", () => Promise.reject("Invalid window capability"), "Invalid window capability"],
+    ["an object with a message", () => Promise.reject({ message: "Nope" }), "Nope"],
+    ["nothing", () => Promise.reject(undefined), "fallback text"],
+    ["an empty Error", () => Promise.reject(new Error("")), "fallback text"],
+    [
+      "a synchronous throw",
+      () => {
+        throw new Error("thrown");
+      },
+      "thrown",
+    ],
+  ])("rejects with an Error carrying the host's text when it rejects with %s", async (_n, answer, text) => {
+    const win = fakeWindow(answer);
+    const failure = invoke("vanta_window", { action: "state" }, win, "fallback text");
+    await expect(failure).rejects.toBeInstanceOf(Error);
+    await expect(failure).rejects.toThrow(text);
+  });
+
+  it("rejects without a host", async () => {
+    await expect(invoke("vanta_window", { action: "state" }, fakeWindow(), "no host")).rejects.toThrow("no host");
+  });
+});
+
+describe("windowCommand", () => {
+  it("sends the action and returns the reported state", async () => {
+    const win = fakeWindow(() => Promise.resolve({ maximized: true, extra: 1 }));
+    await expect(windowCommand("toggle-maximize", win)).resolves.toEqual({ maximized: true });
+    expect(win.calls).toEqual([{ command: "vanta_window", args: { action: "toggle-maximize" } }]);
+  });
+
+  it.each([[null], ["yes"], [{ maximized: "true" }], [{}]])("returns null for an answer without a state: %j", async (answer) => {
+    await expect(windowCommand("state", fakeWindow(() => Promise.resolve(answer)))).resolves.toBeNull();
+  });
+
+  it("fails with the fixed text, whatever the host said or when there is no host", async () => {
+    const refused = fakeWindow(() => Promise.reject(new Error("Only a local app window can control its own frame")));
+    await expect(windowCommand("drag", refused)).rejects.toThrow(WINDOW_CONTROL_UNAVAILABLE);
+    await expect(windowCommand("drag", fakeWindow())).rejects.toThrow(WINDOW_CONTROL_UNAVAILABLE);
+  });
+});
+
+describe("openNoteWindow", () => {
+  const token = "0f8fad5b-d9cb-469f-a165-70867728950e";
+
+  it("asks the host for a note window with the token", async () => {
+    const win = fakeWindow(() => Promise.resolve("note-1"));
+    win.open = vi.fn(() => null);
+    await expect(openNoteWindow(token, win)).resolves.toBeUndefined();
+    expect(win.calls).toEqual([{ command: "vanta_new_window", args: { token } }]);
+    expect(win.open).not.toHaveBeenCalled();
+  });
+
+  it("passes the host's refusal through unchanged", async () => {
+    const win = fakeWindow(() => Promise.reject(new Error("Up to eight note windows can be open at once")));
+    await expect(openNoteWindow(token, win)).rejects.toThrow("Up to eight note windows can be open at once");
+  });
+
+  it("opens a pop-up at the current path without a host and cuts its opener", async () => {
+    const win = fakeWindow();
+    win.location = { pathname: "/app/index.html" };
+    const popup = { opener: win as unknown };
+    const open = vi.fn((_url: string, _name: string, _features: string) => popup);
+    win.open = open;
+    await openNoteWindow(token, win);
+    expect(open).toHaveBeenCalledWith(
+      `/app/index.html?vanta-window=${token}`,
+      `vanta-${token}`,
+      "popup,width=1000,height=760",
+    );
+    expect(popup.opener).toBeNull();
+  });
+
+  it("reports a blocked pop-up", async () => {
+    const win = fakeWindow();
+    win.open = () => null;
+    await expect(openNoteWindow(token, win)).rejects.toThrow(POPUP_BLOCKED);
+  });
+});
+
+describe("page events", () => {
+  it.each([
+    ["vanta-close-request", onCloseRequest],
+    ["vanta-titlebar-ready", onTitlebarReady],
+  ])("%s reaches the handler until it is removed", (type, subscribe) => {
+    const win = fakeWindow();
+    const handler = vi.fn();
+    const stop = subscribe(handler, win);
+    win.dispatchEvent(new Event(type));
+    win.dispatchEvent(new Event(type));
+    stop();
+    win.dispatchEvent(new Event(type));
+    expect(handler).toHaveBeenCalledTimes(2);
+  });
+
+  it("does nothing without a window", () => {
+    expect(() => onCloseRequest(() => {}, undefined)()).not.toThrow();
+  });
+});
+
+describe("title-bar navigation", () => {
+  function fakeController() {
+    return { setNavigation: vi.fn<(n: TitlebarNavigation) => void>(), dispose: vi.fn() };
+  }
+
+  it("finds only a controller with both functions", () => {
+    const win = fakeWindow();
+    expect(titlebarController(win)).toBeNull();
+    win.__VANTA_TITLEBAR__ = { setNavigation() {} };
+    expect(titlebarController(win)).toBeNull();
+    const controller = fakeController();
+    win.__VANTA_TITLEBAR__ = controller;
+    expect(titlebarController(win)).toBe(controller);
+  });
+
+  it("applies the last registration when the chrome mounts later, and resets it on dispose", () => {
+    const win = fakeWindow();
+    const binding = bindTitlebarNavigation(win);
+    const back = vi.fn();
+    const forward = vi.fn();
+    binding.update({ canBack: true, canForward: false, back, forward });
+
+    const controller = fakeController();
+    win.__VANTA_TITLEBAR__ = controller;
+    win.dispatchEvent(new Event("vanta-titlebar-ready"));
+    expect(controller.setNavigation).toHaveBeenLastCalledWith({ canBack: true, canForward: false, back, forward });
+
+    binding.update({ canBack: false, canForward: true, back, forward });
+    expect(controller.setNavigation).toHaveBeenLastCalledWith({ canBack: false, canForward: true, back, forward });
+
+    binding.dispose();
+    const reset = controller.setNavigation.mock.lastCall?.[0];
+    expect(reset).toMatchObject({ canBack: false, canForward: false });
+    reset?.back();
+    reset?.forward();
+    expect(back).not.toHaveBeenCalled();
+    expect(forward).not.toHaveBeenCalled();
+
+    // After dispose, neither a new mount nor an update touches the chrome.
+    const calls = controller.setNavigation.mock.calls.length;
+    win.dispatchEvent(new Event("vanta-titlebar-ready"));
+    binding.update({ canBack: true, canForward: true, back, forward });
+    expect(controller.setNavigation).toHaveBeenCalledTimes(calls);
+  });
+});
+
+describe("page drag regions", () => {
+  function toolbar(): HTMLElement {
+    const bar = document.createElement("div");
+    bar.innerHTML = `
+      <span id="title">Expenses</span>
+      <button id="button"><span id="inside-button">Add</span></button>
+      <a id="link" href="#/x">Link</a>
+      <div role="tablist"><span id="tab">Tab</span></div>
+      <input id="input" />
+      <div id="editable" contenteditable="true">text</div>`;
+    document.body.append(bar);
+    return bar;
+  }
+
+  function press(target: EventTarget | null, init: { button?: number; detail?: number } = {}) {
+    return { button: init.button ?? 0, detail: init.detail ?? 1, target, preventDefault: vi.fn() };
+  }
+
+  const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+  it.each([
+    ["a plain press", "title", {}, "drag"],
+    ["a double press", "title", { detail: 2 }, "toggle-maximize"],
+    ["a triple press", "title", { detail: 3 }, "drag"],
+    ["a press on the toolbar itself", null, {}, "drag"],
+  ])("%s asks the host for %s", async (_n, id, init, action) => {
+    const bar = toolbar();
+    const win = fakeWindow(() => Promise.resolve({ maximized: false }));
+    const event = press(id ? document.getElementById(id) : bar, init);
+    expect(handleDragPress(event, vi.fn(), win)).toBe(true);
+    expect(event.preventDefault).toHaveBeenCalled();
+    await flush();
+    expect(win.calls).toEqual([{ command: "vanta_window", args: { action } }]);
+  });
+
+  it.each([
+    ["a secondary button", "title", { button: 2 }],
+    ["a button", "button", {}],
+    ["something inside a button", "inside-button", {}],
+    ["a link", "link", {}],
+    ["a tab list", "tab", {}],
+    ["a text field", "input", {}],
+    ["editable text", "editable", {}],
+  ])("leaves %s alone", async (_n, id, init) => {
+    toolbar();
+    const win = fakeWindow(() => Promise.resolve({ maximized: false }));
+    const event = press(document.getElementById(id), init);
+    expect(handleDragPress(event, vi.fn(), win)).toBe(false);
+    expect(event.preventDefault).not.toHaveBeenCalled();
+    await flush();
+    expect(win.calls).toEqual([]);
+  });
+
+  it("does nothing without a host", () => {
+    const bar = toolbar();
+    const event = press(bar);
+    const onFailure = vi.fn();
+    expect(handleDragPress(event, onFailure, fakeWindow())).toBe(false);
+    expect(event.preventDefault).not.toHaveBeenCalled();
+    expect(onFailure).not.toHaveBeenCalled();
+  });
+
+  it("reports the fixed text when the host refuses", async () => {
+    const bar = toolbar();
+    const win = fakeWindow(() => Promise.reject(new Error("Only a local app window can control its own frame")));
+    const onFailure = vi.fn();
+    handleDragPress(press(bar), onFailure, win);
+    await flush();
+    expect(onFailure).toHaveBeenCalledWith(WINDOW_CONTROL_UNAVAILABLE);
+  });
+
+  it("handles a press whose target is a text node", async () => {
+    const bar = toolbar();
+    const text = document.getElementById("inside-button")?.firstChild ?? null;
+    const win = fakeWindow(() => Promise.resolve({ maximized: false }));
+    expect(handleDragPress(press(text), vi.fn(), win)).toBe(false);
+    expect(handleDragPress(press(bar.firstChild), vi.fn(), win)).toBe(true);
+  });
+});
