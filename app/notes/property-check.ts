@@ -1,0 +1,57 @@
+// The rules of a note's property list. Run by the vault check for every record with
+// properties and by every operation that writes properties.
+
+export const MAX_PROPERTIES = 100;
+const MAX_PROPERTY_ID = 80;
+const MAX_PROPERTY_NAME = 80;
+const MAX_TEXT_VALUE = 4000;
+
+const PROPERTY_COUNT = 'A note can have up to 100 properties';
+const PROPERTY_NAME = 'Give each property a unique name, up to 80 characters';
+const PROPERTY_VALUE = 'Enter a valid property value';
+
+function isObject(value: unknown): value is { [key: string]: unknown } {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+/** A "YYYY-MM-DD" text that names a real calendar day (reads back unchanged at midnight UTC). */
+export function isRealDay(text: unknown): text is string {
+  if (typeof text !== 'string' || !/^\d{4}-\d{2}-\d{2}$/.test(text)) return false;
+  const ms = Date.parse(`${text}T00:00:00Z`);
+  return Number.isFinite(ms) && new Date(ms).toISOString().slice(0, 10) === text;
+}
+
+function validValue(type: unknown, value: unknown): boolean {
+  switch (type) {
+    case 'text':
+      return typeof value === 'string' && value.length <= MAX_TEXT_VALUE;
+    case 'number':
+      return typeof value === 'number' && Number.isFinite(value);
+    case 'checkbox':
+      return typeof value === 'boolean';
+    case 'date':
+      return isRealDay(value);
+    default:
+      return false;
+  }
+}
+
+/** Throws on the first problem of a note's property list. */
+export function checkNoteProperties(list: unknown): void {
+  if (!Array.isArray(list) || list.length > MAX_PROPERTIES) throw new Error(PROPERTY_COUNT);
+  const ids = new Set<string>();
+  const names = new Set<string>();
+  for (const entry of list) {
+    if (!isObject(entry)) throw new Error(PROPERTY_NAME);
+    const { id, name } = entry;
+    if (typeof id !== 'string' || id.length > MAX_PROPERTY_ID || ids.has(id)) throw new Error(PROPERTY_NAME);
+    if (typeof name !== 'string' || name.trim() === '' || name.length > MAX_PROPERTY_NAME) {
+      throw new Error(PROPERTY_NAME);
+    }
+    const key = name.trim().toLowerCase();
+    if (names.has(key)) throw new Error(PROPERTY_NAME);
+    ids.add(id);
+    names.add(key);
+    if (!validValue(entry['type'], entry['value'])) throw new Error(PROPERTY_VALUE);
+  }
+}
