@@ -1,0 +1,284 @@
+// Finance rows, account balances, the combined valuation across currencies, the
+// load-time integrity checks over all finance records, and transfer pairing.
+import type { VaultRecord } from '../store/types';
+import { FINANCE_PROPERTY, bodyFacet, notePropertyText } from '../notes/note-properties';
+import {
+  BALANCE_RANGE_MESSAGE,
+  VALUE_RANGE_MESSAGE,
+  addCents,
+  amountToCents,
+  balanceToCents,
+  convertCents,
+  formatCurrency,
+} from './amounts';
+import type { Currency } from './amounts';
+import { nameKey } from './categories';
+import { validateFinanceRecord } from './finance-records';
+import type { AccountData, FinanceData, RateData, TransferData } from './finance-records';
+import type { TransactionRow } from './transactions';
+
+export interface FinanceRow<D extends FinanceData = FinanceData> {
+  readonly record: VaultRecord;
+  readonly data: D;
+}
+
+export type AccountRow = FinanceRow<AccountData>;
+
+// Records are immutable, so a record's parsed finance data is reused until it is replaced.
+const dataCache = new WeakMap<object, FinanceData | null>();
+
+/** The validated finance data of a record, or null when it carries none. */
+export function financeDataOf(record: VaultRecord): FinanceData | null {
+  const cached = dataCache.get(record);
+  if (cached !== undefined) return cached;
+  const text = bodyFacet(record) ? notePropertyText(record, FINANCE_PROPERTY) : null;
+  const data = text === null ? null : validateFinanceRecord(JSON.parse(text));
+  if (data) Object.freeze(data);
+  dataCache.set(record, data);
+  return data;
+}
+
+/** Every active record with finance data, with that data validated. */
+export function financeRows(records: Iterable<VaultRecord>): FinanceRow[] {
+  const rows: FinanceRow[] = [];
+  for (const record of records) {
+    if (record.archived) continue;
+    const data = financeDataOf(record);
+    if (data) rows.push({ record, data });
+  }
+  return rows;
+}
+
+const stateRows = new WeakMap<object, FinanceRow[]>();
+
+/** `financeRows` over a state's records, built once per state. */
+export function financeRowsOf(state: { readonly recs: ReadonlyMap<string, VaultRecord> }): readonly FinanceRow[] {
+  let rows = stateRows.get(state);
+  if (!rows) {
+    rows = financeRows(state.recs.values());
+    stateRows.set(state, rows);
+  }
+  return rows;
+}
+
+function isKind<K extends FinanceData['kind']>(kind: K) {
+  return (row: FinanceRow): row is FinanceRow<Extract<FinanceData, { kind: K }>> => row.data.kind === kind;
+}
+
+/** The accounts among the finance rows, optionally of one currency. */
+export function accountRows(finance: readonly FinanceRow[], currency?: string): AccountRow[] {
+  return finance.filter(isKind('account')).filter((row) => currency === undefined || row.data.currency === currency);
+}
+
+/** The active account with this name (trimmed, case-insensitive) and currency. */
+export function findAccount(accounts: readonly AccountRow[], name: string, currency: string): AccountRow | undefined {
+  const key = nameKey(name);
+  return accounts.find((row) => row.data.currency === currency && nameKey(row.data.name) === key);
+}
+
+/** Whether a transaction is booked on an account: same name key and currency. */
+export function belongsToAccount(
+  details: { account: string; currency: string },
+  account: { name: string; currency: string },
+): boolean {
+  return details.currency === account.currency && nameKey(details.account) === nameKey(account.name);
+}
+
+/**
+ * An account's balance through a day (inclusive): the opening balance, then its
+ * income and expenses, transfers in and out, and reconciliation adjustments,
+ * all from the opening day on. Days compare as text, so "YYYY-MM-31" includes
+ * every day of a month.
+ */
+export function accountBalance(
+  account: AccountData,
+  id: string,
+  rows: readonly TransactionRow[],
+  finance: readonly FinanceRow[],
+  through: string,
+): number {
+  if (through < account.date) return 0;
+  let total = balanceToCents(account.opening);
+  const key = nameKey(account.name);
+  for (const row of rows) {
+    const d = row.details;
+    if (d.date < account.date || d.date > through) continue;
+    if (d.entryType === 'Budget' || d.currency !== account.currency || nameKey(d.account) !== key) continue;
+    const cents = amountToCents(d.amount);
+    total = addCents(total, d.entryType === 'Income' ? cents : -cents, BALANCE_RANGE_MESSAGE);
+  }
+  for (const { data } of finance) {
+    if (data.kind !== 'transfer' && data.kind !== 'reconciliation') continue;
+    if (data.date < account.date || data.date > through) continue;
+    if (data.kind === 'transfer') {
+      if (data.to === id) total = addCents(total, amountToCents(data.received), BALANCE_RANGE_MESSAGE);
+      if (data.from === id) total = addCents(total, -amountToCents(data.sent), BALANCE_RANGE_MESSAGE);
+    } else if (data.account === id) {
+      total = addCents(total, balanceToCents(data.adjustment), BALANCE_RANGE_MESSAGE);
+    }
+  }
+  return total;
+}
+
+export interface ValuationLine {
+  readonly id: string;
+  readonly name: string;
+  readonly currency: Currency;
+  /** The value in the display currency, or null when it could not be computed. */
+  readonly cents: number | null;
+  /** The rate used, when the account is in another currency and a rate exists. */
+  readonly rate: { rate: string; date: string } | null;
+  /** Shown in place of the amount when there is no value. */
+  readonly problem: string | null;
+  readonly text: string;
+}
+
+export interface Valuation {
+  readonly lines: ValuationLine[];
+  /** Present only when every account has a value and the sum is safe. */
+  readonly total: number | null;
+  readonly totalText: string | null;
+}
+
+export const VALUATION_NOTE =
+  'Uses the manual rates below, rounding each account to cents. Rates are estimates for display, not changes to your ledger.';
+
+/**
+ * Each account's balance through today in the display currency, converted with
+ * the direct rate only (no reverse pair, no chaining), rounded per account.
+ */
+export function combinedValuation(
+  accounts: readonly AccountRow[],
+  rows: readonly TransactionRow[],
+  finance: readonly FinanceRow[],
+  today: string,
+  display: Currency = 'EUR',
+  format: (cents: number, currency: string) => string = formatCurrency,
+): Valuation {
+  const rates = finance.filter(isKind('rate'));
+  const lines = accounts.map((account): ValuationLine => {
+    const { name, currency } = account.data;
+    let cents: number | null = null;
+    let rate: RateData | undefined;
+    let problem: string | null = null;
+    try {
+      const balance = accountBalance(account.data, account.record.id, rows, finance, today);
+      if (currency === display) {
+        cents = balance;
+      } else {
+        rate = rates.find((r) => r.data.from === currency && r.data.to === display)?.data;
+        if (rate) cents = convertCents(balance, rate.rate);
+        else problem = `Missing ${currency} \u2192 ${display} rate`;
+      }
+    } catch {
+      cents = null;
+      problem = VALUE_RANGE_MESSAGE;
+    }
+    const used = rate && cents !== null ? { rate: rate.rate, date: rate.date } : null;
+    const value = cents !== null ? format(cents, display) : (problem ?? VALUE_RANGE_MESSAGE);
+    const text = `${name}: ${value}${used ? ` \u00b7 rate ${used.rate} dated ${used.date}` : ''}`;
+    return { id: account.record.id, name, currency, cents, rate: used, problem, text };
+  });
+  let total: number | null = null;
+  if (lines.length > 0 && lines.every((line) => line.cents !== null)) {
+    let sum = 0;
+    for (const line of lines) {
+      sum += line.cents as number;
+      if (!Number.isSafeInteger(sum)) break;
+    }
+    if (Number.isSafeInteger(sum)) total = sum;
+  }
+  return { lines, total, totalText: total === null ? null : `Total ${format(total, display)}` };
+}
+
+/**
+ * Cross-record rules over a whole vault, run once all records passed their own
+ * checks: no duplicate rates, policies or account identities, accounts and
+ * checkpoints never archived, transfers and checkpoints pointing at live accounts.
+ */
+export function checkFinanceIntegrity(records: readonly VaultRecord[]): void {
+  const active: FinanceRow[] = [];
+  for (const record of records) {
+    const data = financeDataOf(record);
+    if (!data) continue;
+    if (record.archived) {
+      if (data.kind === 'account' || data.kind === 'reconciliation') {
+        throw new Error('Accounts and reconciliation history must remain active');
+      }
+      continue;
+    }
+    active.push({ record, data });
+  }
+  const settings = new Set<string>();
+  for (const { data } of active) {
+    const key =
+      data.kind === 'rate'
+        ? `rate|${data.from}|${data.to}`
+        : data.kind === 'rollover'
+          ? `rollover|${data.currency}|${nameKey(data.category)}`
+          : null;
+    if (key === null) continue;
+    if (settings.has(key)) throw new Error('Duplicate finance settings');
+    settings.add(key);
+  }
+  const accounts = new Map<string, AccountData>();
+  const identities = new Set<string>();
+  for (const { record, data } of active) {
+    if (data.kind !== 'account') continue;
+    const identity = `${data.currency}|${nameKey(data.name)}`;
+    if (identities.has(identity)) throw new Error('Duplicate account identity');
+    identities.add(identity);
+    accounts.set(record.id, data);
+  }
+  for (const { data } of active) {
+    if (data.kind === 'transfer') {
+      const from = accounts.get(data.from);
+      const to = accounts.get(data.to);
+      const sound =
+        from !== undefined &&
+        to !== undefined &&
+        data.date >= from.date &&
+        data.date >= to.date &&
+        (from.currency !== to.currency || amountToCents(data.sent) === amountToCents(data.received));
+      if (!sound) throw new Error('Invalid transfer account or amounts');
+    } else if (data.kind === 'reconciliation') {
+      const account = accounts.get(data.account);
+      if (!account || data.date < account.date) throw new Error('Invalid reconciliation account');
+    }
+  }
+}
+
+export const PAIR_ROWS_MESSAGE = 'Choose unchanged outgoing/incoming transactions on the same date.';
+export const PAIR_ACCOUNTS_MESSAGE = 'Assign two distinct existing accounts first';
+
+/**
+ * The transfer that replaces an expense and an income recorded separately for one
+ * movement between two accounts. Amounts keep their own currencies; no rate is inferred.
+ */
+export function pairedTransfer(
+  expense: TransactionRow,
+  income: TransactionRow,
+  accounts: readonly AccountRow[],
+): { from: AccountRow; to: AccountRow; data: TransferData } {
+  if (
+    expense.details.entryType !== 'Expense' ||
+    income.details.entryType !== 'Income' ||
+    expense.record.id === income.record.id ||
+    expense.details.date !== income.details.date
+  ) {
+    throw new Error(PAIR_ROWS_MESSAGE);
+  }
+  const from = findAccount(accounts, expense.details.account, expense.details.currency);
+  const to = findAccount(accounts, income.details.account, income.details.currency);
+  if (!from || !to || from.record.id === to.record.id) throw new Error(PAIR_ACCOUNTS_MESSAGE);
+  const data: TransferData = {
+    kind: 'transfer',
+    from: from.record.id,
+    to: to.record.id,
+    date: expense.details.date,
+    sent: expense.details.amount,
+    received: income.details.amount,
+    memo: `Paired originals ${expense.record.id} and ${income.record.id}; retained in Archive`,
+  };
+  return { from, to, data };
+}
