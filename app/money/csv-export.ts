@@ -1,0 +1,57 @@
+// CSV export of a money view. Every header is one the import recognises, so an
+// exported expense or income file reads back with the default import settings.
+
+import { recordTitle, type LedgerRow } from "./csv-import";
+
+export const CSV_EXPORT_HEADER = [
+  "Description",
+  "Entry type",
+  "Date",
+  "Amount",
+  "Currency",
+  "Category",
+  "Account",
+  "Payee",
+  "Tags",
+  "Category splits JSON",
+  "Memo",
+] as const;
+
+export const CSV_EXPORT_TYPE = "text/csv;charset=utf-8";
+
+/** A field always quoted, inner quotes doubled. */
+export function csvField(value: string): string {
+  return `"${value.replaceAll('"', '""')}"`;
+}
+
+function csvLine(fields: readonly string[]): string {
+  return fields.map(csvField).join(",");
+}
+
+/** The file text: CRLF between rows, no line break after the last row, no byte order mark. */
+export function exportCsv(rows: readonly LedgerRow[]): string {
+  const lines = [csvLine(CSV_EXPORT_HEADER)];
+  for (const { record, details: d, memo } of rows) {
+    lines.push(
+      csvLine([
+        recordTitle(record),
+        d.entryType,
+        d.date,
+        d.amount,
+        d.currency,
+        d.category,
+        d.account,
+        d.payee,
+        d.tags,
+        d.splits ?? "",
+        memo ?? "",
+      ]),
+    );
+  }
+  return lines.join("\r\n");
+}
+
+/** "orlo-money-{view}-{period}-{currency}.csv"; the period is the month or "all-dates". */
+export function exportFileName(view: "expenses" | "income" | "budgets", period: "month" | "all", month: string, currency: string): string {
+  return `orlo-money-${view}-${period === "all" ? "all-dates" : month}-${currency}.csv`;
+}

@@ -1,0 +1,215 @@
+// Turning CSV statement rows into import entries: dates, amounts, the row
+// conversion, the entry check and the duplicate keys. Parsing never guesses.
+
+import { contentHash } from "../store/content-hash";
+import { OpError } from "../store/op-error";
+import type { VaultRecord } from "../store/types";
+import { NOTES_INBOX_ID } from "../notes/note-properties";
+import { amountToCents, centsToBalanceText } from "./amounts";
+import { isRealDay } from "./calendar-day";
+import { CSV_FIELDS, type CsvColumnMap, type CsvDateFormat, type CsvDecimal, type CsvImportSettings } from "./csv-columns";
+import { defaultMoneyDetails, validateMoneyDetails, type MoneyDetails } from "./money-details";
+
+/** What a valid row becomes and what the import operation receives. */
+export interface ImportEntry {
+  id: string;
+  title: string;
+  body: string;
+  details: MoneyDetails;
+  folder: string;
+}
+
+/** A transaction row as the ledger lists it. */
+export interface LedgerRow {
+  record: VaultRecord;
+  details: Readonly<MoneyDetails>;
+  memo?: string;
+}
+
+const DMY_RE = /^(\d{1,2})[/.-](\d{1,2})[/.-](\d{4})$/;
+
+/** A statement date in the chosen format, as "YYYY-MM-DD". */
+export function parseCsvDate(text: string, format: CsvDateFormat): string {
+  const t = text.trim();
+  if (format === "ISO") {
+    if (!isRealDay(t)) throw new Error("Invalid date");
+    return t;
+  }
+  const m = DMY_RE.exec(t);
+  if (!m) throw new Error("Date does not match the selected format");
+  const [first, second, year] = [m[1] as string, m[2] as string, m[3] as string];
+  const [day, month] = format === "DMY" ? [first, second] : [second, first];
+  const result = `${year}-${month.padStart(2, "0")}-${day.padStart(2, "0")}`;
+  if (!isRealDay(result)) throw new Error("Invalid date");
+  return result;
+}
+
+const AMOUNT_MESSAGE = "Use an amount without thousands separators and at most two decimals";
+const DOT_AMOUNT = /^\d{1,9}(\.\d{1,2})?$/;
+const COMMA_AMOUNT = /^\d{1,9}(,\d{1,2})?$/;
+
+/** A statement amount: the unsigned amount text (decimal point) and whether it was negative. */
+export function parseCsvAmount(text: string, decimal: CsvDecimal): { amount: string; negative: boolean } {
+  let t = text.trim();
+  let negative = false;
+  if (t.startsWith("-")) {
+    negative = true;
+    t = t.slice(1);
+  } else if (t.startsWith("+")) {
+    t = t.slice(1);
+  }
+  if (!(decimal === "," ? COMMA_AMOUNT : DOT_AMOUNT).test(t)) throw new Error(AMOUNT_MESSAGE);
+  return { amount: t.replace(",", "."), negative };
+}
+
+export interface RowOptions {
+  /** Supplies the random part of a new "note:" id. */
+  newId: () => string;
+  /** The folder new entries go to. */
+  folder?: string | null;
+}
+
+/** One CSV data row as an import entry; throws the first failure's message. */
+export function csvRowToEntry(
+  cells: readonly string[],
+  map: CsvColumnMap,
+  settings: CsvImportSettings,
+  options: RowOptions,
+): ImportEntry {
+  const value = {} as Record<(typeof CSV_FIELDS)[number], string>;
+  for (const field of CSV_FIELDS) {
+    const index = map[field];
+    value[field] = index >= 0 ? (cells[index] ?? "").trim() : "";
+  }
+
+  const { amount, negative } = parseCsvAmount(value.amount, settings.decimal);
+  const date = parseCsvDate(value.date, settings.dateFormat);
+
+  let entryType: "Expense" | "Income" =
+    settings.direction === "Signed" ? (negative ? "Expense" : "Income") : settings.direction;
+  if (value.entryType !== "") {
+    const typed = value.entryType.toLowerCase();
+    if (typed !== "expense" && typed !== "income") throw new Error("Entry type must be Expense or Income");
+    if (negative && typed === "income") throw new Error("A negative amount cannot be income");
+    entryType = typed === "expense" ? "Expense" : "Income";
+  }
+
+  const draft: Record<string, unknown> = {
+    ...defaultMoneyDetails(date),
+    entryType,
+    amount,
+    currency: value.currency || settings.currency,
+    category: value.category || "Other",
+    account: value.account || settings.account,
+    payee: value.payee,
+    tags: value.tags,
+  };
+  if (value.splits !== "") draft["splits"] = value.splits;
+  const details = validateMoneyDetails(draft);
+
+  const title = value.title || details.payee || details.category;
+  const entry: ImportEntry = {
+    id: `note:${options.newId()}`,
+    title,
+    body: value.body,
+    details,
+    folder: options.folder || NOTES_INBOX_ID,
+  };
+  checkImportEntry(entry);
+  return entry;
+}
+
+function isObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+/** Checks an entry as the view built it and again as the import operation receives it. */
+export function checkImportEntry(entry: unknown): asserts entry is ImportEntry {
+  if (
+    !isObject(entry) ||
+    typeof entry["id"] !== "string" ||
+    !entry["id"].startsWith("note:") ||
+    typeof entry["title"] !== "string" ||
+    entry["title"].trim() === "" ||
+    entry["title"].length > 200 ||
+    typeof entry["body"] !== "string" ||
+    entry["body"].length > 400_000
+  ) {
+    throw new Error("Invalid imported transaction");
+  }
+  const details = validateMoneyDetails(entry["details"]);
+  if (details.entryType !== "Expense" && details.entryType !== "Income") {
+    throw new Error("Only actual expenses and income can be imported");
+  }
+}
+
+/** The duplicate key: day, type, amount, currency, account, payee and title; category, tags, splits and memo do not count. */
+export function duplicateKey(title: string, details: Pick<MoneyDetails, "date" | "entryType" | "amount" | "currency" | "account" | "payee">): string {
+  return JSON.stringify([
+    details.date,
+    details.entryType,
+    centsToBalanceText(amountToCents(details.amount)),
+    details.currency,
+    details.account.trim().toLowerCase(),
+    details.payee.trim().toLowerCase(),
+    title.trim().toLowerCase(),
+  ]);
+}
+
+/** The title a stored transaction is compared by: the note's own title when set, else the record's. */
+export function recordTitle(record: VaultRecord): string {
+  const bodyTitle = record.body?.title;
+  if (typeof bodyTitle === "string" && bodyTitle !== "") return bodyTitle;
+  return typeof record.title === "string" ? record.title : "";
+}
+
+/** The match hash of no matching transaction. */
+export const noMatchHash: string = contentHash("");
+
+// Keys of every row, built once per row list (the list object changes with the vault).
+const keyIndexCache = new WeakMap<readonly LedgerRow[], Map<string, string[]>>();
+
+function keyIndex(rows: readonly LedgerRow[]): Map<string, string[]> {
+  let index = keyIndexCache.get(rows);
+  if (!index) {
+    index = new Map();
+    for (const row of rows) {
+      const key = duplicateKey(recordTitle(row.record), row.details);
+      const ids = index.get(key);
+      if (ids) ids.push(row.record.id);
+      else index.set(key, [row.record.id]);
+    }
+    keyIndexCache.set(rows, index);
+  }
+  return index;
+}
+
+/** Hash of the sorted ids of the transactions (all folders) that share the entry's duplicate key. */
+export function duplicateMatchHash(rows: readonly LedgerRow[], entry: Pick<ImportEntry, "title" | "details">): string {
+  const ids = keyIndex(rows).get(duplicateKey(entry.title, entry.details));
+  if (!ids || ids.length === 0) return noMatchHash;
+  return contentHash([...ids].sort().join("|"));
+}
+
+/**
+ * The import operation's checks before anything is created: 1 to 500 entries,
+ * each valid, each with the match hash it had in the review.
+ */
+export function checkImportBatch(entries: unknown, matches: unknown, rows: readonly LedgerRow[]): ImportEntry[] {
+  if (
+    !Array.isArray(entries) ||
+    entries.length < 1 ||
+    entries.length > 500 ||
+    !Array.isArray(matches) ||
+    matches.length !== entries.length
+  ) {
+    throw new OpError("invalid", "Choose between 1 and 500 valid transactions");
+  }
+  entries.forEach((entry: unknown, i) => {
+    checkImportEntry(entry);
+    if (duplicateMatchHash(rows, entry) !== matches[i]) {
+      throw new OpError("conflict", "Transactions changed since your review. Review duplicates again before importing.");
+    }
+  });
+  return entries as ImportEntry[];
+}
