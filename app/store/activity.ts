@@ -4,6 +4,7 @@
 //   const stamped = stampActivity(ctxLogged, call.opId, call.at, actorText);
 //   content.activity = mergeActivity(content.activity, entry.activity);
 //   activityOf(content.activity, "note:…");            // 10 newest, newest first
+import { parseTimestamp } from "../dates/days";
 import type { ActivityEntry, LoggedActivity } from "./types";
 
 export const ACTIVITY_LIMIT = 5000;
@@ -11,14 +12,8 @@ export const ACTIVITY_QUERY_LIMIT = 10;
 /** Repeated `edited` entries closer than this merge into one. */
 export const EDIT_MERGE_MS = 300_000;
 
-const STAMP = /^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2}))?)?$/;
-
 /** Milliseconds of a zone-less wall-clock timestamp taken as universal time; NaN for other text. */
-export function wallClockMs(text: string): number {
-  const m = STAMP.exec(text);
-  if (!m) return Number.NaN;
-  return Date.UTC(+m[1]!, +m[2]! - 1, +m[3]!, +(m[4] ?? 0), +(m[5] ?? 0), +(m[6] ?? 0));
-}
+export const wallClockMs = parseTimestamp;
 
 /** Every logged entry of one transaction with its id, time and actor text. */
 export function stampActivity(logged: readonly LoggedActivity[], tx: string, at: string, actor: string): ActivityEntry[] {
