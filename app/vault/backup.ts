@@ -1,0 +1,185 @@
+// Backup files: export (the stored sealed text, or the content re-sealed under a
+// backup passphrase when the vault opens on this device) and restore (every check
+// before a single compare-and-swap write of the file's text, unchanged).
+//
+//   await exportBackup(shellContext, false);                 // settings page: own status line
+//   await restoreBackup(shellContext, { file, passphrase }); // throws RESTORE_FAILED on any failure
+import { MAX_SEALED_CHARS, parseEnvelope, serialiseEnvelope } from "./envelope";
+import { deriveVaultKey, newVaultKey, sealVault, unsealVault, type CryptoOptions } from "./vault-crypto";
+import type { VaultStore } from "./vault-store";
+
+export const NOT_OPEN = "Open your space first";
+export const BACKUP_CANCELLED = "Backup cancelled";
+export const BACKUP_PROMPT_TITLE = "Choose a backup passphrase";
+export const BACKUP_STARTED = "Backup download started. Check that the file was saved.";
+export const BACKUP_TOO_LARGE = "Backup exceeds 96 MiB";
+export const NOT_UNLOCKED_FOR_RESTORE = "Unlock the current vault before replacing it";
+export const RESTORE_ABORT = "Import could not complete. Return to your draft.";
+export const RESTORE_FAILED = "Restore failed. Check the app, passphrase and backup. Your current vault was kept.";
+export const RESTORED = "Backup restored. Unlock with its passphrase.";
+/** Largest file the restore reads, in bytes (96 MiB). */
+export const MAX_BACKUP_BYTES = MAX_SEALED_CHARS;
+
+/** "orlo-money-YYYY-MM-DD.vanta", dated in UTC (it can differ from the local date near midnight). */
+export function backupFileName(kind: string, now: Date): string {
+  return `orlo-${kind}-${now.toISOString().slice(0, 10)}.vanta`;
+}
+
+/** What a restore picker accepts. */
+export function isBackupFileChoice(file: { name: string; type: string }): boolean {
+  return file.name.toLowerCase().endsWith(".vanta") || file.type === "application/json";
+}
+
+/** The download edge: a blob behind a temporary object address and a link with a download name. */
+export function downloadText(
+  name: string,
+  text: string,
+  env: { document: Document; URL: typeof URL; setTimeout: (fn: () => void, ms: number) => unknown } = {
+    document: globalThis.document,
+    URL: globalThis.URL,
+    setTimeout: (fn, ms) => globalThis.setTimeout(fn, ms),
+  },
+): void {
+  const url = env.URL.createObjectURL(new Blob([text], { type: "application/json" }));
+  const link = env.document.createElement("a");
+  link.href = url;
+  link.download = name;
+  link.rel = "noopener";
+  link.hidden = true;
+  env.document.body.append(link);
+  try {
+    link.click();
+  } finally {
+    link.remove();
+    env.setTimeout(() => env.URL.revokeObjectURL(url), 1_000);
+  }
+}
+
+/** The app shell's state and hooks that export and restore work with. */
+export interface BackupContext {
+  vault: VaultStore;
+  kind: string;
+  isProtected(): boolean;
+  /** Takes in other windows' writes (the workspace's refresh). */
+  refresh(): Promise<unknown>;
+  /** Saves pending edits (the workspace's flush). */
+  flush(): Promise<unknown>;
+  /** The passphrase prompt; null when cancelled. */
+  requestPassphrase(title: string): Promise<string | null>;
+  setStatus(text: string): void;
+  download?: (name: string, text: string) => void;
+  now?: () => Date;
+  crypto?: CryptoOptions;
+}
+
+export interface BackupPayload {
+  vault: string;
+  key: CryptoKey;
+}
+
+export async function backupPayload(ctx: BackupContext): Promise<BackupPayload> {
+  if (ctx.vault.sealed === null || ctx.vault.key === null) throw new Error(NOT_OPEN);
+  await ctx.refresh();
+  const { sealed, key } = ctx.vault;
+  if (sealed === null || key === null) throw new Error(NOT_OPEN);
+  if (ctx.isProtected()) return { vault: sealed, key };
+  const passphrase = await ctx.requestPassphrase(BACKUP_PROMPT_TITLE);
+  if (passphrase === null) throw new Error(BACKUP_CANCELLED);
+  await ctx.flush();
+  const made = await newVaultKey(passphrase, ctx.crypto);
+  // The flush may have written: seal what is stored now, under the new key and salt.
+  const current = ctx.vault.sealed;
+  const held = ctx.vault.key;
+  if (current === null || held === null) throw new Error(NOT_OPEN);
+  const doc = await unsealVault(parseEnvelope(current, ctx.kind), held, ctx.crypto);
+  const envelope = await sealVault(doc, made.key, made.salt, ctx.kind, ctx.crypto);
+  return { vault: serialiseEnvelope(envelope), key: made.key };
+}
+
+export async function exportBackup(ctx: BackupContext, announce = true): Promise<void> {
+  if (ctx.vault.sealed === null) return;
+  await ctx.flush();
+  const payload = await backupPayload(ctx);
+  (ctx.download ?? downloadText)(backupFileName(ctx.kind, (ctx.now ?? (() => new Date()))()), payload.vault);
+  if (announce) ctx.setStatus(BACKUP_STARTED);
+}
+
+/** A chosen backup file, as far as the restore reads it. */
+export interface BackupFile {
+  size: number;
+  text(): Promise<string>;
+}
+
+export interface CheckedBackup {
+  text: string;
+  key: CryptoKey;
+  salt: string;
+  doc: unknown;
+}
+
+/** Proves file, app, passphrase and content before anything is changed. */
+export async function checkBackupFile(
+  file: BackupFile,
+  passphrase: string,
+  kind: string,
+  crypto?: CryptoOptions,
+): Promise<CheckedBackup> {
+  if (file.size > MAX_BACKUP_BYTES) throw new Error(BACKUP_TOO_LARGE);
+  const text = await file.text();
+  const envelope = parseEnvelope(text, kind);
+  const key = await deriveVaultKey(passphrase, envelope.salt, crypto);
+  const doc = await unsealVault(envelope, key, crypto);
+  return { text, key, salt: envelope.salt, doc };
+}
+
+/** The collective parts of a restore: the window session, if any. */
+export interface RestoreSession {
+  flushPeers(): Promise<void>;
+  lock(): void;
+  abort(error: string): void;
+}
+
+export interface RestoreContext extends BackupContext {
+  isUnlocked(): boolean;
+  /** Note-window openings still running. */
+  openings(): Promise<unknown>;
+  session(): RestoreSession | null;
+  /** Marks that a vault is stored. */
+  markExists(): void;
+  /** Locks this window with force (a reload when unlocked). */
+  lock(): void;
+}
+
+/**
+ * Runs a restore. Every failure, whatever its cause, becomes RESTORE_FAILED (the cause
+ * kept as `cause`) after the other windows were told to return to their drafts.
+ */
+export async function restoreBackup(ctx: RestoreContext, input: { file: BackupFile; passphrase: string }): Promise<void> {
+  try {
+    const checked = await checkBackupFile(input.file, input.passphrase, ctx.kind, ctx.crypto);
+    if (ctx.isUnlocked()) {
+      await ctx.openings();
+      await ctx.session()?.flushPeers();
+      await ctx.flush();
+    }
+    const stored = await ctx.vault.readSealed();
+    if (stored !== null && (!ctx.isUnlocked() || stored !== ctx.vault.sealed)) {
+      throw new Error(NOT_UNLOCKED_FOR_RESTORE);
+    }
+    if (stored !== null) await exportBackup(ctx, true);
+    const deviceAccess = ctx.isProtected() ? null : { key: checked.key, salt: checked.salt };
+    await ctx.vault.storage.writeSealed(stored, checked.text, null, deviceAccess);
+    ctx.vault.sealed = checked.text;
+    ctx.markExists();
+    ctx.session()?.lock();
+    ctx.lock();
+    ctx.setStatus(RESTORED);
+  } catch (cause) {
+    try {
+      ctx.session()?.abort(RESTORE_ABORT);
+    } catch {
+      // The failure below is what the user needs to see.
+    }
+    throw new Error(RESTORE_FAILED, { cause });
+  }
+}
