@@ -1,5 +1,35 @@
+import "../assets/app.css";
 import "../host/chrome/titlebar.css";
 import { createRoot } from "react-dom/client";
+import { hasHost, invoke, openNoteWindow } from "./bridge";
+import { registerOperations } from "./register-ops";
+import { seedVault } from "./store/seed";
+import { downloadText } from "./vault/backup";
+import { AppShell } from "./vault/shell/AppShell";
+import { EDITION } from "./vault/shell/edition";
+import { ShellController } from "./vault/shell/shell-controller";
+import { indexedDbStorage, openVaultDb, requestPersistence } from "./vault/vault-store";
+
+registerOperations();
+
+const shell = new ShellController({
+  kind: EDITION.kind,
+  openStorage: async () => indexedDbStorage(await openVaultDb(EDITION.kind)),
+  seed: seedVault,
+  now: () => Date.now(),
+  isHidden: () => document.visibilityState === "hidden",
+  reload: () => window.location.reload(),
+  applyTheme: (theme) => {
+    document.documentElement.dataset.theme = theme;
+  },
+  download: (name, text) => downloadText(name, text),
+  persist: () => requestPersistence(),
+  closeWindow: () => (hasHost() ? invoke("vanta_window", { action: "close" }) : null),
+  url: window.location.href,
+  replaceUrl: (url) => window.history.replaceState(window.history.state, "", url),
+  openWindow: (token) => openNoteWindow(token),
+  nextFrame: () => new Promise((resolve) => requestAnimationFrame(() => resolve())),
+});
 
 const mount = document.getElementById("app");
-if (mount) createRoot(mount).render(<h1>Orlo Money</h1>);
+if (mount) createRoot(mount).render(<AppShell shell={shell} />);

@@ -1,0 +1,107 @@
+import { useEffect, useMemo, useRef, useState } from "react";
+import type { VaultContent } from "../../store/types";
+import { IconButton } from "../../ui/IconButton";
+import { EDITION, type Theme } from "./edition";
+import type { WorkspaceController } from "./shell-types";
+import type { WorkspaceProps } from "./workspace-props";
+
+/**
+ * The smallest frame around the unlocked vault until the workspace host exists: a
+ * header with the vault tools, a summary of the vault, the commands, and settings.
+ */
+export function WorkspaceFrame({ vault, theme, vaultTools, renderSettings, railUtilities, commands, register }: WorkspaceProps) {
+  const [content, setContent] = useState<VaultContent>(vault.content);
+  const [settingsOpen, setSettingsOpen] = useState(false);
+  const contentRef = useRef(content);
+  contentRef.current = content;
+  // Writes run one after another; flush waits for the tail.
+  const queue = useRef<Promise<unknown>>(Promise.resolve());
+  const returnFocus = useRef<HTMLElement | null>(null);
+
+  useEffect(() => {
+    const enqueue = <T,>(task: () => Promise<T>): Promise<T> => {
+      const next = queue.current.then(task, task);
+      queue.current = next.catch(() => undefined);
+      return next;
+    };
+    const controller: WorkspaceController = {
+      showSettings: () => {
+        returnFocus.current = document.activeElement as HTMLElement | null;
+        setSettingsOpen(true);
+      },
+      closeSettings: () => {
+        setSettingsOpen(false);
+        const target = returnFocus.current;
+        requestAnimationFrame(() => target?.isConnected && target.focus());
+      },
+      refresh: () =>
+        enqueue(async () => {
+          const loaded = await vault.access.load();
+          if (loaded) setContent(loaded);
+        }),
+      whenReady: () => Promise.resolve(),
+      flush: async () => {
+        await queue.current;
+      },
+      saveTheme: (next: Theme) =>
+        enqueue(async () => {
+          const current = contentRef.current;
+          if (current.prefs["theme"] === next) return;
+          const updated: VaultContent = { ...current, prefs: { ...current.prefs, theme: next } };
+          await vault.save(updated);
+          contentRef.current = updated;
+          setContent(updated);
+        }),
+    };
+    register(controller);
+    return () => register(null);
+  }, [vault, register]);
+
+  const inbox = useMemo(() => content.recs.find((r) => r.slug === "notes-inbox"), [content]);
+  const lockTool = railUtilities.find((t) => t.id === "lock");
+
+  return (
+    <div className="frame">
+      <header className="frame-bar">
+        <span className="wordmark">
+          Orlo <strong>{EDITION.label}</strong>
+        </span>
+        {vaultTools}
+      </header>
+      {settingsOpen ? (
+        renderSettings(() => {
+          setSettingsOpen(false);
+          const target = returnFocus.current;
+          requestAnimationFrame(() => target?.isConnected && target.focus());
+        })
+      ) : (
+        <main className="frame-main" aria-label={EDITION.label}>
+          <h1 className="frame-title">{EDITION.label}</h1>
+          <p className="frame-summary" data-testid="record-count">
+            {content.recs.length === 1 ? "1 record in this vault." : `${content.recs.length} records in this vault.`}
+          </p>
+          {inbox ? <p className="frame-summary">{`Inbox folder: ${inbox.title}`}</p> : null}
+          <div role="group" aria-label="Workspace commands" className="frame-commands">
+            {commands
+              .filter((c) => c.id === "backup" || c.id === "import")
+              .map((c) => (
+                <IconButton key={c.id} icon={c.icon} label={c.label} tooltip={c.hint ?? c.label} showLabel onClick={() => void c.run()} />
+              ))}
+          </div>
+          {lockTool ? (
+            <div role="group" aria-label="Bottom rail tools" className="frame-commands">
+              <IconButton
+                icon={lockTool.icon}
+                label={lockTool.label}
+                tooltip={lockTool.hint ?? lockTool.label}
+                disabled={lockTool.disabled}
+                showLabel
+                onClick={() => void lockTool.run()}
+              />
+            </div>
+          ) : null}
+        </main>
+      )}
+    </div>
+  );
+}

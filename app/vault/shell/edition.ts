@@ -1,0 +1,46 @@
+/** The fixed descriptor of this edition; storage, lock and channel names derive from `kind`. */
+export const EDITION = {
+  kind: "money",
+  label: "Money",
+  promise: "Make room for a clearer picture.",
+  description: "A private ledger for income, spending and monthly budgets.",
+} as const;
+
+export type Theme = "light" | "dark";
+
+export function themeOf(value: unknown): Theme {
+  return value === "dark" ? "dark" : "light";
+}
+
+/** "orlo-money-2026-12-15.vanta": the date is the UTC date, which can differ from the local one. */
+export function backupFileName(kind: string, nowMs: number): string {
+  return `orlo-${kind}-${new Date(nowMs).toISOString().slice(0, 10)}.vanta`;
+}
+
+export const IDLE_LIMIT_MS = 300_000;
+export const IDLE_CHECK_MS = 1_000;
+export const MAX_BACKUP_BYTES = 100_663_296;
+export const MIN_PASSPHRASE = 14;
+export const MAX_PASSPHRASE = 1024;
+
+/** Ctrl+Shift+L or Cmd+Shift+L, the letter compared in lower case. */
+export function isLockShortcut(event: { key: string; ctrlKey: boolean; metaKey: boolean; shiftKey: boolean; altKey?: boolean }): boolean {
+  return (event.ctrlKey || event.metaKey) && event.shiftKey && !event.altKey && event.key.toLowerCase() === "l";
+}
+
+/** A session or handover id: a lower-case UUID, exactly. */
+export function isLowerUuid(value: unknown): value is string {
+  return typeof value === "string" && /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/.test(value);
+}
+
+/** The message of a failure, or its text form, or nothing when neither says anything. */
+export function messageOf(error: unknown): string {
+  if (error instanceof Error) return error.message;
+  if (typeof error === "string") return error;
+  if (error === null || error === undefined) return "";
+  try {
+    return String(error);
+  } catch {
+    return "";
+  }
+}
