@@ -14,6 +14,7 @@ import { encryptedStorage, setCurrentStorage, currentStorage, UNAVAILABLE, type 
 import { contentHash } from "./content-hash";
 import { execOp } from "./engine";
 import { OpError, toOpError } from "./op-error";
+import { resolveRecord } from "./records";
 import { emptyState, makeState } from "./state";
 import type {
   ActivityEntry,
@@ -168,11 +169,6 @@ export function applyBatch(content: VaultContent, batch: CommitBatch): VaultCont
   };
 }
 
-function resolveId(state: VaultState, id: string): string {
-  if (state.recs.has(id)) return id;
-  for (const rec of state.recs.values()) if (rec.ids?.includes(id)) return rec.id;
-  return id;
-}
 
 function sameJson(a: unknown, b: unknown): boolean {
   return JSON.stringify(a) === JSON.stringify(b);
@@ -286,7 +282,8 @@ export function createLocalBackend(options: BackendOptions): LocalBackend {
     return onNewest(async () => {
       const current = live();
       if (call.op === "body.set" && call.args && "base" in call.args && call.args.base !== undefined) {
-        const target = resolveId(state, String(call.args.id ?? ""));
+        const id = String(call.args.id ?? "");
+        const target = resolveRecord(state, id)?.id ?? id;
         const text = state.bodies.get(target) ?? "";
         const etag = state.etags.get(target) ?? contentHash(text);
         if (call.args.base !== etag) throw new OpError("conflict", STALE_BODY);

@@ -90,7 +90,7 @@ export class VaultStore {
     this.kind = options.kind;
     this.lockName = `vanta-${options.kind}-vault-write`;
     this.locks = options.locks === undefined ? (globalThis.navigator?.locks ?? null) : options.locks;
-    this.convert = options.open ?? openContent;
+    this.convert = options.open ?? ((doc) => openContent(doc, options.kind));
     this.cryptoOptions = options.crypto;
     this.save = this.save.bind(this);
   }

@@ -1,0 +1,121 @@
+import { describe, expect, it } from "vitest";
+import { seedVault } from "../store/seed";
+import { serialiseEnvelope } from "./envelope";
+import { newVaultKey, sealVault } from "./vault-crypto";
+import { memoryStorage } from "./vault-memory";
+import { VaultStore } from "./vault-store";
+
+const fast = { iterations: 1000 };
+const legacyDoc = {
+  version: 1,
+  items: [{ id: "a1", done: false, title: "Rent", body: "", date: "", end: "", folder: "", updated: "2024-01-02T10:00:00Z" }],
+};
+
+async function storedVault(doc: unknown = seedVault()) {
+  const { key, salt } = await newVaultKey("correct horse battery", fast);
+  const text = serialiseEnvelope(await sealVault(doc, key, salt, "money"));
+  return { key, salt, text, storage: memoryStorage({ current: text }) };
+}
+
+describe("the opened vault", () => {
+  it("creates a device-opened vault whose key is kept as device access", async () => {
+    const storage = memoryStorage();
+    const vault = new VaultStore({ storage, kind: "money", crypto: fast, locks: null });
+    const made = await vault.create(null, seedVault());
+    expect(storage.current).toBe(made.sealed);
+    expect(storage.deviceAccess).toEqual({ key: made.key, salt: made.salt });
+    expect(vault.unlocked).toBe(false);
+    const opened = await vault.open(made.sealed, storage.deviceAccess!.key);
+    expect(opened.legacy).toBe(false);
+    expect(opened.content.version).toBe(2);
+  });
+
+  it("creates a protected vault without device access, and never over an existing one", async () => {
+    const storage = memoryStorage({ deviceAccess: { key: {} as CryptoKey, salt: "x" } });
+    const vault = new VaultStore({ storage, kind: "money", crypto: fast, locks: null });
+    await vault.create("correct horse battery", seedVault());
+    expect(storage.deviceAccess).toBeNull();
+    await expect(vault.create("correct horse battery", seedVault())).rejects.toThrow(
+      "Another window changed this vault. Lock and unlock to reload it.",
+    );
+  });
+
+  it("refuses to save or load without a key", async () => {
+    const vault = new VaultStore({ storage: memoryStorage(), kind: "money", locks: null });
+    await expect(vault.save(seedVault())).rejects.toThrow("Vault is locked");
+    await expect(vault.access.load()).rejects.toThrow("Vault is locked");
+  });
+
+  it("second of two windows that read the same text fails and leaves the first one's text", async () => {
+    const { key, text, storage } = await storedVault();
+    const a = new VaultStore({ storage, kind: "money", locks: null });
+    const b = new VaultStore({ storage, kind: "money", locks: null });
+    const { content } = await a.open(text, key);
+    await b.open(text, key);
+    await a.save({ ...content, prefs: { theme: "dark" } });
+    const first = storage.current;
+    await expect(b.save(content)).rejects.toThrow("Another window changed this vault. Lock and unlock to reload it.");
+    expect(storage.current).toBe(first);
+    expect(b.sealed).toBe(text);
+  });
+
+  it("puts a legacy vault's text aside once, as it was before the first save", async () => {
+    const { key, text, storage } = await storedVault(legacyDoc);
+    const vault = new VaultStore({ storage, kind: "money", locks: null });
+    const opened = await vault.open(text, key);
+    expect(opened.legacy).toBe(true);
+    expect(opened.content.recs.some((r) => r.id === "item:a1")).toBe(true);
+    await vault.save(opened.content);
+    await vault.save({ ...opened.content, prefs: { theme: "dark" } });
+    expect(storage.legacy).toBe(text);
+    expect(vault.legacyCopy).toBeNull();
+  });
+
+  it("loads: nothing when unchanged, the new content after another write, an error when gone", async () => {
+    const { key, text, storage } = await storedVault();
+    const a = new VaultStore({ storage, kind: "money", locks: null });
+    const b = new VaultStore({ storage, kind: "money", locks: null });
+    const { content } = await a.open(text, key);
+    await b.open(text, key);
+    expect(await b.access.load()).toBeUndefined();
+    await a.save({ ...content, prefs: { theme: "dark" } });
+    const loaded = await b.access.load();
+    expect(loaded?.prefs.theme).toBe("dark");
+    expect(b.sealed).toBe(storage.current);
+    storage.current = null;
+    await expect(b.access.load()).rejects.toThrow("The vault is no longer available");
+  });
+
+  it("turns protection off and on against the text it knows", async () => {
+    const { key, salt, text, storage } = await storedVault();
+    const vault = new VaultStore({ storage, kind: "money", crypto: fast, locks: null });
+    await vault.open(text, key);
+    await vault.storeDeviceAccess();
+    expect(storage.current).toBe(text);
+    expect(storage.deviceAccess).toEqual({ key, salt });
+    await vault.rekey("another long passphrase");
+    expect(storage.deviceAccess).toBeNull();
+    expect(vault.salt).not.toBe(salt);
+    expect(JSON.parse(storage.current!).salt).toBe(vault.salt);
+    // Another window's write in between: both refuse.
+    storage.current = "{}";
+    await expect(vault.storeDeviceAccess()).rejects.toThrow("The vault changed. Reopen it and try again.");
+    await expect(vault.rekey("another long passphrase")).rejects.toThrow(
+      "Another window changed this vault. Reopen it and try again.",
+    );
+  });
+
+  it("is shared only while a live session is attached; changed reaches it", async () => {
+    const vault = new VaultStore({ storage: memoryStorage(), kind: "money", locks: null });
+    expect(vault.access.enabled()).toBe(false);
+    const told: string[] = [];
+    const session = { closed: false, changed: () => told.push("changed") };
+    vault.attachSession(session);
+    expect(vault.access.enabled()).toBe(true);
+    vault.access.changed();
+    session.closed = true;
+    expect(vault.access.enabled()).toBe(false);
+    expect(told).toEqual(["changed"]);
+    expect(vault.lockName).toBe("vanta-money-vault-write");
+  });
+});
