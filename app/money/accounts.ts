@@ -13,7 +13,7 @@ import {
 } from './amounts';
 import type { Currency } from './amounts';
 import { nameKey } from './categories';
-import { validateFinanceRecord } from './finance-records';
+import { parseFinanceText } from './finance-records';
 import type { AccountData, FinanceData, RateData, TransferData } from './finance-records';
 import type { TransactionRow } from './transactions';
 
@@ -32,7 +32,7 @@ export function financeDataOf(record: VaultRecord): FinanceData | null {
   const cached = dataCache.get(record);
   if (cached !== undefined) return cached;
   const text = bodyFacet(record) ? notePropertyText(record, FINANCE_PROPERTY) : null;
-  const data = text === null ? null : validateFinanceRecord(JSON.parse(text));
+  const data = text === null ? null : parseFinanceText(text);
   if (data) Object.freeze(data);
   dataCache.set(record, data);
   return data;

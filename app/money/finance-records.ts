@@ -180,6 +180,17 @@ export function validateFinanceRecord(value: unknown): FinanceData {
   return d as FinanceData;
 }
 
+/** Stored finance text to validated data; text that is not JSON is not a finance record. */
+export function parseFinanceText(text: string): FinanceData {
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    fail('Invalid finance record');
+  }
+  return validateFinanceRecord(value);
+}
+
 /** The note title a new finance record gets from its kind; later saves keep it. */
 export function financeTitle(data: FinanceData): string {
   switch (data.kind) {

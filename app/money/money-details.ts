@@ -172,6 +172,17 @@ export function newEntryDraft(month: string, currency: Currency, today: string):
   return { ...defaultMoneyDetails(date), currency, amount: '' };
 }
 
+/** Stored details text to validated details; text that is not JSON is not a details object. */
+export function parseMoneyDetailsText(text: string): MoneyDetails {
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    fail('Invalid record details');
+  }
+  return validateMoneyDetails(value);
+}
+
 interface DetailsSource {
   readonly id?: unknown;
   readonly created?: unknown;
@@ -192,7 +203,7 @@ export function readMoneyDetails(record: DetailsSource): Readonly<MoneyDetails> 
   const text = bodyFacet(record) ? notePropertyText(record, DETAILS_PROPERTY) : null;
   const details =
     text !== null && text !== ''
-      ? validateMoneyDetails(JSON.parse(text))
+      ? parseMoneyDetailsText(text)
       : defaultMoneyDetails(typeof record.created === 'string' ? record.created.slice(0, 10) : '');
   const frozen = Object.freeze(details);
   detailsCache.set(record, frozen);

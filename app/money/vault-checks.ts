@@ -1,0 +1,33 @@
+// Plugs the money checks into the vault check, so a vault whose money data breaks
+// a rule is refused when it is opened and before any write, with the rule's message.
+//
+//   installMoneyVaultChecks(); // once, before the first vault is checked
+import { registerVaultCheck } from '../store/vault-check-hooks';
+import type { NoteProperty } from '../store/types';
+import { checkFinanceIntegrity } from './accounts';
+import { parseFinanceText } from './finance-records';
+import { parseMoneyDetailsText } from './money-details';
+
+/** The stored details of a record: checked unless empty (an empty text reads as the defaults). */
+export function checkDetailsProperty(property: NoteProperty): void {
+  const value = property.value;
+  if (typeof value !== 'string') throw new Error('Invalid record details');
+  if (value !== '') parseMoneyDetailsText(value);
+}
+
+/** The stored finance data of a record. */
+export function checkFinanceProperty(property: NoteProperty): void {
+  if (typeof property.value !== 'string') throw new Error('Invalid finance record');
+  parseFinanceText(property.value);
+}
+
+let installed = false;
+
+/** Registers the details, finance and finance-integrity checks; later calls do nothing. */
+export function installMoneyVaultChecks(): void {
+  if (installed) return;
+  installed = true;
+  registerVaultCheck('recordDetails', (property) => checkDetailsProperty(property));
+  registerVaultCheck('financeRecord', (property) => checkFinanceProperty(property));
+  registerVaultCheck('financeCross', (records) => checkFinanceIntegrity(records));
+}
