@@ -1,0 +1,214 @@
+// Figures and lists of the money views: month arithmetic, the six-month series,
+// category totals, list filters, search, sorting and the distinct values that
+// feed the filter choices. All per currency; nothing is stored.
+
+import { AMOUNT_RANGE_MESSAGE, addCents, amountToCents } from "./amounts";
+import { inMonth, isMonthText } from "./calendar-day";
+import { nameKey } from "./categories";
+import { recordTitle } from "./csv-import";
+import { parseTags, type MoneyDetails } from "./money-details";
+import { allocationsOf, type TransactionRow } from "./transactions";
+
+const collator = new Intl.Collator();
+
+function deviceMonth(): string {
+  const now = new Date();
+  return `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, "0")}`;
+}
+
+/** The month k months away; an invalid month gives the device's current month. */
+export function shiftMonth(month: string, k: number, current: () => string = deviceMonth): string {
+  if (!isMonthText(month)) return current();
+  const index = Number(month.slice(0, 4)) * 12 + Number(month.slice(5, 7)) - 1 + k;
+  const year = Math.floor(index / 12);
+  const m = index - year * 12 + 1;
+  return `${String(year).padStart(4, "0")}-${String(m).padStart(2, "0")}`;
+}
+
+export interface MonthPoint {
+  month: string;
+  income: number;
+  expense: number;
+  net: number;
+}
+
+/** Income, expense and net of the viewed month and the five before it, oldest first. */
+export function sixMonthSeries(rows: readonly TransactionRow[], month: string, currency: string): MonthPoint[] {
+  const months = Array.from({ length: 6 }, (_, i) => shiftMonth(month, i - 5));
+  const points = new Map(months.map((m) => [m, { month: m, income: 0, expense: 0, net: 0 }]));
+  for (const { details: d } of rows) {
+    if (d.currency !== currency || d.date[7] !== "-") continue;
+    const point = points.get(d.date.slice(0, 7));
+    if (!point) continue;
+    if (d.entryType === "Income") point.income = addCents(point.income, amountToCents(d.amount));
+    else if (d.entryType === "Expense") point.expense = addCents(point.expense, amountToCents(d.amount));
+  }
+  return months.map((m) => {
+    const p = points.get(m) as MonthPoint;
+    return { ...p, net: addCents(p.income, -p.expense, AMOUNT_RANGE_MESSAGE) };
+  });
+}
+
+/** The bar scale of the monthly chart: the largest income or expense, at least 1. */
+export function seriesScale(series: readonly MonthPoint[]): number {
+  return series.reduce((max, p) => Math.max(max, p.income, p.expense), 1);
+}
+
+export interface CategoryTotal {
+  key: string;
+  label: string;
+  total: number;
+}
+
+/** Allocations of a month, currency and entry type summed per category key, largest first. */
+export function categoryTotals(rows: readonly TransactionRow[], month: string, currency: string, type: string): CategoryTotal[] {
+  const totals = new Map<string, CategoryTotal>();
+  for (const { details: d } of rows) {
+    if (d.currency !== currency || d.entryType !== type || !inMonth(d.date, month)) continue;
+    for (const a of allocationsOf(d)) {
+      const key = nameKey(a.category);
+      const t = totals.get(key);
+      if (t) t.total = addCents(t.total, a.cents);
+      else totals.set(key, { key, label: a.category.trim(), total: a.cents });
+    }
+  }
+  return [...totals.values()].sort((a, b) => b.total - a.total || collator.compare(a.label, b.label));
+}
+
+export interface CategoryShare extends CategoryTotal {
+  /** Whole-number percentage of the sum of all totals. */
+  share: number;
+}
+
+/** "Spending by category": the first six totals with their share of every category's sum. */
+export function spendingShares(totals: readonly CategoryTotal[], limit = 6): CategoryShare[] {
+  const sum = totals.reduce((s, t) => s + t.total, 0);
+  return totals.slice(0, limit).map((t) => ({ ...t, share: sum > 0 ? Math.round((t.total * 100) / sum) : 0 }));
+}
+
+export type ListSort = "date" | "amount" | "title";
+
+export interface ListFilter {
+  month: string;
+  currency: string;
+  period: "month" | "all";
+  /** Entry type, or empty. */
+  type: string;
+  /** Category key, or empty. */
+  category: string;
+  /** Account key (trimmed, lower-cased), or empty. */
+  account: string;
+  /** Tag key, or empty. */
+  tag: string;
+  query: string;
+  sort: ListSort;
+}
+
+// Lower-cased search text per row; rows are rebuilt whenever their record changes.
+const searchTextCache = new WeakMap<object, string>();
+
+function searchText(row: TransactionRow): string {
+  const cached = searchTextCache.get(row);
+  if (cached !== undefined) return cached;
+  const values = Object.values(row.details as MoneyDetails).filter((v): v is string => typeof v === "string");
+  const text = [recordTitle(row.record), row.memo, ...values].join(" ").toLocaleLowerCase();
+  searchTextCache.set(row, text);
+  return text;
+}
+
+/** A query matcher: "#tag" finds rows with that tag only; other text is looked for in every field. */
+export function queryMatcher(query: string): (row: TransactionRow) => boolean {
+  const q = query.trim().toLocaleLowerCase();
+  if (q === "") return () => true;
+  if (q.startsWith("#")) {
+    const tag = q.slice(1);
+    return (row) => parseTags(row.details.tags).some((t) => t.toLowerCase() === tag);
+  }
+  return (row) => searchText(row).includes(q);
+}
+
+function byDateNewest(a: TransactionRow, b: TransactionRow): number {
+  if (a.details.date !== b.details.date) return a.details.date < b.details.date ? 1 : -1;
+  if (a.record.updated !== b.record.updated) return a.record.updated < b.record.updated ? 1 : -1;
+  return a.record.id < b.record.id ? -1 : a.record.id > b.record.id ? 1 : 0;
+}
+
+function sorter(sort: ListSort): (a: TransactionRow, b: TransactionRow) => number {
+  if (sort === "amount") {
+    return (a, b) => {
+      const diff = amountToCents(b.details.amount) - amountToCents(a.details.amount);
+      if (diff !== 0) return diff;
+      return a.details.date === b.details.date ? 0 : a.details.date < b.details.date ? 1 : -1;
+    };
+  }
+  if (sort === "title") return (a, b) => collator.compare(recordTitle(a.record), recordTitle(b.record));
+  return byDateNewest;
+}
+
+/** The rows a list shows for its filter, in the filter's order. */
+export function filterTransactions(rows: readonly TransactionRow[], filter: ListFilter): TransactionRow[] {
+  const matches = queryMatcher(filter.query);
+  const out = rows.filter((row) => {
+    const d = row.details;
+    if (d.currency !== filter.currency) return false;
+    if (filter.period !== "all" && !inMonth(d.date, filter.month)) return false;
+    if (filter.type && d.entryType !== filter.type) return false;
+    if (filter.category && !allocationsOf(d).some((a) => nameKey(a.category) === filter.category)) return false;
+    if (filter.account && nameKey(d.account) !== filter.account) return false;
+    if (filter.tag && !parseTags(d.tags).some((t) => t.toLowerCase() === filter.tag)) return false;
+    return matches(row);
+  });
+  return out.sort(sorter(filter.sort));
+}
+
+/** Search over all rows in every currency and period, newest first. */
+export function searchTransactions(rows: readonly TransactionRow[], query: string): TransactionRow[] {
+  return rows.filter(queryMatcher(query)).sort(byDateNewest);
+}
+
+/** The part of a row a list total counts: the allocations of one category, or the full amount. */
+export function filteredAmount(details: Readonly<MoneyDetails>, categoryKey?: string | null): number {
+  if (!categoryKey) return amountToCents(details.amount);
+  let total = 0;
+  for (const a of allocationsOf(details)) if (nameKey(a.category) === categoryKey) total = addCents(total, a.cents);
+  return total;
+}
+
+/** A list's total: the sum of `filteredAmount` over its rows. */
+export function listTotal(rows: readonly TransactionRow[], categoryKey?: string | null): number {
+  let total = 0;
+  for (const row of rows) total = addCents(total, filteredAmount(row.details, categoryKey));
+  return total;
+}
+
+function distinct(values: Iterable<string>): string[] {
+  const seen = new Map<string, string>();
+  for (const value of values) {
+    const v = value.trim();
+    if (v === "") continue;
+    const key = v.toLowerCase();
+    if (!seen.has(key)) seen.set(key, v);
+  }
+  return [...seen.values()].sort(collator.compare);
+}
+
+export type DistinctField = "category" | "account" | "payee" | "currency" | "entryType";
+
+/** The distinct trimmed values of a field (categories over all allocations), first written form kept. */
+export function distinctValues(rows: readonly TransactionRow[], field: DistinctField): string[] {
+  function* values(): Iterable<string> {
+    for (const { details: d } of rows) {
+      if (field === "category") for (const a of allocationsOf(d)) yield a.category;
+      else yield d[field];
+    }
+  }
+  return distinct(values());
+}
+
+/** The distinct parsed tags of all rows. */
+export function tagList(rows: readonly TransactionRow[]): string[] {
+  function* values(): Iterable<string> {
+    for (const { details: d } of rows) yield* parseTags(d.tags);
+  }
+  return distinct(values());
+}
