@@ -2,7 +2,7 @@
 
 import type { VaultRecord } from "../store/types";
 import type { MoneyDetails } from "./money-details";
-import type { LedgerRow } from "./csv-import";
+import type { TransactionRow } from "./transactions";
 
 let counter = 0;
 
@@ -56,7 +56,7 @@ export function details(fields: Partial<MoneyDetails> = {}): MoneyDetails {
 }
 
 /** A transaction record with its row. */
-export function txn(fields: Partial<MoneyDetails> = {}, extra: Partial<VaultRecord> & { memo?: string } = {}): LedgerRow {
+export function txn(fields: Partial<MoneyDetails> = {}, extra: Partial<VaultRecord> & { memo?: string } = {}): TransactionRow {
   const { memo, ...rest } = extra;
   const d = details(fields);
   const record = noteRecord(rest.id ?? `note:t${++counter}`, { "vanta-product-details": d }, rest);
