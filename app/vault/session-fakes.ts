@@ -48,6 +48,11 @@ export class FakeBus {
     }
   }
 
+  /** Channels still open (not closed by their owner). */
+  openChannels(): string[] {
+    return [...this.channels].map((c) => c.name);
+  }
+
   sent(type: string): unknown[] {
     return this.log.map((e) => e.message).filter((m) => (m as { type?: unknown }).type === type);
   }
