@@ -1,0 +1,115 @@
+import { afterAll, beforeAll, expect, it } from "vitest";
+import { launchBrowser, watchProblems, type Browser } from "./support/browser";
+import { startPageServer, type PageServer } from "./support/server";
+import {
+  freshContext,
+  PASSPHRASE,
+  readStorage,
+  screenshot,
+  turnProtectionOn,
+  unlockWith,
+  waitForWorkspace,
+} from "./support/shell-page";
+
+let server: PageServer;
+let browser: Browser;
+
+beforeAll(async () => {
+  server = await startPageServer();
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+it("first start creates an unprotected vault without a question and opens the workspace", async () => {
+  const context = await freshContext(browser);
+  const page = await context.newPage();
+  const problems = watchProblems(page);
+  await page.goto(`${server.origin}/index.html`);
+  await waitForWorkspace(page);
+  const stored = await readStorage(page);
+  expect(stored.current).toMatch(/^\{"version":1,"app":"money","kdf":"PBKDF2-SHA256","iterations":600000,"salt":/);
+  expect(stored.deviceAccess).toBe(true);
+  // Unprotected: no Lock button among the vault controls, and no lock screen after a reload.
+  const tools = page.getByRole("group", { name: "Vault controls" });
+  await expect(tools.getByRole("button", { name: "Lock" }).count()).resolves.toBe(0);
+  await screenshot(page, "workspace-light");
+  await page.reload();
+  await waitForWorkspace(page);
+  expect((await readStorage(page)).current).toBe(stored.current);
+  expect(problems.errors).toEqual([]);
+  expect(problems.console).toEqual([]);
+  await context.close();
+});
+
+it("with protection on, start shows the lock screen; a wrong passphrase is refused, the right one opens", async () => {
+  const context = await freshContext(browser);
+  const page = await context.newPage();
+  const problems = watchProblems(page);
+  await page.goto(`${server.origin}/index.html`);
+  await waitForWorkspace(page);
+  await turnProtectionOn(page);
+  expect((await readStorage(page)).deviceAccess).toBe(false);
+  await expect(page.getByRole("heading", { name: "Make room for a clearer picture." }).isVisible()).resolves.toBe(true);
+  await screenshot(page, "lock-screen");
+
+  await unlockWith(page, "not the passphrase at all");
+  await expect
+    .poll(() => page.getByRole("alert").innerText(), { timeout: 20_000 })
+    .toBe("Could not unlock. Check your passphrase or restore a valid backup.");
+  await expect(page.getByLabel("Passphrase", { exact: true }).inputValue()).resolves.toBe("");
+  await screenshot(page, "lock-screen-error");
+
+  await unlockWith(page, PASSPHRASE);
+  await waitForWorkspace(page);
+  await expect(page.getByRole("group", { name: "Vault controls" }).getByRole("button", { name: "Lock" }).isVisible()).resolves.toBe(true);
+  // The next start asks again.
+  await page.reload();
+  await page.getByRole("button", { name: "Unlock your space" }).waitFor();
+  expect(problems.errors).toEqual([]);
+  await context.close();
+});
+
+it("limits passphrases: at most 1,024 characters, and a new one needs at least 14", async () => {
+  const context = await freshContext(browser);
+  const page = await context.newPage();
+  await page.goto(`${server.origin}/index.html`);
+  await waitForWorkspace(page);
+  await page.getByRole("button", { name: "Settings" }).first().click();
+  await page.getByRole("switch", { name: "Password protection" }).click();
+  const prompt = page.getByRole("dialog", { name: "Turn on password protection" });
+  const first = prompt.getByLabel("New passphrase");
+  const second = prompt.getByLabel("Repeat passphrase");
+  const go = prompt.getByRole("button", { name: "Continue" });
+  await first.fill("a".repeat(13));
+  await second.fill("a".repeat(13));
+  await expect(go.isDisabled()).resolves.toBe(true);
+  await first.fill("a".repeat(14));
+  await expect(prompt.getByRole("status").innerText()).resolves.toBe("Passphrases do not match.");
+  await second.fill("a".repeat(14));
+  await expect(go.isEnabled()).resolves.toBe(true);
+  await first.fill("b".repeat(1100));
+  expect((await first.inputValue()).length).toBe(1024);
+  await screenshot(page, "protection-prompt");
+  await prompt.getByRole("button", { name: "Cancel" }).click();
+  // Cancelled: nothing changed, the switch still shows the real state.
+  await expect(page.getByRole("switch", { name: "Password protection" }).isChecked()).resolves.toBe(false);
+  expect((await readStorage(page)).deviceAccess).toBe(true);
+
+  await turnProtectionOnFromSettings(page);
+  const field = page.getByLabel("Passphrase", { exact: true });
+  await field.fill("x".repeat(1100));
+  expect((await field.inputValue()).length).toBe(1024);
+  await context.close();
+});
+
+async function turnProtectionOnFromSettings(page: import("playwright-core").Page): Promise<void> {
+  await page.getByRole("switch", { name: "Password protection" }).click();
+  const prompt = page.getByRole("dialog", { name: "Turn on password protection" });
+  await prompt.getByLabel("New passphrase").fill(PASSPHRASE);
+  await prompt.getByLabel("Repeat passphrase").fill(PASSPHRASE);
+  await Promise.all([page.waitForEvent("load"), prompt.getByRole("button", { name: "Continue" }).click()]);
+  await page.getByRole("button", { name: "Unlock your space" }).waitFor({ timeout: 30_000 });
+}
