@@ -6,7 +6,7 @@
 //
 //   const nb = notebookAtCommit({ stored: content.notebook, call, before: oldState, after: newState, changes: entry.changes });
 //   if (nb) next.notebook = nb;
-import type { Change, VaultRecord, VaultState } from "../store/types";
+import type { Change, JournalEntry, NotebookDoc, OpCall, VaultRecord, VaultState } from "../store/types";
 import { batchBookmarks, moveBookmark, putBookmark, removeBookmark, type BookmarkWorld } from "./bookmarks";
 import { checkAttachment, checkNotebook } from "./notebook-check";
 import type { Attachment, Bookmark, Notebook, Revision } from "./notebook";
@@ -50,6 +50,13 @@ function replaceById<T extends { id: string }>(list: T[], entry: T): T[] {
   return out;
 }
 
+/** The live id, or the id of the record that lists it as a former id (as the engine reads `id`). */
+function liveId(state: VaultState, id: unknown): unknown {
+  if (typeof id !== "string" || state.recs.has(id)) return id;
+  for (const rec of state.recs.values()) if (Array.isArray(rec.ids) && rec.ids.includes(id)) return rec.id;
+  return id;
+}
+
 function worldOf(state: VaultState): BookmarkWorld {
   return { record: (id) => state.recs.get(id), body: (id) => state.bodies.get(id) ?? "" };
 }
@@ -58,7 +65,7 @@ function worldOf(state: VaultState): BookmarkWorld {
 export function applyNotebookOp(stored: unknown, op: string, args: Record<string, unknown>, state: VaultState): Notebook {
   const nb = copyNotebook(stored);
   if (op.startsWith("vanta.asset.")) {
-    const noteId = args["id"];
+    const noteId = liveId(state, args["id"]);
     if (op !== "vanta.asset.put" && op !== "vanta.asset.remove") throw new Error("Unknown attachment operation");
     if (typeof noteId !== "string" || !isPageLike(state.recs.get(noteId))) throw new Error("Note not found");
     if (op === "vanta.asset.put") {
@@ -137,4 +144,21 @@ export function notebookAtCommit(input: CommitInput): Notebook | undefined {
     checkNotebook(nb);
   }
   return nb;
+}
+
+/** `notebookAtCommit` in the shape of the backend's notebook step option. */
+export function notebookStep(input: {
+  notebook: NotebookDoc | undefined;
+  call: OpCall;
+  entry: JournalEntry | undefined;
+  before: VaultState;
+  after: VaultState | undefined;
+}): NotebookDoc | undefined {
+  return notebookAtCommit({
+    stored: input.notebook,
+    call: input.call,
+    before: input.before,
+    after: input.after ?? input.before,
+    changes: input.entry?.changes ?? [],
+  }) as NotebookDoc | undefined;
 }
