@@ -7,6 +7,7 @@ import type { NoteProperty } from '../store/types';
 import { checkFinanceIntegrity } from './accounts';
 import { parseFinanceText } from './finance-records';
 import { parseMoneyDetailsText } from './money-details';
+import { installScheduleAndMarkChecks } from './vault-checks-b';
 
 /** The stored details of a record: checked unless empty (an empty text reads as the defaults). */
 export function checkDetailsProperty(property: NoteProperty): void {
@@ -30,4 +31,5 @@ export function installMoneyVaultChecks(): void {
   registerVaultCheck('recordDetails', (property) => checkDetailsProperty(property));
   registerVaultCheck('financeRecord', (property) => checkFinanceProperty(property));
   registerVaultCheck('financeCross', (records) => checkFinanceIntegrity(records));
+  installScheduleAndMarkChecks();
 }
