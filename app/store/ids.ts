@@ -9,14 +9,17 @@ const ITEM_PREFIXES = new Set(["item", "note", "todo", "event"]);
 
 type RandomFill = (bytes: Uint8Array) => void;
 
-function platformRandom(): RandomFill | undefined {
+function platformRandom(): RandomFill | null {
   const c = (globalThis as { crypto?: { getRandomValues?: (b: Uint8Array) => Uint8Array } }).crypto;
   if (c && typeof c.getRandomValues === "function") return (b) => void c.getRandomValues!(b);
-  return undefined;
+  return null;
 }
 
-/** 10 characters of time (ms, most significant first) + 16 characters of 80 random bits. */
-export function newRecordId(nowMs: number = Date.now(), random: RandomFill | undefined = platformRandom()): string {
+/**
+ * 10 characters of time (ms, most significant first) + 16 characters of 80 random bits.
+ * `random` null means no cryptographic generator: the bytes then come from the time.
+ */
+export function newRecordId(nowMs: number = Date.now(), random: RandomFill | null = platformRandom()): string {
   let out = "";
   let t = Math.max(0, Math.floor(nowMs));
   const time: string[] = [];

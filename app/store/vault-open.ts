@@ -43,11 +43,13 @@ function convertLegacy(items: unknown[]): VaultContent {
     const legacyId = String(item.id ?? "");
     const title = typeof item.title === "string" ? item.title : "";
     const stamp = localStamp(item.updated, fallback);
+    const blank = title.trim() === "";
     return {
       id: `item:${legacyId}`,
       type: "item",
-      slug: `${title.trim() === "" ? "item" : slugify(title)}-${legacyId}`,
-      title,
+      slug: `${blank ? "item" : slugify(title)}-${legacyId}`,
+      // An item needs a title; an untitled legacy item must not make the whole vault unreadable.
+      title: blank ? "Untitled" : title,
       aliases: [],
       archived: null,
       created: stamp,
