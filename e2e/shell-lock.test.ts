@@ -1,0 +1,126 @@
+import { afterAll, beforeAll, expect, it } from "vitest";
+import { launchBrowser, type Browser, type Page } from "./support/browser";
+import { startPageServer, type PageServer } from "./support/server";
+import { freshContext, readStorage, screenshot, turnProtectionOn, unlockWith, waitForWorkspace } from "./support/shell-page";
+
+let server: PageServer;
+let browser: Browser;
+
+beforeAll(async () => {
+  server = await startPageServer();
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const lockScreen = (page: Page) => page.getByRole("button", { name: "Unlock your space" });
+
+async function hideWindow(page: Page): Promise<void> {
+  await page.evaluate(() => {
+    Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+    Object.defineProperty(document, "hidden", { value: true, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange", { bubbles: true }));
+  });
+}
+
+it("locks after five idle minutes, checked every second, and not before", async () => {
+  const context = await freshContext(browser);
+  const page = await context.newPage();
+  await page.clock.install();
+  await page.goto(`${server.origin}/index.html`);
+  await waitForWorkspace(page);
+  await turnProtectionOn(page);
+  await unlockWith(page);
+  await waitForWorkspace(page);
+  await page.clock.runFor(290_000);
+  expect(await page.getByTestId("record-count").isVisible()).toBe(true);
+  // Input restarts the count.
+  await page.keyboard.press("Shift");
+  await page.clock.runFor(290_000);
+  expect(await page.getByTestId("record-count").isVisible()).toBe(true);
+  await Promise.all([page.waitForEvent("load"), page.clock.runFor(11_000)]);
+  await lockScreen(page).waitFor();
+  await context.close();
+});
+
+it("Ctrl+Shift+L locks a protected vault and does nothing without protection", async () => {
+  const context = await freshContext(browser);
+  const page = await context.newPage();
+  await page.goto(`${server.origin}/index.html`);
+  await waitForWorkspace(page);
+  await page.keyboard.press("Control+Shift+L");
+  await page.waitForTimeout(300);
+  expect(await page.getByTestId("record-count").isVisible()).toBe(true);
+
+  await turnProtectionOn(page);
+  await unlockWith(page);
+  await waitForWorkspace(page);
+  await Promise.all([page.waitForEvent("load"), page.keyboard.press("Control+Shift+L")]);
+  await lockScreen(page).waitFor();
+  await context.close();
+});
+
+it("hiding the window locks a protected vault and only saves an unprotected one", async () => {
+  const context = await freshContext(browser);
+  const page = await context.newPage();
+  await page.goto(`${server.origin}/index.html`);
+  await waitForWorkspace(page);
+  await hideWindow(page);
+  await page.waitForTimeout(300);
+  expect(await page.getByTestId("record-count").isVisible()).toBe(true);
+
+  await turnProtectionOn(page);
+  await unlockWith(page);
+  await waitForWorkspace(page);
+  await Promise.all([page.waitForEvent("load"), hideWindow(page)]);
+  await lockScreen(page).waitFor();
+  await context.close();
+});
+
+it("a close request saves first, then asks the host to close; a second request meanwhile is ignored", async () => {
+  const context = await freshContext(browser);
+  await context.addInitScript(() => {
+    const calls: unknown[] = [];
+    (window as unknown as { __calls: unknown[] }).__calls = calls;
+    // A stand-in for the desktop host: records each command with the stored text at that moment.
+    (window as unknown as { __ORLO_HOST__: unknown }).__ORLO_HOST__ = {
+      invoke: (command: string, args: unknown) =>
+        new Promise((resolve) => {
+          const open = indexedDB.open("vanta-money-v1", 1);
+          open.onsuccess = () => {
+            const get = open.result.transaction("vault").objectStore("vault").get("current");
+            get.onsuccess = () => {
+              calls.push({ command, args, stored: get.result });
+              open.result.close();
+              resolve({ maximized: false });
+            };
+          };
+        }),
+    };
+  });
+  const page = await context.newPage();
+  await page.goto(`${server.origin}/index.html`);
+  await waitForWorkspace(page);
+  const before = (await readStorage(page)).current;
+  // A pending theme write, then two close requests at once.
+  await page.getByRole("group", { name: "Vault controls" }).getByRole("button", { name: "Switch colour theme" }).click();
+  await page.evaluate(() => {
+    window.dispatchEvent(new Event("vanta-close-request"));
+    window.dispatchEvent(new Event("vanta-close-request"));
+  });
+  await expect.poll(() => page.evaluate(() => (window as unknown as { __calls: unknown[] }).__calls.length)).toBe(1);
+  const calls = (await page.evaluate(() => (window as unknown as { __calls: unknown[] }).__calls)) as {
+    command: string;
+    args: unknown;
+    stored: string;
+  }[];
+  expect(calls[0]!.command).toBe("vanta_window");
+  expect(calls[0]!.args).toEqual({ action: "close" });
+  const after = (await readStorage(page)).current;
+  expect(after).not.toBe(before);
+  expect(calls[0]!.stored).toBe(after);
+  await screenshot(page, "workspace-dark");
+  await context.close();
+});
