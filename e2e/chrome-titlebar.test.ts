@@ -171,6 +171,23 @@ describe("where the chrome refuses to run", () => {
     expect((await hostRecord(page)).calls).toEqual([]);
   });
 
+  it("falls back to the app origin's own forms when the host leaves the origin token", async () => {
+    const page = await open({ origins: null });
+    await page.waitForLoadState("load");
+    expect(await page.locator("[data-vanta-titlebar]").count()).toBe(0);
+
+    // The app's local host name, answered by the test server through request interception.
+    await context!.route("http://orlo.localhost/**", async (route) => {
+      const url = route.request().url().replace("http://orlo.localhost", server.origin);
+      await route.fulfill({ response: await route.fetch({ url }) });
+    });
+    const problems = watchProblems(page);
+    await page.goto("http://orlo.localhost/chrome-test/index.html");
+    await waitForChrome(page);
+    expect(await page.locator("[data-vanta-titlebar]").count()).toBe(1);
+    expect(problems.errors).toEqual([]);
+  });
+
   it("draws nothing when only the host name differs", async () => {
     const other = fixtureUrl(server).replace("127.0.0.1", "localhost");
     const page = await open({}, other);

@@ -5,15 +5,18 @@ import type { PageServer } from "./server";
 
 const read = (path: string) => readFileSync(fileURLToPath(new URL(path, import.meta.url)), "utf8");
 
-/** The chrome script with its two tokens replaced, as the host does before injecting it. */
-export function chromeScript(origins: string[], appName = "Orlo Money"): string {
+/**
+ * The chrome script with its tokens replaced, as the host does before injecting it. With
+ * `origins` null the origin token stays, as with a host that only writes the app name.
+ */
+export function chromeScript(origins: string[] | null, appName = "Orlo Money"): string {
   const source = read("../../host/chrome/titlebar.js");
   for (const token of ["__APP_NAME_JSON__", "__APP_ORIGINS_JSON__"]) {
     if (source.split(token).length !== 2) throw new Error(`${token} must occur exactly once`);
   }
   return source
     .replace("__APP_NAME_JSON__", () => JSON.stringify(appName))
-    .replace("__APP_ORIGINS_JSON__", () => JSON.stringify(origins));
+    .replace("__APP_ORIGINS_JSON__", (token) => (origins ? JSON.stringify(origins) : token));
 }
 
 /** The page's own policy, from the document the page build starts from. */
@@ -69,8 +72,8 @@ function fakeHost(withBridge: boolean): void {
 }
 
 export interface ChromeSetup {
-  /** Origins the chrome accepts; defaults to the test server's. */
-  origins?: string[];
+  /** Origins the chrome accepts; defaults to the test server's; null leaves the token. */
+  origins?: string[] | null;
   /** Inject the chrome script this many times (a document-start script may run again). */
   injections?: number;
   /** Without the host's bridge, as in a plain browser. */
@@ -79,7 +82,7 @@ export interface ChromeSetup {
 
 export async function installChrome(context: BrowserContext, server: PageServer, setup: ChromeSetup = {}) {
   await context.addInitScript(fakeHost, setup.withBridge ?? true);
-  const script = chromeScript(setup.origins ?? [server.origin]);
+  const script = chromeScript(setup.origins === undefined ? [server.origin] : setup.origins);
   for (let i = 0; i < (setup.injections ?? 1); i++) await context.addInitScript({ content: script });
 }
 

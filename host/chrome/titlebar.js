@@ -3,9 +3,9 @@
  *
  * The host embeds this file as text and injects it at document start into every document of
  * every window, after its bridge shim (window.__ORLO_HOST__). Before embedding, the host
- * replaces two tokens, each of which occurs exactly once below: the app name token with a JSON
- * string literal, and the origins token with a JSON array of the app origin's forms
- * ("scheme://host[:port]"). Plain ES5-style script on purpose: no modules, no build step.
+ * replaces the app name token with a JSON string literal, and may replace the origins token
+ * with a JSON array of the app origin's forms ("scheme://host[:port]"); each token occurs
+ * exactly once below. Plain ES5-style script on purpose: no modules, no build step.
  *
  * Styles come only from the page's style sheet (titlebar.css): the page's policy forbids inline
  * styles, so this script sets classes and attributes, never a style attribute.
@@ -14,7 +14,14 @@
   "use strict";
 
   var APP_NAME = __APP_NAME_JSON__;
-  var APP_ORIGINS = __APP_ORIGINS_JSON__;
+  var APP_ORIGINS = (function () {
+    try {
+      return __APP_ORIGINS_JSON__;
+    } catch (e) {
+      // Token left in place: the app origin's own forms (custom scheme, local host name).
+      return ["orlo://localhost", "http://orlo.localhost", "https://orlo.localhost"];
+    }
+  })();
 
   var STATUS_UNAVAILABLE = "Window control unavailable. Use the desktop window menu.";
   var STATE_DELAY_MS = 80;
