@@ -1,0 +1,231 @@
+#include "gtk-backend.hpp"
+
+#include <glib/gstdio.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/app-identity.hpp"
+#include "core/origin.hpp"
+
+namespace orlo::gtk {
+
+namespace {
+
+// Where the web view keeps its profile (and with it the vault): per user, stable across runs.
+std::optional<std::string> private_dir(const char* base, std::string& error) {
+  gchar* path = g_build_filename(base, "orlo-money", nullptr);
+  std::string dir(path);
+  g_free(path);
+  if (g_mkdir_with_parents(dir.c_str(), 0700) != 0 || g_chmod(dir.c_str(), 0700) != 0) {
+    error = "cannot create the private directory " + dir + ": " + g_strerror(errno);
+    return std::nullopt;
+  }
+  return dir;
+}
+
+void finish_empty(WebKitURISchemeRequest* request, guint status, const char* reason) {
+  GInputStream* stream = g_memory_input_stream_new();
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, 0);
+  webkit_uri_scheme_response_set_status(response, status, reason);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+}
+
+void enable_feature(WebKitSettings* settings, const char* identifier) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    if (g_strcmp0(webkit_feature_get_identifier(feature), identifier) == 0) {
+      webkit_settings_set_feature_enabled(settings, feature, TRUE);
+    }
+  }
+  webkit_feature_list_unref(features);
+}
+
+struct PendingCall {
+  GtkBackend* backend;
+  std::string label;
+  std::string request;
+  WebKitScriptMessageReply* reply;
+  JSCContext* js;  // the reply's value must live in the calling page's context
+};
+
+}  // namespace
+
+GtkBackend::GtkBackend(const StaticContext& context) : context_(context) {}
+
+GtkBackend::~GtkBackend() {
+  windows_.clear();
+  if (loop_) g_main_loop_unref(loop_);
+}
+
+std::optional<StartError> GtkBackend::start(const std::string& start_path) {
+  std::string error;
+  const auto data_dir = private_dir(g_get_user_data_dir(), error);
+  if (!data_dir) return StartError{error};
+  const auto cache_dir = private_dir(g_get_user_cache_dir(), error);
+  if (!cache_dir) return StartError{error};
+
+  session_ = GPtr<WebKitNetworkSession>::adopt(
+      webkit_network_session_new(data_dir->c_str(), cache_dir->c_str()));
+  web_context_ = GPtr<WebKitWebContext>::adopt(webkit_web_context_new());
+  if (!session_ || !web_context_) return StartError{"the web view runtime is unavailable"};
+
+  WebKitWebContext* web = web_context_.get();
+  webkit_web_context_register_uri_scheme(web, std::string(kAppScheme).c_str(), serve_app, this,
+                                         nullptr);
+  webkit_web_context_register_uri_scheme(web, std::string(kAssetScheme).c_str(), serve_nothing,
+                                         this, nullptr);
+  // A secure context: IndexedDB, Web Crypto, Web Locks and BroadcastChannel for the page.
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web);
+  webkit_security_manager_register_uri_scheme_as_secure(security, std::string(kAppScheme).c_str());
+  webkit_security_manager_register_uri_scheme_as_secure(security,
+                                                        std::string(kAssetScheme).c_str());
+
+  settings_ = GPtr<WebKitSettings>::adopt(webkit_settings_new());
+  WebKitSettings* settings = settings_.get();
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  enable_feature(settings, "StorageAPI");  // navigator.storage.persist()
+  enable_feature(settings, "StorageAPIEstimate");
+
+  loop_ = g_main_loop_new(nullptr, FALSE);
+  const std::string label(kMainLabel);
+  windows_.emplace(label, std::make_unique<HostWindow>(*this, label, app_url(start_path)));
+  return std::nullopt;
+}
+
+void GtkBackend::run() {
+  if (!windows_.empty()) g_main_loop_run(loop_);
+}
+
+HostWindow* GtkBackend::find(std::string_view label) {
+  const auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+std::optional<std::string> GtkBackend::shown_url(std::string_view label) {
+  HostWindow* window = find(label);
+  if (!window) return std::nullopt;
+  return window->shown_url();
+}
+
+std::optional<CommandError> GtkBackend::apply(std::string_view label, WindowAction action) {
+  HostWindow* window = find(label);
+  if (!window) return CommandError{"The window is no longer open"};
+  return window->apply(action);
+}
+
+std::optional<bool> GtkBackend::is_maximized(std::string_view label) {
+  HostWindow* window = find(label);
+  if (!window) return std::nullopt;
+  return window->maximized();
+}
+
+std::optional<CommandError> GtkBackend::open_note_window(const std::string& label,
+                                                         const std::string& url) {
+  if (find(label)) return CommandError{"A window with this label is already open"};
+  windows_.emplace(label, std::make_unique<HostWindow>(*this, label, url));
+  return std::nullopt;
+}
+
+void GtkBackend::handle_bridge_message(const std::string& label, std::string request,
+                                       WebKitScriptMessageReply* reply, JSCContext* js) {
+  // Commands run as their own task on the window loop, never inside the web view's signal.
+  auto* call = new PendingCall{this, label, std::move(request), webkit_script_message_reply_ref(reply),
+                                    JSC_CONTEXT(g_object_ref(js))};
+  g_idle_add_once(
+      [](gpointer data) {
+        auto* pending = static_cast<PendingCall*>(data);
+        const CommandResult result =
+            pending->backend->commands_.invoke(pending->label, pending->request);
+        if (result.ok) {
+          // The shim parses the JSON text itself.
+          JSCValue* value = jsc_value_new_string(pending->js, result.text.c_str());
+          webkit_script_message_reply_return_value(pending->reply, value);
+          g_object_unref(value);
+        } else {
+          webkit_script_message_reply_return_error_message(pending->reply, result.text.c_str());
+        }
+        webkit_script_message_reply_unref(pending->reply);
+        g_object_unref(pending->js);
+        delete pending;
+      },
+      call);
+}
+
+void GtkBackend::window_destroyed(const std::string& label) {
+  const auto it = windows_.find(label);
+  if (it == windows_.end()) return;
+  // Free the window object after its destroy signal has finished.
+  HostWindow* gone = it->second.release();
+  windows_.erase(it);
+  g_idle_add_once([](gpointer data) { delete static_cast<HostWindow*>(data); }, gone);
+  if (windows_.empty() && loop_) g_main_loop_quit(loop_);
+}
+
+void GtkBackend::serve_app(WebKitURISchemeRequest* request, gpointer self) {
+  auto* me = static_cast<GtkBackend*>(self);
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  const auto head = uri ? split_url_head(uri) : std::nullopt;
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  if (!head || head->authority != kCustomSchemeHost || !path) {
+    finish_empty(request, 404, "Not Found");
+    return;
+  }
+  // An unknown path gets a 404 with no body: the page only asks for keys that exist.
+  auto found = load_asset(me->context_.assets, path);
+  if (!found.asset) {
+    if (found.error == AssetError::Corrupt) {
+      finish_empty(request, 500, "Internal Server Error");
+    } else {
+      finish_empty(request, 404, "Not Found");
+    }
+    return;
+  }
+  auto* body = new std::vector<unsigned char>(std::move(found.asset->body));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(),
+      [](gpointer data) { delete static_cast<std::vector<unsigned char>*>(data); }, body);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response, found.asset->content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", found.asset->content_type.c_str());
+  soup_message_headers_append(headers, "Content-Security-Policy",
+                              std::string(me->context_.content_security_policy).c_str());
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+void GtkBackend::serve_nothing(WebKitURISchemeRequest* request, gpointer) {
+  // The asset origin exists for the navigation guard only; it serves nothing.
+  finish_empty(request, 404, "Not Found");
+}
+
+#ifdef ORLO_TEST_HOST
+void GtkBackend::report(const std::string& label, const std::string& line) {
+  const char* file = std::getenv("ORLO_TEST_REPORT");
+  if (!file || !*file) return;
+  FILE* out = std::fopen(file, "a");
+  if (!out) return;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const long long ms = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  std::fprintf(out, "%lld %s %s\n", ms, label.c_str(), line.c_str());
+  std::fclose(out);
+}
+#endif
+
+}  // namespace orlo::gtk

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/origin.hpp"
+
+namespace {
+
+struct GuardCase {
+  const char* url;
+  bool allowed;
+};
+
+class NavigationGuard : public testing::TestWithParam<GuardCase> {};
+
+TEST_P(NavigationGuard, AllowsOnlyTheLocalOrigins) {
+  EXPECT_EQ(orlo::navigation_allowed(GetParam().url), GetParam().allowed) << GetParam().url;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NavigationGuard,
+    testing::Values(
+        // the app and asset schemes on "localhost"
+        GuardCase{"orlo://localhost/index.html", true},
+        GuardCase{"orlo://localhost/index.html?vanta-window=abc#/notes", true},
+        GuardCase{"orlo://localhost", true},
+        GuardCase{"orlo-asset://localhost/x.png", true},
+        GuardCase{"orlo://localhost.evil.example/", false},
+        GuardCase{"orlo://evil.example/index.html", false},
+        GuardCase{"orlo://localhost@evil.example/", false},
+        GuardCase{"orlo://evil@localhost/", false},
+        GuardCase{"orlo://localhost:8080/", false},
+        GuardCase{"orlo:localhost/index.html", false},
+        // case-sensitive: no folding of scheme or host
+        GuardCase{"ORLO://localhost/index.html", false},
+        GuardCase{"orlo://LOCALHOST/index.html", false},
+        GuardCase{"Orlo://localhost/", false},
+        // the local host names of the http/https forms
+        GuardCase{"http://orlo.localhost/index.html", true},
+        GuardCase{"https://orlo.localhost/index.html", true},
+        GuardCase{"https://orlo-asset.localhost/a.png", true},
+        GuardCase{"https://ORLO.localhost/", false},
+        GuardCase{"https://orlo.localhost.evil.example/", false},
+        GuardCase{"https://evil.example/?orlo.localhost", false},
+        GuardCase{"https://localhost/", false},
+        GuardCase{"http://127.0.0.1/", false},
+        GuardCase{"https://example.com/", false},
+        GuardCase{"ftp://orlo.localhost/", false},
+        // blob: only for the app origin's three forms, followed by "/"
+        GuardCase{"blob:orlo://localhost/6f1c-uuid", true},
+        GuardCase{"blob:http://orlo.localhost/6f1c", true},
+        GuardCase{"blob:https://orlo.localhost/6f1c", true},
+        GuardCase{"blob:orlo://localhost", false},
+        GuardCase{"blob:orlo-asset://localhost/6f1c", false},
+        GuardCase{"blob:https://orlo-asset.localhost/6f1c", false},
+        GuardCase{"blob:https://example.com/6f1c", false},
+        GuardCase{"blob:null/6f1c", false},
+        GuardCase{"BLOB:orlo://localhost/6f1c", false},
+        GuardCase{"blob:orlo://localhost.evil/6f1c", false},
+        // everything else
+        GuardCase{"about:blank", false},
+        GuardCase{"data:text/html,<script>1</script>", false},
+        GuardCase{"javascript:alert(1)", false},
+        GuardCase{"file:///etc/passwd", false},
+        GuardCase{"", false},
+        GuardCase{"localhost", false},
+        GuardCase{" orlo://localhost/", false}),
+    [](const testing::TestParamInfo<GuardCase>& info) {
+      return (info.param.allowed ? "allows_" : "refuses_") + std::to_string(info.index);
+    });
+
+TEST(AppOrigin, IsTheAppSchemeOrTheAppLocalHostOnly) {
+  EXPECT_TRUE(orlo::is_app_origin_url("orlo://localhost/index.html"));
+  EXPECT_TRUE(orlo::is_app_origin_url("https://orlo.localhost/index.html"));
+  EXPECT_TRUE(orlo::is_app_origin_url("http://orlo.localhost/"));
+  EXPECT_FALSE(orlo::is_app_origin_url("orlo-asset://localhost/index.html"));
+  EXPECT_FALSE(orlo::is_app_origin_url("https://orlo-asset.localhost/index.html"));
+  EXPECT_FALSE(orlo::is_app_origin_url("blob:orlo://localhost/abc"));
+  EXPECT_FALSE(orlo::is_app_origin_url("orlo://localhost:1/index.html"));
+  EXPECT_FALSE(orlo::is_app_origin_url("https://example.com/"));
+}
+
+TEST(AppOrigin, BuildsStartUrls) {
+  EXPECT_EQ(orlo::app_url("/index.html?vanta-window=x"), "orlo://localhost/index.html?vanta-window=x");
+}
+
+}  // namespace
