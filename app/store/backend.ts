@@ -9,6 +9,7 @@
 //   backend.onRemote((state) => store.install(state));
 //   await backend.savePrefs({ ...backend.prefs(), theme: "dark" });
 //   backend.close();
+import { notebookStep as defaultNotebookStep } from "../notes/notebook-commit";
 import { activityOf, mergeActivity } from "./activity";
 import { encryptedStorage, setCurrentStorage, currentStorage, UNAVAILABLE, type StorageHandle } from "./backend-storage";
 import { contentHash } from "./content-hash";
@@ -78,6 +79,7 @@ export interface BackendOptions {
   /** Told of every new content; `fromOtherWindow` is set for reloads. */
   loaded?: (content: VaultContent, fromOtherWindow: boolean) => void;
   access: BackendAccess;
+  /** Defaults to the notes' own step (notebook operations and memo revisions). */
   notebookStep?: NotebookStep;
 }
 
@@ -183,6 +185,7 @@ export function changedKeys(base: Prefs, next: Prefs): string[] {
 export function createLocalBackend(options: BackendOptions): LocalBackend {
   const { save, access } = options;
   const loaded = options.loaded ?? (() => undefined);
+  const notebookStepOf = options.notebookStep ?? defaultNotebookStep;
   let content: VaultContent | null = privateCopy(options.content);
   let state: VaultState = makeState(content.recs, content.bodies, content.meta.rev);
   let closed = false;
@@ -261,8 +264,8 @@ export function createLocalBackend(options: BackendOptions): LocalBackend {
   async function commit(batch: CommitBatch, call?: OpCall, entry?: JournalEntry, after?: VaultState): Promise<void> {
     const base = live();
     const next = applyBatch(base, batch);
-    if (call && options.notebookStep) {
-      const notebook = options.notebookStep({ notebook: base.notebook, call, entry, before: state, after });
+    if (call) {
+      const notebook = notebookStepOf({ notebook: base.notebook, call, entry, before: state, after });
       if (notebook !== undefined) next.notebook = notebook;
     }
     await write(next);
