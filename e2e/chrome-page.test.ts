@@ -107,3 +107,13 @@ it("lies over the note workspace: transparent, 40px, only the window controls ta
   await expect.poll(async () => (await hostRecord(page)).calls.length).toBe(2);
   await page.screenshot({ path: `${shots}chrome-note-workspace.png` });
 });
+
+it("closes the window through the page: Close fires the request, the page saves and asks the host", async () => {
+  const page = await openApp();
+  await expect.poll(() => page.locator("#app").innerText()).not.toBe("");
+  await page.getByRole("button", { name: "Close window" }).click();
+  await expect
+    .poll(async () => (await hostRecord(page)).calls.map((c) => (c.args as { action?: string }).action))
+    .toContain("close");
+  expect((await hostRecord(page)).closeRequests).toBe(1);
+});
