@@ -35,6 +35,15 @@ describe('transactionRows', () => {
   it('builds the rows once per state', () => {
     expect(transactionRows(state)).toBe(transactionRows(state));
   });
+
+  it('reuses the row of an unchanged record in a later state, and rebuilds it when its memo changes', () => {
+    const [firstPlain, firstExpense] = transactionRows(state);
+    const next = stateOf([plain, expense, other], [['note:expense', 'new memo']]);
+    const [plainAgain, expenseAgain] = transactionRows(next);
+    expect(plainAgain).toBe(firstPlain);
+    expect(expenseAgain).not.toBe(firstExpense);
+    expect(expenseAgain?.memo).toBe('new memo');
+  });
 });
 
 describe('allocations', () => {

@@ -37,6 +37,17 @@ export function isTransactionRecord(record: VaultRecord, folder?: string | null)
 }
 
 const rowsCache = new WeakMap<RecordSource, Map<string, readonly TransactionRow[]>>();
+// A row object per record, reused by later states while the record and its memo
+// are unchanged, so per-row caches downstream survive unrelated edits.
+const rowCache = new WeakMap<VaultRecord, TransactionRow | null>();
+
+function rowOf(record: VaultRecord, memo: string): TransactionRow | null {
+  const cached = rowCache.get(record);
+  if (cached !== undefined && (cached === null || cached.memo === memo)) return cached;
+  const row = isTransactionRecord(record) ? { record, details: readMoneyDetails(record), memo } : null;
+  rowCache.set(record, row);
+  return row;
+}
 
 /**
  * The transaction rows of a state, optionally of one folder. A state never
@@ -49,8 +60,9 @@ export function transactionRows(state: RecordSource, folder?: string | null): re
   if (cached) return cached;
   const rows: TransactionRow[] = [];
   for (const record of state.recs.values()) {
-    if (!isTransactionRecord(record, folder)) continue;
-    rows.push({ record, details: readMoneyDetails(record), memo: state.bodies.get(record.id) ?? '' });
+    if (folder && (record.body as { folder?: unknown } | undefined)?.folder !== folder) continue;
+    const row = rowOf(record, state.bodies.get(record.id) ?? '');
+    if (row) rows.push(row);
   }
   if (!perFolder) {
     perFolder = new Map();
