@@ -63,7 +63,7 @@ export function AppShell({ shell, Workspace = WorkspaceFrame, win = window }: Ap
 
   const lines = (
     <>
-      {errorText ? (
+      {errorText && !restore.open ? (
         <p role="alert" className="line-error shell-line">
           {errorText}
         </p>
@@ -163,6 +163,7 @@ export function AppShell({ shell, Workspace = WorkspaceFrame, win = window }: Ap
             passphrase={restore.passphrase}
             confirmed={restore.confirmed}
             fileName={restore.fileName}
+            error={errorText}
             onFile={(file) => shell.setRestoreFile(file)}
             onField={(patch) => shell.setRestoreField(patch)}
             onSubmit={() => void shell.restoreBackup()}

@@ -8,13 +8,15 @@ export interface RestoreDialogProps {
   passphrase: string;
   confirmed: boolean;
   fileName: string;
+  /** The shell's error line, shown here while the dialog covers the page. */
+  error?: string;
   onFile: (file: RestoreFile | null) => void;
   onField: (patch: { passphrase?: string; confirmed?: boolean }) => void;
   onSubmit: () => void;
   onClose: () => void;
 }
 
-export function RestoreDialog({ lockedOut, busy, passphrase, confirmed, fileName, onFile, onField, onSubmit, onClose }: RestoreDialogProps) {
+export function RestoreDialog({ lockedOut, busy, passphrase, confirmed, fileName, error, onFile, onField, onSubmit, onClose }: RestoreDialogProps) {
   const ready = !busy && !lockedOut && fileName !== "" && confirmed && passphrase !== "";
   return (
     <Dialog title="Restore an encrypted backup" onCancel={onClose} cancellable={!busy} onConfirm={() => ready && onSubmit()}>
@@ -61,6 +63,11 @@ export function RestoreDialog({ lockedOut, busy, passphrase, confirmed, fileName
           />
           <span>I understand this replaces the current vault</span>
         </label>
+        {error ? (
+          <p role="alert" className="line-error">
+            {error}
+          </p>
+        ) : null}
         <div className="dialog-actions">
           <button type="button" className="button" disabled={busy} onClick={onClose}>
             Cancel

@@ -1,0 +1,165 @@
+import { readFile, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, expect, it } from "vitest";
+import { launchBrowser, type Browser, type Page } from "./support/browser";
+import { startPageServer, type PageServer } from "./support/server";
+import { openBackup, saltOf } from "./support/shell-crypto";
+import {
+  freshContext,
+  PASSPHRASE,
+  readStorage,
+  screenshot,
+  turnProtectionOn,
+  unlockWith,
+  waitForWorkspace,
+} from "./support/shell-page";
+
+let server: PageServer;
+let browser: Browser;
+
+beforeAll(async () => {
+  server = await startPageServer();
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const BACKUP_PASS = "a separate backup passphrase";
+const today = () => new Date().toISOString().slice(0, 10);
+
+async function download(page: Page, start: () => Promise<unknown>): Promise<{ name: string; text: string }> {
+  const [file] = await Promise.all([page.waitForEvent("download"), start()]);
+  const path = await file.path();
+  return { name: file.suggestedFilename(), text: await readFile(path, "utf8") };
+}
+
+async function answerPrompt(page: Page, title: string, passphrase: string | null): Promise<void> {
+  const prompt = page.getByRole("dialog", { name: title });
+  await prompt.waitFor();
+  if (passphrase === null) {
+    await prompt.getByRole("button", { name: "Cancel" }).click();
+    return;
+  }
+  await prompt.getByLabel("New passphrase").fill(passphrase);
+  await prompt.getByLabel("Repeat passphrase").fill(passphrase);
+  await prompt.getByRole("button", { name: "Continue" }).click();
+}
+
+it("exports a protected vault as the stored text, byte for byte, twice alike", async () => {
+  const context = await freshContext(browser);
+  const page = await context.newPage();
+  await page.goto(`${server.origin}/index.html`);
+  await waitForWorkspace(page);
+  await turnProtectionOn(page);
+  await unlockWith(page);
+  await waitForWorkspace(page);
+  await page.getByRole("button", { name: "Settings" }).first().click();
+  const exportButton = page.getByRole("button", { name: "Export backup" });
+  const first = await download(page, () => exportButton.click());
+  await expect(page.getByRole("status").innerText()).resolves.toBe("Backup download started. Check that the file was saved.");
+  await screenshot(page, "settings-protected");
+  const second = await download(page, () => exportButton.click());
+  const stored = (await readStorage(page)).current;
+  expect(first.name).toBe(`orlo-money-${today()}.vanta`);
+  expect(first.text).toBe(stored);
+  expect(second.text).toBe(stored);
+  expect((openBackup(first.text, PASSPHRASE) as { version: number }).version).toBe(2);
+  await context.close();
+});
+
+it("exports an unprotected vault under a backup passphrase with a new salt each time, leaving the vault alone", async () => {
+  const context = await freshContext(browser);
+  const page = await context.newPage();
+  await page.goto(`${server.origin}/index.html`);
+  await waitForWorkspace(page);
+  const stored = (await readStorage(page)).current!;
+  const backUp = page.getByRole("group", { name: "Workspace commands" }).getByRole("button", { name: "Back up" });
+  const first = await download(page, async () => {
+    await backUp.click();
+    await answerPrompt(page, "Choose a backup passphrase", BACKUP_PASS);
+  });
+  const second = await download(page, async () => {
+    await backUp.click();
+    await answerPrompt(page, "Choose a backup passphrase", BACKUP_PASS);
+  });
+  expect(saltOf(first.text)).not.toBe(saltOf(stored));
+  expect(saltOf(second.text)).not.toBe(saltOf(first.text));
+  expect((await readStorage(page)).current).toBe(stored);
+  expect(openBackup(first.text, BACKUP_PASS)).toEqual(openBackup(second.text, BACKUP_PASS));
+  // Cancelling the prompt is reported in the shell's error line.
+  await backUp.click();
+  await answerPrompt(page, "Choose a backup passphrase", null);
+  await expect.poll(() => page.getByRole("alert").innerText()).toBe("Backup cancelled");
+  await context.close();
+});
+
+it("restores a backup: checks first, keeps the vault when the pre-restore backup is cancelled, then replaces it", async () => {
+  // A backup made elsewhere, protected by its own passphrase.
+  const source = await freshContext(browser);
+  const sourcePage = await source.newPage();
+  await sourcePage.goto(`${server.origin}/index.html`);
+  await waitForWorkspace(sourcePage);
+  const made = await download(sourcePage, async () => {
+    await sourcePage.getByRole("group", { name: "Workspace commands" }).getByRole("button", { name: "Back up" }).click();
+    await answerPrompt(sourcePage, "Choose a backup passphrase", BACKUP_PASS);
+  });
+  await source.close();
+  const file = join(tmpdir(), `restore-${process.pid}.vanta`);
+  await writeFile(file, made.text);
+
+  const context = await freshContext(browser);
+  const page = await context.newPage();
+  await page.goto(`${server.origin}/index.html`);
+  await waitForWorkspace(page);
+  // Make the current vault differ from the backup (a dark theme preference).
+  await page.getByRole("group", { name: "Vault controls" }).getByRole("button", { name: "Switch colour theme" }).click();
+  await expect.poll(async () => (await readStorage(page)).current).not.toBe(null);
+  await page.waitForTimeout(500);
+  const before = (await readStorage(page)).current;
+
+  const openDialog = async (passphrase: string) => {
+    await page.getByRole("group", { name: "Workspace commands" }).getByRole("button", { name: "Restore backup" }).click();
+    const dialog = page.getByRole("dialog", { name: "Restore an encrypted backup" });
+    await dialog.getByLabel("Backup file").setInputFiles(file);
+    await dialog.getByLabel("Backup passphrase").fill(passphrase);
+    await dialog.getByLabel("I understand this replaces the current vault").check();
+    return dialog;
+  };
+
+  // A wrong passphrase fails before anything changes.
+  let dialog = await openDialog("wrong passphrase here");
+  await screenshot(page, "restore-dialog");
+  await dialog.getByRole("button", { name: "Restore backup" }).click();
+  await expect.poll(() => page.getByRole("alert").innerText(), { timeout: 20_000 }).toBe(
+    "Restore failed. Check the app, passphrase and backup. Your current vault was kept.",
+  );
+  expect((await readStorage(page)).current).toBe(before);
+  await dialog.getByRole("button", { name: "Cancel" }).click();
+
+  // Cancelling the pre-restore backup's passphrase aborts and keeps the vault.
+  dialog = await openDialog(BACKUP_PASS);
+  await dialog.getByRole("button", { name: "Restore backup" }).click();
+  await answerPrompt(page, "Choose a backup passphrase", null);
+  await expect.poll(() => page.getByRole("alert").innerText(), { timeout: 20_000 }).toBe(
+    "Restore failed. Check the app, passphrase and backup. Your current vault was kept.",
+  );
+  expect((await readStorage(page)).current).toBe(before);
+  await dialog.getByRole("button", { name: "Cancel" }).click();
+
+  // With the pre-restore backup made, the file's text becomes the vault, unchanged.
+  dialog = await openDialog(BACKUP_PASS);
+  await dialog.getByRole("button", { name: "Restore backup" }).click();
+  const safety = await download(page, () => answerPrompt(page, "Choose a backup passphrase", "pre-restore safety copy"));
+  expect(openBackup(safety.text, "pre-restore safety copy")).toMatchObject({ prefs: { theme: "dark" } });
+  await page.waitForEvent("load");
+  // Unprotected before, so the restored vault opens on this device without its passphrase.
+  await waitForWorkspace(page);
+  const after = await readStorage(page);
+  expect(after.current).toBe(made.text);
+  expect(after.deviceAccess).toBe(true);
+  expect(await page.evaluate(() => document.documentElement.dataset.theme)).toBe("light");
+  await context.close();
+});
