@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { allocationsOf, expandSplits, lastUsedCategory, transactionRows } from './transactions';
+import { moneyViewOf } from './record-class';
 import { categoryChoices, categoryShortcuts, tagSuggestions } from './categories';
 import { defaultMoneyDetails } from './money-details';
 import { details, finance, note, stateOf, txn } from './test-fixtures';
@@ -135,5 +136,19 @@ describe('category and tag suggestions', () => {
     const applied = 'x'.repeat(292);
     // 292 + ", " + "Work" = 298 fits; "Essential" (9) and "Recurring" do not.
     expect(tagSuggestions([], applied)).toEqual(['Work', 'Tax']);
+  });
+});
+
+describe('moneyViewOf', () => {
+  it.each([
+    ['an expense', txn({ entryType: 'Expense' }), 'expenses'],
+    ['an income', txn({ entryType: 'Income' }), 'income'],
+    ['a budget entry', txn({ entryType: 'Budget' }), 'budgets'],
+    ['a plain note', note(), 'expenses'],
+    ['a schedule', note({}, [{ id: 'vanta-money-schedule', value: '{}' }]), 'recurring'],
+    ['a rule', finance({ kind: 'rule', payee: 'A', match: 'Exact', direction: 'Expense', currency: 'EUR', category: 'B', tags: '', enabled: true }), 'rules'],
+    ['an account', finance({ kind: 'account', name: 'A', currency: 'EUR', date: '2024-01-01', opening: '0' }), 'accounts'],
+  ])('puts %s in %s', (_name, record, view) => {
+    expect(moneyViewOf(record)).toBe(view);
   });
 });
