@@ -1,0 +1,371 @@
+import { describe, expect, it, vi } from "vitest";
+import { seedVault } from "../../store/seed";
+import { newVaultKey } from "../vault-crypto";
+import { memoryStorage, type MemoryStorage } from "../vault-memory";
+import { VaultStore } from "../vault-store";
+import { MSG } from "./messages";
+import { ShellController, type ShellEnv } from "./shell-controller";
+import type { WorkspaceController } from "./shell-types";
+
+const fast = { iterations: 1000 };
+const PASS = "correct horse battery staple";
+
+interface Harness {
+  shell: ShellController;
+  storage: MemoryStorage;
+  env: ShellEnv;
+  reload: ReturnType<typeof vi.fn>;
+  clock: { now: number };
+  hidden: { value: boolean };
+  themes: string[];
+}
+
+function harness(storage: MemoryStorage = memoryStorage(), overrides: Partial<ShellEnv> = {}): Harness {
+  const clock = { now: 1_000_000 };
+  const hidden = { value: false };
+  const themes: string[] = [];
+  const reload = vi.fn();
+  const env: ShellEnv = {
+    kind: "money",
+    openStorage: async () => storage,
+    seed: seedVault,
+    crypto: fast,
+    locks: null,
+    now: () => clock.now,
+    isHidden: () => hidden.value,
+    reload,
+    applyTheme: (t) => themes.push(t),
+    download: vi.fn(),
+    persist: vi.fn(),
+    closeWindow: () => null,
+    url: "http://localhost/index.html",
+    replaceUrl: vi.fn(),
+    ...overrides,
+  };
+  return { shell: new ShellController(env), storage, env, reload, clock, hidden, themes };
+}
+
+/** A stored vault protected by PASS (no device key). */
+async function protectedStorage(prefs: Record<string, unknown> = {}): Promise<MemoryStorage> {
+  const storage = memoryStorage();
+  const maker = new VaultStore({ storage, kind: "money", crypto: fast, locks: null });
+  const seed = seedVault();
+  await maker.create(PASS, { ...seed, prefs: { ...seed.prefs, ...prefs } });
+  return storage;
+}
+
+function workspace(overrides: Partial<WorkspaceController> = {}): WorkspaceController {
+  return {
+    showSettings: vi.fn(),
+    closeSettings: vi.fn(),
+    refresh: vi.fn(async () => undefined),
+    whenReady: vi.fn(async () => undefined),
+    flush: vi.fn(async () => undefined),
+    saveTheme: vi.fn(async () => undefined),
+    ...overrides,
+  };
+}
+
+async function unlockedProtected(overrides: Partial<ShellEnv> = {}) {
+  const h = harness(await protectedStorage(), overrides);
+  await h.shell.start();
+  h.shell.setField("passphrase", PASS);
+  await h.shell.unlock(false);
+  expect(h.shell.getState().unlocked).toBe(true);
+  return h;
+}
+
+describe("start-up", () => {
+  it("creates an unprotected vault on first start and opens it without a question", async () => {
+    const h = harness();
+    await h.shell.start();
+    const s = h.shell.getState();
+    expect(s).toMatchObject({ loading: false, storageReady: true, vaultExists: true, unlocked: true, protected: false, busy: false });
+    expect(h.storage.current).not.toBeNull();
+    expect(h.storage.deviceAccess?.salt).toBe(JSON.parse(h.storage.current!).salt);
+    expect(s.vault?.content.recs.length).toBeGreaterThan(0);
+    expect(h.env.persist).toHaveBeenCalled();
+  });
+
+  it("shows the lock screen for a protected vault and opens it only with the right passphrase", async () => {
+    const h = harness(await protectedStorage({ theme: "dark" }));
+    await h.shell.start();
+    expect(h.shell.getState()).toMatchObject({ unlocked: false, vaultExists: true, protected: true, loading: false });
+
+    h.shell.setField("passphrase", "wrong passphrase entirely");
+    await h.shell.unlock(false);
+    expect(h.shell.getState()).toMatchObject({ unlocked: false, errorText: MSG.unlockFailed, passphrase: "", repeat: "" });
+    expect(h.shell.vaultStore?.key).toBeNull();
+
+    h.shell.setField("passphrase", PASS);
+    await h.shell.unlock(false);
+    expect(h.shell.getState()).toMatchObject({ unlocked: true, protected: true, errorText: "", theme: "dark", passphrase: "" });
+    expect(h.themes.at(-1)).toBe("dark");
+  });
+
+  it("reports unreadable storage", async () => {
+    const h = harness(memoryStorage(), { openStorage: () => Promise.reject(new Error("blocked")) });
+    await h.shell.start();
+    expect(h.shell.getState()).toMatchObject({ loading: false, errorText: MSG.storageUnavailable, unlocked: false });
+  });
+
+  it("fails an unprotected vault whose device key belongs to another salt", async () => {
+    const storage = await protectedStorage();
+    const stray = await newVaultKey("some other passphrase", fast);
+    storage.deviceAccess = stray;
+    const h = harness(storage);
+    await h.shell.start();
+    expect(h.shell.getState()).toMatchObject({ unlocked: false, errorText: MSG.unlockFailed });
+  });
+
+  it.each([
+    ["fields that differ", PASS, `${PASS}!`, MSG.mismatch],
+    ["a passphrase that is too short", "short", "short", "Use a passphrase of 14–1024 characters"],
+  ])("refuses to create a protected vault with %s", async (_case, passphrase, repeat, message) => {
+    // Automatic creation fails once (storage refused), leaving the create form.
+    const storage = memoryStorage();
+    storage.failNextWrite = true;
+    const h = harness(storage);
+    await h.shell.start();
+    expect(h.shell.getState().errorText).toBe("Save failed. Check free space and export a backup.");
+    h.shell.setField("passphrase", passphrase);
+    h.shell.setField("repeat", repeat);
+    await h.shell.unlock(false);
+    expect(h.shell.getState()).toMatchObject({ unlocked: false, errorText: message, passphrase: "", repeat: "" });
+    expect(storage.current).toBeNull();
+  });
+
+  it("drops an unlock that a lock overtook", async () => {
+    const h = harness(await protectedStorage());
+    await h.shell.start();
+    h.shell.setField("passphrase", PASS);
+    const running = h.shell.unlock(false);
+    await h.shell.lock();
+    await running;
+    expect(h.shell.getState().unlocked).toBe(false);
+    expect(h.shell.vaultStore?.key).toBeNull();
+  });
+
+  it("does not open in a hidden window, and opens an unprotected vault once the window shows", async () => {
+    const h = harness();
+    h.hidden.value = true;
+    await h.shell.start();
+    expect(h.shell.getState().unlocked).toBe(false);
+    expect(h.storage.current).not.toBeNull();
+    h.hidden.value = false;
+    await h.shell.visibilityChanged();
+    expect(h.shell.getState()).toMatchObject({ unlocked: true, protected: false });
+  });
+});
+
+describe("locking", () => {
+  it("saves, drops the key and reloads", async () => {
+    const h = await unlockedProtected();
+    const ws = workspace();
+    h.shell.attachWorkspace(ws);
+    await h.shell.lock();
+    expect(ws.flush).toHaveBeenCalledOnce();
+    expect(h.reload).toHaveBeenCalledOnce();
+    expect(h.shell.vaultStore?.key).toBeNull();
+  });
+
+  it.each([
+    ["its message", new Error("Finish the CSV review first."), "Finish the CSV review first."],
+    ["the fallback", new Error(""), MSG.lockSaveFailed],
+  ])("keeps everything unlocked when saving fails, showing %s on the curtain", async (_c, error, shown) => {
+    const h = await unlockedProtected();
+    h.shell.attachWorkspace(workspace({ flush: vi.fn(async () => Promise.reject(error)) }));
+    await h.shell.lock();
+    expect(h.reload).not.toHaveBeenCalled();
+    expect(h.shell.getState()).toMatchObject({ unlocked: true, curtain: true, curtainMessage: shown });
+    expect(h.shell.vaultStore?.key).not.toBeNull();
+    // A second lock while the curtain is up does nothing.
+    await h.shell.lock();
+    expect(h.reload).not.toHaveBeenCalled();
+    h.shell.returnToDraft();
+    expect(h.shell.getState()).toMatchObject({ curtain: false, curtainMessage: "" });
+  });
+
+  it("locks after five idle minutes only when protected, and input restarts the count", async () => {
+    const h = await unlockedProtected();
+    h.clock.now += 299_999;
+    h.shell.idleTick();
+    expect(h.reload).not.toHaveBeenCalled();
+    h.shell.activity();
+    h.clock.now += 299_999;
+    h.shell.idleTick();
+    expect(h.reload).not.toHaveBeenCalled();
+    h.clock.now += 1;
+    h.shell.idleTick();
+    await vi.waitFor(() => expect(h.reload).toHaveBeenCalledOnce());
+
+    const open = harness();
+    await open.shell.start();
+    open.clock.now += 3_600_000;
+    open.shell.idleTick();
+    expect(open.reload).not.toHaveBeenCalled();
+  });
+
+  it("takes Ctrl/Cmd+Shift+L only while unlocked and protected", async () => {
+    const key = (init: Partial<KeyboardEvent>) => ({ key: "L", ctrlKey: false, metaKey: false, shiftKey: true, altKey: false, preventDefault: vi.fn(), ...init });
+    const open = harness();
+    await open.shell.start();
+    const ignored = key({ ctrlKey: true });
+    open.shell.onKeyDown(ignored);
+    expect(ignored.preventDefault).not.toHaveBeenCalled();
+
+    const h = await unlockedProtected();
+    const press = key({ metaKey: true, key: "l" });
+    h.shell.onKeyDown(press);
+    expect(press.preventDefault).toHaveBeenCalled();
+    await vi.waitFor(() => expect(h.reload).toHaveBeenCalledOnce());
+  });
+
+  it("saves an unprotected window when hidden and reports a failed save", async () => {
+    const h = harness();
+    await h.shell.start();
+    h.shell.attachWorkspace(workspace({ flush: vi.fn(async () => Promise.reject(new Error(""))) }));
+    h.hidden.value = true;
+    await h.shell.visibilityChanged();
+    expect(h.reload).not.toHaveBeenCalled();
+    expect(h.shell.getState()).toMatchObject({ unlocked: true, errorText: MSG.hiddenSaveFailed });
+  });
+
+  it("locks a protected window when hidden", async () => {
+    const h = await unlockedProtected();
+    h.hidden.value = true;
+    await h.shell.visibilityChanged();
+    expect(h.reload).toHaveBeenCalledOnce();
+  });
+});
+
+describe("close request", () => {
+  it("saves, then closes through the host; a second request meanwhile is ignored", async () => {
+    const order: string[] = [];
+    let finishFlush = () => {};
+    const closeWindow = vi.fn(() => {
+      order.push("close");
+      return Promise.resolve({ maximized: false });
+    });
+    const h = harness(memoryStorage(), { closeWindow });
+    await h.shell.start();
+    h.shell.attachWorkspace(
+      workspace({
+        flush: vi.fn(
+          () =>
+            new Promise<void>((resolve) => {
+              finishFlush = () => {
+                order.push("flush");
+                resolve();
+              };
+            }),
+        ),
+      }),
+    );
+    const first = h.shell.closeRequest();
+    expect(h.shell.getState().closing).toBe(true);
+    await h.shell.closeRequest();
+    finishFlush();
+    await first;
+    expect(order).toEqual(["flush", "close"]);
+    expect(closeWindow).toHaveBeenCalledOnce();
+  });
+
+  it("keeps the window open with its draft when saving fails", async () => {
+    const closeWindow = vi.fn(() => Promise.resolve(null));
+    const h = harness(memoryStorage(), { closeWindow });
+    await h.shell.start();
+    h.shell.attachWorkspace(workspace({ flush: vi.fn(async () => Promise.reject(new Error("nope"))) }));
+    await h.shell.closeRequest();
+    expect(closeWindow).not.toHaveBeenCalled();
+    expect(h.shell.getState()).toMatchObject({ closing: false, errorText: MSG.closeFailed, unlocked: true });
+  });
+
+  it("does not leave the workspace inert where no host can close the window", async () => {
+    const h = harness();
+    await h.shell.start();
+    await h.shell.closeRequest();
+    expect(h.shell.getState().closing).toBe(false);
+  });
+});
+
+describe("password protection", () => {
+  it("turning it off keeps the stored text and stores the held key on this device", async () => {
+    const h = await unlockedProtected();
+    const before = h.storage.current;
+    await h.shell.setProtection(false);
+    expect(h.storage.current).toBe(before);
+    expect(h.storage.deviceAccess?.salt).toBe(JSON.parse(before!).salt);
+    expect(h.shell.getState().protected).toBe(false);
+  });
+
+  it("turning it on asks for a passphrase; cancelling changes nothing", async () => {
+    const h = harness();
+    await h.shell.start();
+    const before = h.storage.current;
+    const running = h.shell.setProtection(true);
+    expect(h.shell.getState().prompt?.title).toBe("Turn on password protection");
+    h.shell.answerPrompt(null);
+    await running;
+    expect(h.storage.current).toBe(before);
+    expect(h.storage.deviceAccess).not.toBeNull();
+    expect(h.shell.getState()).toMatchObject({ protected: false, prompt: null });
+  });
+
+  it("turning it on re-keys under a new salt, drops the device key and locks", async () => {
+    const h = harness();
+    await h.shell.start();
+    const before = h.storage.current!;
+    const running = h.shell.setProtection(true);
+    h.shell.answerPrompt(PASS);
+    await running;
+    expect(JSON.parse(h.storage.current!).salt).not.toBe(JSON.parse(before).salt);
+    expect(h.storage.deviceAccess).toBeNull();
+    expect(h.reload).toHaveBeenCalledOnce();
+    // The next start asks for the new passphrase.
+    const next = harness(h.storage);
+    await next.shell.start();
+    expect(next.shell.getState()).toMatchObject({ unlocked: false, protected: true });
+    next.shell.setField("passphrase", PASS);
+    await next.shell.unlock(false);
+    expect(next.shell.getState().unlocked).toBe(true);
+  });
+
+  it("the rail's lock entry reports a failed protection change in the error line", async () => {
+    const h = harness();
+    await h.shell.start();
+    h.storage.current = `${h.storage.current}`.replace('"version":1', '"version":1 ');
+    const running = h.shell.lockOrProtect();
+    h.shell.answerPrompt(PASS);
+    await running;
+    expect(h.shell.getState()).toMatchObject({ errorText: MSG.otherWindowChanged, busy: false, unlocked: true });
+    expect(h.reload).not.toHaveBeenCalled();
+  });
+});
+
+describe("theme", () => {
+  it("stores the theme only while unlocked", async () => {
+    const locked = harness(await protectedStorage());
+    await locked.shell.start();
+    const ws = workspace();
+    locked.shell.attachWorkspace(ws);
+    await locked.shell.toggleTheme();
+    expect(locked.shell.getState().theme).toBe("dark");
+    expect(ws.saveTheme).not.toHaveBeenCalled();
+
+    const open = harness();
+    await open.shell.start();
+    const ws2 = workspace();
+    open.shell.attachWorkspace(ws2);
+    await open.shell.toggleTheme();
+    expect(ws2.saveTheme).toHaveBeenCalledWith("dark");
+    expect(open.themes.at(-1)).toBe("dark");
+  });
+
+  it("follows a vanta-theme event with a valid detail only", async () => {
+    const h = harness();
+    h.shell.themeEvent("dark");
+    h.shell.themeEvent("purple");
+    expect(h.shell.getState().theme).toBe("dark");
+  });
+});
