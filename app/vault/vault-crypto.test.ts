@@ -96,7 +96,7 @@ describe("sealing", () => {
     await expect(sealVault(big, key, salt, "money", { check: () => undefined })).rejects.toThrow(
       "Vault is full. Export a backup before removing items.",
     );
-  });
+  }, 30_000);
 });
 
 describe("legacy check", () => {

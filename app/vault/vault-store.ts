@@ -22,7 +22,7 @@ import { parseEnvelope, serialiseEnvelope } from "./envelope";
 import { newVaultKey, randomPassphrase, sealVault, unsealVault, type CryptoOptions, type VaultKey } from "./vault-crypto";
 import { openContent } from "./vault-content";
 import type { DeviceAccess, VaultStorage } from "./vault-db";
-import { isLegacyDocument } from "./vault-legacy";
+import { checkLegacyVault, isLegacyDocument } from "./vault-legacy";
 
 export { parseEnvelope, serialiseEnvelope, encodeBase64, decodeBase64 } from "./envelope";
 export type { Envelope } from "./envelope";
@@ -76,6 +76,8 @@ export class VaultStore {
   private readonly locks: LockManager | null;
   private readonly convert: (doc: unknown) => VaultContent;
   private readonly cryptoOptions: CryptoOptions | undefined;
+  /** Options for documents about to be converted: the conversion runs the full check itself. */
+  private readonly openOptions: CryptoOptions | undefined;
   private session: SessionLink | null = null;
 
   /** The sealed text this window last read or wrote. */
@@ -92,6 +94,13 @@ export class VaultStore {
     this.locks = options.locks === undefined ? (globalThis.navigator?.locks ?? null) : options.locks;
     this.convert = options.open ?? ((doc) => openContent(doc, options.kind));
     this.cryptoOptions = options.crypto;
+    // The record store's openVault checks a current document in full; checking it here
+    // as well would double the cost of every unlock and reload. Legacy documents still
+    // pass the legacy check before conversion.
+    this.openOptions =
+      options.open === undefined
+        ? { ...options.crypto, check: (doc) => (isLegacyDocument(doc) ? checkLegacyVault(doc) : undefined) }
+        : options.crypto;
     this.save = this.save.bind(this);
   }
 
@@ -120,7 +129,7 @@ export class VaultStore {
   /** Opens a sealed text with a key and holds it as this window's vault. */
   async open(text: string, key: CryptoKey): Promise<OpenedVault> {
     const envelope = parseEnvelope(text, this.kind);
-    const doc = await unsealVault(envelope, key, this.cryptoOptions);
+    const doc = await unsealVault(envelope, key, this.openOptions);
     const content = this.convert(doc);
     const legacy = isLegacyDocument(doc);
     this.hold({ sealed: text, key, salt: envelope.salt, legacyCopy: legacy ? text : null });
@@ -130,7 +139,7 @@ export class VaultStore {
   /** Like `open`, but returns a function that holds the result, so a caller can drop a late result. */
   async prepare(text: string, key: CryptoKey): Promise<OpenedVault & { hold(): void }> {
     const envelope = parseEnvelope(text, this.kind);
-    const doc = await unsealVault(envelope, key, this.cryptoOptions);
+    const doc = await unsealVault(envelope, key, this.openOptions);
     const content = this.convert(doc);
     const legacy = isLegacyDocument(doc);
     return {
@@ -217,7 +226,7 @@ export class VaultStore {
       if (text === this.sealed) return undefined;
       if (text === null) throw new Error(GONE_MESSAGE);
       const envelope = parseEnvelope(text, this.kind);
-      const doc = await unsealVault(envelope, key, this.cryptoOptions);
+      const doc = await unsealVault(envelope, key, this.openOptions);
       const content = this.convert(doc);
       this.sealed = text;
       this.legacyCopy = isLegacyDocument(doc) ? text : null;
