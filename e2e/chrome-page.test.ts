@@ -86,6 +86,12 @@ it("follows the dark theme and shows a failure in its status line", async () => 
   await page.getByRole("status").filter({ hasText: "Window control unavailable" }).waitFor();
   await page.getByRole("button", { name: "Close window" }).hover();
   await page.screenshot({ path: `${shots}chrome-dark-failure.png` });
+
+  // At the smallest window size the three window buttons stay whole at the right edge.
+  await page.setViewportSize({ width: 340, height: 520 });
+  expect(await box(page, ".vanta-window-close")).toMatchObject({ x: 300, width: 40 });
+  expect((await box(page, ".vanta-window-controls")).x).toBe(220);
+  await page.screenshot({ path: `${shots}chrome-narrow.png` });
 });
 
 it("lies over the note workspace: transparent, 40px, only the window controls take presses", async () => {
