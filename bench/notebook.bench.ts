@@ -51,11 +51,12 @@ function fullNotebook(): Notebook {
   const history = Array.from({ length: 400 }, (_, i) => ({ id: `tx${i}:0`, note: `note:n${i % 50}`, title: `Entry ${i}`, body: memo, at: "2026-01-01T10:00:00" }));
   const templates = Array.from({ length: 100 }, (_, i) => ({ id: `t${i}`, name: `Mapping ${i}`, body: JSON.stringify({ kind: "orlo-csv-mapping-v1", columns: ["date", "amount", "payee"] }) }));
   const views = Array.from({ length: 100 }, (_, i) => ({ id: `v${i}`, name: `View ${i}`, query: "rent", folder: "", pinned: false, sort: "updated" as const }));
-  const bookmarks = Array.from({ length: 500 }, (_, i) =>
-    i < 50 ? { id: `g${i}`, parent: i === 0 ? null : `g${i - 1}`.replace(/g(\d+)/, (_m, n) => `g${Math.max(0, Number(n) - (Number(n) % 12 === 0 ? 0 : 0))}`), label: `Group ${i}`, kind: "group" as const } : { id: `b${i}`, parent: `g${i % 50}`, label: "", kind: "note" as const, target: `note:n${i % 50}` },
+  // 50 groups in chains of 12 (the nesting limit), 450 note bookmarks spread over them.
+  const bookmarks: NonNullable<Notebook["bookmarks"]> = Array.from({ length: 500 }, (_, i) =>
+    i < 50
+      ? { id: `g${i}`, parent: i % 12 === 0 ? null : `g${i - 1}`, label: `Group ${i}`, kind: "group" as const }
+      : { id: `b${i}`, parent: `g${i % 50}`, label: "", kind: "note" as const, target: `note:n${i % 50}` },
   );
-  // Keep group nesting within 12 levels: every 12th group starts a new root chain.
-  for (let i = 0; i < 50; i++) (bookmarks[i] as { parent: string | null }).parent = i % 12 === 0 ? null : `g${i - 1}`;
   return { attachments, history, templates, views, bookmarks };
 }
 
