@@ -168,13 +168,24 @@ export const noMatchHash: string = contentHash("");
 
 // Keys of every row, built once per row list (the list object changes with the vault).
 const keyIndexCache = new WeakMap<readonly LedgerRow[], Map<string, string[]>>();
+// A stored record and its parsed details never change, so each key is computed once
+// and reused by the next row list after an edit elsewhere.
+const rowKeyCache = new WeakMap<object, { record: VaultRecord; key: string }>();
+
+function rowKey(row: LedgerRow): string {
+  const cached = rowKeyCache.get(row.details);
+  if (cached && cached.record === row.record) return cached.key;
+  const key = duplicateKey(recordTitle(row.record), row.details);
+  if (Object.isFrozen(row.details)) rowKeyCache.set(row.details, { record: row.record, key });
+  return key;
+}
 
 function keyIndex(rows: readonly LedgerRow[]): Map<string, string[]> {
   let index = keyIndexCache.get(rows);
   if (!index) {
     index = new Map();
     for (const row of rows) {
-      const key = duplicateKey(recordTitle(row.record), row.details);
+      const key = rowKey(row);
       const ids = index.get(key);
       if (ids) ids.push(row.record.id);
       else index.set(key, [row.record.id]);

@@ -32,6 +32,17 @@ function newer(a: LedgerRow, b: LedgerRow): boolean {
 const lastUsedKey = (payee: string, entryType: string, currency: string): string =>
   JSON.stringify([payee.trim().toLowerCase(), entryType, currency]);
 
+// Per stored details object (they never change): its last-used key, or null when it cannot serve.
+const payeeKeyCache = new WeakMap<object, string | null>();
+
+function payeeKeyOf(d: LedgerRow["details"]): string | null {
+  const cached = payeeKeyCache.get(d);
+  if (cached !== undefined) return cached;
+  const key = d.payee.trim() === "" || d.category.trim().toLowerCase() === "other" ? null : lastUsedKey(d.payee, d.entryType, d.currency);
+  if (Object.isFrozen(d)) payeeKeyCache.set(d, key);
+  return key;
+}
+
 /** The payee's last-used category for a direction and currency, indexed once per row list. */
 export function lastUsedCategoryOf(rows: readonly LedgerRow[], payee: string, entryType: string, currency: string): string | null {
   if (payee.trim() === "" || (entryType !== "Expense" && entryType !== "Income")) return null;
@@ -39,11 +50,10 @@ export function lastUsedCategoryOf(rows: readonly LedgerRow[], payee: string, en
   if (!index) {
     index = new Map();
     for (const row of rows) {
-      const d = row.details;
-      if (d.payee.trim() === "" || d.category.trim().toLowerCase() === "other") continue;
-      const key = lastUsedKey(d.payee, d.entryType, d.currency);
+      const key = payeeKeyOf(row.details);
+      if (key === null) continue;
       const best = index.get(key);
-      if (!best || newer(row, best.rank)) index.set(key, { category: d.category.trim(), rank: row });
+      if (!best || newer(row, best.rank)) index.set(key, { category: row.details.category.trim(), rank: row });
     }
     lastUsedCache.set(rows, index);
   }

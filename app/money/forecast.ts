@@ -42,6 +42,19 @@ export function defaultForecastHorizon(today: string): string {
 
 const collator = new Intl.Collator();
 
+const accountKey = (currency: string, name: string): string => `${currency}|${nameKey(name)}`;
+
+// Per stored details object (they never change): the account it books to, or null without one.
+const accountKeyCache = new WeakMap<object, string | null>();
+
+function accountKeyOf(d: TransactionRow["details"]): string | null {
+  const cached = accountKeyCache.get(d);
+  if (cached !== undefined) return cached;
+  const key = nameKey(d.account) === "" ? null : accountKey(d.currency, d.account);
+  if (Object.isFrozen(d)) accountKeyCache.set(d, key);
+  return key;
+}
+
 interface Pending {
   date: string;
   title: string;
@@ -61,10 +74,10 @@ function accountEvents(
   const key = nameKey(data.name);
   const pending: Pending[] = [];
 
+  // `rows` holds only this account's transactions (same name key and currency).
   for (const { details: d } of rows) {
     if (d.date <= today || d.date > horizon || d.date < data.date) continue;
-    if (d.currency !== data.currency || (d.entryType !== "Income" && d.entryType !== "Expense")) continue;
-    if (nameKey(d.account) !== key) continue;
+    if (d.entryType !== "Income" && d.entryType !== "Expense") continue;
     const cents = amountToCents(d.amount);
     pending.push({ date: d.date, title: "Dated transaction", change: d.entryType === "Income" ? cents : -cents });
   }
@@ -117,5 +130,17 @@ export function forecastEvents(
   horizon: string,
 ): ForecastEvent[] {
   const schedules = scheduleRows(records);
-  return accounts.flatMap((account) => accountEvents(account, rows, finance, schedules, today, horizon));
+  // One pass groups the transactions by account, so each account only walks its own.
+  const byAccount = new Map<string, TransactionRow[]>();
+  for (const row of rows) {
+    const k = accountKeyOf(row.details);
+    if (k === null) continue;
+    const list = byAccount.get(k);
+    if (list) list.push(row);
+    else byAccount.set(k, [row]);
+  }
+  return accounts.flatMap((account) => {
+    const own = byAccount.get(accountKey(account.data.currency, account.data.name)) ?? [];
+    return accountEvents(account, own, finance, schedules, today, horizon);
+  });
 }

@@ -101,8 +101,19 @@ export function occurrenceId(scheduleId: string, day: string): string {
   return `note:recurring-${contentHash(`${scheduleId}|${day}`)}`;
 }
 
+// Records never change in place, so a record's schedule is read once.
+const scheduleCache = new WeakMap<object, Schedule | null>();
+
 /** The schedule stored on a note, or null when it has none. Throws for a malformed one. */
 export function readSchedule(record: VaultRecord): Schedule | null {
+  const cached = scheduleCache.get(record);
+  if (cached !== undefined) return cached === null ? null : { ...cached };
+  const schedule = parseStoredSchedule(record);
+  scheduleCache.set(record, schedule);
+  return schedule === null ? null : { ...schedule };
+}
+
+function parseStoredSchedule(record: VaultRecord): Schedule | null {
   const prop = noteProperty(record, SCHEDULE_PROPERTY);
   if (!prop) return null;
   if (typeof prop.value !== "string") throw new Error(INVALID_SCHEDULE);
