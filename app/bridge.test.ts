@@ -1,4 +1,7 @@
 // @vitest-environment jsdom
+import { readFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import {
   bindTitlebarNavigation,
@@ -311,5 +314,50 @@ describe("page drag regions", () => {
     const win = fakeWindow(() => Promise.resolve({ maximized: false }));
     expect(handleDragPress(press(text), vi.fn(), win)).toBe(false);
     expect(handleDragPress(press(bar.firstChild), vi.fn(), win)).toBe(true);
+  });
+});
+
+describe("with the host's own bridge shim", () => {
+  // The shim the host injects before any page script; the page must read it as it is.
+  const shim = readFileSync(join(dirname(fileURLToPath(import.meta.url)), "../host/linux/bridge-shim.js"), "utf8");
+
+  function shimWindow(reply: (message: string) => Promise<unknown>, where = { protocol: "orlo:", host: "localhost" }) {
+    const win = fakeWindow() as FakeWindow & { top?: unknown; webkit?: unknown };
+    win.top = win;
+    win.webkit = {
+      messageHandlers: {
+        orlo: {
+          postMessage(message: string) {
+            win.calls.push({ command: "post", args: JSON.parse(message) });
+            return reply(message);
+          },
+        },
+      },
+    };
+    new Function("window", "location", shim)(win, where);
+    return win;
+  }
+
+  it("carries commands and results through", async () => {
+    const win = shimWindow(() => Promise.resolve(JSON.stringify({ maximized: true })));
+    await expect(windowCommand("toggle-maximize", win)).resolves.toEqual({ maximized: true });
+    expect(win.calls).toEqual([{ command: "post", args: { command: "vanta_window", args: { action: "toggle-maximize" } } }]);
+  });
+
+  it("passes the host's error text through to a note-window opening", async () => {
+    for (const refusal of [
+      () => Promise.reject(new Error("Up to eight note windows can be open at once")),
+      () => Promise.reject("Up to eight note windows can be open at once"),
+    ]) {
+      const win = shimWindow(refusal);
+      await expect(openNoteWindow("0f8fad5b-d9cb-469f-a165-70867728950e", win)).rejects.toThrow(
+        "Up to eight note windows can be open at once",
+      );
+    }
+  });
+
+  it("is absent on any other origin, so the page acts as a plain browser", () => {
+    const win = shimWindow(() => Promise.resolve("null"), { protocol: "https:", host: "example.com" });
+    expect(hasHost(win)).toBe(false);
   });
 });
