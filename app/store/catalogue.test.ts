@@ -3,6 +3,9 @@ import { registerCatalogue } from "./catalogue";
 import { opDef } from "./op-registry";
 import { makeKit } from "./ops/test-kit";
 import { UNAVAILABLE } from "./ops/unavailable";
+import { seedVault } from "./seed";
+import type { VaultContent } from "./types";
+import { checkVault } from "./vault-check";
 
 describe("registerCatalogue", () => {
   it("registers every generic operation once, with its definition fields", () => {
@@ -41,5 +44,35 @@ describe("registerCatalogue", () => {
     const kit = await makeKit();
     const error = await kit.fail("view.bulk", { steps: [{ op: "body.set", args: { id: "note:x", body: "" } }], label: "Edit all" });
     expect(error.message).toBe("Edit can't run on several at once");
+  });
+});
+
+describe("notes checks inside the vault check", () => {
+  const withInbox = (change: (content: VaultContent) => void) => {
+    const content = seedVault();
+    change(content);
+    return content;
+  };
+
+  it.each([
+    ["a bad folder order", (c: VaultContent) => void (c.recs[0]!.vantaOrder = ["Note:1"]), "Invalid folder order"],
+    [
+      "two properties named alike",
+      (c: VaultContent) =>
+        void c.recs.push({
+          ...c.recs[0]!, id: "note:1", type: "item", slug: "one", title: "One", tree: undefined, parent: undefined, dir: undefined, locked: undefined, role: undefined,
+          body: { folder: "folder:notes-inbox", properties: [{ id: "a", name: "Tags", type: "text", value: "" }, { id: "b", name: "tags", type: "text", value: "" }] },
+        }),
+      "Give each property a unique name, up to 80 characters",
+    ],
+    ["a notebook without its lists", (c: VaultContent) => void (c.notebook = { attachments: [] } as never), "Invalid notebook resources"],
+  ])("rejects a vault with %s", (_label, change, message) => {
+    registerCatalogue();
+    expect(() => checkVault(withInbox(change))).toThrow(new Error(message));
+  });
+
+  it("accepts a new vault with an empty notebook", () => {
+    registerCatalogue();
+    expect(() => checkVault(withInbox((c) => void (c.notebook = { attachments: [], history: [], templates: [], views: [] })))).not.toThrow();
   });
 });
