@@ -142,7 +142,8 @@ function placePage(ctx: OpContext, rec: VaultRecord, folderId: string): void {
 }
 
 function moveFolder(ctx: OpContext, folder: VaultRecord, parentId: string): void {
-  const title = nameRule(ctx, folder.title, parentId, folder.tree, folder.id);
+  // A folder without a title is known by its directory name.
+  const title = nameRule(ctx, folder.title ?? folder.dir, parentId, folder.tree, folder.id);
   ctx.patch(folder.id, { parent: parentId, dir: uniqueDir(ctx, title, parentId, folder.tree, folder.id) });
 }
 
