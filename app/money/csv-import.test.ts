@@ -248,5 +248,18 @@ describe("duplicates", () => {
         message: "Transactions changed since your review. Review duplicates again before importing.",
       }),
     );
+    // Entries are judged in order: whichever fault comes first is reported.
+    const invalid = { ...entry, title: "" };
+    expect(() => checkImportBatch([entry, invalid], [noMatchHash, noMatchHash], later)).toThrow(expect.objectContaining({ code: "conflict" }));
+    expect(() => checkImportBatch([invalid, entry], [noMatchHash, noMatchHash], later)).toThrow("Invalid imported transaction");
+  });
+
+  it("follows an edited record, not a remembered key", () => {
+    const stored = txn(base, { id: "note:e", title: "Coffee" });
+    Object.freeze(stored.details); // stored details are frozen, which lets their keys be remembered
+    const entry = { title: "Coffee", details: base };
+    expect(duplicateMatchHash([stored], entry)).toBe(contentHash("note:e"));
+    const edited = { ...stored, record: { ...stored.record, title: "Tea" } };
+    expect(duplicateMatchHash([edited], entry)).toBe(noMatchHash);
   });
 });

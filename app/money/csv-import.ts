@@ -115,7 +115,9 @@ export function csvRowToEntry(
     details,
     folder: options.folder || NOTES_INBOX_ID,
   };
-  checkImportEntry(entry);
+  // The details were validated just above; the rest of the entry check remains.
+  checkEntryShape(entry);
+  checkImportDetails(details);
   return entry;
 }
 
@@ -125,6 +127,11 @@ function isObject(value: unknown): value is Record<string, unknown> {
 
 /** Checks an entry as the view built it and again as the import operation receives it. */
 export function checkImportEntry(entry: unknown): asserts entry is ImportEntry {
+  checkEntryShape(entry);
+  checkImportDetails(validateMoneyDetails(entry["details"]));
+}
+
+function checkEntryShape(entry: unknown): asserts entry is Record<string, unknown> & ImportEntry {
   if (
     !isObject(entry) ||
     typeof entry["id"] !== "string" ||
@@ -137,7 +144,9 @@ export function checkImportEntry(entry: unknown): asserts entry is ImportEntry {
   ) {
     throw new Error("Invalid imported transaction");
   }
-  const details = validateMoneyDetails(entry["details"]);
+}
+
+function checkImportDetails(details: MoneyDetails): void {
   if (details.entryType !== "Expense" && details.entryType !== "Income") {
     throw new Error("Only actual expenses and income can be imported");
   }
@@ -166,40 +175,60 @@ export function recordTitle(record: VaultRecord): string {
 /** The match hash of no matching transaction. */
 export const noMatchHash: string = contentHash("");
 
-// Keys of every row, built once per row list (the list object changes with the vault).
-const keyIndexCache = new WeakMap<readonly LedgerRow[], Map<string, string[]>>();
-// A stored record and its parsed details never change, so each key is computed once
-// and reused by the next row list after an edit elsewhere.
-const rowKeyCache = new WeakMap<object, { record: VaultRecord; key: string }>();
-
-function rowKey(row: LedgerRow): string {
-  const cached = rowKeyCache.get(row.details);
-  if (cached && cached.record === row.record) return cached.key;
-  const key = duplicateKey(recordTitle(row.record), row.details);
-  if (Object.isFrozen(row.details)) rowKeyCache.set(row.details, { record: row.record, key });
-  return key;
+export interface LedgerKeys {
+  /** The duplicate key of the row. */
+  duplicate: string;
+  /** Payee, entry type and currency of a row that can name a payee's last-used category; null otherwise. */
+  payee: string | null;
 }
 
-function keyIndex(rows: readonly LedgerRow[]): Map<string, string[]> {
-  let index = keyIndexCache.get(rows);
-  if (!index) {
-    index = new Map();
-    for (const row of rows) {
-      const key = rowKey(row);
-      const ids = index.get(key);
-      if (ids) ids.push(row.record.id);
-      else index.set(key, [row.record.id]);
-    }
-    keyIndexCache.set(rows, index);
+/** The last-used lookup key of a payee, direction and currency. */
+export function payeeKey(payee: string, entryType: string, currency: string): string {
+  return JSON.stringify([payee.trim().toLowerCase(), entryType, currency]);
+}
+
+// A stored record and its parsed details never change, so a row's keys are computed
+// once and reused by the next row list after an edit elsewhere.
+const keysCache = new WeakMap<object, { record: VaultRecord; keys: LedgerKeys }>();
+
+/** The lookup keys of a transaction row. */
+export function ledgerKeys(row: LedgerRow): LedgerKeys {
+  const cached = keysCache.get(row.details);
+  if (cached && cached.record === row.record) return cached.keys;
+  const d = row.details;
+  const keys: LedgerKeys = {
+    duplicate: duplicateKey(recordTitle(row.record), d),
+    payee:
+      d.payee.trim() === "" || d.category.trim().toLowerCase() === "other" ? null : payeeKey(d.payee, d.entryType, d.currency),
+  };
+  if (Object.isFrozen(d)) keysCache.set(d, { record: row.record, keys });
+  return keys;
+}
+
+/**
+ * The match hash of each entry: the hash of the sorted ids of the transactions
+ * (all folders) sharing its duplicate key. One pass over the rows serves every entry.
+ */
+export function duplicateMatchHashes(
+  rows: readonly LedgerRow[],
+  entries: readonly Pick<ImportEntry, "title" | "details">[],
+): string[] {
+  const wanted = new Map<string, string[]>();
+  const keys = entries.map((entry) => duplicateKey(entry.title, entry.details));
+  for (const key of keys) wanted.set(key, []);
+  for (const row of rows) {
+    const ids = wanted.get(ledgerKeys(row).duplicate);
+    if (ids) ids.push(row.record.id);
   }
-  return index;
+  return keys.map((key) => {
+    const ids = wanted.get(key) as string[];
+    return ids.length === 0 ? noMatchHash : contentHash([...ids].sort().join("|"));
+  });
 }
 
 /** Hash of the sorted ids of the transactions (all folders) that share the entry's duplicate key. */
 export function duplicateMatchHash(rows: readonly LedgerRow[], entry: Pick<ImportEntry, "title" | "details">): string {
-  const ids = keyIndex(rows).get(duplicateKey(entry.title, entry.details));
-  if (!ids || ids.length === 0) return noMatchHash;
-  return contentHash([...ids].sort().join("|"));
+  return duplicateMatchHashes(rows, [entry])[0] as string;
 }
 
 /**
@@ -216,11 +245,24 @@ export function checkImportBatch(entries: unknown, matches: unknown, rows: reado
   ) {
     throw new OpError("invalid", "Choose between 1 and 500 valid transactions");
   }
-  entries.forEach((entry: unknown, i) => {
-    checkImportEntry(entry);
-    if (duplicateMatchHash(rows, entry) !== matches[i]) {
-      throw new OpError("conflict", "Transactions changed since your review. Review duplicates again before importing.");
+  // Entries are checked in order, each for itself and then for its match hash; the
+  // hashes of the valid leading entries come from one pass over the rows.
+  let failure: unknown = null;
+  let valid = entries.length;
+  for (let i = 0; i < entries.length; i++) {
+    try {
+      checkImportEntry(entries[i]);
+    } catch (error) {
+      failure = error;
+      valid = i;
+      break;
     }
-  });
-  return entries as ImportEntry[];
+  }
+  const checked = entries.slice(0, valid) as ImportEntry[];
+  const now = duplicateMatchHashes(rows, checked);
+  if (now.some((hash, i) => hash !== matches[i])) {
+    throw new OpError("conflict", "Transactions changed since your review. Review duplicates again before importing.");
+  }
+  if (failure !== null) throw failure;
+  return checked;
 }

@@ -3,7 +3,16 @@
 
 import type { CsvColumnMap, CsvImportSettings } from "./csv-columns";
 import { categoryRuleMatcher, appendTagText, type RuleSource } from "./category-rules";
-import { csvRowToEntry, duplicateKey, duplicateMatchHash, noMatchHash, type ImportEntry, type LedgerRow } from "./csv-import";
+import {
+  csvRowToEntry,
+  duplicateKey,
+  duplicateMatchHashes,
+  ledgerKeys,
+  noMatchHash,
+  payeeKey,
+  type ImportEntry,
+  type LedgerRow,
+} from "./csv-import";
 
 export interface ReviewRow {
   /** Line number in the file; the header is line 1. */
@@ -20,8 +29,6 @@ export interface ReviewRow {
 
 export const MAX_IMPORT_ROWS = 500;
 
-const lastUsedCache = new WeakMap<readonly LedgerRow[], Map<string, { category: string; rank: LedgerRow }>>();
-
 // Newest update first, then newest date, then smallest id: the row whose category a payee last used.
 function newer(a: LedgerRow, b: LedgerRow): boolean {
   if (a.record.updated !== b.record.updated) return a.record.updated > b.record.updated;
@@ -29,35 +36,31 @@ function newer(a: LedgerRow, b: LedgerRow): boolean {
   return a.record.id < b.record.id;
 }
 
-const lastUsedKey = (payee: string, entryType: string, currency: string): string =>
-  JSON.stringify([payee.trim().toLowerCase(), entryType, currency]);
-
-// Per stored details object (they never change): its last-used key, or null when it cannot serve.
-const payeeKeyCache = new WeakMap<object, string | null>();
-
-function payeeKeyOf(d: LedgerRow["details"]): string | null {
-  const cached = payeeKeyCache.get(d);
-  if (cached !== undefined) return cached;
-  const key = d.payee.trim() === "" || d.category.trim().toLowerCase() === "other" ? null : lastUsedKey(d.payee, d.entryType, d.currency);
-  if (Object.isFrozen(d)) payeeKeyCache.set(d, key);
-  return key;
+/**
+ * The last-used category of each payee key (`payeeKey`) asked for, ignoring rows
+ * left in "Other"; one pass over the rows serves every key.
+ */
+export function lastUsedCategories(rows: readonly LedgerRow[], keys: Iterable<string>): Map<string, string> {
+  const best = new Map<string, LedgerRow | null>();
+  for (const key of keys) best.set(key, null);
+  if (best.size > 0) {
+    for (const row of rows) {
+      const key = ledgerKeys(row).payee;
+      if (key === null || !best.has(key)) continue;
+      const current = best.get(key);
+      if (!current || newer(row, current)) best.set(key, row);
+    }
+  }
+  const out = new Map<string, string>();
+  for (const [key, row] of best) if (row) out.set(key, row.details.category.trim());
+  return out;
 }
 
-/** The payee's last-used category for a direction and currency, indexed once per row list. */
+/** The payee's last-used category for a direction and currency, or null. */
 export function lastUsedCategoryOf(rows: readonly LedgerRow[], payee: string, entryType: string, currency: string): string | null {
   if (payee.trim() === "" || (entryType !== "Expense" && entryType !== "Income")) return null;
-  let index = lastUsedCache.get(rows);
-  if (!index) {
-    index = new Map();
-    for (const row of rows) {
-      const key = payeeKeyOf(row.details);
-      if (key === null) continue;
-      const best = index.get(key);
-      if (!best || newer(row, best.rank)) index.set(key, { category: row.details.category.trim(), rank: row });
-    }
-    lastUsedCache.set(rows, index);
-  }
-  return index.get(lastUsedKey(payee, entryType, currency))?.category ?? null;
+  const key = payeeKey(payee, entryType, currency);
+  return lastUsedCategories(rows, [key]).get(key) ?? null;
 }
 
 export interface ReviewInput {
@@ -74,36 +77,55 @@ export interface ReviewInput {
 
 /** Builds the review: every data row converted, checked for duplicates and given its suggestion. */
 export function buildReview(input: ReviewInput): ReviewRow[] {
-  const matchRule = categoryRuleMatcher(input.finance);
-  const seen = new Set<string>();
   const out: ReviewRow[] = [];
+  const valid: ReviewRow[] = [];
   for (let i = 1; i < input.rows.length; i++) {
     const line = i + 1;
-    let entry: ImportEntry;
     try {
-      entry = csvRowToEntry(input.rows[i] as readonly string[], input.map, input.settings, {
+      const entry = csvRowToEntry(input.rows[i] as readonly string[], input.map, input.settings, {
         newId: input.newId,
         folder: input.folder ?? null,
       });
+      const row: ReviewRow = { line, entry, duplicate: false, selected: false };
+      out.push(row);
+      valid.push(row);
     } catch (error) {
       out.push({ line, error: error instanceof Error ? error.message : String(error), duplicate: false, selected: false });
-      continue;
     }
+  }
+
+  const entries = valid.map((row) => row.entry as ImportEntry);
+  const hashes = duplicateMatchHashes(input.ledger, entries);
+  const seen = new Set<string>();
+  const matchRule = categoryRuleMatcher(input.finance);
+  const wantLastUsed: (string | null)[] = [];
+  valid.forEach((row, i) => {
+    const entry = entries[i] as ImportEntry;
     const key = duplicateKey(entry.title, entry.details);
-    const matches = duplicateMatchHash(input.ledger, entry);
-    const duplicate = seen.has(key) || matches !== noMatchHash;
+    const matches = hashes[i] as string;
+    row.matches = matches;
+    row.duplicate = seen.has(key) || matches !== noMatchHash;
+    row.selected = !row.duplicate;
     seen.add(key);
-    const row: ReviewRow = { line, entry, duplicate, selected: !duplicate, matches };
     const rule = matchRule(entry.details);
+    const d = entry.details;
     if (rule) {
       row.suggestion = rule.category;
       row.suggestedTags = rule.tags;
-    } else if (entry.details.category.trim().toLowerCase() === "other") {
-      const last = lastUsedCategoryOf(input.ledger, entry.details.payee, entry.details.entryType, entry.details.currency);
-      if (last !== null) row.suggestion = last;
+      wantLastUsed.push(null);
+    } else if (d.category.trim().toLowerCase() === "other" && d.payee.trim() !== "") {
+      wantLastUsed.push(payeeKey(d.payee, d.entryType, d.currency));
+    } else {
+      wantLastUsed.push(null);
     }
-    out.push(row);
-  }
+  });
+
+  const lastUsed = lastUsedCategories(input.ledger, wantLastUsed.filter((k): k is string => k !== null));
+  valid.forEach((row, i) => {
+    const key = wantLastUsed[i];
+    const category = key ? lastUsed.get(key) : undefined;
+    if (category !== undefined) row.suggestion = category;
+  });
   return out;
 }
 
