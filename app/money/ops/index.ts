@@ -1,0 +1,27 @@
+// Registers the money operations with the engine, together with the money checks
+// of the vault check. The two template operations that store saved CSV mappings
+// (`vanta.template.put`, `vanta.template.remove`) belong to the notebook family and
+// are registered by the store's catalogue.
+//
+//   registerMoneyOps();   // once while the page loads; later calls do nothing
+import { defineOp } from "../../store/op-registry";
+import type { OpDef } from "../../store/types";
+import { installMoneyVaultChecks } from "../vault-checks";
+import { financeOps } from "./finance";
+import { recordOps } from "./records";
+import { scheduleOps } from "./schedules";
+import { statementOps } from "./statements";
+import { transferOps } from "./transfers";
+
+export { pairingExpected } from "./transfers";
+
+export const moneyOps: readonly OpDef[] = [...recordOps, ...scheduleOps, ...financeOps, ...transferOps, ...statementOps];
+
+let registered = false;
+
+export function registerMoneyOps(): void {
+  if (registered) return;
+  registered = true;
+  for (const def of moneyOps) defineOp(def);
+  installMoneyVaultChecks();
+}

@@ -1,0 +1,65 @@
+// Helpers shared by the money operations: argument reading, the money property
+// write rule (older property of the same id removed, the new one appended last),
+// and the definition shape every money operation has.
+import { FINANCE_PROPERTY, bodyFacet, notePropertyText, withNoteProperty } from "../../notes/note-properties";
+import type { NoteProperty as NotesProperty } from "../../notes/note-properties";
+import { checkNoteProperties } from "../../notes/property-check";
+import { OpError } from "../../store/op-error";
+import type { NoteProperty, OpContext, OpDef, OpExec, VaultRecord } from "../../store/types";
+
+export const INBOX_FOLDER = "folder:notes-inbox";
+export const MAX_MEMO_CHARS = 400_000;
+export const MAX_TITLE_CHARS = 200;
+
+/** Every money operation: offline, for the interface, undoable. */
+export function moneyOp(name: string, label: string, exec: OpExec): OpDef {
+  return { name, label, mode: "offline", undoable: true, roles: ["web"], exec };
+}
+
+export function isPlainObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+export function idArg(value: unknown): string {
+  return typeof value === "string" ? value : "";
+}
+
+/** A base that may be null; a caller that leaves it out started from nothing. */
+export function nullableBase(value: unknown): unknown {
+  return value === undefined ? null : value;
+}
+
+/** A title that is text, not blank and at most 200 characters once trimmed. */
+export function isTitleText(value: unknown): value is string {
+  return typeof value === "string" && value.trim() !== "" && value.trim().length <= MAX_TITLE_CHARS;
+}
+
+/** The record's title as editors see it: the note's own title when set, else the record's. */
+export function titleOf(record: VaultRecord): string {
+  const own = record.body?.title;
+  if (typeof own === "string" && own !== "") return own;
+  return typeof record.title === "string" ? record.title : "";
+}
+
+/** The note with the body facet, or a `not-found` failure with the given message. */
+export function mustNote(ctx: OpContext, id: string, message: string): VaultRecord {
+  const rec = ctx.get(id);
+  if (!rec || !bodyFacet(rec)) throw new OpError("not-found", message);
+  return rec;
+}
+
+export function financeTextOf(record: VaultRecord | undefined): string | null {
+  return record ? notePropertyText(record, FINANCE_PROPERTY) : null;
+}
+
+/**
+ * Writes one text property on a note: any older property with its id is removed and
+ * the new one goes last. The resulting list must pass the note-property rules.
+ */
+export function writeNoteProperty(ctx: OpContext, id: string, property: NoteProperty, missing: string): VaultRecord {
+  const rec = mustNote(ctx, id, missing);
+  const body = rec.body!;
+  const properties = withNoteProperty(body.properties, property as NotesProperty);
+  checkNoteProperties(properties);
+  return ctx.patch(rec.id, { body: { ...body, properties: properties as NoteProperty[] } });
+}
