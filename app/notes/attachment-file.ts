@@ -4,7 +4,7 @@
 //   const problem = chosenFileProblem(file.size);            // null or the message
 //   const entry = buildAttachment({ id: crypto.randomUUID(), note, name: file.name,
 //                                   type: file.type, bytes, added: clock.iso() });
-import { encodeBase64 } from "./base64";
+import { decodeBase64, encodeBase64 } from "./base64";
 import { NOTEBOOK_LIMITS, type Attachment } from "./notebook";
 
 export const FILE_SIZE_MESSAGE = "Choose a non-empty file up to 8 MiB";
@@ -50,4 +50,12 @@ export function buildAttachment(input: { id: string; note: string; name: string;
 /** "{kilobytes} KB · {mime}", the kilobytes rounded up and at least 1. */
 export function attachmentSizeText(attachment: Pick<Attachment, "size" | "mime">): string {
   return `${Math.max(1, Math.ceil(attachment.size / 1024))} KB · ${attachment.mime}`;
+}
+
+/**
+ * The stored bytes as a download: always "application/octet-stream", so that the web
+ * view saves the decrypted copy instead of rendering it inside the app's origin.
+ */
+export function attachmentBlob(attachment: Pick<Attachment, "data">): Blob {
+  return new Blob([decodeBase64(attachment.data) as Uint8Array<ArrayBuffer>], { type: DEFAULT_MIME });
 }

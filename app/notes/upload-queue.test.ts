@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { attachmentName, attachmentMime, attachmentSizeText, buildAttachment } from "./attachment-file";
+import { attachmentBlob, attachmentName, attachmentMime, attachmentSizeText, buildAttachment } from "./attachment-file";
 import { decodeBase64 } from "./base64";
 import { checkAttachment } from "./notebook-check";
 import type { Attachment } from "./notebook";
@@ -35,6 +35,13 @@ describe("attachment from a chosen file", () => {
     expect(() => checkAttachment(entry)).not.toThrow();
     expect(decodeBase64(entry.data)).toEqual(bytes);
     expect(entry.size).toBe(5);
+  });
+
+  it("offers the stored bytes as an untyped download", async () => {
+    const entry = buildAttachment({ id: "u-1", note: "note:1", name: "page.html", type: "text/html", bytes: new Uint8Array([60, 98, 62]), added: "x" });
+    const blob = attachmentBlob(entry);
+    expect(blob.type).toBe("application/octet-stream");
+    expect(new Uint8Array(await blob.arrayBuffer())).toEqual(new Uint8Array([60, 98, 62]));
   });
 
   it.each([
