@@ -5,8 +5,7 @@
 //   const next = checkVault(content, { previous });     // reuse etags of bodies the previous state holds
 //
 // Money and notebook checks plug in through registerVaultCheck (vault-check-hooks.ts).
-import { makeState } from "./state";
-import { contentHash } from "./content-hash";
+import { makeState, makeStateFrom } from "./state";
 import { recordIssues } from "./record-schema";
 import { vaultCheckGeneration, vaultChecks } from "./vault-check-hooks";
 import type { NoteProperty, VaultRecord, VaultState } from "./types";
@@ -116,19 +115,5 @@ export function checkVault(content: unknown, options: CheckOptions = {}): VaultS
   const rev = typeof content.meta.rev === "number" ? content.meta.rev : 0;
   const pairs = content.bodies as [string, string][];
   const previous = options.previous;
-  if (!previous) return makeState(recs as VaultRecord[], pairs, rev);
-  return makeStateReusing(recs as VaultRecord[], pairs, rev, previous);
-}
-
-function makeStateReusing(recs: VaultRecord[], bodies: [string, string][], rev: number, previous: VaultState): VaultState {
-  const recMap = new Map<string, VaultRecord>();
-  for (const r of recs) recMap.set(r.id, r);
-  const bodyMap = new Map<string, string>();
-  const etags = new Map<string, string>();
-  for (const [id, text] of bodies) {
-    bodyMap.set(id, text);
-    const known = previous.etags.get(id);
-    etags.set(id, known !== undefined && previous.bodies.get(id) === text ? known : contentHash(text));
-  }
-  return Object.freeze({ recs: recMap, bodies: bodyMap, etags, rev });
+  return previous ? makeStateFrom(recs as VaultRecord[], pairs, rev, previous) : makeState(recs as VaultRecord[], pairs, rev);
 }
