@@ -1,12 +1,12 @@
 // The review of a parsed statement: one row per data line with its entry or
 // error, duplicate flag, match hash and category suggestion. Nothing here writes.
 
+import { contentHash } from "../store/content-hash";
 import type { CsvColumnMap, CsvImportSettings } from "./csv-columns";
 import { categoryRuleMatcher, appendTagText, type RuleSource } from "./category-rules";
 import {
   csvRowToEntry,
   duplicateKey,
-  duplicateMatchHashes,
   ledgerKeys,
   noMatchHash,
   payeeKey,
@@ -94,37 +94,46 @@ export function buildReview(input: ReviewInput): ReviewRow[] {
     }
   }
 
+  // Duplicate keys and last-used payees of every entry, then one pass over the ledger for both.
   const entries = valid.map((row) => row.entry as ImportEntry);
-  const hashes = duplicateMatchHashes(input.ledger, entries);
-  const seen = new Set<string>();
+  const keys = entries.map((entry) => duplicateKey(entry.title, entry.details));
   const matchRule = categoryRuleMatcher(input.finance);
-  const wantLastUsed: (string | null)[] = [];
+  const payees: (string | null)[] = entries.map((entry, i) => {
+    const row = valid[i] as ReviewRow;
+    const d = entry.details;
+    const rule = matchRule(d);
+    if (rule) {
+      row.suggestion = rule.category;
+      row.suggestedTags = rule.tags;
+      return null;
+    }
+    return d.category.trim().toLowerCase() === "other" && d.payee.trim() !== "" ? payeeKey(d.payee, d.entryType, d.currency) : null;
+  });
+
+  const ids = new Map<string, string[]>(keys.map((key) => [key, []]));
+  const lastUsed = new Map<string, LedgerRow | null>();
+  for (const key of payees) if (key !== null) lastUsed.set(key, null);
+  for (const row of input.ledger) {
+    const k = ledgerKeys(row);
+    ids.get(k.duplicate)?.push(row.record.id);
+    if (k.payee !== null && lastUsed.has(k.payee)) {
+      const best = lastUsed.get(k.payee);
+      if (!best || newer(row, best)) lastUsed.set(k.payee, row);
+    }
+  }
+
+  const seen = new Set<string>();
   valid.forEach((row, i) => {
-    const entry = entries[i] as ImportEntry;
-    const key = duplicateKey(entry.title, entry.details);
-    const matches = hashes[i] as string;
+    const key = keys[i] as string;
+    const found = ids.get(key) as string[];
+    const matches = found.length === 0 ? noMatchHash : contentHash([...found].sort().join("|"));
     row.matches = matches;
     row.duplicate = seen.has(key) || matches !== noMatchHash;
     row.selected = !row.duplicate;
     seen.add(key);
-    const rule = matchRule(entry.details);
-    const d = entry.details;
-    if (rule) {
-      row.suggestion = rule.category;
-      row.suggestedTags = rule.tags;
-      wantLastUsed.push(null);
-    } else if (d.category.trim().toLowerCase() === "other" && d.payee.trim() !== "") {
-      wantLastUsed.push(payeeKey(d.payee, d.entryType, d.currency));
-    } else {
-      wantLastUsed.push(null);
-    }
-  });
-
-  const lastUsed = lastUsedCategories(input.ledger, wantLastUsed.filter((k): k is string => k !== null));
-  valid.forEach((row, i) => {
-    const key = wantLastUsed[i];
-    const category = key ? lastUsed.get(key) : undefined;
-    if (category !== undefined) row.suggestion = category;
+    const payee = payees[i];
+    const last = payee ? lastUsed.get(payee) : null;
+    if (last) row.suggestion = last.details.category.trim();
   });
   return out;
 }
