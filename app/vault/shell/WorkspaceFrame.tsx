@@ -1,4 +1,5 @@
 import { useEffect, useMemo, useRef, useState } from "react";
+import { createLocalBackend } from "../../store/backend";
 import type { VaultContent } from "../../store/types";
 import { IconButton } from "../../ui/IconButton";
 import { EDITION, type Theme } from "./edition";
@@ -12,18 +13,22 @@ import type { WorkspaceProps } from "./workspace-props";
 export function WorkspaceFrame({ vault, theme, vaultTools, renderSettings, railUtilities, commands, register }: WorkspaceProps) {
   const [content, setContent] = useState<VaultContent>(vault.content);
   const [settingsOpen, setSettingsOpen] = useState(false);
-  const contentRef = useRef(content);
-  contentRef.current = content;
-  // Writes run one after another; flush waits for the tail.
-  const queue = useRef<Promise<unknown>>(Promise.resolve());
   const returnFocus = useRef<HTMLElement | null>(null);
 
   useEffect(() => {
-    const enqueue = <T,>(task: () => Promise<T>): Promise<T> => {
-      const next = queue.current.then(task, task);
-      queue.current = next.catch(() => undefined);
-      return next;
-    };
+    // Every write goes through the local backend: one queue, and the newest vault when shared.
+    const backend = createLocalBackend({
+      content: vault.content,
+      save: vault.save,
+      access: vault.access,
+      loaded: (next, fromOtherWindow) => {
+        setContent(next);
+        const stored = next.prefs["theme"];
+        if (fromOtherWindow && (stored === "light" || stored === "dark")) {
+          window.dispatchEvent(new CustomEvent("vanta-theme", { detail: stored }));
+        }
+      },
+    });
     const controller: WorkspaceController = {
       showSettings: () => {
         returnFocus.current = document.activeElement as HTMLElement | null;
@@ -34,27 +39,20 @@ export function WorkspaceFrame({ vault, theme, vaultTools, renderSettings, railU
         const target = returnFocus.current;
         requestAnimationFrame(() => target?.isConnected && target.focus());
       },
-      refresh: () =>
-        enqueue(async () => {
-          const loaded = await vault.access.load();
-          if (loaded) setContent(loaded);
-        }),
+      refresh: () => backend.refresh(),
       whenReady: () => Promise.resolve(),
-      flush: async () => {
-        await queue.current;
+      flush: () => backend.idle(),
+      saveTheme: async (next: Theme) => {
+        const prefs = backend.prefs();
+        if (prefs["theme"] === next) return;
+        await backend.savePrefs({ ...prefs, theme: next });
       },
-      saveTheme: (next: Theme) =>
-        enqueue(async () => {
-          const current = contentRef.current;
-          if (current.prefs["theme"] === next) return;
-          const updated: VaultContent = { ...current, prefs: { ...current.prefs, theme: next } };
-          await vault.save(updated);
-          contentRef.current = updated;
-          setContent(updated);
-        }),
     };
     register(controller);
-    return () => register(null);
+    return () => {
+      register(null);
+      backend.close();
+    };
   }, [vault, register]);
 
   const inbox = useMemo(() => content.recs.find((r) => r.slug === "notes-inbox"), [content]);

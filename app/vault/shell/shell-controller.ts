@@ -517,7 +517,13 @@ export class ShellController {
     const theme: Theme = this.state.theme === "dark" ? "light" : "dark";
     this.env.applyTheme(theme);
     this.set({ theme });
-    if (this.state.unlocked) await this.workspace?.saveTheme?.(theme);
+    if (!this.state.unlocked) return;
+    try {
+      await this.workspace?.saveTheme?.(theme);
+    } catch (error) {
+      // The theme still shows; the preference is written again by the next save.
+      this.set({ errorText: messageOf(error) });
+    }
   }
 
   // ---------------------------------------------------------- protection
