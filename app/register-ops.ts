@@ -1,12 +1,10 @@
 // Registers every operation and vault check before the shell opens a vault: the
-// record store's catalogue, the notes operations and the money operations. Each
-// registration runs once per page.
+// record store's catalogue (with the engine's own operations and the notes checks)
+// and the money operations (with the money checks). Each registration runs once.
 import { registerMoneyOps } from "./money/ops";
-
-let registered = false;
+import { registerCatalogue } from "./store/catalogue";
 
 export function registerOperations(): void {
-  if (registered) return;
-  registered = true;
+  registerCatalogue();
   registerMoneyOps();
 }
