@@ -119,6 +119,10 @@ describe("captureRevisions", () => {
     expect(out.history.map((r) => r.note)).toEqual(["note:n2", "note:n3", "note:a"]);
   });
 
+  it("keeps no revision for a note whose id cannot name one, instead of refusing the edit", () => {
+    expect(capture([], "2026-03-01T10:00:00", write("item:legacy.7", "v1", "v2"))).toEqual({ history: [], captured: false });
+  });
+
   it("uses Note for an untitled note and caps the title at 1,000 characters", () => {
     const untitled = captureRevisions([], [write("note:a", "v1", "v2")], () => null, "tx", "2026-03-01T10:00:00");
     expect(untitled.history[0]!.title).toBe("Note");

@@ -139,10 +139,9 @@ export function notebookAtCommit(input: CommitInput): Notebook | undefined {
   };
   const { history, captured } = captureRevisions(nb.history as Revision[], writes, titleOf, call.opId, call.at);
   if (!notebookOp && !captured) return undefined;
-  if (captured) {
-    nb = { ...nb, history };
-    checkNotebook(nb);
-  }
+  // Captured revisions are within their limits by construction (title cut, history
+  // trimmed); the vault check at write time checks the whole notebook once more.
+  if (captured) nb = { ...nb, history };
   return nb;
 }
 

@@ -1,7 +1,7 @@
 // Memo revisions: when a commit rewrites a note's body, the text it replaced may be
 // kept in the notebook's history, within 20 per note and the notebook's allowance.
 import { parseTimestamp as wallClockMs } from "../dates/days";
-import { utf8Length } from "./notebook-check";
+import { isResourceId, utf8Length } from "./notebook-check";
 import { NOTEBOOK_LIMITS, type Revision } from "./notebook";
 
 /** Edits closer than this to the note's last revision keep no new revision (unless they restore an old text). */
@@ -30,6 +30,9 @@ export function captureRevisions(
   for (const write of writes) {
     // A new note (no earlier text) or a removed one keeps no revision.
     if (write.before === null || write.after === null || write.before === write.after) continue;
+    // A record id outside the notebook's id alphabet (possible for converted legacy
+    // items) cannot name a revision; keeping none beats refusing the user's edit.
+    if (!isResourceId(write.id)) continue;
     const own = list.filter((r) => r.note === write.id);
     const last = own[own.length - 1];
     if (last && now - wallClockMs(last.at) < REVISION_QUIET_MS && !own.some((r) => r.body === write.after)) continue;
