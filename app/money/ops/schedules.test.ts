@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { contentHash } from "../../store/content-hash";
 import { transactionRows } from "../transactions";
 import { DEVICE_DAY_MESSAGE, INVALID_SCHEDULE, OFF_PATTERN, occurrenceId, type Schedule } from "../schedules";
 import { TRANSACTION_CONFLICT } from "./records";
@@ -186,5 +187,23 @@ describe("money.schedule.action", () => {
     const before = seen(kit);
     await kit.run("page.archive", { id: "note:rent" });
     expect((await kit.fail("money.schedule.action", { ...before, action: "skip" })).message).toBe(SCHEDULE_ACTION_CONFLICT);
+  });
+
+  it("redoes a recording as it was undone: one occurrence, the advanced schedule", async () => {
+    const kit = await moneyKit();
+    const template = details({ date: "2026-03-01" });
+    await kit.run("money.schedule.create", {
+      id: "note:s", title: "Gym", body: "", details: template, folder: "folder:notes-inbox",
+      schedule: { version: 1, frequency: "Weekly", anchor: "2026-03-01", next: "2026-03-01", paused: false },
+    });
+    const rec = kit.rec("note:s")!;
+    const props = rec.body!.properties!;
+    await kit.run("money.schedule.action", {
+      id: "note:s", base: props[1]!.value, baseDetails: props[0]!.value, baseTitle: "Gym", baseBody: contentHash(""), action: "record",
+    });
+    await kit.undo();
+    await kit.redo();
+    expect(JSON.parse(String(kit.rec("note:s")!.body!.properties!.at(-1)!.value)).next).toBe("2026-03-08");
+    expect(kit.content().recs.filter((r) => r.id.startsWith("note:recurring-"))).toHaveLength(1);
   });
 });
