@@ -72,6 +72,17 @@ it("with protection on, start shows the lock screen; a wrong passphrase is refus
   await context.close();
 });
 
+it("a window opened by hand with a malformed hand-over token stays locked and says why", async () => {
+  const context = await freshContext(browser);
+  const page = await context.newPage();
+  await page.goto(`${server.origin}/index.html`);
+  await waitForWorkspace(page);
+  await page.goto(`${server.origin}/index.html?vanta-window=NOT-A-TOKEN`);
+  await expect.poll(() => page.getByRole("alert").innerText()).toBe("Invalid note window");
+  await expect(page.getByTestId("record-count").count()).resolves.toBe(0);
+  await context.close();
+});
+
 it("limits passphrases: at most 1,024 characters, and a new one needs at least 14", async () => {
   const context = await freshContext(browser);
   const page = await context.newPage();
