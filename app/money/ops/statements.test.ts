@@ -104,12 +104,14 @@ describe("money.statement.clear", () => {
     expect(propertyIds(kit, "note:b")).toEqual(["vanta-product-details"]);
   });
 
-  it("replaces an earlier mark in place", async () => {
+  it("replaces an earlier mark in place; undo brings the earlier one back", async () => {
     const kit = await ledger();
     await kit.run("money.statement.clear", { statement: "Jan", date: "2026-01-31", rows: review(kit, ["note:a"]) });
     await kit.run("money.statement.clear", { statement: "Feb", date: "2026-02-28", rows: review(kit, ["note:a"]) });
     expect(propertyIds(kit, "note:a")).toEqual(["vanta-product-details", "orlo-statement-cleared"]);
     expect(readReviewMark(kit.rec("note:a")!, "memo a")).toMatchObject({ statement: "Feb", date: "2026-02-28" });
+    await kit.undo();
+    expect(readReviewMark(kit.rec("note:a")!, "memo a")).toMatchObject({ statement: "Jan", date: "2026-01-31", current: true });
   });
 
   it.each([
