@@ -6,6 +6,7 @@ import { actorText } from "./actor";
 import { deepEqual } from "./deep-equal";
 import { OpError } from "./op-error";
 import { applyChanges } from "./state";
+import { formerIdMap } from "./views";
 import type {
   Change,
   LoggedActivity,
@@ -63,18 +64,8 @@ export class WorkingContext implements OpContext {
   resolve(id: string): VaultRecord | undefined {
     const live = this.get(id);
     if (live || !id) return live;
-    for (const rec of this.liveRecords()) {
-      if (Array.isArray(rec.ids) && rec.ids.includes(id)) return rec;
-    }
-    return undefined;
-  }
-
-  *liveRecords(): IterableIterator<VaultRecord> {
-    for (const [id, rec] of this.base.recs) {
-      if (this.pendingRecs.has(id)) continue;
-      yield rec;
-    }
-    for (const rec of this.pendingRecs.values()) if (rec) yield rec;
+    const owner = formerIdMap(this.state).get(id);
+    return owner === undefined ? undefined : this.get(owner);
   }
 
   must(id: string, type?: string): VaultRecord {

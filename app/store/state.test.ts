@@ -114,3 +114,41 @@ describe("derived views", () => {
     expect(folderChildren(s, "folder:zzz")).toEqual([]);
   });
 });
+
+describe("incremental views", () => {
+  it("formerIdMap and slugIndex kept up to date match a fresh build", async () => {
+    const { formerIdMap, slugIndex } = await import("./views");
+    const { uniqueSlug } = await import("./text");
+    const change = fc.record({
+      n: fc.integer({ min: 1, max: 6 }),
+      del: fc.boolean(),
+      slug: fc.constantFrom("rent", "rent-2", "food"),
+      bodySlug: fc.option(fc.constantFrom("rent", "food"), { nil: undefined }),
+      ids: fc.option(fc.array(fc.constantFrom("note:old1", "note:old2"), { maxLength: 2 }), { nil: undefined }),
+      look: fc.boolean(),
+    });
+    fc.assert(
+      fc.property(fc.array(change, { maxLength: 25 }), (steps) => {
+        let s = makeState([note(1, { ids: ["note:old1"] }), note(2)], [], 0);
+        formerIdMap(s);
+        slugIndex(s);
+        for (const st of steps) {
+          const id = `note:${st.n}`;
+          const after = st.del ? null : note(st.n, { slug: st.slug, body: { folder: "f", ...(st.bodySlug ? { slug: st.bodySlug } : {}) }, ...(st.ids ? { ids: st.ids } : {}) });
+          s = applyChanges(s, [{ kind: "rec", id, before: s.recs.get(id) ?? null, after }]);
+          if (st.look) {
+            formerIdMap(s);
+            slugIndex(s);
+          }
+        }
+        const fresh = makeState([...s.recs.values()], [], s.rev);
+        expect(new Map(formerIdMap(s))).toEqual(new Map(formerIdMap(fresh)));
+        expect(new Map(slugIndex(s))).toEqual(new Map(slugIndex(fresh)));
+        for (const base of ["rent", "food", "x"]) {
+          expect(uniqueSlug(s, "item", base, "note:1")).toBe(uniqueSlug(fresh, "item", base, "note:1"));
+        }
+      }),
+      { numRuns: 150 },
+    );
+  });
+});

@@ -82,11 +82,78 @@ export function applyChanges(state: VaultState, changes: readonly Change[], revi
     bodies = layered(bodies).with(bodyEntries);
     etags = etagsOf(state, state.bodies).derive(bodies, bodyChanges);
   }
-  return freezeState({ recs, bodies, etags, rev: revision ?? state.rev + 1 });
+  const next = freezeState({ recs, bodies, etags, rev: revision ?? state.rev + 1 });
+  if (recEntries.length > 0) seedIncremental(state, next, changes);
+  else inheritViews(state, next);
+  return next;
 }
 
 // Derived views live in a WeakMap keyed by the state object, so a view never outlives its state.
 const caches = new WeakMap<VaultState, Map<string, unknown>>();
+
+/**
+ * Views that can be brought up to date from the previous state's value and the record
+ * changes: a child state gets the parent's value and the changes, not the parent itself
+ * (so old states are never kept alive by their children).
+ */
+interface Seed {
+  prev: unknown;
+  changes: readonly Change[];
+}
+const seeds = new WeakMap<VaultState, Map<string, Seed>>();
+const incrementalKeys = new Set<string>();
+const MAX_SEED_CHANGES = 1000;
+
+function seedIncremental(parent: VaultState, child: VaultState, changes: readonly Change[]): void {
+  if (incrementalKeys.size === 0) return;
+  const cache = caches.get(parent);
+  const parentSeeds = seeds.get(parent);
+  let out: Map<string, Seed> | undefined;
+  for (const key of incrementalKeys) {
+    let seed: Seed | undefined;
+    if (cache?.has(key)) seed = { prev: cache.get(key), changes };
+    else {
+      const earlier = parentSeeds?.get(key);
+      if (earlier && earlier.changes.length + changes.length <= MAX_SEED_CHANGES) {
+        seed = { prev: earlier.prev, changes: [...earlier.changes, ...changes] };
+      }
+    }
+    if (seed) (out ??= new Map()).set(key, seed);
+  }
+  if (out) seeds.set(child, out);
+}
+
+/** Records unchanged: the child may share the parent's record views as they are. */
+function inheritViews(parent: VaultState, child: VaultState): void {
+  if (incrementalKeys.size === 0) return;
+  const cache = caches.get(parent);
+  const parentSeeds = seeds.get(parent);
+  let out: Map<string, Seed> | undefined;
+  for (const key of incrementalKeys) {
+    const seed: Seed | undefined = cache?.has(key) ? { prev: cache.get(key), changes: [] } : parentSeeds?.get(key);
+    if (seed) (out ??= new Map()).set(key, seed);
+  }
+  if (out) seeds.set(child, out);
+}
+
+/**
+ * A cached view that is brought up to date from the parent state's value when there
+ * is one: `update` gets that value (never to be changed in place) and the changes.
+ */
+export function derivedIncremental<T>(
+  state: VaultState,
+  key: string,
+  build: (state: VaultState) => T,
+  update: (prev: T, changes: readonly Change[], state: VaultState) => T,
+): T {
+  incrementalKeys.add(key);
+  return derived(state, key, (s) => {
+    const seed = seeds.get(s)?.get(key);
+    if (!seed) return build(s);
+    seeds.get(s)!.delete(key);
+    return seed.changes.length === 0 ? (seed.prev as T) : update(seed.prev as T, seed.changes, s);
+  });
+}
 
 export function derived<T>(state: VaultState, key: string, build: (state: VaultState) => T): T {
   let cache = caches.get(state);

@@ -4,6 +4,7 @@
 //   slugify("Čaj & Piškoti")             // "caj-piskoti"
 //   uniqueSlug(state, "item", "rent")    // "rent-3" when rent and rent-2 are taken
 import type { VaultState } from "./types";
+import { slugIndex, slugNamespace } from "./views";
 
 const LETTERS: Record<string, string> = { đ: "d", Đ: "d", ł: "l", Ł: "l", ß: "ss", ø: "o", Ø: "o" };
 
@@ -27,24 +28,21 @@ export function slugify(text: string, limit = 60): string {
   return slug === "" ? "untitled" : slug;
 }
 
-/** Persons and organisations share one slug namespace; every other type has its own. */
-function namespaceOf(type: string): string {
-  return type === "person" || type === "org" ? "person" : type;
-}
-
 export function uniqueSlug(state: VaultState, type: string, base: string, ownId?: string): string {
-  const ns = namespaceOf(type);
-  const taken = new Set<string>();
-  for (const rec of state.recs.values()) {
-    if (rec.id === ownId || namespaceOf(rec.type) !== ns) continue;
-    taken.add(rec.slug);
-    const bodySlug = rec.body?.slug;
-    if (typeof bodySlug === "string") taken.add(bodySlug);
-  }
+  const ns = slugNamespace(type);
+  const index = slugIndex(state);
+  const own = ownId ? state.recs.get(ownId) : undefined;
+  const ownKeys = own && slugNamespace(own.type) === ns ? [own.slug, own.body?.slug] : [];
+  // The taken set: every slug of the namespace except the own record's.
+  const taken = (slug: string) => {
+    let count = index.get(`${ns}\u0000${slug}`) ?? 0;
+    for (const k of ownKeys) if (k === slug) count--;
+    return count > 0;
+  };
   const start = base === "" ? "untitled" : base;
-  if (!taken.has(start)) return start;
+  if (!taken(start)) return start;
   for (let n = 2; ; n++) {
     const candidate = `${start}-${n}`;
-    if (!taken.has(candidate)) return candidate;
+    if (!taken(candidate)) return candidate;
   }
 }

@@ -3,8 +3,9 @@
 //
 //   recordsOfType(state, "folder"); folderChildren(state, null); folderByRole(state, "inbox");
 import { hasFacet } from "./facets";
-import { derived } from "./state";
-import type { Facet, VaultRecord, VaultState } from "./types";
+import { LayeredMap } from "./layered-map";
+import { derived, derivedIncremental } from "./state";
+import type { Change, Facet, VaultRecord, VaultState } from "./types";
 
 export { hasFacet } from "./facets";
 
@@ -56,16 +57,62 @@ export function itemsWithFacet(state: VaultState, facet: Facet): readonly VaultR
   return derived(state, `facet:${facet}`, (s) => recordsOfType(s, "item").filter((r) => hasFacet(r, facet)));
 }
 
+function buildFormerIds(s: VaultState): ReadonlyMap<string, string> {
+  const out = new Map<string, string>();
+  for (const rec of s.recs.values()) {
+    if (!Array.isArray(rec.ids)) continue;
+    for (const former of rec.ids) if (typeof former === "string" && !out.has(former)) out.set(former, rec.id);
+  }
+  return out;
+}
+
+const hasFormerIds = (rec: VaultRecord | null) => !!rec && Array.isArray(rec.ids) && rec.ids.length > 0;
+
 /** Former id -> record id (the first record listing it). Live ids win at lookup time. */
 export function formerIdMap(state: VaultState): ReadonlyMap<string, string> {
-  return derived(state, "formerIds", (s) => {
-    const out = new Map<string, string>();
-    for (const rec of s.recs.values()) {
-      if (!Array.isArray(rec.ids)) continue;
-      for (const former of rec.ids) if (typeof former === "string" && !out.has(former)) out.set(former, rec.id);
-    }
-    return out;
-  });
+  return derivedIncremental(state, "formerIds", buildFormerIds, (prev, changes, s) =>
+    // Only a change that involves former ids can change the map; those are rare.
+    changes.some((c) => c.kind === "rec" && (hasFormerIds(c.before) || hasFormerIds(c.after))) ? buildFormerIds(s) : prev,
+  );
+}
+
+/** Persons and organisations share one slug namespace; every other type has its own. */
+export function slugNamespace(type: string): string {
+  return type === "person" || type === "org" ? "person" : type;
+}
+
+function slugsOf(rec: VaultRecord): string[] {
+  const out = [`${slugNamespace(rec.type)}\u0000${rec.slug}`];
+  if (typeof rec.body?.slug === "string") out.push(`${slugNamespace(rec.type)}\u0000${rec.body.slug}`);
+  return out;
+}
+
+/** How many records use each slug (and body slug), per namespace: "{namespace}\0{slug}" -> count. */
+export function slugIndex(state: VaultState): LayeredMap<string, number> {
+  return derivedIncremental(
+    state,
+    "slugIndex",
+    (s) => {
+      const out = new Map<string, number>();
+      for (const rec of s.recs.values()) for (const key of slugsOf(rec)) out.set(key, (out.get(key) ?? 0) + 1);
+      return LayeredMap.from(out);
+    },
+    (prev, changes: readonly Change[]) => {
+      const delta = new Map<string, number>();
+      for (const c of changes) {
+        if (c.kind !== "rec") continue;
+        if (c.before) for (const key of slugsOf(c.before)) delta.set(key, (delta.get(key) ?? 0) - 1);
+        if (c.after) for (const key of slugsOf(c.after)) delta.set(key, (delta.get(key) ?? 0) + 1);
+      }
+      const entries: [string, number | null][] = [];
+      for (const [key, d] of delta) {
+        if (d === 0) continue;
+        const count = (prev.get(key) ?? 0) + d;
+        entries.push([key, count > 0 ? count : null]);
+      }
+      return prev.with(entries);
+    },
+  );
 }
 
 /** Display slug of an item: `body.slug`, else `slug`. */
