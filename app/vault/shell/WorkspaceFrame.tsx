@@ -10,7 +10,7 @@ import type { WorkspaceProps } from "./workspace-props";
  * The smallest frame around the unlocked vault until the workspace host exists: a
  * header with the vault tools, a summary of the vault, the commands, and settings.
  */
-export function WorkspaceFrame({ vault, theme, vaultTools, renderSettings, railUtilities, commands, register }: WorkspaceProps) {
+export function WorkspaceFrame({ vault, theme, vaultTools, renderSettings, railUtilities, commands, register, onWindow }: WorkspaceProps) {
   const [content, setContent] = useState<VaultContent>(vault.content);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const returnFocus = useRef<HTMLElement | null>(null);
@@ -56,6 +56,8 @@ export function WorkspaceFrame({ vault, theme, vaultTools, renderSettings, railU
   }, [vault, register]);
 
   const inbox = useMemo(() => content.recs.find((r) => r.slug === "notes-inbox"), [content]);
+  const shown = useMemo(() => content.recs.find((r) => r.id === vault.initialNote), [content, vault.initialNote]);
+  const [windowError, setWindowError] = useState("");
   const lockTool = railUtilities.find((t) => t.id === "lock");
 
   return (
@@ -79,6 +81,26 @@ export function WorkspaceFrame({ vault, theme, vaultTools, renderSettings, railU
             {content.recs.length === 1 ? "1 record in this vault." : `${content.recs.length} records in this vault.`}
           </p>
           {inbox ? <p className="frame-summary">{`Inbox folder: ${inbox.title}`}</p> : null}
+          {shown ? <p className="frame-summary">{`This window shows: ${shown.title}`}</p> : null}
+          {inbox && onWindow ? (
+            <div className="frame-commands">
+              <button
+                type="button"
+                className="button"
+                onClick={() => {
+                  setWindowError("");
+                  onWindow(inbox.id).catch((error: unknown) => setWindowError(error instanceof Error ? error.message : String(error)));
+                }}
+              >
+                Open in new window
+              </button>
+            </div>
+          ) : null}
+          {windowError ? (
+            <p role="alert" className="line-error">
+              {windowError}
+            </p>
+          ) : null}
           <div role="group" aria-label="Workspace commands" className="frame-commands">
             {commands
               .filter((c) => c.id === "backup" || c.id === "import")
