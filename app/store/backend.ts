@@ -12,6 +12,7 @@
 import { notebookStep as defaultNotebookStep } from "../notes/notebook-commit";
 import { activityOf, mergeActivity } from "./activity";
 import { encryptedStorage, setCurrentStorage, currentStorage, UNAVAILABLE, type StorageHandle } from "./backend-storage";
+import { markChecked } from "./backend-checked";
 import { contentHash } from "./content-hash";
 import { execOp } from "./engine";
 import { OpError, toOpError } from "./op-error";
@@ -248,6 +249,7 @@ export function createLocalBackend(options: BackendOptions): LocalBackend {
   /** Check, save, take, tell. Nothing in memory changes unless the save succeeded. */
   async function write(next: VaultContent): Promise<void> {
     checkVault(next, { previous: state });
+    markChecked(next);
     await save(next);
     if (closed) return;
     content = next;

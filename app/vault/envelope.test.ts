@@ -74,3 +74,18 @@ describe("parseEnvelope", () => {
     expect(text).not.toMatch(/\s/);
   });
 });
+
+describe("decoded length", () => {
+  it("agrees with decoding for every length and padding", async () => {
+    const { decodedLength } = await import("./envelope");
+    for (let n = 0; n < 40; n++) {
+      const text = encodeBase64(new Uint8Array(n).fill(200));
+      expect(decodedLength(text)).toBe(n);
+      expect(decodedLength(text.replace(/=+$/, ""))).toBe(n);
+    }
+    for (const bad of ["A", "AAAAA", "AA=", "AAA=="]) {
+      expect(() => decodeBase64(bad)).toThrow();
+      expect(decodedLength(bad)).toBe(-1);
+    }
+  });
+});

@@ -106,12 +106,17 @@ function isBase64Field(value: unknown): value is string {
   return typeof value === "string" && BASE64_TEXT.test(value);
 }
 
-function decodedLength(text: string): number {
-  try {
-    return decodeBase64(text).length;
-  } catch {
-    return -1;
-  }
+/**
+ * The number of bytes a base64 text (already matched against the alphabet) decodes to,
+ * or -1 when it does not decode. Worked out from the length, so a large ciphertext is
+ * not decoded twice.
+ */
+export function decodedLength(text: string): number {
+  const pad = text.endsWith("==") ? 2 : text.endsWith("=") ? 1 : 0;
+  if (pad > 0 && text.length % 4 !== 0) return -1;
+  const body = text.length - pad;
+  if (body % 4 === 1) return -1;
+  return Math.floor((body * 3) / 4);
 }
 
 /** Reads a sealed text; the first failing check throws its own message. */

@@ -1,10 +1,13 @@
 // The bridge from the sealing store to the record store: the current vault's
 // content check and its conversion for use.
+import { wasChecked } from "../store/backend-checked";
 import { checkVault } from "../store/vault-check";
 import { openVault } from "../store/vault-open";
 import type { VaultContent } from "../store/types";
 
 export function checkCurrentVault(doc: unknown): void {
+  // The backend checks every document it commits just before sealing it.
+  if (wasChecked(doc)) return;
   checkVault(doc);
 }
 
