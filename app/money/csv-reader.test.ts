@@ -19,6 +19,7 @@ describe("parseCsv", () => {
     ["empty quoted field", 'a,b\n"",x', ",", [["a", "b"], ["", "x"]]],
     ["blank rows are skipped", "a,b\n,\n   ,  \n\n1,2\n", ",", [["a", "b"], ["1", "2"]]],
     ["BOM leaves the first header cell", "\uFEFFDate,Amount\n1,2", ",", [["Date", "Amount"], ["1", "2"]]],
+    ["BOM before a quoted header", '\uFEFF"Date","Amount"\n1,2', ",", [["Date", "Amount"], ["1", "2"]]],
     [
       "a semicolon header read with commas is one column",
       "Date;Description;Amount\n2024-01-01;x;1",

@@ -43,7 +43,9 @@ export function parseCsv(text: string, separator: string): string[][] {
   };
 
   const n = text.length;
-  for (let i = 0; i < n; i++) {
+  // A leading byte order mark is not part of the first cell; skipping it here also
+  // lets a file that starts with a quoted header be read.
+  for (let i = text.startsWith("\uFEFF") ? 1 : 0; i < n; i++) {
     const ch = text[i] as string;
     if (inQuotes) {
       if (ch === '"') {

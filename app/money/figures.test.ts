@@ -5,6 +5,7 @@ import {
   filterTransactions,
   filteredAmount,
   listTotal,
+  recentRows,
   searchTransactions,
   seriesScale,
   shiftMonth,
@@ -130,6 +131,11 @@ describe("filterTransactions", () => {
     const c = txn({ date: "2024-05-02" }, { id: "note:c", title: "cherry", updated: "2024-05-02T11:00:00" });
     expect(filterTransactions([a, b, c], filter({ sort: "title" })).map((r) => r.record.title)).toEqual(["Apple", "banana", "cherry"]);
     expect(filterTransactions([a, b, c], filter({})).map((r) => r.record.id)).toEqual(["note:c", "note:a", "note:b"]);
+  });
+
+  it("shows the four newest rows of a type as recent", () => {
+    const many = Array.from({ length: 6 }, (_, i) => txn({ date: `2024-05-0${i + 1}` }, { id: `note:r${i}` }));
+    expect(recentRows([...many, june], "2024-05", "EUR", "Expense").map((r) => r.record.id)).toEqual(["note:r5", "note:r4", "note:r3", "note:r2"]);
   });
 
   it("searches every currency and period, newest first", () => {

@@ -212,3 +212,9 @@ export function tagList(rows: readonly TransactionRow[]): string[] {
   }
   return distinct(values());
 }
+
+/** The overview's recent rows of one entry type: the four newest of the month. */
+export function recentRows(rows: readonly TransactionRow[], month: string, currency: string, type: string, count = 4): TransactionRow[] {
+  const f: ListFilter = { month, currency, period: "month", type, category: "", account: "", tag: "", query: "", sort: "date" };
+  return filterTransactions(rows, f).slice(0, count);
+}

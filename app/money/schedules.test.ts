@@ -5,6 +5,7 @@ import {
   checkDeviceDay,
   checkScheduleRecord,
   editedSchedule,
+  newRecurringDraft,
   newSchedule,
   occurrenceId,
   scheduleRows,
@@ -97,6 +98,9 @@ describe("editedSchedule", () => {
 
   it("starts new schedules on their date", () => {
     expect(newSchedule("Monthly", "2024-05-01")).toEqual(sched("Monthly", "2024-05-01"));
+    const draft = newRecurringDraft("2024-05", "2024-05-17");
+    expect(draft).toMatchObject({ frequency: "Monthly", paused: false, details: { date: "2024-05-17", currency: "EUR", category: "", amount: "" } });
+    expect(newRecurringDraft("2024-06", "2024-05-17").details.date).toBe("2024-06-01");
   });
 });
 

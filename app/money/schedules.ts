@@ -4,7 +4,7 @@
 import { contentHash } from "../store/content-hash";
 import type { VaultRecord } from "../store/types";
 import { DETAILS_PROPERTY, SCHEDULE_PROPERTY, bodyFacet, noteFolderOf, noteProperty } from "../notes/note-properties";
-import { readMoneyDetails, type MoneyDetails } from "./money-details";
+import { newEntryDraft, readMoneyDetails, type MoneyDetails } from "./money-details";
 import { daysFrom, isRealDay, monthsFrom, plusDays, plusMonths } from "./day-math";
 
 export type Frequency = "Weekly" | "Monthly" | "Yearly";
@@ -182,4 +182,9 @@ export function scheduleRows(records: Iterable<VaultRecord>, folder?: string | n
 /** True when an active schedule's next occurrence is on or before today. */
 export function isDue(s: Schedule, today: string): boolean {
   return !s.paused && s.next <= today;
+}
+
+/** The draft a new recurring entry starts from: this month's entry draft in EUR, no category, monthly, active. */
+export function newRecurringDraft(month: string, today: string): { details: MoneyDetails; frequency: Frequency; paused: boolean } {
+  return { details: { ...newEntryDraft(month, "EUR", today), category: "" }, frequency: "Monthly", paused: false };
 }
