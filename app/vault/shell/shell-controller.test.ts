@@ -369,3 +369,80 @@ describe("theme", () => {
     expect(h.shell.getState().theme).toBe("dark");
   });
 });
+
+describe("backups", () => {
+  it("exports a protected vault as the stored text under the UTC date", async () => {
+    const download = vi.fn();
+    const h = await unlockedProtected({ download });
+    h.clock.now = Date.UTC(2026, 11, 31, 23, 30);
+    await h.shell.exportBackup(true);
+    expect(download).toHaveBeenCalledWith("orlo-money-2026-12-31.vanta", h.storage.current);
+    expect(h.shell.getState().statusText).toBe(MSG.backupStarted);
+  });
+
+  it("the Back up command puts a cancelled passphrase prompt in the error line", async () => {
+    const h = harness();
+    await h.shell.start();
+    const running = h.shell.backupCommand();
+    await vi.waitFor(() => expect(h.shell.getState().prompt?.title).toBe("Choose a backup passphrase"));
+    h.shell.answerPrompt(null);
+    await running;
+    expect(h.shell.getState().errorText).toBe("Backup cancelled");
+    expect(h.env.download).not.toHaveBeenCalled();
+  });
+
+  const fileOf = (text: string) => ({ name: "orlo-money-2026-12-15.vanta", size: text.length, text: async () => text });
+
+  it("a failed restore keeps the vault, keeps the dialog open and clears its passphrase", async () => {
+    const backup = await protectedStorage();
+    const h = await unlockedProtected();
+    const before = h.storage.current;
+    h.shell.openRestore();
+    h.shell.setRestoreFile(fileOf(backup.current!));
+    h.shell.setRestoreField({ passphrase: "not the backup passphrase", confirmed: true });
+    await h.shell.restoreBackup();
+    expect(h.storage.current).toBe(before);
+    expect(h.shell.getState()).toMatchObject({ errorText: MSG.restoreFailed, busy: false });
+    expect(h.shell.getState().restore).toMatchObject({ open: true, passphrase: "", confirmed: true });
+    expect(h.reload).not.toHaveBeenCalled();
+  });
+
+  it("does nothing until a file is chosen and the box is ticked", async () => {
+    const h = await unlockedProtected();
+    h.shell.openRestore();
+    h.shell.setRestoreField({ passphrase: PASS });
+    await h.shell.restoreBackup();
+    h.shell.setRestoreFile(fileOf("{}"));
+    await h.shell.restoreBackup();
+    expect(h.shell.getState().errorText).toBe("");
+  });
+
+  it("restores over a protected vault: backup first, the file unchanged, device key dropped, then a lock", async () => {
+    const backup = await protectedStorage();
+    const download = vi.fn();
+    const h = await unlockedProtected({ download });
+    const before = h.storage.current;
+    h.shell.openRestore();
+    h.shell.setRestoreFile(fileOf(backup.current!));
+    h.shell.setRestoreField({ passphrase: PASS, confirmed: true });
+    await h.shell.restoreBackup();
+    expect(download).toHaveBeenCalledWith(expect.stringMatching(/^orlo-money-\d{4}-\d{2}-\d{2}\.vanta$/), before);
+    expect(h.storage.current).toBe(backup.current);
+    expect(h.storage.deviceAccess).toBeNull();
+    expect(h.reload).toHaveBeenCalledOnce();
+    expect(h.shell.getState()).toMatchObject({ statusText: MSG.restored, restore: { open: false, passphrase: "", confirmed: false, fileName: "" } });
+  });
+
+  it("refuses to replace a stored vault from the lock screen", async () => {
+    const backup = await protectedStorage();
+    const h = harness(await protectedStorage());
+    await h.shell.start();
+    const before = h.storage.current;
+    h.shell.openRestore();
+    h.shell.setRestoreFile(fileOf(backup.current!));
+    h.shell.setRestoreField({ passphrase: PASS, confirmed: true });
+    await h.shell.restoreBackup();
+    expect(h.storage.current).toBe(before);
+    expect(h.shell.getState().errorText).toBe(MSG.restoreFailed);
+  });
+});
