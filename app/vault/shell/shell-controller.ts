@@ -474,6 +474,14 @@ export class ShellController {
     this.store?.drop();
   }
 
+  /**
+   * A page brought back from the back/forward cache has no key since "pagehide":
+   * start again rather than show a workspace whose saves would all fail.
+   */
+  pageRestored(): void {
+    this.env.reload();
+  }
+
   async closeRequest(): Promise<void> {
     if (this.state.closing) return;
     this.set({ closing: true });

@@ -17,6 +17,9 @@ export function bindShellEvents(win: EventHost, shell: ShellController): () => v
   const onPointer = () => shell.activity();
   const onKey = (event: Event) => shell.onKeyDown(event as KeyboardEvent);
   const onPageHide = () => shell.pageHidden();
+  const onPageShow = (event: Event) => {
+    if ((event as PageTransitionEvent).persisted) shell.pageRestored();
+  };
   const pairs: Array<[EventHost, string, (e: Event) => void]> = [
     [win, "vanta-theme", onTheme],
     [win, "vanta-close-request", onClose],
@@ -24,6 +27,7 @@ export function bindShellEvents(win: EventHost, shell: ShellController): () => v
     [win, "pointerdown", onPointer],
     [win, "keydown", onKey],
     [win, "pagehide", onPageHide],
+    [win, "pageshow", onPageShow],
   ];
   for (const [target, type, fn] of pairs) target.addEventListener(type, fn);
   const timer = win.setInterval(() => shell.idleTick(), IDLE_CHECK_MS);
