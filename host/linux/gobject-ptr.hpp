@@ -45,40 +45,41 @@ class GPtr {
   T* object_ = nullptr;
 };
 
-// A signal handler that is disconnected when this object goes away. It keeps its instance
-// alive for as long as the handler is connected.
+// A signal handler that is disconnected when this object goes away, if its instance still
+// exists. It holds only a weak reference, so it never keeps a window alive.
 class SignalConnection {
  public:
-  SignalConnection() = default;
   SignalConnection(gpointer instance, const char* signal, GCallback callback, gpointer data)
-      : instance_(G_OBJECT(g_object_ref(instance))),
-        id_(g_signal_connect(instance, signal, callback, data)) {}
+      : id_(g_signal_connect(instance, signal, callback, data)) {
+    g_weak_ref_init(&instance_, instance);
+  }
   SignalConnection(const SignalConnection&) = delete;
   SignalConnection& operator=(const SignalConnection&) = delete;
-  SignalConnection(SignalConnection&& other) noexcept
-      : instance_(std::exchange(other.instance_, nullptr)), id_(std::exchange(other.id_, 0)) {}
-  SignalConnection& operator=(SignalConnection&& other) noexcept {
-    if (this != &other) {
-      disconnect();
-      instance_ = std::exchange(other.instance_, nullptr);
-      id_ = std::exchange(other.id_, 0);
-    }
-    return *this;
+  SignalConnection(SignalConnection&& other) noexcept : id_(std::exchange(other.id_, 0)) {
+    g_weak_ref_init(&instance_, nullptr);
+    gpointer target = g_weak_ref_get(&other.instance_);
+    g_weak_ref_set(&instance_, target);
+    g_weak_ref_set(&other.instance_, nullptr);
+    if (target) g_object_unref(target);
   }
-  ~SignalConnection() { disconnect(); }
+  SignalConnection& operator=(SignalConnection&&) = delete;
+  ~SignalConnection() {
+    disconnect();
+    g_weak_ref_clear(&instance_);
+  }
 
   void disconnect() {
-    if (instance_) {
-      if (id_ && g_signal_handler_is_connected(instance_, id_)) {
-        g_signal_handler_disconnect(instance_, id_);
-      }
-      g_object_unref(std::exchange(instance_, nullptr));
-      id_ = 0;
+    gpointer target = g_weak_ref_get(&instance_);
+    if (target) {
+      if (id_ && g_signal_handler_is_connected(target, id_)) g_signal_handler_disconnect(target, id_);
+      g_object_unref(target);
     }
+    g_weak_ref_set(&instance_, nullptr);
+    id_ = 0;
   }
 
  private:
-  GObject* instance_ = nullptr;
+  GWeakRef instance_;
   gulong id_ = 0;
 };
 

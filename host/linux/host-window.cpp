@@ -85,8 +85,8 @@ HostWindow::HostWindow(GtkBackend& backend, std::string label, const std::string
   gtk_overlay_set_child(GTK_OVERLAY(overlay), GTK_WIDGET(view_.get()));
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), panel);
 
-  window_ = GPtr<GtkWindow>::retain(GTK_WINDOW(gtk_window_new()));
-  GtkWindow* window = window_.get();
+  window_ = GTK_WINDOW(gtk_window_new());
+  GtkWindow* window = window_;
   gtk_window_set_title(window, std::string(kProductName).c_str());
   gtk_window_set_decorated(window, kWindowSettings.decorated);
   gtk_window_set_resizable(window, kWindowSettings.resizable);
@@ -125,7 +125,7 @@ std::optional<std::string> HostWindow::shown_url() const {
   return std::string(uri);
 }
 
-bool HostWindow::maximized() const { return gtk_window_is_maximized(window_.get()); }
+bool HostWindow::maximized() const { return gtk_window_is_maximized(window_); }
 
 void HostWindow::destroy_soon() {
   if (destroy_pending_) return;
@@ -137,11 +137,11 @@ void HostWindow::destroy_soon() {
         gtk_window_destroy(window);
         g_object_unref(window);
       },
-      g_object_ref(window_.get()));
+      g_object_ref(window_));
 }
 
 std::optional<CommandError> HostWindow::begin_drag(std::optional<GdkSurfaceEdge> edge) {
-  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_.get()));
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_));
   if (!surface || !GDK_IS_TOPLEVEL(surface)) return CommandError{"The window is not shown"};
   GdkSeat* seat = gdk_display_get_default_seat(gdk_surface_get_display(surface));
   GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
@@ -160,7 +160,7 @@ std::optional<CommandError> HostWindow::begin_drag(std::optional<GdkSurfaceEdge>
 }
 
 std::optional<CommandError> HostWindow::apply(WindowAction action) {
-  GtkWindow* window = window_.get();
+  GtkWindow* window = window_;
   switch (action) {
     case WindowAction::State:
       return std::nullopt;

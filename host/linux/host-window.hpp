@@ -24,7 +24,7 @@ class HostWindow {
   HostWindow& operator=(const HostWindow&) = delete;
 
   const std::string& label() const { return label_; }
-  GtkWindow* window() const { return window_.get(); }
+  GtkWindow* window() const { return window_; }
   std::optional<std::string> shown_url() const;
   std::optional<CommandError> apply(WindowAction action);
   bool maximized() const;
@@ -53,7 +53,7 @@ class HostWindow {
 
   GtkBackend& backend_;
   std::string label_;
-  GPtr<GtkWindow> window_;
+  GtkWindow* window_ = nullptr;  // owned by GTK until destroyed
   GPtr<WebKitUserContentManager> content_;
   GPtr<WebKitWebView> view_;
   GPtr<GtkWidget> crash_panel_;

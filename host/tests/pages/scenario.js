@@ -1,0 +1,95 @@
+// Scenarios for the host's window tests, picked by the URL fragment. Results go over the test
+// build's report channel, one line each.
+(() => {
+  "use strict";
+  const report = window.__ORLO_TEST_REPORT__ || (() => {});
+  const host = window.__ORLO_HOST__;
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const call = (command, args) =>
+    host.invoke(command, args).then(
+      (value) => "ok " + JSON.stringify(value),
+      (error) => "err " + (error instanceof Error ? error.message : "not-an-error " + String(error)),
+    );
+  const token = () => crypto.randomUUID();
+
+  const scenarios = {
+    async render() {
+      report("ready " + document.title);
+    },
+
+    async navigate() {
+      window.__marker = "still";
+      report("ready");
+      await sleep(300);
+      location.href = "https://example.com/";
+      await sleep(500);
+      document.getElementById("outside").click();
+      await sleep(500);
+      window.open("https://example.net/", "_blank");
+      location.href = "blob:https://example.com/1234";
+      await sleep(500);
+      location.assign("orlo://evil.example/index.html");
+      await sleep(800);
+      report("after " + window.__marker + " " + location.href);
+      // An object URL of the app origin is allowed (a backup download takes this road).
+      const url = URL.createObjectURL(new Blob(["backup"], { type: "application/octet-stream" }));
+      report("blob " + url.slice(0, 23));
+    },
+
+    // No close handler at first: an OS close request must leave the window open. After 6 s
+    // the page starts answering: it notes each request and closes on the second.
+    async close() {
+      report("ready");
+      await sleep(6000);
+      let requests = 0;
+      window.addEventListener("vanta-close-request", async () => {
+        requests += 1;
+        report("close-request " + requests);
+        if (requests >= 2) report("close " + (await call("vanta_window", { action: "close" })));
+      });
+      report("handler-installed");
+    },
+
+    async notes() {
+      report("ready");
+      for (let i = 1; i <= 8; i += 1) report("note " + (await call("vanta_new_window", { token: token() })));
+      report("bad-token " + (await call("vanta_new_window", { token: "not-a-token" })));
+      report("done");
+    },
+
+    async actions() {
+      report("shape " + typeof host + " " + Object.isFrozen(host) + " " + typeof host.invoke);
+      try {
+        window.__ORLO_HOST__ = null;
+      } catch (error) {
+        // strict mode throws on a read-only property
+      }
+      report("kept " + (window.__ORLO_HOST__ === host));
+      report("state " + (await call("vanta_window", { action: "state" })));
+      report("maximize " + (await call("vanta_window", { action: "maximize" })));
+      report("missing " + (await call("vanta_window", {})));
+      report("unknown " + (await call("plugin:shell|open", { path: "/bin/sh" })));
+      report("toggle " + (await call("vanta_window", { action: "toggle-maximize" })));
+      await sleep(1500);
+      report("after-toggle " + (await call("vanta_window", { action: "state" })));
+      report("toggle " + (await call("vanta_window", { action: "toggle-maximize" })));
+      await sleep(1500);
+      report("after-restore " + (await call("vanta_window", { action: "state" })));
+      report("minimize " + (await call("vanta_window", { action: "minimize" })));
+      report("done");
+    },
+
+  };
+
+  const name = location.hash.slice(1);
+  const run = scenarios[name];
+  if (!run) {
+    report("unknown-scenario " + name);
+    return;
+  }
+  if (!host) {
+    report("no-bridge");
+    return;
+  }
+  run().catch((error) => report("failed " + error));
+})();

@@ -1,0 +1,11 @@
+# Without any display the host cannot start: exit code 101 and the fatal message on stderr.
+set -euo pipefail
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+rc=0
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=/nonexistent XDG_CACHE_HOME=/nonexistent \
+  timeout 30 "$1" >/dev/null 2>"$out" || rc=$?
+[ "$rc" -eq 101 ] || { echo "FAIL: exit code $rc, expected 101"; cat "$out"; exit 1; }
+grep -q "^Could not start the local application: " "$out" ||
+  { echo "FAIL: no fatal message"; cat "$out"; exit 1; }
+echo "ok: $(head -1 "$out")"

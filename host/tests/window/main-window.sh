@@ -1,0 +1,28 @@
+# The shipped executable opens exactly one window: "Orlo Money", 1100 x 760 inner size,
+# minimum 340 x 520, no decorations, showing /index.html (the page's own title).
+source "$(dirname "$0")/lib.sh"
+start_host "$HOST_BIN"
+wait_windows 1 60
+sleep 1
+[ "$(host_windows | wc -l)" -eq 1 ] || fail "more than one window"
+w=$(host_windows)
+title=$(xdotool getwindowname "$w")
+[ "$title" = "Orlo Money" ] || fail "title is '$title'"
+geometry=$(xwininfo -id "$w")
+grep -q "Width: 1100" <<<"$geometry" || fail "width: $(grep Width <<<"$geometry")"
+grep -q "Height: 760" <<<"$geometry" || fail "height: $(grep Height <<<"$geometry")"
+hints=$(xprop -id "$w" WM_NORMAL_HINTS _MOTIF_WM_HINTS _NET_FRAME_EXTENTS)
+grep -q "program specified minimum size: 340 by 520" <<<"$hints" || fail "minimum size: $hints"
+# Motif hints: flags has the decorations bit (2) and decorations are 0.
+grep -Eq "_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = 0x[0-9a-f]*[2367abef], 0x[0-9a-f]+, 0x0" <<<"$hints" ||
+  fail "decorations not turned off: $hints"
+# The window manager drew no frame around it.
+if grep -q "_NET_FRAME_EXTENTS(CARDINAL)" <<<"$hints"; then
+  grep -q "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0" <<<"$hints" || fail "framed: $hints"
+fi
+# A drag below the minimum leaves it at least 340 x 520.
+xdotool windowsize "$w" 100 100
+sleep 1
+read -r width height < <(xwininfo -id "$w" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+[ "$width" -ge 340 ] && [ "$height" -ge 520 ] || fail "shrunk to ${width}x${height}"
+echo "ok: one undecorated 1100x760 window titled Orlo Money"
