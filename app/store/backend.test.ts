@@ -252,18 +252,23 @@ describe("windows sharing the vault", () => {
   it("a change in one window reaches the other on its next task, and nothing is overwritten", async () => {
     const a = await openWindow(true);
     const b = await openWindow(true);
+    const own = call(NOTE_OP, { id: "note:own", title: "Mine" });
+    // B's own earlier change, made before A's, keeps its journal entry across the reload.
+    expect((await b.backend.submit(own)).kind).toBe("applied");
+    await a.backend.refresh();
     expect((await a.backend.submit(call(NOTE_OP, { id: "note:a", title: "Rent" }))).kind).toBe("applied");
     expect(a.notices).toEqual(["changed"]);
     await b.backend.refresh();
     expect(b.remote).toHaveLength(1);
+    expect(b.backend.journal(own.opId)).toBeDefined();
     expect(b.backend.loadBody("note:a")).toBe("");
     const out = await b.backend.submit(call(NOTE_OP, { id: "note:b", title: "Food" }));
     expect(out.kind).toBe("applied");
-    if (out.kind === "applied") expect([...out.state.recs.keys()]).toEqual([FOLDER, "note:a", "note:b"]);
+    if (out.kind === "applied") expect([...out.state.recs.keys()]).toEqual([FOLDER, "note:own", "note:a", "note:b"]);
     // A reads B's write in turn before its own next change.
     const again = await a.backend.submit(call(NOTE_OP, { id: "note:c", title: "Fuel" }));
-    if (again.kind === "applied") expect(again.state.recs.size).toBe(4);
-    expect(storage.writes).toBe(3);
+    if (again.kind === "applied") expect(again.state.recs.size).toBe(5);
+    expect(storage.writes).toBe(4);
   });
 
   it("without a session, the second writer gets the compare-and-swap conflict and keeps its state", async () => {
