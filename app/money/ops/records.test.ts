@@ -112,6 +112,19 @@ describe("product.record.title", () => {
   });
 });
 
+describe("title bases", () => {
+  it("compare the note's own title for a rename and the record's title for a transaction save", async () => {
+    const rec = noteRecord("note:a", "Stored", { body: { folder: "folder:notes-inbox", title: "Shown" } });
+    const kit = await moneyKit({ recs: [rec], bodies: [["note:a", "memo"]] });
+    expect((await kit.fail("product.record.title", { id: "note:a", base: "Stored", title: "Renamed" })).message).toBe(TITLE_CONFLICT);
+    const save = { id: "note:a", baseDetails: null, baseBody: contentHash("memo"), details: details(), title: "Stored", body: "memo" };
+    expect((await kit.fail("money.transaction.update", { ...save, baseTitle: "Shown" })).message).toBe(TRANSACTION_CONFLICT);
+    await kit.run("money.transaction.update", { ...save, baseTitle: "Stored" });
+    await kit.run("product.record.title", { id: "note:a", base: "Shown", title: "Renamed" });
+    expect(kit.rec("note:a")!.title).toBe("Renamed");
+  });
+});
+
 describe("money.transaction.update", () => {
   it("saves details, description and memo as one undo step", async () => {
     const kit = await moneyKit();

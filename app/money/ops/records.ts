@@ -91,7 +91,7 @@ export function transactionUnchanged(ctx: OpContext, id: string, args: Transacti
   if (!rec) return false;
   return (
     notePropertyText(rec, DETAILS_PROPERTY) === nullableBase(args.baseDetails) &&
-    titleOf(rec) === args.baseTitle &&
+    (rec.title ?? "") === args.baseTitle &&
     contentHash(ctx.body(id) ?? "") === args.baseBody
   );
 }

@@ -66,7 +66,7 @@ function scheduleAction(ctx: OpContext, args: Record<string, unknown>): void {
     rec.archived ||
     notePropertyText(rec, SCHEDULE_PROPERTY) !== nullableBase(args["base"]) ||
     detailsText !== nullableBase(args["baseDetails"]) ||
-    titleOf(rec) !== args["baseTitle"] ||
+    (rec.title ?? "") !== args["baseTitle"] ||
     contentHash(memo) !== args["baseBody"]
   ) {
     throw new OpError("conflict", SCHEDULE_ACTION_CONFLICT);
