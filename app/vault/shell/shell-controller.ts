@@ -103,6 +103,7 @@ export class ShellController {
   /** An automatic unlock dropped because the window was hidden is retried when it shows. */
   private autoDroppedHidden = false;
   private url: URL;
+  private started = false;
 
   constructor(private readonly env: ShellEnv) {
     this.url = new URL(env.url, "http://localhost/");
@@ -155,6 +156,9 @@ export class ShellController {
   // -------------------------------------------------------------- start-up
 
   async start(): Promise<void> {
+    // Mounting twice (a development double render) must not open a second store.
+    if (this.started) return;
+    this.started = true;
     let storeReady = false;
     try {
       const storage = await this.env.openStorage();
