@@ -8,14 +8,14 @@ import { defineOp } from "../../store/op-registry";
 import type { OpDef } from "../../store/types";
 import { installMoneyVaultChecks } from "../vault-checks";
 import { financeOps } from "./finance";
-import { recordOps } from "./records";
+import { transactionOps } from "./transactions";
 import { scheduleOps } from "./schedules";
 import { statementOps } from "./statements";
 import { transferOps } from "./transfers";
 
 export { pairingExpected } from "./transfers";
 
-export const moneyOps: readonly OpDef[] = [...recordOps, ...scheduleOps, ...financeOps, ...transferOps, ...statementOps];
+export const moneyOps: readonly OpDef[] = [...transactionOps, ...scheduleOps, ...financeOps, ...transferOps, ...statementOps];
 
 let registered = false;
 

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { contentHash } from "../../store/content-hash";
 import { transactionRows } from "../transactions";
 import { DEVICE_DAY_MESSAGE, INVALID_SCHEDULE, OFF_PATTERN, occurrenceId, type Schedule } from "../schedules";
-import { TRANSACTION_CONFLICT } from "./records";
+import { TRANSACTION_CONFLICT } from "./transactions";
 import { SCHEDULE_ACTION_CONFLICT, SCHEDULE_EDIT_CONFLICT } from "./schedules";
 import { bases, details, detailsText, moneyKit, propertyIds, scheduleText, type Kit } from "./test-support";
 

@@ -111,7 +111,7 @@ function transactionUpdate(ctx: OpContext, args: TransactionUpdateArgs): void {
   runSubOp(ctx, { op: "body.set", args: { id: rec.id, base: args.baseBody, body: args.body } });
 }
 
-export const recordOps: OpDef[] = [
+export const transactionOps: OpDef[] = [
   moneyOp("product.record.create", "Create record", recordCreate),
   moneyOp("product.record.details", "Update details", recordDetails),
   moneyOp("product.record.title", "Rename record", recordTitle),

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { folderRecord, noteRecord } from "../../store/ops/test-kit";
 import { contentHash } from "../../store/content-hash";
-import { DETAILS_CONFLICT, TITLE_CONFLICT, TRANSACTION_CONFLICT } from "./records";
+import { DETAILS_CONFLICT, TITLE_CONFLICT, TRANSACTION_CONFLICT } from "./transactions";
 import { addTransaction, bases, details, detailsText, moneyKit, propertyIds, T0 } from "./test-support";
 
 const create = (fields: Record<string, unknown> = {}) => ({
