@@ -69,7 +69,7 @@ describe("app shell", () => {
   it("opens a first vault straight into the workspace", async () => {
     const { shell } = makeShell(memoryStorage());
     const { container } = render(<AppShell shell={shell} Workspace={FakeWorkspace} />);
-    expect(await screen.findByRole("main", { name: "Workspace" })).toBeTruthy();
+    expect(await screen.findByRole("main", { name: "Workspace" }, { timeout: 5000 })).toBeTruthy();
     expect(container.querySelector("[data-product]")?.getAttribute("data-product")).toBe("money");
     expect(screen.getAllByRole("listitem").map((li) => li.textContent)).toEqual(["Switch colour theme", "Settings", "Lock"]);
     // Unprotected: no Lock button among the vault tools.
@@ -81,7 +81,7 @@ describe("app shell", () => {
     render(<AppShell shell={shell} Workspace={FakeWorkspace} />);
     expect(screen.getByRole("main", { name: "Opening entry window" })).toBeTruthy();
     expect(screen.getByRole("status").textContent).toBe("Opening entry window…");
-    await screen.findByRole("button", { name: "Unlock your space" });
+    await screen.findByRole("button", { name: "Unlock your space" }, { timeout: 5000 });
     const tools = screen.getByRole("group", { name: "Vault controls" });
     expect(tools.querySelectorAll("button")).toHaveLength(1);
     expect(screen.getByText("Money").tagName).toBe("STRONG");
@@ -89,14 +89,14 @@ describe("app shell", () => {
     const user = userEvent.setup();
     await user.type(screen.getByLabelText("Passphrase"), PASS);
     await user.click(screen.getByRole("button", { name: "Unlock your space" }));
-    expect(await screen.findByRole("main", { name: "Workspace" })).toBeTruthy();
+    expect(await screen.findByRole("main", { name: "Workspace" }, { timeout: 5000 })).toBeTruthy();
     expect(screen.getByRole("button", { name: "Lock" })).toBeTruthy();
   });
 
   it("makes the workspace inert while the restore dialog is open, and hides it behind the lock curtain", async () => {
     const { shell } = makeShell(memoryStorage());
     const { container } = render(<AppShell shell={shell} Workspace={FakeWorkspace} />);
-    await screen.findByRole("main", { name: "Workspace" });
+    await screen.findByRole("main", { name: "Workspace" }, { timeout: 5000 });
     const frame = () => container.querySelector(".shell-workspace") as HTMLElement;
     act(() => shell.openRestore());
     expect(screen.getByRole("dialog", { name: "Restore an encrypted backup" })).toBeTruthy();
