@@ -102,18 +102,20 @@ export async function run(options: { records: number; rounds: number }) {
   const unlock = { product: [] as number[], floor: [] as number[] };
   const commit = { product: [] as number[], floor: [] as number[] };
   let opened: Awaited<ReturnType<typeof productUnlock>> | null = null;
+  // The order alternates so neither side always runs after the other's garbage.
   for (let round = 0; round < options.rounds; round++) {
-    unlock.floor.push(await floorUnlock(db));
+    if (round % 2 === 0) unlock.floor.push(await floorUnlock(db));
     opened?.backend.close();
     opened = await productUnlock(db);
     unlock.product.push(opened.ms);
+    if (round % 2 === 1) unlock.floor.push(await floorUnlock(db));
   }
   const backend = opened!.backend;
   const key = opened!.vault.key!;
   const salt = opened!.vault.salt!;
   for (let round = 0; round < options.rounds; round++) {
     const snapshot = backend.snapshot();
-    commit.floor.push(await floorCommit(db, snapshot, key, salt));
+    if (round % 2 === 0) commit.floor.push(await floorCommit(db, snapshot, key, salt));
     const t0 = performance.now();
     const out = await backend.submit({
       opId: `bench-${round}`,
@@ -124,6 +126,7 @@ export async function run(options: { records: number; rounds: number }) {
     });
     commit.product.push(performance.now() - t0);
     if (out.kind !== "applied") throw new Error(`commit failed: ${out.error.message}`);
+    if (round % 2 === 1) commit.floor.push(await floorCommit(db, snapshot, key, salt));
   }
   return {
     records: content.recs.length,
