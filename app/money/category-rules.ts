@@ -28,11 +28,21 @@ export interface RuleDetails {
 
 const key = (text: string): string => text.trim().toLowerCase();
 
+interface OrderedRule {
+  id: string;
+  rule: CategoryRule;
+  /** The rule's payee trimmed and lower-cased. */
+  payee: string;
+}
+
 /** Enabled-or-not rules in matching order: every Exact rule first, then by record id. */
-export function orderedRules(finance: readonly RuleSource[]): { id: string; rule: CategoryRule }[] {
+export function orderedRules(finance: readonly RuleSource[]): OrderedRule[] {
   const rules = finance
     .filter((row) => row.data.kind === "rule")
-    .map((row) => ({ id: row.record.id, rule: row.data as unknown as CategoryRule }));
+    .map((row) => {
+      const rule = row.data as unknown as CategoryRule;
+      return { id: row.record.id, rule, payee: typeof rule.payee === "string" ? key(rule.payee) : "" };
+    });
   return rules.sort((a, b) => {
     const ga = a.rule.match === "Exact" ? 0 : 1;
     const gb = b.rule.match === "Exact" ? 0 : 1;
@@ -40,12 +50,11 @@ export function orderedRules(finance: readonly RuleSource[]): { id: string; rule
   });
 }
 
-function matchOrdered(rules: readonly { rule: CategoryRule }[], details: RuleDetails): CategoryRule | null {
+function matchOrdered(rules: readonly OrderedRule[], details: RuleDetails): CategoryRule | null {
   const payee = key(details.payee);
   if (payee === "") return null;
-  for (const { rule } of rules) {
+  for (const { rule, payee: wanted } of rules) {
     if (rule.enabled !== true || rule.direction !== details.entryType || rule.currency !== details.currency) continue;
-    const wanted = key(rule.payee);
     if (wanted === "") continue;
     if (rule.match === "Exact" ? payee === wanted : rule.match === "Contains" && payee.includes(wanted)) return rule;
   }
