@@ -186,3 +186,32 @@ it("refuses a token that is not an id, and ignores a welcome with an extractable
   await h(a, (x, t) => x.welcomeWith(t, false), good);
   expect(await h(b, (x, t) => x.connect(t), good)).toBe("welcomed");
 });
+
+it("keeps the legacy text aside once, however often a write carries it", async () => {
+  const page = await open();
+  const first = await h(page, (x) => x.writeSealed(null, "v1", "legacy-1").then(() => x.readSealed()));
+  expect(first).toBe("v1");
+  await h(page, (x) => x.writeSealed("v1", "v2", "legacy-2"));
+  expect(await h(page, (x) => x.readRaw("before-den-extraction"))).toBe("legacy-1");
+  expect(await h(page, (x) => x.readSealed())).toBe("v2");
+});
+
+it("an exported backup of an unprotected vault opens with Node's crypto under the backup passphrase", async () => {
+  const page = await open();
+  await h(page, (x) => x.create(null));
+  await h(page, (x) => x.unlock());
+  const stored = await h(page, (x) => x.readSealed());
+  const passphrase = "the backup passphrase";
+  const { file } = await h(page, (x, p) => x.exportBackup(false, p), passphrase);
+  const env = JSON.parse(file) as Record<string, string>;
+  expect(env.salt).not.toBe(JSON.parse(stored!).salt);
+  const key = pbkdf2Sync(passphrase, Buffer.from(env.salt!, "base64"), 600000, 32, "sha256");
+  const data = Buffer.from(env.ciphertext!, "base64");
+  const decipher = createDecipheriv("aes-256-gcm", key, Buffer.from(env.iv!, "base64"));
+  decipher.setAAD(Buffer.from(`vanta:v1:money:PBKDF2-SHA256:600000:${env.salt}`));
+  decipher.setAuthTag(data.subarray(data.length - 16));
+  const doc = JSON.parse(Buffer.concat([decipher.update(data.subarray(0, data.length - 16)), decipher.final()]).toString());
+  expect(doc).toMatchObject({ version: 2, meta: { schemaVersion: 4 } });
+  expect(doc.recs.find((r: { role?: string }) => r.role === "inbox").title).toBe("Vault");
+  expect(await h(page, (x) => x.readSealed())).toBe(stored);
+});

@@ -83,6 +83,14 @@ const harness = {
   seedVault,
   openDb,
   readSealed: () => readSealed(parts.db!),
+  /** Any stored key as it is (for the legacy slot, which the page itself never reads). */
+  readRaw: (key: string) =>
+    new Promise<unknown>((resolve, reject) => {
+      const tx = parts.db!.transaction("vault", "readonly");
+      const req = tx.objectStore("vault").get(key);
+      tx.oncomplete = () => resolve(req.result ?? null);
+      tx.onabort = () => reject(new Error("read failed"));
+    }),
   readDeviceAccess: () => readDeviceAccess(parts.db!),
   writeSealed: (expected: string | null, next: string, legacy: string | null = null, deviceAccess?: unknown) =>
     writeSealed(parts.db!, expected, next, legacy, deviceAccess as never),
