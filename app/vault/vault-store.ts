@@ -4,7 +4,7 @@
 //
 //   const db = await openVaultDb("money");
 //   const vault = new VaultStore({ storage: indexedDbStorage(db), kind: "money" });
-//   // start-up / unlock (Part of the app shell):
+//   // start-up / unlock, as the app shell does it:
 //   const sealed = await vault.readSealed();
 //   if (sealed === null) {
 //     const { content } = await vault.create(null, seedVault(...));   // device-opened vault
