@@ -135,9 +135,10 @@ export function mappingTemplate(
   return { id: newId(), name: trimmed.slice(0, 100), body: JSON.stringify(mapping) };
 }
 
-/** A mapping fits a file read with the same separator and exactly the same header cells. */
-export function mappingFits(mapping: CsvMapping, separator: string, headers: readonly string[]): boolean {
+/** A mapping fits a file read with the same separator and exactly the same header cells; nothing read fits nothing. */
+export function mappingFits(mapping: CsvMapping, separator: string, headers: readonly string[] | null | undefined): boolean {
   return (
+    !!headers &&
     mapping.separator === separator &&
     mapping.headers.length === headers.length &&
     mapping.headers.every((h, i) => h === headers[i])

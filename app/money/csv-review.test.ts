@@ -228,6 +228,7 @@ describe("saved CSV mappings", () => {
     expect(mappingFits(mapping, ",", headers)).toBe(false);
     expect(mappingFits(mapping, ";", ["Date", "Sum", "Text"])).toBe(false);
     expect(mappingFits(mapping, ";", [...headers, "x"])).toBe(false);
+    expect(mappingFits(mapping, ";", null)).toBe(false);
     const applied = applyMapping(mapping, DEFAULT_CSV_SETTINGS);
     expect(applied.settings).toEqual({ ...settings, separator: "," });
     expect(applied.map).toEqual(map);

@@ -5,6 +5,7 @@ import {
   checkDeviceDay,
   checkScheduleRecord,
   editedSchedule,
+  isDue,
   newRecurringDraft,
   newSchedule,
   occurrenceId,
@@ -40,6 +41,20 @@ describe("advanceSchedule", () => {
     ["monthly across a year end", sched("Monthly", "2024-11-30"), ["2024-12-30", "2025-01-30", "2025-02-28", "2025-03-30"]],
   ])("%s", (_name, start, expected) => {
     expect(steps(start, expected.length)).toEqual(expected);
+  });
+
+  it("lets a plan resumed after three paused months be recorded once per missed month", () => {
+    let s = { ...sched("Monthly", "2024-01-31", "2024-02-29"), paused: true };
+    const today = "2024-05-15";
+    expect(isDue(s, today)).toBe(false);
+    s = { ...s, paused: false };
+    const recorded: string[] = [];
+    while (isDue(s, today)) {
+      recorded.push(s.next);
+      s = advanceSchedule(s);
+    }
+    expect(recorded).toEqual(["2024-02-29", "2024-03-31", "2024-04-30"]);
+    expect(s.next).toBe("2024-05-31");
   });
 
   it("keeps the anchor and the paused flag", () => {
