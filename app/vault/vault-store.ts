@@ -7,12 +7,15 @@
 //   // start-up / unlock, as the app shell does it:
 //   const sealed = await vault.readSealed();
 //   if (sealed === null) {
-//     const { content } = await vault.create(null, seedVault(...));   // device-opened vault
+//     const content = seedVault();
+//     const made = await vault.create(null, content);   // a vault that opens on this device
+//     vault.hold(made);
 //   } else {
 //     const access = await vault.readDeviceAccess();
 //     const envelope = parseEnvelope(sealed, "money");
 //     const key = access && access.salt === envelope.salt ? access.key : await deriveVaultKey(passphrase, envelope.salt);
-//     const { content } = await vault.open(sealed, key);   // decrypts, checks, holds, converts
+//     const { content } = await vault.open(sealed, key);   // decrypts, checks, converts, holds
+//     // (or `prepare`, whose `hold()` the caller runs only if the unlock is still current)
 //   }
 //   // hand `content`, `vault.save` and `vault.access` to the workspace / backend
 //   vault.attachSession(windowSession);   // while the window belongs to a window session
