@@ -151,7 +151,7 @@ describe("mergeEntry", () => {
 });
 
 describe("undo after any sequence of edits", () => {
-  it("restores every record and body (stamps aside)", () => {
+  it("restores every record and body (stamps aside), and redo returns to the end", () => {
     const strip = (s: VaultState) =>
       [...s.recs.values()].map(({ updated: _u, updatedBy: _b, ...rest }) => rest).sort((a, b) => a.id.localeCompare(b.id));
     const edit = fc.oneof(
@@ -179,9 +179,14 @@ describe("undo after any sequence of edits", () => {
             // refused edits (missing or existing records) change nothing
           }
         }
-        for (const tx of done.reverse()) h.run("undo", { txId: tx });
+        const end = h.state;
+        for (const tx of [...done].reverse()) h.run("undo", { txId: tx });
         expect(strip(h.state)).toEqual(strip(start));
         expect(new Map(h.state.bodies)).toEqual(new Map(start.bodies));
+        // and redoing them in order brings back the end state
+        for (const tx of done) h.run("redo", { txId: tx });
+        expect(strip(h.state)).toEqual(strip(end));
+        expect(new Map(h.state.bodies)).toEqual(new Map(end.bodies));
       }),
       { numRuns: 150 },
     );
