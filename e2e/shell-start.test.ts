@@ -124,3 +124,27 @@ async function turnProtectionOnFromSettings(page: import("playwright-core").Page
   await Promise.all([page.waitForEvent("load"), prompt.getByRole("button", { name: "Continue" }).click()]);
   await page.getByRole("button", { name: "Unlock your space" }).waitFor({ timeout: 30_000 });
 }
+
+it("turning protection off keeps the stored text and opens without a passphrase from the next start", async () => {
+  const context = await freshContext(browser);
+  const page = await context.newPage();
+  await page.goto(`${server.origin}/index.html`);
+  await waitForWorkspace(page);
+  await turnProtectionOn(page);
+  await unlockWith(page);
+  await waitForWorkspace(page);
+  const before = await readStorage(page);
+  await page.getByRole("button", { name: "Settings" }).first().click();
+  const toggle = page.getByRole("switch", { name: "Password protection" });
+  await toggle.click();
+  await expect.poll(() => toggle.isChecked()).toBe(false);
+  await expect(
+    page.getByText("Opens automatically on this device. Anyone using this device profile can open your space.").isVisible(),
+  ).resolves.toBe(true);
+  const after = await readStorage(page);
+  expect(after.current).toBe(before.current);
+  expect(after.deviceAccess).toBe(true);
+  await page.reload();
+  await waitForWorkspace(page);
+  await context.close();
+});
