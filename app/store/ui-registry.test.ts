@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { createUiRegistry } from "./ui-registry";
-import { createWindowStore } from "./window-store";
+import { CLOCK_REFRESH_MS, createWindowStore, startWindowClock } from "./window-store";
 import { makeState } from "./state";
 import type { VaultRecord } from "./types";
 
@@ -60,5 +60,25 @@ describe("window store", () => {
     store.setState(s);
     expect(store.get().version).toBe(1);
     expect(told).toBe(3);
+  });
+});
+
+describe("window clock", () => {
+  it("sets now at once and every 15 seconds until stopped", () => {
+    const store = createWindowStore();
+    let iso = "2026-03-02T10:00:00";
+    let tick: (() => void) | undefined;
+    let stopped = false;
+    const stop = startWindowClock(store, { get iso() { return iso; } }, (fn, ms) => {
+      expect(ms).toBe(CLOCK_REFRESH_MS);
+      tick = fn;
+      return 1;
+    }, () => (stopped = true));
+    expect(store.get()).toMatchObject({ now: "2026-03-02T10:00:00", today: "2026-03-02" });
+    iso = "2026-03-03T00:00:10";
+    tick!();
+    expect(store.get().today).toBe("2026-03-03");
+    stop();
+    expect(stopped).toBe(true);
   });
 });
