@@ -56,6 +56,28 @@ describe("parseCsv", () => {
     expect(() => parseCsv(ok + "\n1000,x", ",")).toThrow("Choose at most 1,000 rows");
   });
 
+  it("fails on any text only with one of its own messages", () => {
+    const messages = new Set([
+      "Invalid CSV quote",
+      "Unexpected text after a quoted field",
+      "A quoted CSV field is unfinished",
+      "Include a header and at least one transaction",
+      "All rows must have the same number of columns",
+    ]);
+    const text = fc.string({ unit: fc.constantFrom("a", " ", '"', ",", "\n", "\r", "\uFEFF"), maxLength: 40 });
+    fc.assert(
+      fc.property(text, (t) => {
+        try {
+          const rows = parseCsv(t, ",");
+          expect(rows.length).toBeGreaterThanOrEqual(2);
+          expect(new Set(rows.map((r) => r.length)).size).toBe(1);
+        } catch (error) {
+          expect(messages.has((error as Error).message)).toBe(true);
+        }
+      }),
+    );
+  });
+
   it("reads back generated quoted fields exactly", () => {
     const cell = fc.string({ unit: fc.constantFrom("a", " ", '"', ",", ";", "\t", "\n", "\r", "é", "x") });
     const table = fc.integer({ min: 1, max: 5 }).chain((width) =>
