@@ -1,9 +1,16 @@
-// Money views benchmark: transaction rows, list filter and sort (one month and
-// all dates), and budget envelopes, on 5,000- and 20,000-record vaults. Each
-// figure is the best of several runs, printed beside a baseline measured in the
-// same run (JSON.parse of every stored details text) and with its 5k -> 20k growth.
-// The machines are shared and noisy, so each figure is the fastest of its runs:
-// contention only ever adds time.
+// Money views benchmark: transaction rows, the list filter and sort (one month and
+// all dates), and budget envelopes, on 5,000- and 20,000-record vaults from two
+// generators: the store's vault generator (one year of transactions in four
+// folders) and the money fixture (three years with accounts, transfers, rates,
+// rollover policies, rules and recurring entries).
+//
+// Two situations: a freshly opened vault (no record object seen before, so every
+// details text is parsed and checked) and the state after one edit (one record
+// object new, the rest shared with the previous state). Each figure is printed
+// beside a baseline measured in the same run (A: JSON.parse of every stored
+// details text; B: one plain sort of all rows by date) and with its 5k -> 20k growth.
+// The machines are shared and oversubscribed, so each figure is the process CPU
+// time of the fastest of its runs, with garbage collected before each run.
 //
 //   npx vitest run --config bench/money-a.vitest.config.ts
 import { it } from 'vitest';
@@ -15,19 +22,31 @@ import { filterTransactions } from '../app/money/figures';
 import type { ListFilter } from '../app/money/figures';
 import { transactionRows } from '../app/money/transactions';
 import { moneyFixture } from './money-a-fixture';
+import { generateVault } from './vault-generator';
 
-const RUNS = 9;
-const MONTH = '2025-06';
+const COLD_RUNS = 7;
+const WARM_RUNS = 30;
+
+interface Source {
+  name: string;
+  month: string;
+  text: (records: number) => string;
+}
+
+const sources: Source[] = [
+  { name: 'store vault generator', month: '2026-06', text: (records) => JSON.stringify(generateVault({ records, seed: 1 })) },
+  { name: 'money fixture', month: '2025-06', text: (records) => JSON.stringify(moneyFixture(records)) },
+];
 
 function fastest(values: number[]): number {
   return Math.min(...values);
 }
 
-function filter(period: 'month' | 'all'): ListFilter {
-  return { month: MONTH, currency: 'EUR', period, type: 'Expense', category: '', account: '', tag: '', query: '', sort: 'date' };
+function filter(month: string, period: 'month' | 'all'): ListFilter {
+  return { month, currency: 'EUR', period, type: 'Expense', category: '', account: '', tag: '', query: '', sort: 'date' };
 }
 
-/** A fresh state built from the serialised fixture: no record object has been seen before. */
+/** A fresh state built from the serialised vault: no record object has been seen before. */
 function freshState(text: string): VaultState {
   const content = JSON.parse(text) as { recs: VaultRecord[]; bodies: [string, string][] };
   return makeState(content.recs, content.bodies, 0);
@@ -42,26 +61,34 @@ function changedState(state: VaultState, n: number): VaultState {
 
 type Scenario = (state: VaultState) => void;
 
-const scenarios: [string, Scenario][] = [
-  ['rows', (s) => void transactionRows(s)],
-  ['rows + filter + sort (month)', (s) => void filterTransactions(transactionRows(s), filter('month'))],
-  ['rows + filter + sort (all dates)', (s) => void filterTransactions(transactionRows(s), filter('all'))],
-  ['rows + budgetEnvelopes', (s) => void budgetEnvelopes(transactionRows(s), financeRowsOf(s), MONTH, 'EUR')],
-];
+function scenarios(month: string): [string, Scenario][] {
+  return [
+    ['rows', (s) => void transactionRows(s)],
+    ['rows + filter + sort (month)', (s) => void filterTransactions(transactionRows(s), filter(month, 'month'))],
+    ['rows + filter + sort (all dates)', (s) => void filterTransactions(transactionRows(s), filter(month, 'all'))],
+    ['rows + budgetEnvelopes', (s) => void budgetEnvelopes(transactionRows(s), financeRowsOf(s), month, 'EUR')],
+  ];
+}
 
 const collect = (globalThis as { gc?: () => void }).gc ?? (() => {});
 
+/**
+ * CPU time of one run in milliseconds. On an oversubscribed machine the wall
+ * clock of anything longer than a scheduler slice grows with the other
+ * processes' load; the process's own CPU time much less so.
+ */
 function time(run: () => void): number {
   collect();
-  const t0 = performance.now();
+  const before = process.cpuUsage();
   run();
-  return performance.now() - t0;
+  const used = process.cpuUsage(before);
+  return (used.user + used.system) / 1000;
 }
 
-function measure(size: number) {
-  const text = JSON.stringify(moneyFixture(size));
+function measure(source: Source, size: number) {
+  const text = source.text(size);
   const baseline: number[] = [];
-  for (let i = 0; i < RUNS; i++) {
+  for (let i = 0; i < COLD_RUNS; i++) {
     const state = freshState(text);
     baseline.push(
       time(() => {
@@ -71,45 +98,61 @@ function measure(size: number) {
       }),
     );
   }
+  const allRows = transactionRows(freshState(text));
+  const sortBase: number[] = [];
+  for (let i = 0; i < WARM_RUNS; i++) {
+    sortBase.push(time(() => void [...allRows].sort((a, b) => (a.details.date < b.details.date ? 1 : a.details.date > b.details.date ? -1 : 0))));
+  }
   const cold = new Map<string, number>();
   const warm = new Map<string, number>();
-  for (const [name, scenario] of scenarios) {
+  for (const [name, scenario] of scenarios(source.month)) {
     const coldRuns: number[] = [];
-    const warmRuns: number[] = [];
-    for (let i = 0; i < RUNS; i++) {
+    for (let i = 0; i < COLD_RUNS; i++) {
       const state = freshState(text);
       coldRuns.push(time(() => scenario(state)));
-      const next = changedState(state, i);
+    }
+    const warmRuns: number[] = [];
+    let state = freshState(text);
+    scenario(state);
+    for (let i = 0; i < WARM_RUNS; i++) {
+      state = changedState(state, i);
+      const next = state;
       warmRuns.push(time(() => scenario(next)));
     }
     cold.set(name, fastest(coldRuns));
     warm.set(name, fastest(warmRuns));
   }
-  return { baseline: fastest(baseline), cold, warm };
+  return { baseline: fastest(baseline), sortBaseline: fastest(sortBase), cold, warm };
 }
 
 it('money views: rows, filter and sort, envelopes', () => {
-  // Warm the JIT once so the first size is not penalised.
-  measure(1000);
-  const small = measure(5000);
-  const large = measure(20_000);
   const f = (ms: number) => ms.toFixed(2).padStart(8);
-  const lines = [
-    `baseline (JSON.parse of every details text): 5k ${f(small.baseline)} ms   20k ${f(large.baseline)} ms`,
-    '',
-    'scenario                                   5k ms    20k ms  growth  x baseline(20k)',
-  ];
-  for (const [label, pick] of [
-    ['opened vault (no record seen before)', 'cold'],
-    ['after one edit (one record new)', 'warm'],
-  ] as const) {
-    lines.push(`-- ${label}`);
-    for (const [name] of scenarios) {
-      const a = small[pick].get(name)!;
-      const b = large[pick].get(name)!;
-      lines.push(`${name.padEnd(38)} ${f(a)}  ${f(b)}  ${(b / a).toFixed(2).padStart(6)}  ${(b / large.baseline).toFixed(2).padStart(8)}`);
+  const lines: string[] = [];
+  // Warm the JIT once so the first size is not penalised.
+  measure(sources[1]!, 1000);
+  for (const source of sources) {
+    const small = measure(source, 5000);
+    const large = measure(source, 20_000);
+    lines.push(
+      `== ${source.name} (month ${source.month}, EUR)`,
+      `baseline A (JSON.parse of every details text):   5k ${f(small.baseline)} ms   20k ${f(large.baseline)} ms`,
+      `baseline B (one plain sort of all rows by date): 5k ${f(small.sortBaseline)} ms   20k ${f(large.sortBaseline)} ms`,
+      'scenario                                   5k ms    20k ms  growth  x baseline(20k)',
+    );
+    for (const [label, pick, base] of [
+      ['opened vault (no record seen before), x baseline A', 'cold', large.baseline],
+      ['after one edit (one record new), x baseline B', 'warm', large.sortBaseline],
+    ] as const) {
+      lines.push(`-- ${label}`);
+      for (const [name] of scenarios(source.month)) {
+        const a = small[pick].get(name)!;
+        const b = large[pick].get(name)!;
+        lines.push(`${name.padEnd(38)} ${f(a)}  ${f(b)}  ${(b / a).toFixed(2).padStart(6)}  ${(b / base).toFixed(2).padStart(8)}`);
+      }
     }
+    lines.push('');
   }
-  lines.push('', 'target: each view <= 16 ms at 20k after an edit; linear growth is 4.00 from 5k to 20k');
+  lines.push(`garbage collected before each run: ${typeof (globalThis as { gc?: unknown }).gc === 'function' ? 'yes' : 'no'}`);
+  lines.push('target: each view <= 16 ms at 20k after an edit; linear growth is 4.00 from 5k to 20k');
   console.log(lines.join('\n'));
-}, 300_000);
+}, 600_000);

@@ -5,7 +5,7 @@ export default defineConfig({
   test: {
     include: ["bench/money-a.bench.ts"],
     environment: "node",
-    testTimeout: 300_000,
+    testTimeout: 600_000,
     // Lets the benchmark collect garbage before each timed run.
     execArgv: ["--expose-gc"],
   },

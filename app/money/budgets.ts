@@ -46,7 +46,7 @@ export function monthTotals(list: Iterable<Readonly<MoneyDetails>>, month: strin
     else if (d.entryType === 'Expense') expense = addCents(expense, cents);
     else budget = addCents(budget, cents);
     for (const allocation of allocationsOf(d)) {
-      const key = nameKey(allocation.category);
+      const key = allocation.key;
       let sums = categories.get(key);
       if (!sums) {
         sums = { spent: 0, budget: 0 };
@@ -90,7 +90,7 @@ export function budgetSummary(rows: readonly TransactionRow[], month: string, cu
     }
     // The label is the first written form met anywhere in the rows.
     for (const allocation of allocationsOf(d)) {
-      const key = nameKey(allocation.category);
+      const key = allocation.key;
       if (!labels.has(key)) labels.set(key, allocation.category.trim());
     }
   }
@@ -162,7 +162,7 @@ export function budgetEnvelopes(
     if (entryMonth > month) continue;
     const isBudget = d.entryType === 'Budget';
     for (const allocation of allocationsOf(d)) {
-      const key = nameKey(allocation.category);
+      const key = allocation.key;
       let s = sums.get(key);
       if (!s) {
         s = { label: '', assigned: 0, spent: 0, carry: 0 };

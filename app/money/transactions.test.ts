@@ -50,7 +50,7 @@ describe('transactionRows', () => {
 describe('allocations', () => {
   it('uses the category and full amount without splits', () => {
     expect(allocationsOf(details({ amount: '12.34', category: 'Home' }))).toEqual([
-      { category: 'Home', amount: '12.34', cents: 1234 },
+      { category: 'Home', key: 'home', amount: '12.34', cents: 1234 },
     ]);
   });
 

@@ -16,6 +16,8 @@ export interface TransactionRow {
 
 export interface Allocation {
   readonly category: string;
+  /** The category key: trimmed and lower-cased. */
+  readonly key: string;
   /** Amount text as stored. */
   readonly amount: string;
   readonly cents: number;
@@ -85,10 +87,11 @@ export function allocationsOf(details: Readonly<MoneyDetails>): readonly Allocat
     details.splits !== undefined && details.splits !== ''
       ? parseSplits(details.splits, details.amount).map((s) => ({
           category: s.category,
+          key: nameKey(s.category),
           amount: s.amount,
           cents: amountToCents(s.amount),
         }))
-      : [{ category: details.category, amount: details.amount, cents: amountToCents(details.amount) }];
+      : [{ category: details.category, key: nameKey(details.category), amount: details.amount, cents: amountToCents(details.amount) }];
   // Only frozen (stored) details are immutable enough to cache against.
   if (Object.isFrozen(details)) allocationCache.set(details, allocations);
   return allocations;
