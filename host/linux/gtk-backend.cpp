@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/app-identity.hpp"
+#include "core/download-name.hpp"
 #include "core/origin.hpp"
 
 namespace orlo::gtk {
@@ -46,6 +47,27 @@ void enable_feature(WebKitSettings* settings, const char* identifier) {
   webkit_feature_list_unref(features);
 }
 
+// Saves a download (a backup file, a CSV export, an attachment) in the user's download folder
+// under the page's file name, numbered rather than failing when that name is taken.
+gboolean decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  if (!folder) folder = g_get_home_dir();
+  const std::string name = orlo::safe_download_name(suggested ? suggested : "");
+  for (int n = 1; n < 10000; ++n) {
+    gchar* path = g_build_filename(folder, orlo::numbered_download_name(name, n).c_str(), nullptr);
+    const bool taken = g_file_test(path, G_FILE_TEST_EXISTS);
+    if (!taken) webkit_download_set_destination(download, path);
+    g_free(path);
+    if (!taken) return TRUE;
+  }
+  webkit_download_cancel(download);
+  return TRUE;
+}
+
+void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+  g_signal_connect(download, "decide-destination", G_CALLBACK(decide_destination), nullptr);
+}
+
 struct PendingCall {
   GtkBackend* backend;
   std::string label;
@@ -73,6 +95,8 @@ std::optional<StartError> GtkBackend::start(const std::string& start_path) {
   session_ = GPtr<WebKitNetworkSession>::adopt(
       webkit_network_session_new(data_dir->c_str(), cache_dir->c_str()));
   web_context_ = GPtr<WebKitWebContext>::adopt(webkit_web_context_new());
+  downloads_ = std::make_unique<SignalConnection>(session_.get(), "download-started",
+                                                  G_CALLBACK(on_download_started), nullptr);
   if (!session_ || !web_context_) return StartError{"the web view runtime is unavailable"};
 
   WebKitWebContext* web = web_context_.get();

@@ -60,6 +60,7 @@ class GtkBackend final : public WindowSystem {
   GPtr<WebKitWebContext> web_context_;
   GPtr<WebKitNetworkSession> session_;
   GPtr<WebKitSettings> settings_;
+  std::unique_ptr<SignalConnection> downloads_;
   GMainLoop* loop_ = nullptr;
   std::map<std::string, std::unique_ptr<HostWindow>, std::less<>> windows_;
 };

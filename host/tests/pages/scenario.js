@@ -50,6 +50,21 @@
       report("handler-installed");
     },
 
+    // A backup download: an object URL of the app origin saved under its file name.
+    async download() {
+      report("ready");
+      for (const text of ["first backup", "second backup"]) {
+        const url = URL.createObjectURL(new Blob([text], { type: "application/octet-stream" }));
+        const link = document.createElement("a");
+        link.href = url;
+        link.download = "orlo-money-2026-12-15.vanta";
+        document.body.append(link);
+        link.click();
+        report("clicked");
+        await sleep(1500);
+      }
+    },
+
     async notes() {
       report("ready");
       for (let i = 1; i <= 8; i += 1) report("note " + (await call("vanta_new_window", { token: token() })));
@@ -65,6 +80,20 @@
         // strict mode throws on a read-only property
       }
       report("kept " + (window.__ORLO_HOST__ === host));
+      // What the vault needs from the app origin: a secure context with these platform parts.
+      const storage = navigator.storage;
+      report(
+        "platform " +
+          [
+            isSecureContext,
+            typeof indexedDB,
+            typeof crypto.subtle,
+            typeof crypto.randomUUID,
+            typeof (storage && storage.persist),
+            typeof navigator.locks,
+            typeof BroadcastChannel,
+          ].join(" "),
+      );
       report("state " + (await call("vanta_window", { action: "state" })));
       report("maximize " + (await call("vanta_window", { action: "maximize" })));
       report("missing " + (await call("vanta_window", {})));

@@ -6,6 +6,7 @@ wait_report "main done" 60
 expect() { grep -q -- "$1" "$REPORT" || fail "missing: $1"; }
 expect "main shape object true function$"
 expect "main kept true$"
+expect "main platform true object object function function object function$"
 expect 'main state ok {"maximized":false}$'
 expect 'main maximize err Invalid argument `action` for command `vanta_window`'
 expect 'main missing err Invalid argument `action` for command `vanta_window`'
