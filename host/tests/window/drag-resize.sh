@@ -1,0 +1,41 @@
+# Real moves and resizes through the window manager: pressing on the title bar's drag region
+# and dragging moves the window; dragging the south-east resize handle makes it larger.
+source "$(dirname "$0")/lib.sh"
+start_host "$TEST_HOST_BIN"
+wait_report "main first-paint orlo://localhost/index.html$" 60
+wait_windows 1
+w=$(host_windows)
+sleep 1
+geometry() { xdotool getwindowgeometry --shell "$w"; }
+eval "$(geometry)"
+x0=$X y0=$Y w0=$WIDTH h0=$HEIGHT
+
+# Press in the middle of the title bar (36 px high) and drag by (120, 90).
+xdotool mousemove --sync $((x0 + w0 / 2)) $((y0 + 18))
+sleep 0.3
+xdotool mousedown 1
+sleep 0.5
+for step in 1 2 3 4 5 6; do
+  xdotool mousemove --sync $((x0 + w0 / 2 + step * 20)) $((y0 + 18 + step * 15))
+  sleep 0.1
+done
+xdotool mouseup 1
+sleep 1
+eval "$(geometry)"
+[ $((X - x0)) -ge 100 ] && [ $((Y - y0)) -ge 70 ] || fail "not moved: ($x0,$y0) -> ($X,$Y)"
+x1=$X y1=$Y
+
+# The south-east corner handle (10 px) sits in the window's bottom-right corner.
+xdotool mousemove --sync $((x1 + w0 - 3)) $((y1 + h0 - 3))
+sleep 0.3
+xdotool mousedown 1
+sleep 0.5
+for step in 1 2 3 4 5; do
+  xdotool mousemove --sync $((x1 + w0 - 3 + step * 12)) $((y1 + h0 - 3 + step * 10))
+  sleep 0.1
+done
+xdotool mouseup 1
+sleep 1
+eval "$(geometry)"
+[ $((WIDTH - w0)) -ge 40 ] && [ $((HEIGHT - h0)) -ge 30 ] || fail "not resized: ${w0}x${h0} -> ${WIDTH}x${HEIGHT}"
+echo "ok: moved to ($x1,$y1), resized to ${WIDTH}x${HEIGHT}"
