@@ -7,10 +7,10 @@
 // Two situations: a freshly opened vault (no record object seen before, so every
 // details text is parsed and checked) and the state after one edit (one record
 // object new, the rest shared with the previous state). Each figure is printed
-// beside a baseline measured in the same run (A: JSON.parse of every stored
-// details text; B: one plain sort of all rows by date) and with its 5k -> 20k growth.
-// The machines are shared and oversubscribed, so each figure is the process CPU
-// time of the fastest of its runs, with garbage collected before each run.
+// beside baselines measured in the same run (A: JSON.parse of every stored details
+// text; B: visiting every record once; C: one plain sort of all rows by date) and
+// with its 5k -> 20k growth. The machines are shared and oversubscribed, so each
+// figure is the process CPU time of the fastest of its runs.
 //
 //   npx vitest run --config bench/money-a.vitest.config.ts
 import { it } from 'vitest';
@@ -78,7 +78,6 @@ const collect = (globalThis as { gc?: () => void }).gc ?? (() => {});
  * processes' load; the process's own CPU time much less so.
  */
 function time(run: () => void): number {
-  collect();
   const before = process.cpuUsage();
   run();
   const used = process.cpuUsage(before);
@@ -87,10 +86,13 @@ function time(run: () => void): number {
 
 function measure(source: Source, size: number) {
   const text = source.text(size);
-  const baseline: number[] = [];
+  // Opened vault: garbage of the previous run is collected first, so it is not
+  // charged to the next one.
+  const parse: number[] = [];
   for (let i = 0; i < COLD_RUNS; i++) {
     const state = freshState(text);
-    baseline.push(
+    collect();
+    parse.push(
       time(() => {
         for (const record of state.recs.values()) {
           for (const p of record.body?.properties ?? []) if (p.id === 'vanta-product-details') JSON.parse(p.value as string);
@@ -98,10 +100,22 @@ function measure(source: Source, size: number) {
       }),
     );
   }
-  const allRows = transactionRows(freshState(text));
-  const sortBase: number[] = [];
+  // After an edit: the least any view must do is visit every record once; the
+  // machine's caches make even that grow faster than the record count.
+  let edited = freshState(text);
+  const allRows = transactionRows(edited);
+  const visit: number[] = [];
+  const sort: number[] = [];
   for (let i = 0; i < WARM_RUNS; i++) {
-    sortBase.push(time(() => void [...allRows].sort((a, b) => (a.details.date < b.details.date ? 1 : a.details.date > b.details.date ? -1 : 0))));
+    edited = changedState(edited, i);
+    const s = edited;
+    visit.push(
+      time(() => {
+        let n = 0;
+        for (const r of s.recs.values()) if (r.body && s.bodies.get(r.id) !== undefined) n++;
+      }),
+    );
+    sort.push(time(() => void [...allRows].sort((a, b) => (a.details.date < b.details.date ? 1 : a.details.date > b.details.date ? -1 : 0))));
   }
   const cold = new Map<string, number>();
   const warm = new Map<string, number>();
@@ -109,11 +123,13 @@ function measure(source: Source, size: number) {
     const coldRuns: number[] = [];
     for (let i = 0; i < COLD_RUNS; i++) {
       const state = freshState(text);
+      collect();
       coldRuns.push(time(() => scenario(state)));
     }
     const warmRuns: number[] = [];
     let state = freshState(text);
     scenario(state);
+    collect();
     for (let i = 0; i < WARM_RUNS; i++) {
       state = changedState(state, i);
       const next = state;
@@ -122,7 +138,7 @@ function measure(source: Source, size: number) {
     cold.set(name, fastest(coldRuns));
     warm.set(name, fastest(warmRuns));
   }
-  return { baseline: fastest(baseline), sortBaseline: fastest(sortBase), cold, warm };
+  return { parse: fastest(parse), visit: fastest(visit), sort: fastest(sort), cold, warm };
 }
 
 it('money views: rows, filter and sort, envelopes', () => {
@@ -133,15 +149,17 @@ it('money views: rows, filter and sort, envelopes', () => {
   for (const source of sources) {
     const small = measure(source, 5000);
     const large = measure(source, 20_000);
+    const growth = (a: number, b: number) => `${(b / a).toFixed(2)}x`;
     lines.push(
       `== ${source.name} (month ${source.month}, EUR)`,
-      `baseline A (JSON.parse of every details text):   5k ${f(small.baseline)} ms   20k ${f(large.baseline)} ms`,
-      `baseline B (one plain sort of all rows by date): 5k ${f(small.sortBaseline)} ms   20k ${f(large.sortBaseline)} ms`,
+      `baseline A, JSON.parse of every details text: 5k ${f(small.parse)} ms  20k ${f(large.parse)} ms  growth ${growth(small.parse, large.parse)}`,
+      `baseline B, visit every record once:          5k ${f(small.visit)} ms  20k ${f(large.visit)} ms  growth ${growth(small.visit, large.visit)}`,
+      `baseline C, one plain sort of rows by date:   5k ${f(small.sort)} ms  20k ${f(large.sort)} ms  growth ${growth(small.sort, large.sort)}`,
       'scenario                                   5k ms    20k ms  growth  x baseline(20k)',
     );
     for (const [label, pick, base] of [
-      ['opened vault (no record seen before), x baseline A', 'cold', large.baseline],
-      ['after one edit (one record new), x baseline B', 'warm', large.sortBaseline],
+      ['opened vault (no record seen before), x baseline A', 'cold', large.parse],
+      ['after one edit (one record new), x baseline B', 'warm', large.visit],
     ] as const) {
       lines.push(`-- ${label}`);
       for (const [name] of scenarios(source.month)) {
@@ -152,7 +170,7 @@ it('money views: rows, filter and sort, envelopes', () => {
     }
     lines.push('');
   }
-  lines.push(`garbage collected before each run: ${typeof (globalThis as { gc?: unknown }).gc === 'function' ? 'yes' : 'no'}`);
+  lines.push(`garbage collected before each opened-vault run: ${typeof (globalThis as { gc?: unknown }).gc === 'function' ? 'yes' : 'no'}`);
   lines.push('target: each view <= 16 ms at 20k after an edit; linear growth is 4.00 from 5k to 20k');
   console.log(lines.join('\n'));
 }, 600_000);
