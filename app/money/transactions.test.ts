@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { allocationsOf, expandSplits, lastUsedCategory, transactionRows } from './transactions';
+import { allocationsOf, expandSplits, lastUsedCategory, lastUsedText, transactionRows } from './transactions';
 import { moneyViewOf } from './record-class';
 import { categoryChoices, categoryShortcuts, tagSuggestions } from './categories';
 import { defaultMoneyDetails } from './money-details';
@@ -95,6 +95,10 @@ describe('lastUsedCategory', () => {
     ['Unknown', 'Expense', 'EUR', null],
   ])('%j %s %s', (payee, entryType, currency, expected) => {
     expect(lastUsedCategory(rows, payee, entryType, currency)).toEqual(expected);
+  });
+
+  it('words the offer', () => {
+    expect(lastUsedText({ category: 'Groceries', payee: 'Corner shop' })).toBe('Use Groceries \u00b7 last used for Corner shop');
   });
 
   it('trims the returned category', () => {

@@ -138,3 +138,8 @@ export function lastUsedCategory(
   }
   return best ? { category: best.details.category.trim(), payee: best.details.payee.trim() } : null;
 }
+
+/** The entry form's offer of a payee's last-used category. */
+export function lastUsedText(suggestion: CategorySuggestion): string {
+  return `Use ${suggestion.category} \u00b7 last used for ${suggestion.payee}`;
+}
