@@ -73,12 +73,16 @@ HostWindow::HostWindow(GtkBackend& backend, std::string label, const std::string
   gtk_widget_set_margin_start(panel, 24);
   gtk_widget_set_margin_end(panel, 24);
   gtk_box_append(GTK_BOX(panel),
-                 gtk_label_new("This window's page stopped working. Reload it, or close the "
-                               "window with the desktop's close shortcut."));
+                 gtk_label_new("This window's page stopped working."));
+  GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+  gtk_widget_set_halign(buttons, GTK_ALIGN_CENTER);
   GtkWidget* reload = gtk_button_new_with_label("Reload");
-  gtk_widget_set_halign(reload, GTK_ALIGN_CENTER);
-  gtk_box_append(GTK_BOX(panel), reload);
+  GtkWidget* close = gtk_button_new_with_label("Close window");
+  gtk_box_append(GTK_BOX(buttons), reload);
+  gtk_box_append(GTK_BOX(buttons), close);
+  gtk_box_append(GTK_BOX(panel), buttons);
   connections_.emplace_back(reload, "clicked", G_CALLBACK(on_reload_clicked), this);
+  connections_.emplace_back(close, "clicked", G_CALLBACK(on_close_clicked), this);
   gtk_widget_set_visible(panel, FALSE);
 
   GtkWidget* overlay = gtk_overlay_new();
@@ -258,6 +262,10 @@ void HostWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer
     me->page_alive_ = true;
     gtk_widget_set_visible(me->crash_panel_.get(), FALSE);
   }
+}
+
+void HostWindow::on_close_clicked(GtkButton*, gpointer self) {
+  static_cast<HostWindow*>(self)->destroy_soon();
 }
 
 void HostWindow::on_reload_clicked(GtkButton*, gpointer self) {

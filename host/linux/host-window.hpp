@@ -43,6 +43,7 @@ class HostWindow {
                                         WebKitWebProcessTerminationReason reason, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_reload_clicked(GtkButton* button, gpointer self);
+  static void on_close_clicked(GtkButton* button, gpointer self);
   static gboolean on_bridge_message(WebKitUserContentManager* manager, JSCValue* value,
                                     WebKitScriptMessageReply* reply, gpointer self);
 #ifdef ORLO_TEST_HOST
