@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake pkg-config git
   libgtk-4-dev libwebkitgtk-6.0-dev libbrotli-dev libgtest-dev
-  chromium xvfb xdotool x11-utils openbox imagemagick
+  chromium xvfb xdotool x11-utils openbox imagemagick procps
   nodejs npm
 )
 
