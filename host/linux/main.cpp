@@ -63,6 +63,8 @@ int main() {
   }
   if (!built.ok) fatal("failed to create the application context: " + built.error);
 
+  g_set_prgname("orlo-money");
+  g_set_application_name(std::string(orlo::kProductName).c_str());
   if (!gtk_init_check()) {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
