@@ -1,6 +1,18 @@
 import { describe, expect, it } from "vitest";
 import fc from "fast-check";
-import { addDays, addMonths, daysBetween, isValidDay, parseTimestamp, relativeStamp, shortDate, timestampOf } from "./days";
+import {
+  addDays,
+  addMonths,
+  daysBetween,
+  inMonth,
+  isMonthText,
+  isValidDay,
+  monthsBetween,
+  parseTimestamp,
+  relativeStamp,
+  shortDate,
+  timestampOf,
+} from "./days";
 import { makeClock, ljubljanaWallMs } from "./clock";
 
 describe("day arithmetic", () => {
@@ -36,6 +48,29 @@ describe("day arithmetic", () => {
     expect(isValidDay("2026-2-3")).toBe(false);
     expect(isValidDay("2026-02-03T10:00")).toBe(false);
     expect(Number.isNaN(parseTimestamp("2026-02-30"))).toBe(false);
+    expect(isValidDay(20260203)).toBe(false);
+    expect(isValidDay(null)).toBe(false);
+  });
+
+  it("isValidDay is true exactly when the day prints back unchanged", () => {
+    const part = (max: number, width: number) => fc.integer({ min: 0, max }).map((n) => String(n).padStart(width, "0"));
+    fc.assert(
+      fc.property(part(9999, 4), part(13, 2), part(32, 2), (y, m, d) => {
+        const text = `${y}-${m}-${d}`;
+        expect(isValidDay(text)).toBe(timestampOf(parseTimestamp(text)).slice(0, 10) === text);
+      }),
+      { numRuns: 2000 },
+    );
+    expect(isValidDay("2000-02-29")).toBe(true);
+    expect(isValidDay("1900-02-29")).toBe(false);
+  });
+
+  it.each([
+    ["2026-01-31", "2026-02-01", 1],
+    ["2026-03-15", "2025-12-01", -3],
+    ["2024-02-29", "2026-02-28", 24],
+  ])("monthsBetween(%s, %s) = %i, whatever the days", (a, b, want) => {
+    expect(monthsBetween(a, b)).toBe(want);
   });
 
   it.each([
@@ -69,6 +104,30 @@ describe("day arithmetic", () => {
         expect(isValidDay(addMonths(day, n))).toBe(true);
       }),
     );
+  });
+});
+
+describe("months", () => {
+  it.each([
+    ["2026-01", true],
+    ["2026-12", true],
+    ["2026-00", false],
+    ["2026-13", false],
+    ["2026-1", false],
+    ["2026-01-05", false],
+    [202601, false],
+  ])("isMonthText(%j) is %s", (value, want) => {
+    expect(isMonthText(value)).toBe(want);
+  });
+
+  it.each([
+    ["2026-03-01", "2026-03", true],
+    ["2026-03-31T23:59:00", "2026-03", true],
+    ["2026-04-01", "2026-03", false],
+    ["2026-03", "2026-03", false],
+    ["2026-031", "2026-03", false],
+  ])("inMonth(%s, %s) is %s", (day, month, want) => {
+    expect(inMonth(day, month)).toBe(want);
   });
 });
 

@@ -7,7 +7,8 @@
 //   relativeStamp("2026-03-01T09:05:00", "2026-03-02T10:00:00")  // "yesterday 09:05"
 
 const TIMESTAMP_RE = /^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2}))?)?$/;
-const DAY_RE = /^\d{4}-\d{2}-\d{2}$/;
+const DAY_RE = /^(\d{4})-(\d{2})-(\d{2})$/;
+const MONTH_RE = /^\d{4}-(0[1-9]|1[0-2])$/;
 const MS_PER_DAY = 86_400_000;
 const WEEKDAYS = ["Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"] as const;
 
@@ -40,11 +41,40 @@ function dayOfMs(ms: number): string {
   return timestampOf(ms).slice(0, 10);
 }
 
-/** True when the text has the form of a day and names a real calendar day. */
-export function isValidDay(text: string): boolean {
-  if (!DAY_RE.test(text)) return false;
-  const ms = parseTimestamp(text);
-  return !Number.isNaN(ms) && dayOfMs(ms) === text;
+function isLeapYear(year: number): boolean {
+  return (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0;
+}
+
+/** Days in a month of the proleptic Gregorian calendar (month 1 to 12). */
+function daysInMonth(year: number, month1: number): number {
+  if (month1 === 2) return isLeapYear(year) ? 29 : 28;
+  return month1 === 4 || month1 === 6 || month1 === 9 || month1 === 11 ? 30 : 31;
+}
+
+/**
+ * True when the value is day text naming a real calendar day, so that printing it back gives
+ * the same text. Counted from its parts rather than through Date: vault checks call it for
+ * every dated record.
+ */
+export function isValidDay(text: unknown): text is string {
+  if (typeof text !== "string") return false;
+  const m = DAY_RE.exec(text);
+  if (!m) return false;
+  const month = Number(m[2]);
+  const date = Number(m[3]);
+  return month >= 1 && month <= 12 && date >= 1 && date <= daysInMonth(Number(m[1]), month);
+}
+
+/** True for "YYYY-MM" text with a month from 01 to 12. */
+export function isMonthText(value: unknown): value is string {
+  return typeof value === "string" && MONTH_RE.test(value);
+}
+
+/** Whether a day or timestamp lies in a "YYYY-MM" month. */
+export function inMonth(dayOrTimestamp: string, month: string): boolean {
+  return (
+    dayOrTimestamp.length > month.length && dayOrTimestamp.startsWith(month) && dayOrTimestamp[month.length] === "-"
+  );
 }
 
 /** The day n days later; only the first 10 characters of the input are used. */
@@ -57,10 +87,10 @@ export function daysBetween(a: string, b: string): number {
   return Math.round((parseTimestamp(b.slice(0, 10)) - parseTimestamp(a.slice(0, 10))) / MS_PER_DAY);
 }
 
-function daysInMonth(year: number, month1: number): number {
-  const d = new Date(0);
-  d.setUTCFullYear(year, month1, 0);
-  return d.getUTCDate();
+
+/** Whole months from the month of a to the month of b (b minus a), ignoring the days of month. */
+export function monthsBetween(a: string, b: string): number {
+  return (Number(b.slice(0, 4)) - Number(a.slice(0, 4))) * 12 + (Number(b.slice(5, 7)) - Number(a.slice(5, 7)));
 }
 
 /** The same day of the month n months later, cut to the length of the target month. */

@@ -2,7 +2,7 @@
 // are plain "Budget" transactions; everything here is computed on demand.
 import { addCents, amountToCents } from './amounts';
 import { nameKey } from './categories';
-import { inMonth } from './calendar-day';
+import { inMonth } from '../dates/days';
 import { accountBalance, accountRows } from './accounts';
 import type { FinanceRow } from './accounts';
 import type { RolloverData } from './finance-records';

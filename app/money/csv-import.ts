@@ -6,7 +6,7 @@ import { OpError } from "../store/op-error";
 import type { VaultRecord } from "../store/types";
 import { NOTES_INBOX_ID } from "../notes/note-properties";
 import { amountToCents, centsToBalanceText } from "./amounts";
-import { isRealDay } from "./calendar-day";
+import { isValidDay } from "../dates/days";
 import { CSV_FIELDS, type CsvColumnMap, type CsvDateFormat, type CsvDecimal, type CsvImportSettings } from "./csv-columns";
 import { defaultMoneyDetails, validateMoneyDetails, type MoneyDetails } from "./money-details";
 
@@ -32,7 +32,7 @@ const DMY_RE = /^(\d{1,2})[/.-](\d{1,2})[/.-](\d{4})$/;
 export function parseCsvDate(text: string, format: CsvDateFormat): string {
   const t = text.trim();
   if (format === "ISO") {
-    if (!isRealDay(t)) throw new Error("Invalid date");
+    if (!isValidDay(t)) throw new Error("Invalid date");
     return t;
   }
   const m = DMY_RE.exec(t);
@@ -40,7 +40,7 @@ export function parseCsvDate(text: string, format: CsvDateFormat): string {
   const [first, second, year] = [m[1] as string, m[2] as string, m[3] as string];
   const [day, month] = format === "DMY" ? [first, second] : [second, first];
   const result = `${year}-${month.padStart(2, "0")}-${day.padStart(2, "0")}`;
-  if (!isRealDay(result)) throw new Error("Invalid date");
+  if (!isValidDay(result)) throw new Error("Invalid date");
   return result;
 }
 

@@ -3,7 +3,7 @@
 // feed the filter choices. All per currency; nothing is stored.
 
 import { AMOUNT_RANGE_MESSAGE, addCents, amountToCents } from "./amounts";
-import { inMonth, isMonthText } from "./calendar-day";
+import { inMonth, isMonthText } from "../dates/days";
 import { nameKey } from "./categories";
 import { recordTitle } from "./csv-import";
 import { parseTags, type MoneyDetails } from "./money-details";

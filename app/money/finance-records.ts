@@ -4,7 +4,7 @@
 import { OpError } from '../store/op-error';
 import { AMOUNT_MESSAGE, amountToCents, balanceToCents, isAmountText, isCurrency, isRateText } from './amounts';
 import type { Currency } from './amounts';
-import { isMonthText, isRealDay } from './calendar-day';
+import { isMonthText, isValidDay } from '../dates/days';
 
 export type AccountData = {
   kind: 'account';
@@ -127,7 +127,7 @@ export function validateFinanceRecord(value: unknown): FinanceData {
       fail('Finance fields must be at most 300 characters', key);
     }
   }
-  if ('date' in d && !isRealDay(d['date'])) fail('Enter a valid date', 'date');
+  if ('date' in d && !isValidDay(d['date'])) fail('Enter a valid date', 'date');
 
   switch (kind) {
     case 'account':

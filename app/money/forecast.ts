@@ -5,7 +5,7 @@ import type { VaultRecord } from "../store/types";
 import { BALANCE_RANGE_MESSAGE, addCents, amountToCents } from "./amounts";
 import { accountBalance, type AccountRow, type FinanceRow } from "./accounts";
 import { nameKey } from "./categories";
-import { isRealDay, plusDays } from "./day-math";
+import { addDays, isValidDay } from "../dates/days";
 import { advanceSchedule, scheduleRows, type ScheduleRow } from "./schedules";
 import type { TransactionRow } from "./transactions";
 import { recordTitle } from "./csv-import";
@@ -29,15 +29,15 @@ export const FORECAST_STEP_CAP = 6000;
 
 /** The "Through" day to use: a real day from today on, at most a year ahead; anything else is today. */
 export function forecastHorizon(typed: string | null | undefined, today: string): string {
-  if (typed === null || typed === undefined) return plusDays(today, FORECAST_DEFAULT_DAYS);
-  if (!isRealDay(typed) || typed < today) return today;
-  const last = plusDays(today, FORECAST_MAX_DAYS);
+  if (typed === null || typed === undefined) return addDays(today, FORECAST_DEFAULT_DAYS);
+  if (!isValidDay(typed) || typed < today) return today;
+  const last = addDays(today, FORECAST_MAX_DAYS);
   return typed > last ? last : typed;
 }
 
 /** The default "Through" day. */
 export function defaultForecastHorizon(today: string): string {
-  return plusDays(today, FORECAST_DEFAULT_DAYS);
+  return addDays(today, FORECAST_DEFAULT_DAYS);
 }
 
 const collator = new Intl.Collator();

@@ -5,7 +5,7 @@ import { OpError } from '../store/op-error';
 import { DETAILS_PROPERTY, bodyFacet, notePropertyText } from '../notes/note-properties';
 import { AMOUNT_MESSAGE, amountToCents, isAmountText, isCurrency, splitAmountToCents } from './amounts';
 import type { Currency } from './amounts';
-import { isRealDay } from './calendar-day';
+import { isValidDay } from '../dates/days';
 
 export const ENTRY_TYPES = ['Expense', 'Income', 'Budget'] as const;
 export type EntryType = (typeof ENTRY_TYPES)[number];
@@ -90,7 +90,7 @@ export function validateMoneyDetails(value: unknown): MoneyDetails {
     }
     if (key === 'entryType' && !isEntryType(field)) fail('Choose a valid entry type', key);
     if (key === 'currency' && !isCurrency(field)) fail('Choose a valid currency', key);
-    if (key === 'date' && field !== '' && !isRealDay(field)) fail('Enter a valid date', key);
+    if (key === 'date' && field !== '' && !isValidDay(field)) fail('Enter a valid date', key);
   }
   if (!isAmountText(value['amount'])) fail(AMOUNT_MESSAGE, 'amount');
   const entryType = value['entryType'] as EntryType;

@@ -8,7 +8,7 @@ import type { VaultRecord } from "../store/types";
 import { FINANCE_PROPERTY, SCHEDULE_PROPERTY, DETAILS_PROPERTY, bodyFacet, noteProperty, notePropertyText } from "../notes/note-properties";
 import { BALANCE_RANGE_MESSAGE, addCents, amountToCents, balanceToCents, centsToBalanceText } from "./amounts";
 import { accountBalance, type AccountRow, type FinanceRow } from "./accounts";
-import { isRealDay } from "./calendar-day";
+import { isValidDay } from "../dates/days";
 import { nameKey } from "./categories";
 import { parseCsv } from "./csv-reader";
 import { parseCsvAmount } from "./csv-import";
@@ -65,7 +65,7 @@ export interface LedgerView {
 /** Compares a closing balance with the ledger on the statement day; null when it cannot be computed. */
 export function compareStatement(account: AccountRow, day: string, closing: string, ledger: LedgerView): Comparison | null {
   try {
-    if (!isRealDay(day)) return null;
+    if (!isValidDay(day)) return null;
     const observed = prepareBalanceInput(closing);
     const observedCents = balanceToCents(observed);
     const balance = accountBalance(account.data, account.record.id, ledger.rows, ledger.finance, day);
@@ -193,7 +193,7 @@ export function statementRows(text: string, rows: readonly TransactionRow[], acc
   for (let i = 1; i < table.length; i++) {
     const [date, title, amountCell] = table[i] as [string, string, string];
     const line = i + 1;
-    if (!isRealDay(date)) throw new Error(`Line ${line}: invalid ISO date`);
+    if (!isValidDay(date)) throw new Error(`Line ${line}: invalid ISO date`);
     const { amount, negative } = parseCsvAmount(amountCell, ".");
     const cents = negative ? -amountToCents(amount) || 0 : amountToCents(amount);
     const matches = (byDay.get(date) ?? []).filter((row) => {

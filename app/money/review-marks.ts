@@ -4,7 +4,7 @@
 import { contentHash } from "../store/content-hash";
 import type { VaultRecord } from "../store/types";
 import { CLEARED_PROPERTY, bodyFacet, noteProperty } from "../notes/note-properties";
-import { isRealDay } from "./calendar-day";
+import { isValidDay } from "../dates/days";
 import { readMoneyDetails } from "./money-details";
 import { recordTitle } from "./csv-import";
 
@@ -45,7 +45,7 @@ export function storedReviewMark(record: VaultRecord): ReviewMark | null {
     typeof statement !== "string" ||
     statement.trim() === "" ||
     statement.length > MAX_STATEMENT_REFERENCE ||
-    !isRealDay(date) ||
+    !isValidDay(date) ||
     typeof source !== "string" ||
     !SOURCE_RE.test(source)
   ) {
@@ -136,7 +136,7 @@ export function checkClearArguments(statement: unknown, date: unknown, rows: unk
     typeof statement === "string" &&
     statement.trim() !== "" &&
     statement.trim().length <= MAX_STATEMENT_REFERENCE &&
-    isRealDay(date) &&
+    isValidDay(date) &&
     Array.isArray(rows) &&
     rows.length >= 1 &&
     rows.length <= 500 &&

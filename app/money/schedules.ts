@@ -5,7 +5,7 @@ import { contentHash } from "../store/content-hash";
 import type { VaultRecord } from "../store/types";
 import { DETAILS_PROPERTY, SCHEDULE_PROPERTY, bodyFacet, noteFolderOf, noteProperty } from "../notes/note-properties";
 import { newEntryDraft, readMoneyDetails, type MoneyDetails } from "./money-details";
-import { daysFrom, isRealDay, monthsFrom, plusDays, plusMonths } from "./day-math";
+import { addDays, addMonths, daysBetween, isValidDay, monthsBetween } from "../dates/days";
 
 export type Frequency = "Weekly" | "Monthly" | "Yearly";
 export const FREQUENCIES: readonly Frequency[] = ["Weekly", "Monthly", "Yearly"];
@@ -33,9 +33,9 @@ function isObject(value: unknown): value is Record<string, unknown> {
 
 /** The day the pattern gives for the period that `next` falls in. */
 function expectedNext(frequency: Frequency, anchor: string, next: string): string {
-  if (frequency === "Weekly") return plusDays(anchor, Math.floor(daysFrom(anchor, next) / 7) * 7);
-  const n = monthsFrom(anchor, next);
-  return plusMonths(anchor, frequency === "Monthly" ? n : Math.floor(n / 12) * 12);
+  if (frequency === "Weekly") return addDays(anchor, Math.floor(daysBetween(anchor, next) / 7) * 7);
+  const n = monthsBetween(anchor, next);
+  return addMonths(anchor, frequency === "Monthly" ? n : Math.floor(n / 12) * 12);
 }
 
 /** Checks a schedule object and returns it with its keys in the stored order. */
@@ -46,8 +46,8 @@ export function validateSchedule(s: unknown): Schedule {
     version !== 1 ||
     !FREQUENCIES.includes(frequency as Frequency) ||
     typeof paused !== "boolean" ||
-    !isRealDay(anchor) ||
-    !isRealDay(next) ||
+    !isValidDay(anchor) ||
+    !isValidDay(next) ||
     next < anchor
   ) {
     throw new Error(INVALID_SCHEDULE);
@@ -60,10 +60,10 @@ export function validateSchedule(s: unknown): Schedule {
 export function advanceSchedule(s: Schedule): Schedule {
   let next: string;
   if (s.frequency === "Weekly") {
-    next = plusDays(s.next, 7);
+    next = addDays(s.next, 7);
   } else {
-    const n = monthsFrom(s.anchor, s.next);
-    next = plusMonths(s.anchor, s.frequency === "Monthly" ? n + 1 : n + 12);
+    const n = monthsBetween(s.anchor, s.next);
+    next = addMonths(s.anchor, s.frequency === "Monthly" ? n + 1 : n + 12);
   }
   return validateSchedule({ ...s, next });
 }
@@ -90,7 +90,7 @@ export function editedSchedule(stored: Schedule, frequency: Frequency, next: str
 export function checkDeviceDay(now: string, localDay?: string | null): string {
   const opDay = now.slice(0, 10);
   const day = localDay === undefined || localDay === null ? opDay : localDay;
-  if (!isRealDay(day) || !isRealDay(opDay) || Math.abs(daysFrom(opDay, day)) > 1) {
+  if (!isValidDay(day) || !isValidDay(opDay) || Math.abs(daysBetween(opDay, day)) > 1) {
     throw new Error(DEVICE_DAY_MESSAGE);
   }
   return day;
