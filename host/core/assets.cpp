@@ -10,9 +10,10 @@
 namespace orlo {
 
 const AssetEntry* find_asset(AssetTable table, std::string_view path) {
-  const auto it = std::lower_bound(
-      table.begin(), table.end(), path,
-      [](const AssetEntry& entry, std::string_view key) { return std::string_view(entry.key) < key; });
+  const auto it = std::lower_bound(table.begin(), table.end(), path,
+                                   [](const AssetEntry& entry, std::string_view key) {
+                                     return std::string_view(entry.key) < key;
+                                   });
   if (it == table.end() || std::string_view(it->key) != path) return nullptr;
   return &*it;
 }

@@ -21,8 +21,8 @@ bool caller_allowed(std::string_view label, const std::optional<std::string_view
 bool is_window_token(std::string_view token) {
   if (token.size() != 36) return false;
   for (char c : token) {
-    const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') ||
-                    c == '-';
+    const bool ok =
+        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '-';
     if (!ok) return false;
   }
   return true;

@@ -28,8 +28,7 @@ CommandResult Commands::invoke(std::string_view caller_label, std::string_view r
   const json::Object* body = request ? request->as_object() : nullptr;
   if (!body) return CommandResult::error("The command request is not valid JSON");
   const auto command_it = body->find("command");
-  const std::string* command =
-      command_it == body->end() ? nullptr : command_it->second.as_string();
+  const std::string* command = command_it == body->end() ? nullptr : command_it->second.as_string();
   if (!command) return CommandResult::error("The command request names no command");
 
   const auto args_it = body->find("args");
@@ -58,8 +57,9 @@ bool Commands::caller_ok(std::string_view caller) {
 CommandResult Commands::window_command(std::string_view caller, std::string_view action_text) {
   const auto action = parse_window_action(action_text);
   if (!action) {
-    return CommandResult::error("Invalid argument `action` for command `vanta_window`: "
-                                "not one of the window actions");
+    return CommandResult::error(
+        "Invalid argument `action` for command `vanta_window`: "
+        "not one of the window actions");
   }
   if (!caller_ok(caller)) return CommandResult::error(std::string(kFrameCallerError));
   if (auto failure = windows_.apply(caller, *action)) return CommandResult::error(failure->text);
@@ -80,8 +80,7 @@ CommandResult Commands::new_window_command(std::string_view caller, std::string_
   }
   const std::uint64_t number = next_note_.fetch_add(1);
   const std::string label = "note-" + std::to_string(number);
-  const std::string url =
-      app_url(std::string(kStartPath) + "?vanta-window=" + std::string(token));
+  const std::string url = app_url(std::string(kStartPath) + "?vanta-window=" + std::string(token));
   if (auto failure = windows_.open_note_window(label, url)) {
     return CommandResult::error(failure->text);
   }

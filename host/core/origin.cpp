@@ -29,9 +29,13 @@ std::optional<UrlHead> split_url_head(std::string_view url) {
 
 // The authority must be the bare host: user info or a port would name another origin (and
 // "localhost@evil.example" is not "localhost").
-static bool host_is(const UrlHead& head, std::string_view host) { return head.authority == host; }
+static bool host_is(const UrlHead& head, std::string_view host) {
+  return head.authority == host;
+}
 
-static bool is_http(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
+static bool is_http(std::string_view scheme) {
+  return scheme == "http" || scheme == "https";
+}
 
 bool is_app_origin_url(std::string_view url) {
   const auto head = split_url_head(url);

@@ -71,7 +71,8 @@ class SignalConnection {
   void disconnect() {
     gpointer target = g_weak_ref_get(&instance_);
     if (target) {
-      if (id_ && g_signal_handler_is_connected(target, id_)) g_signal_handler_disconnect(target, id_);
+      if (id_ && g_signal_handler_is_connected(target, id_))
+        g_signal_handler_disconnect(target, id_);
       g_object_unref(target);
     }
     g_weak_ref_set(&instance_, nullptr);

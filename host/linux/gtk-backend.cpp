@@ -161,8 +161,9 @@ std::optional<CommandError> GtkBackend::open_note_window(const std::string& labe
 void GtkBackend::handle_bridge_message(const std::string& label, std::string request,
                                        WebKitScriptMessageReply* reply, JSCContext* js) {
   // Commands run as their own task on the window loop, never inside the web view's signal.
-  auto* call = new PendingCall{this, label, std::move(request), webkit_script_message_reply_ref(reply),
-                                    JSC_CONTEXT(g_object_ref(js))};
+  auto* call =
+      new PendingCall{this, label, std::move(request), webkit_script_message_reply_ref(reply),
+                      JSC_CONTEXT(g_object_ref(js))};
   g_idle_add_once(
       [](gpointer data) {
         auto* pending = static_cast<PendingCall*>(data);

@@ -21,9 +21,9 @@ constexpr char kCloseRequestScript[] = "window.dispatchEvent(new Event('vanta-cl
 
 void add_script(WebKitUserContentManager* manager, const std::string& source) {
   if (source.empty()) return;
-  WebKitUserScript* script = webkit_user_script_new(
-      source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-      nullptr, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
 }
@@ -52,10 +52,10 @@ HostWindow::HostWindow(GtkBackend& backend, std::string label, const std::string
                             G_CALLBACK(on_test_report), this);
 #endif
 
-  view_ = GPtr<WebKitWebView>::retain(WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", backend.web_context(), "network-session",
-      backend.network_session(), "user-content-manager", content_.get(), "settings",
-      backend.settings(), nullptr)));
+  view_ = GPtr<WebKitWebView>::retain(WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", backend.web_context(), "network-session",
+                   backend.network_session(), "user-content-manager", content_.get(), "settings",
+                   backend.settings(), nullptr)));
   // The minimum inner size is the web view's size request.
   gtk_widget_set_size_request(GTK_WIDGET(view_.get()), kWindowSettings.min_width,
                               kWindowSettings.min_height);
@@ -72,8 +72,7 @@ HostWindow::HostWindow(GtkBackend& backend, std::string label, const std::string
   gtk_widget_set_margin_bottom(panel, 24);
   gtk_widget_set_margin_start(panel, 24);
   gtk_widget_set_margin_end(panel, 24);
-  gtk_box_append(GTK_BOX(panel),
-                 gtk_label_new("This window's page stopped working."));
+  gtk_box_append(GTK_BOX(panel), gtk_label_new("This window's page stopped working."));
   GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
   gtk_widget_set_halign(buttons, GTK_ALIGN_CENTER);
   GtkWidget* reload = gtk_button_new_with_label("Reload");
@@ -129,7 +128,9 @@ std::optional<std::string> HostWindow::shown_url() const {
   return std::string(uri);
 }
 
-bool HostWindow::maximized() const { return gtk_window_is_maximized(window_); }
+bool HostWindow::maximized() const {
+  return gtk_window_is_maximized(window_);
+}
 
 void HostWindow::destroy_soon() {
   if (destroy_pending_) return;
@@ -224,12 +225,13 @@ gboolean HostWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
     return FALSE;  // responses: WebKit's own handling (show, or download)
   }
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(navigation);
   WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   // Pages never open web-view windows of their own; note windows come from vanta_new_window.
-  const bool allowed = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri &&
-                       navigation_allowed(uri);
+  const bool allowed =
+      type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && navigation_allowed(uri);
   if (allowed) {
     webkit_policy_decision_use(decision);
   } else {
@@ -277,7 +279,8 @@ gboolean HostWindow::on_bridge_message(WebKitUserContentManager*, JSCValue* valu
                                        WebKitScriptMessageReply* reply, gpointer self) {
   auto* me = static_cast<HostWindow*>(self);
   if (!jsc_value_is_string(value)) {
-    webkit_script_message_reply_return_error_message(reply, "The command request is not valid JSON");
+    webkit_script_message_reply_return_error_message(reply,
+                                                     "The command request is not valid JSON");
     return TRUE;
   }
   char* text = jsc_value_to_string(value);

@@ -39,7 +39,8 @@ constexpr int kFatalExit = 101;
 std::string start_path() {
 #ifdef ORLO_TEST_HOST
   // The test build may start on one of its own test pages instead of the app.
-  if (const char* path = std::getenv("ORLO_TEST_START"); path && std::string(path).starts_with("/test/")) {
+  if (const char* path = std::getenv("ORLO_TEST_START");
+      path && std::string(path).starts_with("/test/")) {
     return path;
   }
 #endif

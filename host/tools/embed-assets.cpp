@@ -94,14 +94,15 @@ int table(const fs::path& out_path, const std::string& symbol, std::vector<std::
       if (!item.is_regular_file()) continue;
       const std::string name = item.path().filename().string();
       if (name.starts_with('.')) continue;  // .keep and friends
-      inputs.push_back({prefix + "/" + fs::relative(item.path(), root).generic_string(),
-                        item.path()});
+      inputs.push_back(
+          {prefix + "/" + fs::relative(item.path(), root).generic_string(), item.path()});
     }
   }
   std::sort(inputs.begin(), inputs.end(),
             [](const Input& a, const Input& b) { return a.key < b.key; });
   for (std::size_t i = 1; i < inputs.size(); ++i) {
-    if (inputs[i].key == inputs[i - 1].key) throw std::runtime_error("duplicate key " + inputs[i].key);
+    if (inputs[i].key == inputs[i - 1].key)
+      throw std::runtime_error("duplicate key " + inputs[i].key);
   }
 
   std::ostringstream out;

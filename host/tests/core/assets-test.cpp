@@ -16,7 +16,8 @@ std::vector<unsigned char> compress(const std::string& text) {
   std::vector<unsigned char> out(BrotliEncoderMaxCompressedSize(text.size()) + 16);
   std::size_t size = out.size();
   EXPECT_TRUE(BrotliEncoderCompress(5, 22, BROTLI_MODE_GENERIC, text.size(),
-                                    reinterpret_cast<const uint8_t*>(text.data()), &size, out.data()));
+                                    reinterpret_cast<const uint8_t*>(text.data()), &size,
+                                    out.data()));
   out.resize(size);
   return out;
 }
@@ -41,9 +42,9 @@ TEST(Assets, LooksUpByExactKeyAndDecompressesOnDemand) {
             "text/javascript; charset=utf-8");
   EXPECT_TRUE(orlo::load_asset(tables, "/empty.txt").asset->body.empty());
 
-  for (const char* missing : {"", "/", "index.html", "/INDEX.html", "/index.html/",
-                              "/assets/../index.html", "//index.html", "/index.html%00",
-                              "/index.htm", "/assets/index-abc.js?x"}) {
+  for (const char* missing :
+       {"", "/", "index.html", "/INDEX.html", "/index.html/", "/assets/../index.html",
+        "//index.html", "/index.html%00", "/index.htm", "/assets/index-abc.js?x"}) {
     const auto result = orlo::load_asset(tables, missing);
     EXPECT_FALSE(result.asset) << missing;
     EXPECT_EQ(result.error, orlo::AssetError::NotFound) << missing;
@@ -88,7 +89,8 @@ TEST(EmbeddedPage, IsSortedAndEveryEntryDecodes) {
     if (i > 0) {
       EXPECT_LT(std::string(table[i - 1].key), std::string(table[i].key));
     }
-    const auto body = orlo::brotli_decode({table[i].body, table[i].body_size}, table[i].original_size);
+    const auto body =
+        orlo::brotli_decode({table[i].body, table[i].body_size}, table[i].original_size);
     EXPECT_TRUE(body) << table[i].key;
   }
 }

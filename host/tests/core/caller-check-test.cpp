@@ -21,7 +21,8 @@ TEST(CallerCheck, NeedsBothLabelAndAppOriginUrl) {
   using std::optional;
   using std::string_view;
   EXPECT_TRUE(orlo::caller_allowed("main", string_view("orlo://localhost/index.html")));
-  EXPECT_TRUE(orlo::caller_allowed("note-3", string_view("orlo://localhost/index.html?vanta-window=x")));
+  EXPECT_TRUE(
+      orlo::caller_allowed("note-3", string_view("orlo://localhost/index.html?vanta-window=x")));
   EXPECT_FALSE(orlo::caller_allowed("note-", string_view("orlo://localhost/index.html")));
   EXPECT_FALSE(orlo::caller_allowed("note-7x", string_view("orlo://localhost/index.html")));
   EXPECT_FALSE(orlo::caller_allowed("main", string_view("orlo-asset://localhost/index.html")));
@@ -42,7 +43,8 @@ TEST(WindowToken, ChecksLengthAndAlphabetOnly) {
   EXPECT_FALSE(orlo::is_window_token("123e4567-e89b-12d3-a456-42661417400 "));
   EXPECT_FALSE(orlo::is_window_token("123e4567-e89b-12d3-a456-4266141740&x"));
   EXPECT_FALSE(orlo::is_window_token("123e4567-e89b-12d3-a456-42661417400\xc3"));
-  EXPECT_FALSE(orlo::is_window_token(std::string_view("123e4567-e89b-12d3-a456-42661417400\0", 36)));
+  EXPECT_FALSE(
+      orlo::is_window_token(std::string_view("123e4567-e89b-12d3-a456-42661417400\0", 36)));
 }
 
 }  // namespace

@@ -55,10 +55,9 @@ constexpr const char* kToken = "123e4567-e89b-12d3-a456-426614174000";
 TEST(VantaWindow, AcceptsExactlyTheThirteenActions) {
   FakeWindows windows;
   orlo::Commands commands(windows);
-  for (const char* action :
-       {"state", "minimize", "toggle-maximize", "drag", "resize-north", "resize-south",
-        "resize-east", "resize-west", "resize-north-east", "resize-north-west",
-        "resize-south-east", "resize-south-west"}) {
+  for (const char* action : {"state", "minimize", "toggle-maximize", "drag", "resize-north",
+                             "resize-south", "resize-east", "resize-west", "resize-north-east",
+                             "resize-north-west", "resize-south-east", "resize-south-west"}) {
     const auto result = commands.invoke("main", window_request(action));
     EXPECT_TRUE(result.ok) << action << ": " << result.text;
   }
@@ -76,7 +75,8 @@ TEST(VantaWindow, ReturnsTheMaximisedStateReadAfterTheAction) {
   FakeWindows windows;
   orlo::Commands commands(windows);
   EXPECT_EQ(commands.invoke("main", window_request("state")).text, R"({"maximized":false})");
-  EXPECT_EQ(commands.invoke("main", window_request("toggle-maximize")).text, R"({"maximized":true})");
+  EXPECT_EQ(commands.invoke("main", window_request("toggle-maximize")).text,
+            R"({"maximized":true})");
   EXPECT_EQ(commands.invoke("main", window_request("state")).text, R"({"maximized":true})");
 }
 
@@ -101,7 +101,8 @@ TEST(VantaWindow, ActsOnTheCallingWindowOnly) {
   windows.urls["note-1"] = "orlo://localhost/index.html?vanta-window=x";
   orlo::Commands commands(windows);
   // A "window" member in the args is not the host's record of the caller.
-  commands.invoke("note-1", R"({"command":"vanta_window","args":{"action":"minimize","window":"main"}})");
+  commands.invoke("note-1",
+                  R"({"command":"vanta_window","args":{"action":"minimize","window":"main"}})");
   ASSERT_EQ(windows.applied.size(), 1u);
   EXPECT_EQ(windows.applied[0].first, "note-1");
 }
@@ -109,12 +110,13 @@ TEST(VantaWindow, ActsOnTheCallingWindowOnly) {
 TEST(Bridge, RefusesMalformedRequests) {
   FakeWindows windows;
   orlo::Commands commands(windows);
-  for (const char* bad : {"", "null", "[]", "{}", R"({"command":1})", R"({"command":"vanta_window"})",
-                          R"({"command":"vanta_window","args":{"action":5}})",
-                          R"({"command":"vanta_window","args":"drag"})",
-                          R"({"command":"vanta_new_window","args":{}})",
-                          R"({"command":"plugin:shell|open","args":{}})",
-                          R"({"command":"vanta_window ","args":{"action":"state"}})"}) {
+  for (const char* bad :
+       {"", "null", "[]", "{}", R"({"command":1})", R"({"command":"vanta_window"})",
+        R"({"command":"vanta_window","args":{"action":5}})",
+        R"({"command":"vanta_window","args":"drag"})",
+        R"({"command":"vanta_new_window","args":{}})",
+        R"({"command":"plugin:shell|open","args":{}})",
+        R"({"command":"vanta_window ","args":{"action":"state"}})"}) {
     EXPECT_FALSE(commands.invoke("main", bad).ok) << bad;
   }
   EXPECT_TRUE(windows.applied.empty());
@@ -142,9 +144,9 @@ TEST(VantaNewWindow, ChecksCallerThenTokenThenCount) {
   orlo::Commands commands(windows);
   EXPECT_EQ(commands.invoke("note-", new_window_request("bad")).text,
             "Only a local app window can open a note window");
-  for (const char* token : {"", "123e4567-e89b-12d3-a456-42661417400",
-                            "123e4567-e89b-12d3-a456-42661417400z",
-                            "123e4567-e89b-12d3-a456-4266141740&a"}) {
+  for (const char* token :
+       {"", "123e4567-e89b-12d3-a456-42661417400", "123e4567-e89b-12d3-a456-42661417400z",
+        "123e4567-e89b-12d3-a456-4266141740&a"}) {
     EXPECT_EQ(commands.invoke("main", new_window_request(token)).text, "Invalid window capability");
   }
   EXPECT_EQ(commands.peek_next_note_number(), 1u);  // refusals take no number
@@ -169,7 +171,8 @@ TEST(VantaNewWindow, AFailedCreationStillUsesItsNumber) {
   FakeWindows windows;
   orlo::Commands commands(windows);
   windows.fail_open = "The window could not be created";
-  EXPECT_EQ(commands.invoke("main", new_window_request(kToken)).text, "The window could not be created");
+  EXPECT_EQ(commands.invoke("main", new_window_request(kToken)).text,
+            "The window could not be created");
   windows.fail_open.reset();
   EXPECT_EQ(commands.invoke("main", new_window_request(kToken)).text, R"("note-2")");
 }

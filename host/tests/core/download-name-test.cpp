@@ -27,7 +27,8 @@ TEST(DownloadName, KeepsOnePlainPathComponent) {
 }
 
 TEST(DownloadName, NumbersLaterCopiesBeforeTheExtension) {
-  EXPECT_EQ(orlo::numbered_download_name("orlo-money-2026-12-15.vanta", 1), "orlo-money-2026-12-15.vanta");
+  EXPECT_EQ(orlo::numbered_download_name("orlo-money-2026-12-15.vanta", 1),
+            "orlo-money-2026-12-15.vanta");
   EXPECT_EQ(orlo::numbered_download_name("orlo-money-2026-12-15.vanta", 2),
             "orlo-money-2026-12-15 (2).vanta");
   EXPECT_EQ(orlo::numbered_download_name("receipt", 3), "receipt (3)");

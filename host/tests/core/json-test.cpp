@@ -10,7 +10,8 @@ using orlo::json::parse;
 using orlo::json::quote;
 
 TEST(Json, ParsesObjectsWithStrings) {
-  const auto v = parse(R"( {"command":"vanta_window","args":{"action":"drag","n":[1,2.5e3,-0,true,null]}} )");
+  const auto v =
+      parse(R"( {"command":"vanta_window","args":{"action":"drag","n":[1,2.5e3,-0,true,null]}} )");
   ASSERT_TRUE(v);
   const auto* obj = v->as_object();
   ASSERT_TRUE(obj);
@@ -26,18 +27,45 @@ TEST(Json, DecodesEscapesAndSurrogatePairs) {
 
 TEST(Json, RefusesMalformedAndHostileText) {
   const std::string deep(200, '[');
-  for (const std::string& bad : std::initializer_list<std::string>{
-           "", " ", "{", "}", "{\"a\":1,}", "[1,]", "{\"a\" 1}", "{a:1}", "'x'", "\"\\x41\"",
-           "\"\\ud800\"", "\"\\udc00\"", "\"\\ud800\\u0041\"", "\"tab\there\"", "01", "1.", "-",
-           "1e", "+1", "NaN", "Infinity", "tru", "nul", "\"a\" \"b\"", "{\"a\":1}x",
-           "{\"a\":1,\"a\":2}", "\"\xff\"", "\"\xc0\xaf\"", "\"\xed\xa0\x80\"", "\"\xf4\x90\x80\x80\"",
-           "\"unterminated", deep}) {
+  for (const std::string& bad : std::initializer_list<std::string>{"",
+                                                                   " ",
+                                                                   "{",
+                                                                   "}",
+                                                                   "{\"a\":1,}",
+                                                                   "[1,]",
+                                                                   "{\"a\" 1}",
+                                                                   "{a:1}",
+                                                                   "'x'",
+                                                                   "\"\\x41\"",
+                                                                   "\"\\ud800\"",
+                                                                   "\"\\udc00\"",
+                                                                   "\"\\ud800\\u0041\"",
+                                                                   "\"tab\there\"",
+                                                                   "01",
+                                                                   "1.",
+                                                                   "-",
+                                                                   "1e",
+                                                                   "+1",
+                                                                   "NaN",
+                                                                   "Infinity",
+                                                                   "tru",
+                                                                   "nul",
+                                                                   "\"a\" \"b\"",
+                                                                   "{\"a\":1}x",
+                                                                   "{\"a\":1,\"a\":2}",
+                                                                   "\"\xff\"",
+                                                                   "\"\xc0\xaf\"",
+                                                                   "\"\xed\xa0\x80\"",
+                                                                   "\"\xf4\x90\x80\x80\"",
+                                                                   "\"unterminated",
+                                                                   deep}) {
     EXPECT_FALSE(parse(bad)) << bad;
   }
 }
 
 TEST(Json, NestingLimitIsExact) {
-  const std::string ok = std::string(orlo::json::kMaxDepth, '[') + std::string(orlo::json::kMaxDepth, ']');
+  const std::string ok =
+      std::string(orlo::json::kMaxDepth, '[') + std::string(orlo::json::kMaxDepth, ']');
   const std::string over = "[" + ok + "]";
   EXPECT_TRUE(parse(ok));
   EXPECT_FALSE(parse(over));

@@ -23,18 +23,15 @@ INSTANTIATE_TEST_SUITE_P(
         // the app and asset schemes on "localhost"
         GuardCase{"orlo://localhost/index.html", true},
         GuardCase{"orlo://localhost/index.html?vanta-window=abc#/notes", true},
-        GuardCase{"orlo://localhost", true},
-        GuardCase{"orlo-asset://localhost/x.png", true},
+        GuardCase{"orlo://localhost", true}, GuardCase{"orlo-asset://localhost/x.png", true},
         GuardCase{"orlo://localhost.evil.example/", false},
         GuardCase{"orlo://evil.example/index.html", false},
         GuardCase{"orlo://localhost@evil.example/", false},
-        GuardCase{"orlo://evil@localhost/", false},
-        GuardCase{"orlo://localhost:8080/", false},
+        GuardCase{"orlo://evil@localhost/", false}, GuardCase{"orlo://localhost:8080/", false},
         GuardCase{"orlo:localhost/index.html", false},
         // case-sensitive: no folding of scheme or host
         GuardCase{"ORLO://localhost/index.html", false},
-        GuardCase{"orlo://LOCALHOST/index.html", false},
-        GuardCase{"Orlo://localhost/", false},
+        GuardCase{"orlo://LOCALHOST/index.html", false}, GuardCase{"Orlo://localhost/", false},
         // the local host names of the http/https forms
         GuardCase{"http://orlo.localhost/index.html", true},
         GuardCase{"https://orlo.localhost/index.html", true},
@@ -42,10 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"https://ORLO.localhost/", false},
         GuardCase{"https://orlo.localhost.evil.example/", false},
         GuardCase{"https://evil.example/?orlo.localhost", false},
-        GuardCase{"https://localhost/", false},
-        GuardCase{"http://127.0.0.1/", false},
-        GuardCase{"https://example.com/", false},
-        GuardCase{"ftp://orlo.localhost/", false},
+        GuardCase{"https://localhost/", false}, GuardCase{"http://127.0.0.1/", false},
+        GuardCase{"https://example.com/", false}, GuardCase{"ftp://orlo.localhost/", false},
         // blob: only for the app origin's three forms, followed by "/"
         GuardCase{"blob:orlo://localhost/6f1c-uuid", true},
         GuardCase{"blob:http://orlo.localhost/6f1c", true},
@@ -53,17 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"blob:orlo://localhost", false},
         GuardCase{"blob:orlo-asset://localhost/6f1c", false},
         GuardCase{"blob:https://orlo-asset.localhost/6f1c", false},
-        GuardCase{"blob:https://example.com/6f1c", false},
-        GuardCase{"blob:null/6f1c", false},
+        GuardCase{"blob:https://example.com/6f1c", false}, GuardCase{"blob:null/6f1c", false},
         GuardCase{"BLOB:orlo://localhost/6f1c", false},
         GuardCase{"blob:orlo://localhost.evil/6f1c", false},
         // everything else
-        GuardCase{"about:blank", false},
-        GuardCase{"data:text/html,<script>1</script>", false},
-        GuardCase{"javascript:alert(1)", false},
-        GuardCase{"file:///etc/passwd", false},
-        GuardCase{"", false},
-        GuardCase{"localhost", false},
+        GuardCase{"about:blank", false}, GuardCase{"data:text/html,<script>1</script>", false},
+        GuardCase{"javascript:alert(1)", false}, GuardCase{"file:///etc/passwd", false},
+        GuardCase{"", false}, GuardCase{"localhost", false},
         GuardCase{" orlo://localhost/", false}),
     [](const testing::TestParamInfo<GuardCase>& info) {
       return (info.param.allowed ? "allows_" : "refuses_") + std::to_string(info.index);
@@ -81,7 +72,8 @@ TEST(AppOrigin, IsTheAppSchemeOrTheAppLocalHostOnly) {
 }
 
 TEST(AppOrigin, BuildsStartUrls) {
-  EXPECT_EQ(orlo::app_url("/index.html?vanta-window=x"), "orlo://localhost/index.html?vanta-window=x");
+  EXPECT_EQ(orlo::app_url("/index.html?vanta-window=x"),
+            "orlo://localhost/index.html?vanta-window=x");
 }
 
 }  // namespace

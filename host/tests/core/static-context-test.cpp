@@ -28,7 +28,8 @@ TEST(ContentSecurityPolicy, HostPolicyMatchesThePageDocument) {
       orlo::AssetTable(orlo_page_assets_entries, orlo_page_assets_count)};
   const auto page = orlo::load_asset(tables, "/index.html");
   ASSERT_TRUE(page.asset);
-  const auto embedded = orlo::meta_policy_of(std::string(page.asset->body.begin(), page.asset->body.end()));
+  const auto embedded =
+      orlo::meta_policy_of(std::string(page.asset->body.begin(), page.asset->body.end()));
   ASSERT_TRUE(embedded);
   EXPECT_EQ(*embedded, orlo::kContentSecurityPolicy);
 }
@@ -45,7 +46,8 @@ TEST(StaticContext, WritesTheAppNameAsAJsonLiteral) {
   EXPECT_EQ(orlo::with_app_name("const n = __APP_NAME_JSON__; f(__APP_NAME_JSON__)", "Orlo Money"),
             "const n = \"Orlo Money\"; f(\"Orlo Money\")");
   EXPECT_EQ(orlo::with_app_name("x", "Orlo Money"), "x");
-  EXPECT_EQ(orlo::with_app_name("n=__APP_NAME_JSON__", "a\"</script>\\"), "n=\"a\\\"</script>\\\\\"");
+  EXPECT_EQ(orlo::with_app_name("n=__APP_NAME_JSON__", "a\"</script>\\"),
+            "n=\"a\\\"</script>\\\\\"");
 }
 
 TEST(StaticContext, WritesTheAppOriginsFromTheGuardsDefinition) {
