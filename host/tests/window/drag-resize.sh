@@ -38,4 +38,16 @@ xdotool mouseup 1
 sleep 1
 eval "$(geometry)"
 [ $((WIDTH - w0)) -ge 40 ] && [ $((HEIGHT - h0)) -ge 30 ] || fail "not resized: ${w0}x${h0} -> ${WIDTH}x${HEIGHT}"
-echo "ok: moved to ($x1,$y1), resized to ${WIDTH}x${HEIGHT}"
+
+# The title bar's maximise button (second of three 40 px buttons at the right end) maximises
+# through the window manager, and the same button then restores.
+maximized() { xprop -id "$w" _NET_WM_STATE | grep -q "_NET_WM_STATE_MAXIMIZED_VERT"; }
+eval "$(geometry)"
+xdotool mousemove --sync $((X + WIDTH - 60)) $((Y + 18)) click 1
+for _ in $(seq 1 40); do maximized && break; sleep 0.25; done
+maximized || fail "the maximise button did not maximise"
+eval "$(geometry)"
+xdotool mousemove --sync $((X + WIDTH - 60)) $((Y + 18)) click 1
+for _ in $(seq 1 40); do maximized || break; sleep 0.25; done
+maximized && fail "the restore button did not restore"
+echo "ok: moved, resized to ${WIDTH}x${HEIGHT}, maximised and restored from the title bar"
