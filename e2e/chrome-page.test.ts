@@ -1,37 +1,15 @@
-import { mkdirSync } from "node:fs";
-import { fileURLToPath } from "node:url";
-import { afterAll, afterEach, beforeAll, expect, it } from "vitest";
-import { launchBrowser, watchProblems, type Browser, type BrowserContext, type Page } from "./support/browser";
-import { startPageServer, type PageServer } from "./support/server";
-import { hostRecord, installChrome, waitForChrome } from "./support/chrome-harness";
+import { expect, it } from "vitest";
+import { screenshot, watchProblems, type Page } from "./support/browser";
+import { usePageSession } from "./support/page-session";
+import { hostRecord, newChromePage, waitForChrome } from "./support/chrome-harness";
 
 // The title bar on the built page: its style sheet ships with the page's assets.
 
-const shots = fileURLToPath(new URL("./screenshots/", import.meta.url));
-
-let server: PageServer;
-let browser: Browser;
-let context: BrowserContext | undefined;
-
-beforeAll(async () => {
-  mkdirSync(shots, { recursive: true });
-  server = await startPageServer();
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-afterEach(async () => {
-  await context?.close();
-  context = undefined;
-});
+const session = usePageSession();
 
 async function openApp(): Promise<Page> {
-  context = await browser.newContext({ viewport: { width: 900, height: 600 } });
-  await installChrome(context, server);
-  const page = await context.newPage();
-  await page.goto(`${server.origin}/index.html`);
+  const page = await newChromePage(session);
+  await page.goto(session.appUrl);
   await waitForChrome(page);
   return page;
 }
@@ -43,11 +21,9 @@ const box = async (page: Page, selector: string) => {
 };
 
 it("sits above the page's shell, which takes the rest of the height, without policy violations", async () => {
-  context = await browser.newContext({ viewport: { width: 900, height: 600 } });
-  await installChrome(context, server);
-  const page = await context.newPage();
+  const page = await newChromePage(session);
   const problems = watchProblems(page);
-  await page.goto(`${server.origin}/index.html`);
+  await page.goto(session.appUrl);
   await waitForChrome(page);
   await expect.poll(() => page.locator("#app").innerText()).not.toBe("");
 
@@ -62,7 +38,7 @@ it("sits above the page's shell, which takes the rest of the height, without pol
   expect(
     await page.evaluate(() => getComputedStyle(document.querySelector(".vanta-titlebar")!).zIndex),
   ).toBe("90");
-  await page.screenshot({ path: `${shots}chrome-light.png` });
+  await screenshot(page, "chrome-light");
 
   // Maximised: no resize handles, and the button offers to restore.
   await page.getByRole("button", { name: "Maximize window" }).click();
@@ -85,13 +61,13 @@ it("follows the dark theme and shows a failure in its status line", async () => 
   await page.getByRole("button", { name: "Minimize window" }).click();
   await page.getByRole("status").filter({ hasText: "Window control unavailable" }).waitFor();
   await page.getByRole("button", { name: "Close window" }).hover();
-  await page.screenshot({ path: `${shots}chrome-dark-failure.png` });
+  await screenshot(page, "chrome-dark-failure");
 
   // At the smallest window size the three window buttons stay whole at the right edge.
   await page.setViewportSize({ width: 340, height: 520 });
   expect(await box(page, ".vanta-window-close")).toMatchObject({ x: 300, width: 40 });
   expect((await box(page, ".vanta-window-controls")).x).toBe(220);
-  await page.screenshot({ path: `${shots}chrome-narrow.png` });
+  await screenshot(page, "chrome-narrow");
 });
 
 it("lies over the note workspace: transparent, 40px, only the window controls take presses", async () => {
@@ -111,7 +87,7 @@ it("lies over the note workspace: transparent, 40px, only the window controls ta
   expect(hit).toBeNull();
   await page.getByRole("button", { name: "Minimize window" }).click();
   await expect.poll(async () => (await hostRecord(page)).calls.length).toBe(2);
-  await page.screenshot({ path: `${shots}chrome-note-workspace.png` });
+  await screenshot(page, "chrome-note-workspace");
 });
 
 it("closes the window through the page: Close fires the request, the page saves and asks the host", async () => {

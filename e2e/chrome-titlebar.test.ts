@@ -1,12 +1,12 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, watchProblems, type Browser, type BrowserContext, type Page } from "./support/browser";
-import { startPageServer, type PageServer } from "./support/server";
+import { describe, expect, it } from "vitest";
+import { watchProblems, type Page } from "./support/browser";
+import { usePageSession } from "./support/page-session";
 import {
   chromeScript,
   clearCalls,
   fixtureUrl,
   hostRecord,
-  installChrome,
+  newChromePage,
   sentActions,
   serveFixtures,
   setHostMode,
@@ -17,28 +17,10 @@ import {
 const UNAVAILABLE = "Window control unavailable. Use the desktop window menu.";
 const EDGES = ["north", "south", "east", "west", "north-east", "north-west", "south-east", "south-west"];
 
-let server: PageServer;
-let browser: Browser;
-let context: BrowserContext | undefined;
+const session = usePageSession(serveFixtures);
 
-beforeAll(async () => {
-  server = await startPageServer();
-  serveFixtures(server);
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
-afterEach(async () => {
-  await context?.close();
-  context = undefined;
-});
-
-async function open(setup: ChromeSetup = {}, url = fixtureUrl(server)): Promise<Page> {
-  context = await browser.newContext({ viewport: { width: 900, height: 600 } });
-  await installChrome(context, server, setup);
-  const page = await context.newPage();
+async function open(setup: ChromeSetup = {}, url = fixtureUrl(session.server)): Promise<Page> {
+  const page = await newChromePage(session, setup);
   await page.goto(url);
   return page;
 }
@@ -55,11 +37,9 @@ const root = (page: Page, name: string) => page.evaluate((n) => document.documen
 
 describe("mounting", () => {
   it("builds the title bar as the first element of the body, in order, under the page's policy", async () => {
-    context = await browser.newContext();
-    await installChrome(context, server);
-    const page = await context.newPage();
+    const page = await newChromePage(session, {}, {});
     const problems = watchProblems(page);
-    await page.goto(fixtureUrl(server));
+    await page.goto(fixtureUrl(session.server));
     await waitForChrome(page);
 
     const shape = await page.evaluate(() => {
@@ -139,12 +119,12 @@ describe("mounting", () => {
   });
 
   it("uses the app name the host wrote into the script", async () => {
-    context = await browser.newContext();
+    const context = await session.newContext();
     await context.addInitScript({
-      content: chromeScript([server.origin], 'Orlo "Test" </script>'),
+      content: chromeScript([session.server.origin], 'Orlo "Test" </script>'),
     });
     const page = await context.newPage();
-    await page.goto(fixtureUrl(server));
+    await page.goto(fixtureUrl(session.server));
     await expect.poll(() => page.locator(".vanta-titlebar-drag").textContent()).toBe('Orlo "Test" </script>');
     expect(await page.locator("header").getAttribute("aria-label")).toBe('Orlo "Test" </script> window');
   });
@@ -155,7 +135,7 @@ describe("mounting", () => {
     expect(await page.locator("[data-vanta-titlebar]").count()).toBe(0);
     // Evaluated as a script the way the host would run it; the count is read in the same turn.
     const mountedSynchronously = await page.evaluate(
-      `${chromeScript([server.origin])}\ndocument.querySelectorAll("[data-vanta-titlebar]").length`,
+      `${chromeScript([session.server.origin])}\ndocument.querySelectorAll("[data-vanta-titlebar]").length`,
     );
     expect(mountedSynchronously).toBe(1);
     expect((await hostRecord(page)).ready).toBe(1);
@@ -177,8 +157,8 @@ describe("where the chrome refuses to run", () => {
     expect(await page.locator("[data-vanta-titlebar]").count()).toBe(0);
 
     // The app's local host name, answered by the test server through request interception.
-    await context!.route("http://orlo.localhost/**", async (route) => {
-      const url = route.request().url().replace("http://orlo.localhost", server.origin);
+    await page.context().route("http://orlo.localhost/**", async (route) => {
+      const url = route.request().url().replace("http://orlo.localhost", session.server.origin);
       await route.fulfill({ response: await route.fetch({ url }) });
     });
     const problems = watchProblems(page);
@@ -189,14 +169,14 @@ describe("where the chrome refuses to run", () => {
   });
 
   it("draws nothing when only the host name differs", async () => {
-    const other = fixtureUrl(server).replace("127.0.0.1", "localhost");
+    const other = fixtureUrl(session.server).replace("127.0.0.1", "localhost");
     const page = await open({}, other);
     await page.waitForLoadState("load");
     expect(await page.locator("[data-vanta-titlebar]").count()).toBe(0);
   });
 
   it("draws nothing inside a frame, even one on the app origin", async () => {
-    const page = await open({}, fixtureUrl(server, "framed.html"));
+    const page = await open({}, fixtureUrl(session.server, "framed.html"));
     await page.waitForLoadState("load");
     const frame = page.frame({ url: /chrome-test\/index\.html$/ });
     expect(frame).not.toBeNull();
@@ -408,11 +388,9 @@ describe("failures", () => {
 
 describe("the state timer", () => {
   it("asks for the state once, 80 ms after the last of several resizes", async () => {
-    context = await browser.newContext({ viewport: { width: 900, height: 600 } });
-    await installChrome(context, server);
-    const page = await context.newPage();
+    const page = await newChromePage(session);
     await page.clock.install();
-    await page.goto(fixtureUrl(server));
+    await page.goto(fixtureUrl(session.server));
     await waitForChrome(page);
     // Stop the clock so that only runFor moves it, however slow the machine is.
     await page.clock.pauseAt(Date.now() + 60_000);
@@ -437,11 +415,9 @@ describe("the state timer", () => {
 
 describe("dispose", () => {
   it("removes the title bar, the root marker, the global, the pending timer and the resize listener", async () => {
-    context = await browser.newContext();
-    await installChrome(context, server);
-    const page = await context.newPage();
+    const page = await newChromePage(session, {}, {});
     await page.clock.install();
-    await page.goto(fixtureUrl(server));
+    await page.goto(fixtureUrl(session.server));
     await waitForChrome(page);
     await clearCalls(page);
 

@@ -1,23 +1,13 @@
-import { afterAll, beforeAll, expect, it } from "vitest";
-import { launchBrowser, watchProblems, type Browser } from "./support/browser";
-import { startPageServer, type PageServer } from "./support/server";
+import { expect, it } from "vitest";
+import { watchProblems } from "./support/browser";
+import { usePageSession } from "./support/page-session";
 
-let server: PageServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await startPageServer();
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = usePageSession();
 
 it("renders the page under its Content-Security-Policy without violations", async () => {
-  const page = await browser.newPage();
+  const page = await session.browser.newPage();
   const problems = watchProblems(page);
-  await page.goto(`${server.origin}/index.html`);
+  await page.goto(session.appUrl);
   await expect.poll(() => page.locator("#app").innerText()).toContain("Orlo Money");
   expect(await page.title()).toBe("Orlo Money");
   expect(await page.evaluate(() => document.documentElement.dataset.theme)).toBe("light");

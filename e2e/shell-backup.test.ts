@@ -1,31 +1,12 @@
 import { readFile, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { afterAll, beforeAll, expect, it } from "vitest";
-import { launchBrowser, type Browser, type Page } from "./support/browser";
-import { startPageServer, type PageServer } from "./support/server";
+import { expect, it } from "vitest";
+import { screenshot, type Page } from "./support/browser";
 import { openBackup, saltOf } from "./support/shell-crypto";
-import {
-  freshContext,
-  PASSPHRASE,
-  readStorage,
-  screenshot,
-  turnProtectionOn,
-  unlockWith,
-  waitForWorkspace,
-} from "./support/shell-page";
+import { PASSPHRASE, readStorage, useShellPage, waitForWorkspace } from "./support/shell-page";
 
-let server: PageServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await startPageServer();
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shell = useShellPage();
 
 const BACKUP_PASS = "a separate backup passphrase";
 const today = () => new Date().toISOString().slice(0, 10);
@@ -49,13 +30,8 @@ async function answerPrompt(page: Page, title: string, passphrase: string | null
 }
 
 it("exports a protected vault as the stored text, byte for byte, twice alike", async () => {
-  const context = await freshContext(browser);
-  const page = await context.newPage();
-  await page.goto(`${server.origin}/index.html`);
-  await waitForWorkspace(page);
-  await turnProtectionOn(page);
-  await unlockWith(page);
-  await waitForWorkspace(page);
+  const page = await shell.newPage();
+  await shell.openProtected(page);
   await page.getByRole("button", { name: "Settings" }).first().click();
   const exportButton = page.getByRole("button", { name: "Export backup" });
   const first = await download(page, () => exportButton.click());
@@ -67,14 +43,11 @@ it("exports a protected vault as the stored text, byte for byte, twice alike", a
   expect(first.text).toBe(stored);
   expect(second.text).toBe(stored);
   expect((openBackup(first.text, PASSPHRASE) as { version: number }).version).toBe(2);
-  await context.close();
 });
 
 it("exports an unprotected vault under a backup passphrase with a new salt each time, leaving the vault alone", async () => {
-  const context = await freshContext(browser);
-  const page = await context.newPage();
-  await page.goto(`${server.origin}/index.html`);
-  await waitForWorkspace(page);
+  const page = await shell.newPage();
+  await shell.openWorkspace(page);
   const stored = (await readStorage(page)).current!;
   const backUp = page.getByRole("group", { name: "Workspace commands" }).getByRole("button", { name: "Back up" });
   const first = await download(page, async () => {
@@ -93,27 +66,22 @@ it("exports an unprotected vault under a backup passphrase with a new salt each 
   await backUp.click();
   await answerPrompt(page, "Choose a backup passphrase", null);
   await expect.poll(() => page.getByRole("alert").innerText()).toBe("Backup cancelled");
-  await context.close();
 });
 
 it("restores a backup: checks first, keeps the vault when the pre-restore backup is cancelled, then replaces it", async () => {
   // A backup made elsewhere, protected by its own passphrase.
-  const source = await freshContext(browser);
-  const sourcePage = await source.newPage();
-  await sourcePage.goto(`${server.origin}/index.html`);
-  await waitForWorkspace(sourcePage);
+  const sourcePage = await shell.newPage();
+  await shell.openWorkspace(sourcePage);
   const made = await download(sourcePage, async () => {
     await sourcePage.getByRole("group", { name: "Workspace commands" }).getByRole("button", { name: "Back up" }).click();
     await answerPrompt(sourcePage, "Choose a backup passphrase", BACKUP_PASS);
   });
-  await source.close();
+  await sourcePage.context().close();
   const file = join(tmpdir(), `restore-${process.pid}.vanta`);
   await writeFile(file, made.text);
 
-  const context = await freshContext(browser);
-  const page = await context.newPage();
-  await page.goto(`${server.origin}/index.html`);
-  await waitForWorkspace(page);
+  const page = await shell.newPage();
+  await shell.openWorkspace(page);
   // Make the current vault differ from the backup (a dark theme preference).
   await page.getByRole("group", { name: "Vault controls" }).getByRole("button", { name: "Switch colour theme" }).click();
   await expect.poll(async () => (await readStorage(page)).current).not.toBe(null);
@@ -161,5 +129,4 @@ it("restores a backup: checks first, keeps the vault when the pre-restore backup
   expect(after.current).toBe(made.text);
   expect(after.deviceAccess).toBe(true);
   expect(await page.evaluate(() => document.documentElement.dataset.theme)).toBe("light");
-  await context.close();
 });

@@ -1,19 +1,8 @@
-import { afterAll, beforeAll, expect, it } from "vitest";
-import { launchBrowser, type Browser, type Page } from "./support/browser";
-import { startPageServer, type PageServer } from "./support/server";
-import { freshContext, readStorage, screenshot, turnProtectionOn, unlockWith, waitForWorkspace } from "./support/shell-page";
+import { expect, it } from "vitest";
+import { screenshot, type Page } from "./support/browser";
+import { protectAndUnlock, readStorage, useShellPage } from "./support/shell-page";
 
-let server: PageServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await startPageServer();
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shell = useShellPage();
 
 const lockScreen = (page: Page) => page.getByRole("button", { name: "Unlock your space" });
 
@@ -26,14 +15,9 @@ async function hideWindow(page: Page): Promise<void> {
 }
 
 it("locks after five idle minutes, checked every second, and not before", async () => {
-  const context = await freshContext(browser);
-  const page = await context.newPage();
+  const page = await shell.newPage();
   await page.clock.install();
-  await page.goto(`${server.origin}/index.html`);
-  await waitForWorkspace(page);
-  await turnProtectionOn(page);
-  await unlockWith(page);
-  await waitForWorkspace(page);
+  await shell.openProtected(page);
   await page.clock.runFor(290_000);
   expect(await page.getByTestId("record-count").isVisible()).toBe(true);
   // Input restarts the count.
@@ -42,45 +26,34 @@ it("locks after five idle minutes, checked every second, and not before", async 
   expect(await page.getByTestId("record-count").isVisible()).toBe(true);
   await Promise.all([page.waitForEvent("load"), page.clock.runFor(11_000)]);
   await lockScreen(page).waitFor();
-  await context.close();
 });
 
 it("Ctrl+Shift+L locks a protected vault and does nothing without protection", async () => {
-  const context = await freshContext(browser);
-  const page = await context.newPage();
-  await page.goto(`${server.origin}/index.html`);
-  await waitForWorkspace(page);
+  const page = await shell.newPage();
+  await shell.openWorkspace(page);
   await page.keyboard.press("Control+Shift+L");
   await page.waitForTimeout(300);
   expect(await page.getByTestId("record-count").isVisible()).toBe(true);
 
-  await turnProtectionOn(page);
-  await unlockWith(page);
-  await waitForWorkspace(page);
+  await protectAndUnlock(page);
   await Promise.all([page.waitForEvent("load"), page.keyboard.press("Control+Shift+L")]);
   await lockScreen(page).waitFor();
-  await context.close();
 });
 
 it("hiding the window locks a protected vault and only saves an unprotected one", async () => {
-  const context = await freshContext(browser);
-  const page = await context.newPage();
-  await page.goto(`${server.origin}/index.html`);
-  await waitForWorkspace(page);
+  const page = await shell.newPage();
+  await shell.openWorkspace(page);
   await hideWindow(page);
   await page.waitForTimeout(300);
   expect(await page.getByTestId("record-count").isVisible()).toBe(true);
 
-  await turnProtectionOn(page);
-  await unlockWith(page);
-  await waitForWorkspace(page);
+  await protectAndUnlock(page);
   await Promise.all([page.waitForEvent("load"), hideWindow(page)]);
   await lockScreen(page).waitFor();
-  await context.close();
 });
 
 it("a close request saves first, then asks the host to close; a second request meanwhile is ignored", async () => {
-  const context = await freshContext(browser);
+  const context = await shell.freshContext();
   await context.addInitScript(() => {
     const calls: unknown[] = [];
     (window as unknown as { __calls: unknown[] }).__calls = calls;
@@ -101,8 +74,7 @@ it("a close request saves first, then asks the host to close; a second request m
     };
   });
   const page = await context.newPage();
-  await page.goto(`${server.origin}/index.html`);
-  await waitForWorkspace(page);
+  await shell.openWorkspace(page);
   const before = (await readStorage(page)).current;
   // A pending theme write, then two close requests at once.
   await page.getByRole("group", { name: "Vault controls" }).getByRole("button", { name: "Switch colour theme" }).click();
@@ -122,5 +94,4 @@ it("a close request saves first, then asks the host to close; a second request m
   expect(after).not.toBe(before);
   expect(calls[0]!.stored).toBe(after);
   await screenshot(page, "workspace-dark");
-  await context.close();
 });

@@ -1,34 +1,21 @@
-import { afterAll, beforeAll, expect, it } from "vitest";
-import { launchBrowser, watchProblems, type Browser } from "./support/browser";
-import { startPageServer, type PageServer } from "./support/server";
+import { expect, it } from "vitest";
+import { screenshot, watchProblems } from "./support/browser";
 import {
-  freshContext,
   PASSPHRASE,
   readStorage,
-  screenshot,
+  switchProtectionOn,
   turnProtectionOn,
   unlockWith,
+  useShellPage,
   waitForWorkspace,
 } from "./support/shell-page";
 
-let server: PageServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await startPageServer();
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shell = useShellPage();
 
 it("first start creates an unprotected vault without a question and opens the workspace", async () => {
-  const context = await freshContext(browser);
-  const page = await context.newPage();
+  const page = await shell.newPage();
   const problems = watchProblems(page);
-  await page.goto(`${server.origin}/index.html`);
-  await waitForWorkspace(page);
+  await shell.openWorkspace(page);
   const stored = await readStorage(page);
   expect(stored.current).toMatch(/^\{"version":1,"app":"money","kdf":"PBKDF2-SHA256","iterations":600000,"salt":/);
   expect(stored.deviceAccess).toBe(true);
@@ -41,15 +28,12 @@ it("first start creates an unprotected vault without a question and opens the wo
   expect((await readStorage(page)).current).toBe(stored.current);
   expect(problems.errors).toEqual([]);
   expect(problems.console).toEqual([]);
-  await context.close();
 });
 
 it("with protection on, start shows the lock screen; a wrong passphrase is refused, the right one opens", async () => {
-  const context = await freshContext(browser);
-  const page = await context.newPage();
+  const page = await shell.newPage();
   const problems = watchProblems(page);
-  await page.goto(`${server.origin}/index.html`);
-  await waitForWorkspace(page);
+  await shell.openWorkspace(page);
   await turnProtectionOn(page);
   expect((await readStorage(page)).deviceAccess).toBe(false);
   await expect(page.getByRole("heading", { name: "Make room for a clearer picture." }).isVisible()).resolves.toBe(true);
@@ -69,25 +53,19 @@ it("with protection on, start shows the lock screen; a wrong passphrase is refus
   await page.reload();
   await page.getByRole("button", { name: "Unlock your space" }).waitFor();
   expect(problems.errors).toEqual([]);
-  await context.close();
 });
 
 it("a window opened by hand with a malformed hand-over token stays locked and says why", async () => {
-  const context = await freshContext(browser);
-  const page = await context.newPage();
-  await page.goto(`${server.origin}/index.html`);
-  await waitForWorkspace(page);
-  await page.goto(`${server.origin}/index.html?vanta-window=NOT-A-TOKEN`);
+  const page = await shell.newPage();
+  await shell.openWorkspace(page);
+  await page.goto(`${shell.appUrl}?vanta-window=NOT-A-TOKEN`);
   await expect.poll(() => page.getByRole("alert").innerText()).toBe("Invalid note window");
   await expect(page.getByTestId("record-count").count()).resolves.toBe(0);
-  await context.close();
 });
 
 it("limits passphrases: at most 1,024 characters, and a new one needs at least 14", async () => {
-  const context = await freshContext(browser);
-  const page = await context.newPage();
-  await page.goto(`${server.origin}/index.html`);
-  await waitForWorkspace(page);
+  const page = await shell.newPage();
+  await shell.openWorkspace(page);
   await page.getByRole("button", { name: "Settings" }).first().click();
   await page.getByRole("switch", { name: "Password protection" }).click();
   const prompt = page.getByRole("dialog", { name: "Turn on password protection" });
@@ -109,30 +87,15 @@ it("limits passphrases: at most 1,024 characters, and a new one needs at least 1
   await expect(page.getByRole("switch", { name: "Password protection" }).isChecked()).resolves.toBe(false);
   expect((await readStorage(page)).deviceAccess).toBe(true);
 
-  await turnProtectionOnFromSettings(page);
+  await switchProtectionOn(page);
   const field = page.getByLabel("Passphrase", { exact: true });
   await field.fill("x".repeat(1100));
   expect((await field.inputValue()).length).toBe(1024);
-  await context.close();
 });
 
-async function turnProtectionOnFromSettings(page: import("playwright-core").Page): Promise<void> {
-  await page.getByRole("switch", { name: "Password protection" }).click();
-  const prompt = page.getByRole("dialog", { name: "Turn on password protection" });
-  await prompt.getByLabel("New passphrase").fill(PASSPHRASE);
-  await prompt.getByLabel("Repeat passphrase").fill(PASSPHRASE);
-  await Promise.all([page.waitForEvent("load"), prompt.getByRole("button", { name: "Continue" }).click()]);
-  await page.getByRole("button", { name: "Unlock your space" }).waitFor({ timeout: 30_000 });
-}
-
 it("turning protection off keeps the stored text and opens without a passphrase from the next start", async () => {
-  const context = await freshContext(browser);
-  const page = await context.newPage();
-  await page.goto(`${server.origin}/index.html`);
-  await waitForWorkspace(page);
-  await turnProtectionOn(page);
-  await unlockWith(page);
-  await waitForWorkspace(page);
+  const page = await shell.newPage();
+  await shell.openProtected(page);
   const before = await readStorage(page);
   await page.getByRole("button", { name: "Settings" }).first().click();
   const toggle = page.getByRole("switch", { name: "Password protection" });
@@ -146,5 +109,4 @@ it("turning protection off keeps the stored text and opens without a passphrase 
   expect(after.deviceAccess).toBe(true);
   await page.reload();
   await waitForWorkspace(page);
-  await context.close();
 });

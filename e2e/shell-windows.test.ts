@@ -1,31 +1,18 @@
-import { afterAll, beforeAll, expect, it } from "vitest";
-import { launchBrowser, watchProblems, type Browser } from "./support/browser";
-import { startPageServer, type PageServer } from "./support/server";
-import { freshContext, screenshot, turnProtectionOn, unlockWith, waitForWorkspace } from "./support/shell-page";
+import { expect, it } from "vitest";
+import { screenshot, watchProblems } from "./support/browser";
+import { unlockWith, useShellPage, waitForWorkspace } from "./support/shell-page";
 
-let server: PageServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await startPageServer();
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shell = useShellPage();
 
 it("a note window receives the unlocked vault, and a lock in one window locks both", async () => {
-  const context = await freshContext(browser);
-  const page = await context.newPage();
+  const page = await shell.newPage();
   const problems = watchProblems(page);
-  await page.goto(`${server.origin}/index.html`);
-  await waitForWorkspace(page);
-  await turnProtectionOn(page);
-  await unlockWith(page);
-  await waitForWorkspace(page);
+  await shell.openProtected(page);
 
-  const [note] = await Promise.all([context.waitForEvent("page"), page.getByRole("button", { name: "Open in new window" }).click()]);
+  const [note] = await Promise.all([
+    page.context().waitForEvent("page"),
+    page.getByRole("button", { name: "Open in new window" }).click(),
+  ]);
   await waitForWorkspace(note);
   await expect.poll(() => note.getByText(/^This window shows: /).count()).toBe(1);
   const noteUrl = new URL(note.url());
@@ -50,5 +37,4 @@ it("a note window receives the unlocked vault, and a lock in one window locks bo
   await waitForWorkspace(note);
   expect(new URL(note.url()).searchParams.get("vanta-session")).toBe(session);
   expect(problems.errors).toEqual([]);
-  await context.close();
 });

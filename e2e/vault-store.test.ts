@@ -1,31 +1,21 @@
 // The vault layer in a real browser: IndexedDB compare-and-swap, storage faults,
 // windows sharing one vault over BroadcastChannel and Web Locks, the key handover.
-import { afterAll, beforeAll, beforeEach, afterEach, expect, it } from "vitest";
+import { beforeEach, expect, it } from "vitest";
 import { createDecipheriv, pbkdf2Sync } from "node:crypto";
-import { launchBrowser, type Browser, type BrowserContext, type Page } from "./support/browser";
-import { startPageServer, type PageServer } from "./support/server";
+import type { BrowserContext, Page } from "./support/browser";
+import { usePageSession } from "./support/page-session";
 import { serveHarness } from "./harness/build-harness";
 import type { VaultHarness } from "./harness/vault-harness";
 
-let server: PageServer;
-let browser: Browser;
 let url: string;
 let context: BrowserContext;
 
-beforeAll(async () => {
-  server = await startPageServer();
+const session = usePageSession(async (server) => {
   url = await serveHarness(server);
-  browser = await launchBrowser();
 });
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+// Each test's profile; the session closes it after the test.
 beforeEach(async () => {
-  context = await browser.newContext();
-});
-afterEach(async () => {
-  await context.close();
+  context = await session.newContext();
 });
 
 type H = VaultHarness;

@@ -1,3 +1,5 @@
+import { mkdir } from "node:fs/promises";
+import { fileURLToPath } from "node:url";
 import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
 
 const chromiumPath = process.env.CHROMIUM_PATH ?? "/usr/bin/chromium";
@@ -32,6 +34,14 @@ export function watchProblems(page: Page): PageProblems {
   });
   page.on("pageerror", (err) => problems.errors.push(err.message));
   return problems;
+}
+
+const shotsDir = fileURLToPath(new URL("../screenshots/", import.meta.url));
+
+/** Saves a picture of the page as e2e/screenshots/{name}.png. */
+export async function screenshot(page: Page, name: string): Promise<void> {
+  await mkdir(shotsDir, { recursive: true });
+  await page.screenshot({ path: `${shotsDir}${name}.png` });
 }
 
 export type { Browser, BrowserContext, Page };

@@ -1,6 +1,7 @@
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
-import type { BrowserContext, Page } from "playwright-core";
+import type { BrowserContext, BrowserContextOptions, Page } from "playwright-core";
+import type { PageSession } from "./page-session";
 import type { PageServer } from "./server";
 
 const read = (path: string) => readFileSync(fileURLToPath(new URL(path, import.meta.url)), "utf8");
@@ -84,6 +85,20 @@ export async function installChrome(context: BrowserContext, server: PageServer,
   await context.addInitScript(fakeHost, setup.withBridge ?? true);
   const script = chromeScript(setup.origins === undefined ? [server.origin] : setup.origins);
   for (let i = 0; i < (setup.injections ?? 1); i++) await context.addInitScript({ content: script });
+}
+
+/** The window size the chrome tests lay out against. */
+const WINDOW: BrowserContextOptions = { viewport: { width: 900, height: 600 } };
+
+/** A page in a new profile with the fake host and the chrome script installed, not yet navigated. */
+export async function newChromePage(
+  session: PageSession,
+  setup: ChromeSetup = {},
+  options: BrowserContextOptions = WINDOW,
+): Promise<Page> {
+  const context = await session.newContext(options);
+  await installChrome(context, session.server, setup);
+  return context.newPage();
 }
 
 const FIXTURE_CSS = "/chrome-test/titlebar.css";

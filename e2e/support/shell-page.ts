@@ -1,23 +1,40 @@
-import type { Browser, BrowserContext, Page } from "playwright-core";
-import { mkdir } from "node:fs/promises";
-import { fileURLToPath } from "node:url";
-
-const shotsDir = fileURLToPath(new URL("../screenshots/", import.meta.url));
+import type { BrowserContext, Page } from "playwright-core";
+import { inHooks, PageSession } from "./page-session";
 
 export const PASSPHRASE = "correct horse battery staple";
 
-/** A fresh profile (its own IndexedDB) with downloads allowed. */
-export async function freshContext(browser: Browser, options: { reducedMotion?: boolean } = {}): Promise<BrowserContext> {
-  return browser.newContext({
-    acceptDownloads: true,
-    viewport: { width: 1100, height: 760 },
-    reducedMotion: options.reducedMotion === false ? "no-preference" : "reduce",
-  });
+/** The shell tests' session: the app in fresh profiles, the size of the main window. */
+export class ShellSession extends PageSession {
+  /** A fresh profile (its own IndexedDB) with downloads allowed. */
+  freshContext(options: { reducedMotion?: boolean } = {}): Promise<BrowserContext> {
+    return this.newContext({
+      acceptDownloads: true,
+      viewport: { width: 1100, height: 760 },
+      reducedMotion: options.reducedMotion === false ? "no-preference" : "reduce",
+    });
+  }
+
+  /** A page in a fresh profile, not yet on the app. */
+  async newPage(options: { reducedMotion?: boolean } = {}): Promise<Page> {
+    return (await this.freshContext(options)).newPage();
+  }
+
+  /** Loads the app and waits for the workspace, as a start with an unprotected vault shows it. */
+  async openWorkspace(page: Page): Promise<void> {
+    await page.goto(this.appUrl);
+    await waitForWorkspace(page);
+  }
+
+  /** Opens the app, turns protection on and unlocks again: an open, protected vault. */
+  async openProtected(page: Page, passphrase = PASSPHRASE): Promise<void> {
+    await this.openWorkspace(page);
+    await protectAndUnlock(page, passphrase);
+  }
 }
 
-export async function screenshot(page: Page, name: string): Promise<void> {
-  await mkdir(shotsDir, { recursive: true });
-  await page.screenshot({ path: `${shotsDir}${name}.png` });
+/** Serves the built page and starts a browser for the file's tests; profiles close after each test. */
+export function useShellPage(): ShellSession {
+  return inHooks(new ShellSession());
 }
 
 /** Reads the stored sealed text and whether a device key exists, straight from IndexedDB. */
@@ -51,6 +68,11 @@ export async function waitForWorkspace(page: Page): Promise<void> {
 /** Turns protection on from the settings page and waits for the reload onto the lock screen. */
 export async function turnProtectionOn(page: Page, passphrase = PASSPHRASE): Promise<void> {
   await page.getByRole("button", { name: "Settings" }).first().click();
+  await switchProtectionOn(page, passphrase);
+}
+
+/** The same, for a page that already shows the settings. */
+export async function switchProtectionOn(page: Page, passphrase = PASSPHRASE): Promise<void> {
   await page.getByRole("switch", { name: "Password protection" }).click();
   const prompt = page.getByRole("dialog", { name: "Turn on password protection" });
   await prompt.getByLabel("New passphrase").fill(passphrase);
@@ -62,4 +84,11 @@ export async function turnProtectionOn(page: Page, passphrase = PASSPHRASE): Pro
 export async function unlockWith(page: Page, passphrase = PASSPHRASE): Promise<void> {
   await page.getByLabel("Passphrase", { exact: true }).fill(passphrase);
   await page.getByRole("button", { name: "Unlock your space" }).click();
+}
+
+/** From the open workspace: turns protection on, unlocks and waits for the workspace again. */
+export async function protectAndUnlock(page: Page, passphrase = PASSPHRASE): Promise<void> {
+  await turnProtectionOn(page, passphrase);
+  await unlockWith(page, passphrase);
+  await waitForWorkspace(page);
 }
