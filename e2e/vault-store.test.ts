@@ -1,9 +1,9 @@
 // The vault layer in a real browser: IndexedDB compare-and-swap, storage faults,
 // windows sharing one vault over BroadcastChannel and Web Locks, the key handover.
 import { beforeEach, expect, it } from "vitest";
-import { createDecipheriv, pbkdf2Sync } from "node:crypto";
 import type { BrowserContext, Page } from "./support/browser";
 import { usePageSession } from "./support/page-session";
+import { openBackup, saltOf } from "./support/shell-crypto";
 import { serveHarness } from "./harness/build-harness";
 import type { VaultHarness } from "./harness/vault-harness";
 
@@ -17,6 +17,12 @@ const session = usePageSession(async (server) => {
 beforeEach(async () => {
   context = await session.newContext();
 });
+
+/** Opens sealed text with Node's crypto, holding it to the money app and 600,000 iterations. */
+function openMoneyVault(text: string, passphrase: string): any {
+  expect(JSON.parse(text)).toMatchObject({ app: "money", kdf: "PBKDF2-SHA256", iterations: 600000 });
+  return openBackup(text, passphrase);
+}
 
 type H = VaultHarness;
 async function open(): Promise<Page> {
@@ -56,13 +62,7 @@ it("the stored text opens with Node's own PBKDF2 and AES-GCM (600,000 iterations
   const page = await open();
   const passphrase = "a long enough passphrase";
   const sealed = await h(page, (x, p) => x.create(p), passphrase);
-  const env = JSON.parse(sealed) as Record<string, string>;
-  const key = pbkdf2Sync(passphrase, Buffer.from(env.salt!, "base64"), 600000, 32, "sha256");
-  const data = Buffer.from(env.ciphertext!, "base64");
-  const decipher = createDecipheriv("aes-256-gcm", key, Buffer.from(env.iv!, "base64"));
-  decipher.setAAD(Buffer.from(`vanta:v1:money:PBKDF2-SHA256:600000:${env.salt}`));
-  decipher.setAuthTag(data.subarray(data.length - 16));
-  const doc = JSON.parse(Buffer.concat([decipher.update(data.subarray(0, data.length - 16)), decipher.final()]).toString());
+  const doc = openMoneyVault(sealed, passphrase);
   expect(doc.version).toBe(2);
   expect(await h(page, (x) => x.readDeviceAccess())).toBeNull();
   // The exported backup of a protected vault is that text, byte for byte.
@@ -193,14 +193,8 @@ it("an exported backup of an unprotected vault opens with Node's crypto under th
   const stored = await h(page, (x) => x.readSealed());
   const passphrase = "the backup passphrase";
   const { file } = await h(page, (x, p) => x.exportBackup(false, p), passphrase);
-  const env = JSON.parse(file) as Record<string, string>;
-  expect(env.salt).not.toBe(JSON.parse(stored!).salt);
-  const key = pbkdf2Sync(passphrase, Buffer.from(env.salt!, "base64"), 600000, 32, "sha256");
-  const data = Buffer.from(env.ciphertext!, "base64");
-  const decipher = createDecipheriv("aes-256-gcm", key, Buffer.from(env.iv!, "base64"));
-  decipher.setAAD(Buffer.from(`vanta:v1:money:PBKDF2-SHA256:600000:${env.salt}`));
-  decipher.setAuthTag(data.subarray(data.length - 16));
-  const doc = JSON.parse(Buffer.concat([decipher.update(data.subarray(0, data.length - 16)), decipher.final()]).toString());
+  expect(saltOf(file)).not.toBe(saltOf(stored!));
+  const doc = openMoneyVault(file, passphrase);
   expect(doc).toMatchObject({ version: 2, meta: { schemaVersion: 4 } });
   expect(doc.recs.find((r: { role?: string }) => r.role === "inbox").title).toBe("Vault");
   expect(await h(page, (x) => x.readSealed())).toBe(stored);
