@@ -25,15 +25,18 @@ export interface FinanceRow<D extends FinanceData = FinanceData> {
 export type AccountRow = FinanceRow<AccountData>;
 
 // Records are immutable, so a record's parsed finance data is reused until it is replaced.
-const dataCache = new WeakMap<object, FinanceData | null>();
+// Only records that carry finance data get an entry: most records have none, and the
+// property scan that says so is cheaper than a WeakMap entry for each of them.
+const dataCache = new WeakMap<object, FinanceData>();
 
 /** The validated finance data of a record, or null when it carries none. */
 export function financeDataOf(record: VaultRecord): FinanceData | null {
+  const text = bodyFacet(record) ? notePropertyText(record, FINANCE_PROPERTY) : null;
+  if (text === null) return null;
   const cached = dataCache.get(record);
   if (cached !== undefined) return cached;
-  const text = bodyFacet(record) ? notePropertyText(record, FINANCE_PROPERTY) : null;
-  const data = text === null ? null : parseFinanceText(text);
-  if (data) Object.freeze(data);
+  const data = parseFinanceText(text);
+  Object.freeze(data);
   dataCache.set(record, data);
   return data;
 }

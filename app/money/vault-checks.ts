@@ -3,8 +3,9 @@
 //
 //   installMoneyVaultChecks(); // once, before the first vault is checked
 import { registerVaultCheck } from '../store/vault-check-hooks';
-import type { NoteProperty } from '../store/types';
-import { checkFinanceIntegrity } from './accounts';
+import type { NoteProperty, VaultRecord } from '../store/types';
+import { bodyFacet } from '../notes/note-properties';
+import { checkFinanceIntegrity, financeDataOf } from './accounts';
 import { parseFinanceText } from './finance-records';
 import { parseMoneyDetailsText } from './money-details';
 import { installScheduleAndMarkChecks } from './vault-checks-b';
@@ -16,10 +17,14 @@ export function checkDetailsProperty(property: NoteProperty): void {
   if (value !== '') parseMoneyDetailsText(value);
 }
 
-/** The stored finance data of a record. */
-export function checkFinanceProperty(property: NoteProperty): void {
+/**
+ * The stored finance data of a record. For a note the data is parsed through the
+ * record's cache, so the integrity check and the views that follow do not parse it again.
+ */
+export function checkFinanceProperty(property: NoteProperty, record?: VaultRecord): void {
   if (typeof property.value !== 'string') throw new Error('Invalid finance record');
-  parseFinanceText(property.value);
+  if (record !== undefined && bodyFacet(record)) financeDataOf(record);
+  else parseFinanceText(property.value);
 }
 
 let installed = false;
@@ -29,7 +34,7 @@ export function installMoneyVaultChecks(): void {
   if (installed) return;
   installed = true;
   registerVaultCheck('recordDetails', (property) => checkDetailsProperty(property));
-  registerVaultCheck('financeRecord', (property) => checkFinanceProperty(property));
+  registerVaultCheck('financeRecord', (property, record) => checkFinanceProperty(property, record));
   registerVaultCheck('financeCross', (records) => checkFinanceIntegrity(records));
   installScheduleAndMarkChecks();
 }
