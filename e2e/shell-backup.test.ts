@@ -88,6 +88,13 @@ it("restores a backup: checks first, keeps the vault when the pre-restore backup
   await page.waitForTimeout(500);
   const before = (await readStorage(page)).current;
 
+  const expectVaultKept = async () => {
+    await expect.poll(() => page.getByRole("alert").innerText(), { timeout: 20_000 }).toBe(
+      "Restore failed. Check the app, passphrase and backup. Your current vault was kept.",
+    );
+    expect((await readStorage(page)).current).toBe(before);
+  };
+
   const openDialog = async (passphrase: string) => {
     await page.getByRole("group", { name: "Workspace commands" }).getByRole("button", { name: "Restore backup" }).click();
     const dialog = page.getByRole("dialog", { name: "Restore an encrypted backup" });
@@ -101,20 +108,14 @@ it("restores a backup: checks first, keeps the vault when the pre-restore backup
   let dialog = await openDialog("wrong passphrase here");
   await screenshot(page, "restore-dialog");
   await dialog.getByRole("button", { name: "Restore backup" }).click();
-  await expect.poll(() => page.getByRole("alert").innerText(), { timeout: 20_000 }).toBe(
-    "Restore failed. Check the app, passphrase and backup. Your current vault was kept.",
-  );
-  expect((await readStorage(page)).current).toBe(before);
+  await expectVaultKept();
   await dialog.getByRole("button", { name: "Cancel" }).click();
 
   // Cancelling the pre-restore backup's passphrase aborts and keeps the vault.
   dialog = await openDialog(BACKUP_PASS);
   await dialog.getByRole("button", { name: "Restore backup" }).click();
   await answerPrompt(page, "Choose a backup passphrase", null);
-  await expect.poll(() => page.getByRole("alert").innerText(), { timeout: 20_000 }).toBe(
-    "Restore failed. Check the app, passphrase and backup. Your current vault was kept.",
-  );
-  expect((await readStorage(page)).current).toBe(before);
+  await expectVaultKept();
   await dialog.getByRole("button", { name: "Cancel" }).click();
 
   // With the pre-restore backup made, the file's text becomes the vault, unchanged.
