@@ -1,6 +1,7 @@
 import { useId, type FormEvent } from "react";
 import { Icon } from "../../ui/icons";
 import { EDITION, MAX_PASSPHRASE, MIN_PASSPHRASE } from "./edition";
+import { PassphraseField } from "./PassphraseField";
 
 export interface LockScreenProps {
   vaultExists: boolean;
@@ -43,38 +44,30 @@ export function LockScreen({
         </h1>
         <p className="lock-description">{EDITION.description}</p>
         <form className="form lock-form" onSubmit={submit}>
-          <label className="field">
-            <span className="field-label">Passphrase</span>
-            <input
-              type="password"
-              name="passphrase"
-              maxLength={MAX_PASSPHRASE}
-              minLength={vaultExists ? 1 : MIN_PASSPHRASE}
-              autoComplete={vaultExists ? "current-password" : "new-password"}
-              required
-              disabled={busy}
-              autoFocus
-              aria-describedby={vaultExists ? undefined : noteId}
-              value={passphrase}
-              onChange={(e) => onField("passphrase", e.currentTarget.value)}
-            />
-          </label>
+          <PassphraseField
+            label="Passphrase"
+            name="passphrase"
+            maxLength={MAX_PASSPHRASE}
+            minLength={vaultExists ? 1 : MIN_PASSPHRASE}
+            autoComplete={vaultExists ? "current-password" : "new-password"}
+            disabled={busy}
+            autoFocus
+            describedBy={vaultExists ? undefined : noteId}
+            value={passphrase}
+            onChange={(value) => onField("passphrase", value)}
+          />
           {vaultExists ? null : (
             <>
-              <label className="field">
-                <span className="field-label">Repeat passphrase</span>
-                <input
-                  type="password"
-                  name="repeat"
-                  maxLength={MAX_PASSPHRASE}
-                  minLength={MIN_PASSPHRASE}
-                  autoComplete="new-password"
-                  required
-                  disabled={busy}
-                  value={repeat}
-                  onChange={(e) => onField("repeat", e.currentTarget.value)}
-                />
-              </label>
+              <PassphraseField
+                label="Repeat passphrase"
+                name="repeat"
+                maxLength={MAX_PASSPHRASE}
+                minLength={MIN_PASSPHRASE}
+                autoComplete="new-password"
+                disabled={busy}
+                value={repeat}
+                onChange={(value) => onField("repeat", value)}
+              />
               <p id={noteId} className="field-note">
                 Use at least 14 characters. Keep your passphrase safe: there is no account or password reset.
               </p>

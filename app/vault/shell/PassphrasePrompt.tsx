@@ -1,6 +1,9 @@
 import { useId, useState } from "react";
 import { Dialog } from "../../ui/Dialog";
 import { MAX_PASSPHRASE, MIN_PASSPHRASE } from "./edition";
+import { PassphraseField } from "./PassphraseField";
+
+const NEW_PASSPHRASE = { autoComplete: "new-password", minLength: MIN_PASSPHRASE, maxLength: MAX_PASSPHRASE } as const;
 
 export interface PassphrasePromptProps {
   title: string;
@@ -30,30 +33,8 @@ export function PassphrasePrompt({ title, onSubmit, onCancel }: PassphrasePrompt
         <p id={noteId} className="dialog-text">
           Use at least 14 characters. Keep this passphrase safe; there is no password reset.
         </p>
-        <label className="field">
-          <span className="field-label">New passphrase</span>
-          <input
-            type="password"
-            autoComplete="new-password"
-            minLength={MIN_PASSPHRASE}
-            maxLength={MAX_PASSPHRASE}
-            required
-            value={first}
-            onChange={(e) => setFirst(e.currentTarget.value)}
-          />
-        </label>
-        <label className="field">
-          <span className="field-label">Repeat passphrase</span>
-          <input
-            type="password"
-            autoComplete="new-password"
-            minLength={MIN_PASSPHRASE}
-            maxLength={MAX_PASSPHRASE}
-            required
-            value={second}
-            onChange={(e) => setSecond(e.currentTarget.value)}
-          />
-        </label>
+        <PassphraseField label="New passphrase" value={first} onChange={setFirst} {...NEW_PASSPHRASE} />
+        <PassphraseField label="Repeat passphrase" value={second} onChange={setSecond} {...NEW_PASSPHRASE} />
         {mismatch ? (
           <p role="status" className="field-error">
             Passphrases do not match.

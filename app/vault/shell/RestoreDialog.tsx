@@ -1,4 +1,5 @@
 import { Dialog } from "../../ui/Dialog";
+import { PassphraseField } from "./PassphraseField";
 import type { RestoreFile } from "./shell-controller";
 
 export interface RestoreDialogProps {
@@ -42,17 +43,13 @@ export function RestoreDialog({ lockedOut, busy, passphrase, confirmed, fileName
             onChange={(e) => onFile(e.currentTarget.files?.[0] ?? null)}
           />
         </label>
-        <label className="field">
-          <span className="field-label">Backup passphrase</span>
-          <input
-            type="password"
-            autoComplete="off"
-            required
-            disabled={busy}
-            value={passphrase}
-            onChange={(e) => onField({ passphrase: e.currentTarget.value })}
-          />
-        </label>
+        <PassphraseField
+          label="Backup passphrase"
+          autoComplete="off"
+          disabled={busy}
+          value={passphrase}
+          onChange={(value) => onField({ passphrase: value })}
+        />
         <label className="check">
           <input
             type="checkbox"
