@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "core/origin.hpp"
@@ -10,6 +11,9 @@ struct GuardCase {
   const char* url;
   bool allowed;
 };
+
+// Shown by GoogleTest in test listings and failures.
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << '"' << c.url << '"'; }
 
 class NavigationGuard : public testing::TestWithParam<GuardCase> {};
 
