@@ -63,12 +63,12 @@ CommandResult Commands::window_command(std::string_view caller, std::string_view
   }
   if (!caller_ok(caller)) return CommandResult::error(std::string(kFrameCallerError));
   if (auto failure = windows_.apply(caller, *action)) return CommandResult::error(failure->text);
-  if (*action == WindowAction::Close) {
-    // The window is gone; report the last state there was.
-    return CommandResult::value(R"({"maximized":false})");
-  }
   const auto maximized = windows_.is_maximized(caller);
-  if (!maximized) return CommandResult::error("The window state cannot be read");
+  if (!maximized) {
+    // A closed window may be gone already; there is no state left to report.
+    if (*action == WindowAction::Close) return CommandResult::value(R"({"maximized":false})");
+    return CommandResult::error("The window state cannot be read");
+  }
   return CommandResult::value(*maximized ? R"({"maximized":true})" : R"({"maximized":false})");
 }
 
