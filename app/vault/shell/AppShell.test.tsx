@@ -3,37 +3,23 @@ import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useEffect } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { seedVault } from "../../store/seed";
 import { memoryStorage, type MemoryStorage } from "../vault-memory";
-import { VaultStore } from "../vault-store";
 import { AppShell } from "./AppShell";
 import { ShellController, type ShellEnv } from "./shell-controller";
+import { PASS, protectedStorage, testShellEnv } from "./shell-test-support";
 import type { WorkspaceProps } from "./workspace-props";
 
 afterEach(cleanup);
 
-const fast = { iterations: 1000 };
-const PASS = "correct horse battery staple";
-
 function makeShell(storage: MemoryStorage, overrides: Partial<ShellEnv> = {}) {
   const reload = vi.fn();
-  const shell = new ShellController({
-    kind: "money",
-    openStorage: async () => storage,
-    seed: seedVault,
-    crypto: fast,
-    locks: null,
-    now: () => Date.now(),
-    isHidden: () => false,
-    reload,
-    applyTheme: (t) => void (document.documentElement.dataset.theme = t),
-    download: vi.fn(),
-    persist: vi.fn(),
-    closeWindow: () => null,
-    url: "http://localhost/index.html",
-    replaceUrl: vi.fn(),
-    ...overrides,
-  });
+  const shell = new ShellController(
+    testShellEnv(storage, {
+      reload,
+      applyTheme: (t) => void (document.documentElement.dataset.theme = t),
+      ...overrides,
+    }),
+  );
   return { shell, reload };
 }
 
@@ -57,12 +43,6 @@ function FakeWorkspace(props: WorkspaceProps) {
       <ul aria-label="Rail">{props.railUtilities.map((t) => <li key={t.id}>{t.label}</li>)}</ul>
     </main>
   );
-}
-
-async function protectedStorage(): Promise<MemoryStorage> {
-  const storage = memoryStorage();
-  await new VaultStore({ storage, kind: "money", crypto: fast, locks: null }).create(PASS, seedVault());
-  return storage;
 }
 
 describe("app shell", () => {

@@ -1,14 +1,11 @@
 import { describe, expect, it, vi } from "vitest";
-import { seedVault } from "../../store/seed";
 import { newVaultKey } from "../vault-crypto";
 import { memoryStorage, type MemoryStorage } from "../vault-memory";
-import { VaultStore } from "../vault-store";
 import { MSG } from "./messages";
 import { ShellController, type ShellEnv } from "./shell-controller";
+import { fast, PASS, protectedStorage, testShellEnv } from "./shell-test-support";
 import type { WorkspaceController } from "./shell-types";
 
-const fast = { iterations: 1000 };
-const PASS = "correct horse battery staple";
 
 interface Harness {
   shell: ShellController;
@@ -25,33 +22,14 @@ function harness(storage: MemoryStorage = memoryStorage(), overrides: Partial<Sh
   const hidden = { value: false };
   const themes: string[] = [];
   const reload = vi.fn();
-  const env: ShellEnv = {
-    kind: "money",
-    openStorage: async () => storage,
-    seed: seedVault,
-    crypto: fast,
-    locks: null,
+  const env = testShellEnv(storage, {
     now: () => clock.now,
     isHidden: () => hidden.value,
     reload,
-    applyTheme: (t) => themes.push(t),
-    download: vi.fn(),
-    persist: vi.fn(),
-    closeWindow: () => null,
-    url: "http://localhost/index.html",
-    replaceUrl: vi.fn(),
+    applyTheme: (t) => void themes.push(t),
     ...overrides,
-  };
+  });
   return { shell: new ShellController(env), storage, env, reload, clock, hidden, themes };
-}
-
-/** A stored vault protected by PASS (no device key). */
-async function protectedStorage(prefs: Record<string, unknown> = {}): Promise<MemoryStorage> {
-  const storage = memoryStorage();
-  const maker = new VaultStore({ storage, kind: "money", crypto: fast, locks: null });
-  const seed = seedVault();
-  await maker.create(PASS, { ...seed, prefs: { ...seed.prefs, ...prefs } });
-  return storage;
 }
 
 function workspace(overrides: Partial<WorkspaceController> = {}): WorkspaceController {
