@@ -58,6 +58,11 @@ int main() {
   inputs.bridge_shim = orlo_bridge_shim;
   inputs.chrome_script = orlo_chrome_script;
 
+#ifdef ORLO_TEST_HOST
+  // Lets the tests see a context that cannot be built.
+  if (std::getenv("ORLO_TEST_BREAK_CONTEXT")) inputs.assets.clear();
+#endif
+
   orlo::ContextOutcome built{false, {}, {}};
   if (!orlo::gtk::run_on_big_stack([&] { built = orlo::build_static_context(inputs); })) {
     fatal("unable to create thread with 8MiB stack");
