@@ -2,7 +2,7 @@ import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import type { BrowserContext, BrowserContextOptions, Page } from "playwright-core";
 import type { PageSession } from "./page-session";
-import type { PageServer } from "./server";
+import { declaredPolicy, type PageServer } from "./server";
 
 const read = (path: string) => readFileSync(fileURLToPath(new URL(path, import.meta.url)), "utf8");
 
@@ -22,9 +22,7 @@ export function chromeScript(origins: string[] | null, appName = "Orlo Money"): 
 
 /** The page's own policy, from the document the page build starts from. */
 export function sourcePolicy(): string {
-  const match = /http-equiv="Content-Security-Policy" content="([^"]*)"/.exec(read("../../assets/index.html"));
-  if (!match?.[1]) throw new Error("assets/index.html has no Content-Security-Policy");
-  return match[1];
+  return declaredPolicy(read("../../assets/index.html"), "assets/index.html");
 }
 
 /**

@@ -17,12 +17,16 @@ const contentTypes: Record<string, string> = {
   ".json": "application/json",
 };
 
+/** The Content-Security-Policy a document declares in its meta element; `source` names it in the error. */
+export function declaredPolicy(html: string, source: string): string {
+  const match = /http-equiv="Content-Security-Policy" content="([^"]*)"/.exec(html);
+  if (!match?.[1]) throw new Error(`${source} has no Content-Security-Policy`);
+  return match[1];
+}
+
 /** The policy the page's own document declares, sent as a header too, as the host does. */
 export async function pagePolicy(): Promise<string> {
-  const html = await readFile(join(pageRoot, "index.html"), "utf8");
-  const match = /http-equiv="Content-Security-Policy" content="([^"]*)"/.exec(html);
-  if (!match?.[1]) throw new Error("build/page/index.html has no Content-Security-Policy");
-  return match[1];
+  return declaredPolicy(await readFile(join(pageRoot, "index.html"), "utf8"), "build/page/index.html");
 }
 
 export interface PageServer {
