@@ -9,7 +9,6 @@ packages=(
   build-essential cmake pkg-config git
   libgtk-4-dev libwebkitgtk-6.0-dev libbrotli-dev libgtest-dev
   chromium xvfb xdotool x11-utils openbox imagemagick procps
-  nodejs npm
 )
 
 missing=()
@@ -21,9 +20,14 @@ if ((${#missing[@]})); then
   sudo_cmd=""
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
 fi
 
+# Node.js comes with the machine (20 or newer); Debian 12's own nodejs is too old for Vite.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  echo "Node.js 20 or newer with npm is needed; install it, then run this again." >&2
+  exit 1
+fi
 node_major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)
 if [ "$node_major" -lt 20 ]; then
   echo "Node.js 20 or newer is needed (found $(node --version 2>/dev/null || echo none))." >&2
