@@ -1,4 +1,5 @@
-// Test build only: reports the page's load and first paint over the test report channel.
+// Test build only: reports the page's load and first paint over the test report channel, and
+// (opt-in) what the page shows.
 (() => {
   if (window.top !== window) return;
   const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.orloTest;
@@ -20,9 +21,80 @@
     });
     observer.observe(app, { childList: true });
   };
+  // Opt-in watcher for tests that drive the real page (the "watch" test scenario sets the flag
+  // in localStorage, so note windows opened later watch too): reports every newly shown text of
+  // headings and paragraphs, alerts, every button's label with its centre in window
+  // coordinates (for xdotool), address changes and uncaught page errors.
+  let watching = false;
+  try {
+    watching = localStorage.getItem("orlo-test-watch") === "1";
+  } catch {
+    // no storage on this document: nothing to watch
+  }
+  const squash = (text) => String(text || "").replace(/\s+/g, " ").trim();
+  const seen = new Set();
+  let shownUrl = "";
+  const scan = () => {
+    if (location.href !== shownUrl) {
+      shownUrl = location.href;
+      report("url " + shownUrl);
+    }
+    const lines = [];
+    for (const element of document.querySelectorAll("h1, h2, p")) {
+      const text = squash(element.textContent);
+      if (text) lines.push("text " + text);
+    }
+    for (const element of document.querySelectorAll("[role=alert]")) {
+      const text = squash(element.textContent);
+      if (text) lines.push("alert " + text);
+    }
+    for (const button of document.querySelectorAll("button")) {
+      const label = squash(button.getAttribute("aria-label") || button.textContent);
+      const box = button.getBoundingClientRect();
+      if (!label || box.width === 0 || box.height === 0) continue;
+      lines.push(`button ${label} at ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`);
+    }
+    for (const line of lines) {
+      if (seen.has(line)) continue;
+      seen.add(line);
+      report(line);
+    }
+  };
+  const watch = () => {
+    let pending = 0;
+    const soon = () => {
+      clearTimeout(pending);
+      pending = setTimeout(scan, 100);
+    };
+    new MutationObserver(soon).observe(document.documentElement, {
+      childList: true,
+      subtree: true,
+      characterData: true,
+      attributes: true,
+    });
+    soon();
+    // History changes move no nodes: the address is polled as well.
+    setInterval(() => location.href !== shownUrl && soon(), 250);
+  };
+  if (watching) {
+    window.addEventListener("error", (event) => report("page-error " + squash(event.message)));
+    window.addEventListener("unhandledrejection", (event) => {
+      const reason = event.reason;
+      report("page-rejection " + squash(reason instanceof Error ? reason.message : reason));
+    });
+  }
+
   if (document.readyState === "loading") {
-    document.addEventListener("DOMContentLoaded", whenContent, { once: true });
+    document.addEventListener(
+      "DOMContentLoaded",
+      () => {
+        whenContent();
+        if (watching) watch();
+      },
+      { once: true },
+    );
   } else {
     whenContent();
+    if (watching) watch();
   }
 })();

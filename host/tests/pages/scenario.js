@@ -65,6 +65,13 @@
       }
     },
 
+    // Turns on the page watcher of the report script for this profile, then opens the app.
+    async watch() {
+      localStorage.setItem("orlo-test-watch", "1");
+      report("watching");
+      location.replace("/index.html");
+    },
+
     async notes() {
       report("ready");
       for (let i = 1; i <= 8; i += 1) report("note " + (await call("vanta_new_window", { token: token() })));
