@@ -71,7 +71,7 @@ const best = (a: Timing, b: Timing): Timing => ({ wall: Math.min(a.wall, b.wall)
  * checkVault of freshly parsed content against JSON.parse of the same text, measured in
  * pairs (parse, then check) so both see the same load; the fastest of each side.
  */
-function openingFigures(text: string, runs = 9): { parse: Timing; check: Timing } {
+function openingFigures(text: string, runs = 9, after?: (state: VaultState) => void): { parse: Timing; check: Timing } {
   let parse: Timing = { wall: Infinity, cpu: Infinity };
   let check: Timing = { wall: Infinity, cpu: Infinity };
   for (let i = 0; i < runs; i++) {
@@ -79,7 +79,13 @@ function openingFigures(text: string, runs = 9): { parse: Timing; check: Timing 
     let content: VaultContent | undefined;
     parse = best(parse, timed(() => void (content = JSON.parse(text) as VaultContent)));
     collect();
-    check = best(check, timed(() => void checkVault(content)));
+    check = best(
+      check,
+      timed(() => {
+        const state = checkVault(content);
+        after?.(state);
+      }),
+    );
   }
   return { parse, check };
 }
@@ -171,6 +177,10 @@ it("store benchmark (20,000 records)", async () => {
     collect();
     const full = openingFigures(text);
     opening.push(openingLine("checkVault + state, all checks", full));
+    // What the user waits for: the check, then the first transaction list of the vault.
+    const { transactionRows } = await import("../app/money/transactions");
+    const firstList = openingFigures(text, 9, (state) => void transactionRows(state));
+    opening.push(openingLine("the same + first transactionRows", firstList));
     const { changed, swapped } = oneChange(text, target);
     const fullRecheck = fastestWith(swapped, (c) => void checkVault(c, { previous: changed }));
     report("re-check after one change, all checks", fullRecheck, parse);

@@ -78,8 +78,29 @@ function onField<T>(field: string, run: () => T): T {
  * order and `tags` present (empty when it was absent).
  */
 export function validateMoneyDetails(value: unknown): MoneyDetails {
+  return checkedDetails(value, false);
+}
+
+/** The keys of details already in their usual order, without and with splits. */
+const USUAL_KEYS = DETAIL_FIELDS.map(([key]) => key) as readonly string[];
+
+function inUsualOrder(keys: readonly string[]): boolean {
+  if (keys.length !== USUAL_KEYS.length && !(keys.length === USUAL_KEYS.length + 1 && keys[USUAL_KEYS.length] === 'splits')) {
+    return false;
+  }
+  for (let i = 0; i < USUAL_KEYS.length; i++) if (keys[i] !== USUAL_KEYS[i]) return false;
+  return true;
+}
+
+/**
+ * `validateMoneyDetails`; with `reuse`, an object whose keys are already in their usual
+ * order is returned itself instead of a copy (only for objects nobody else holds, such as
+ * a fresh JSON.parse result: every record's details are parsed on opening a vault).
+ */
+function checkedDetails(value: unknown, reuse: boolean): MoneyDetails {
   if (!isPlainObject(value)) fail('Invalid record details');
-  for (const key of Object.keys(value)) {
+  const keys = Object.keys(value);
+  for (const key of keys) {
     if (!DETAIL_KEYS.has(key)) fail('Unknown record detail');
   }
   for (const [key, label] of DETAIL_FIELDS) {
@@ -102,6 +123,7 @@ export function validateMoneyDetails(value: unknown): MoneyDetails {
   const date = value['date'] as string;
   const category = value['category'] as string;
   if (date === '' || category.trim() === '') fail('Add a date and category', date === '' ? 'date' : 'category');
+  if (reuse && inUsualOrder(keys)) return value as unknown as MoneyDetails;
   const details: MoneyDetails = {
     entryType,
     date,
@@ -180,7 +202,7 @@ export function parseMoneyDetailsText(text: string): MoneyDetails {
   } catch {
     fail('Invalid record details');
   }
-  return validateMoneyDetails(value);
+  return checkedDetails(value, true);
 }
 
 interface DetailsSource {

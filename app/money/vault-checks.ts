@@ -7,14 +7,20 @@ import type { NoteProperty, VaultRecord } from '../store/types';
 import { bodyFacet } from '../notes/note-properties';
 import { checkFinanceIntegrity, financeDataOf } from './accounts';
 import { parseFinanceText } from './finance-records';
-import { parseMoneyDetailsText } from './money-details';
+import { parseMoneyDetailsText, readMoneyDetails } from './money-details';
 import { installScheduleAndMarkChecks } from './vault-checks-b';
 
-/** The stored details of a record: checked unless empty (an empty text reads as the defaults). */
-export function checkDetailsProperty(property: NoteProperty): void {
+/**
+ * The stored details of a record: checked unless empty (an empty text reads as the
+ * defaults). For a note the text is parsed through the record's details cache, so the
+ * views shown after opening a vault find every record's details already parsed.
+ */
+export function checkDetailsProperty(property: NoteProperty, record?: VaultRecord): void {
   const value = property.value;
   if (typeof value !== 'string') throw new Error('Invalid record details');
-  if (value !== '') parseMoneyDetailsText(value);
+  if (value === '') return;
+  if (record !== undefined && bodyFacet(record)) readMoneyDetails(record);
+  else parseMoneyDetailsText(value);
 }
 
 /**
@@ -33,7 +39,7 @@ let installed = false;
 export function installMoneyVaultChecks(): void {
   if (installed) return;
   installed = true;
-  registerVaultCheck('recordDetails', (property) => checkDetailsProperty(property));
+  registerVaultCheck('recordDetails', (property, record) => checkDetailsProperty(property, record));
   registerVaultCheck('financeRecord', (property, record) => checkFinanceProperty(property, record));
   registerVaultCheck('financeCross', (records) => checkFinanceIntegrity(records));
   installScheduleAndMarkChecks();
