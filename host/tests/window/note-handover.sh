@@ -34,4 +34,6 @@ wait_report "main url orlo://localhost/index.html\?.*${session}" 10
 if grep -Eq "^[0-9]+ [a-z0-9-]+ (page-error|page-rejection|alert) " "$REPORT"; then
   fail "a window reported a failure"
 fi
-echo "ok: the note window received the vault and shows '$note_shows'"
+# For the record: the key crossed between web processes when each window has its own.
+processes=$(pgrep -c -P "$HOST_PID" -f WebKitWebProcess || true)
+echo "ok: the note window received the vault and shows '$note_shows' ($processes web processes)"
