@@ -24,7 +24,8 @@
   // Opt-in watcher for tests that drive the real page (the "watch" test scenario sets the flag
   // in localStorage, so note windows opened later watch too): reports every newly shown text of
   // headings and paragraphs, alerts, every button's label with its centre in window
-  // coordinates (for xdotool), address changes and uncaught page errors.
+  // coordinates (for xdotool), changes of the address and the document's theme, and uncaught
+  // page errors.
   let watching = false;
   try {
     watching = localStorage.getItem("orlo-test-watch") === "1";
@@ -34,10 +35,16 @@
   const squash = (text) => String(text || "").replace(/\s+/g, " ").trim();
   const seen = new Set();
   let shownUrl = "";
+  let shownTheme = null;
   const scan = () => {
     if (location.href !== shownUrl) {
       shownUrl = location.href;
       report("url " + shownUrl);
+    }
+    const theme = document.documentElement.dataset.theme || "";
+    if (theme !== shownTheme) {
+      shownTheme = theme;
+      report("theme " + theme);
     }
     const lines = [];
     for (const element of document.querySelectorAll("h1, h2, p")) {

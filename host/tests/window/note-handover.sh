@@ -1,6 +1,7 @@
 # The real page in the real host: a first start creates the vault, a click on "Open in new
 # window" opens a note window through vanta_new_window, and that window receives the unlocked
-# vault over the handover channel (a cloned non-extractable key) and shows the inbox record.
+# vault over the handover channel (a cloned non-extractable key) and shows the inbox record;
+# a write in the main window then reaches the note window over the session channel.
 source "$(dirname "$0")/lib.sh"
 start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
 wait_report "main watching" 30
@@ -30,6 +31,17 @@ note_url=$(grep -E "note-1 url .*vanta-session=" "$REPORT" | tail -1)
 ! grep -q "vanta-window=" <<<"$note_url" || fail "token still in the note window's address: $note_url"
 session=$(grep -Eo "vanta-session=[0-9a-f-]{36}" <<<"$note_url")
 wait_report "main url orlo://localhost/index.html\?.*${session}" 10
+
+# The session works between the windows as well: a write in the main window (its theme, a
+# preference saved under the cross-window write lock) reaches the note window's page.
+last_line() { grep -E -- "$1" "$REPORT" | tail -1; }
+theme=$(last_line "note-1 theme " | awk '{print $NF}')
+[ "$theme" = dark ] && other=light || other=dark
+read -r x y < <(last_line "main button Switch colour theme at " | awk '{print $(NF-1), $NF}')
+xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus --sync "$main"
+xdotool mousemove --window "$main" "$x" "$y" click 1
+wait_report "main theme ${other}$" 10
+wait_report "note-1 theme ${other}$" 15
 
 if grep -Eq "^[0-9]+ [a-z0-9-]+ (page-error|page-rejection|alert) " "$REPORT"; then
   fail "a window reported a failure"
