@@ -3,10 +3,12 @@
 # vault over the handover channel (a cloned non-extractable key) and shows the inbox record;
 # a write in the main window then reaches the note window over the session channel.
 source "$(dirname "$0")/lib.sh"
+# The newest report line that matches (a button's latest position).
+last_line() { grep -E -- "$1" "$REPORT" | tail -1; }
 start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
 wait_report "main watching" 30
 wait_report "main button Open in new window at [0-9]+ [0-9]+$" 60
-read -r x y < <(report_line "main button Open in new window at " | awk '{print $(NF-1), $NF}')
+read -r x y < <(last_line "main button Open in new window at " | awk '{print $(NF-1), $NF}')
 main=$(host_windows | head -1)
 [ -n "$main" ] || fail "no main window"
 shown=$(report_line "main text Inbox folder: " | sed 's/.* text Inbox folder: //')
@@ -34,7 +36,6 @@ wait_report "main url orlo://localhost/index.html\?.*${session}" 10
 
 # The session works between the windows as well: a write in the main window (its theme, a
 # preference saved under the cross-window write lock) reaches the note window's page.
-last_line() { grep -E -- "$1" "$REPORT" | tail -1; }
 theme=$(last_line "note-1 theme " | awk '{print $NF}')
 [ "$theme" = dark ] && other=light || other=dark
 read -r x y < <(last_line "main button Switch colour theme at " | awk '{print $(NF-1), $NF}')
