@@ -145,6 +145,31 @@ function sorter(sort: ListSort): (a: TransactionRow, b: TransactionRow) => numbe
   return byDateNewest;
 }
 
+/**
+ * `rows` in `byDateNewest` order. A list of all dates holds thousands of rows over far
+ * fewer days, so the rows are grouped by day, the days sorted, and only rows sharing a
+ * day compared in full: the same order as sorting with `byDateNewest` (the grouping
+ * keeps input order, and both sorts are stable), at a fraction of the comparisons.
+ */
+export function sortByDateNewest(rows: TransactionRow[]): TransactionRow[] {
+  if (rows.length < 64) return rows.sort(byDateNewest);
+  const byDay = new Map<string, TransactionRow[]>();
+  for (const row of rows) {
+    const day = row.details.date;
+    const group = byDay.get(day);
+    if (group) group.push(row);
+    else byDay.set(day, [row]);
+  }
+  const days = [...byDay.keys()].sort((a, b) => (a < b ? 1 : a > b ? -1 : 0));
+  let i = 0;
+  for (const day of days) {
+    const group = byDay.get(day) as TransactionRow[];
+    if (group.length > 1) group.sort(byDateNewest);
+    for (const row of group) rows[i++] = row;
+  }
+  return rows;
+}
+
 /** The rows a list shows for its filter, in the filter's order. */
 export function filterTransactions(rows: readonly TransactionRow[], filter: ListFilter): TransactionRow[] {
   const matches = queryMatcher(filter.query);
@@ -158,12 +183,12 @@ export function filterTransactions(rows: readonly TransactionRow[], filter: List
     if (filter.tag && !parseTags(d.tags).some((t) => t.toLowerCase() === filter.tag)) return false;
     return matches(row);
   });
-  return out.sort(sorter(filter.sort));
+  return filter.sort === "date" ? sortByDateNewest(out) : out.sort(sorter(filter.sort));
 }
 
 /** Search over all rows in every currency and period, newest first. */
 export function searchTransactions(rows: readonly TransactionRow[], query: string): TransactionRow[] {
-  return rows.filter(queryMatcher(query)).sort(byDateNewest);
+  return sortByDateNewest(rows.filter(queryMatcher(query)));
 }
 
 /** The part of a row a list total counts: the allocations of one category, or the full amount. */
