@@ -81,8 +81,18 @@ describe("start-up", () => {
     expect(h.themes.at(-1)).toBe("dark");
   });
 
-  it("reports unreadable storage", async () => {
-    const h = harness(memoryStorage(), { openStorage: () => Promise.reject(new Error("blocked")) });
+  it.each([
+    ["cannot be opened", async () => ({ openStorage: () => Promise.reject(new Error("blocked")) })],
+    [
+      "cannot read its device access",
+      async () => {
+        const storage = await protectedStorage();
+        storage.readDeviceAccess = () => Promise.reject(new Error("Cannot read device access"));
+        return { openStorage: async () => storage };
+      },
+    ],
+  ])("reports storage that %s", async (_case, make) => {
+    const h = harness(memoryStorage(), await make());
     await h.shell.start();
     expect(h.shell.getState()).toMatchObject({ loading: false, errorText: MSG.storageUnavailable, unlocked: false });
   });

@@ -159,7 +159,6 @@ export class ShellController {
     // Mounting twice (a development double render) must not open a second store.
     if (this.started) return;
     this.started = true;
-    let storeReady = false;
     try {
       const storage = await this.env.openStorage();
       this.store = new VaultStore({
@@ -171,7 +170,6 @@ export class ShellController {
       });
       const sealed = await this.store.readSealed();
       this.set({ vaultExists: sealed !== null, storageReady: true });
-      storeReady = true;
       const token = this.url.searchParams.get("vanta-window");
       if (token !== null) {
         await this.receiveVault(token);
@@ -182,8 +180,9 @@ export class ShellController {
       this.set({ loading: false });
       if (sealed === null || access !== null) await this.unlock(true);
     } catch {
-      if (!storeReady) this.set({ loading: false, openingNoteWindow: false, errorText: MSG.storageUnavailable });
-      else this.set({ loading: false, openingNoteWindow: false });
+      // Unlock and the hand-over report their own failures; what reaches here is the
+      // database failing to open or to read ("current" or "device-access").
+      this.set({ loading: false, openingNoteWindow: false, errorText: MSG.storageUnavailable });
     }
   }
 
