@@ -61,6 +61,8 @@ describe("app shell", () => {
     render(<AppShell shell={shell} Workspace={FakeWorkspace} />);
     expect(screen.getByRole("main", { name: "Opening entry window" })).toBeTruthy();
     expect(screen.getByRole("status").textContent).toBe("Opening entry window…");
+    // The top bar stands above every screen shown while not unlocked, the loading one too.
+    expect(screen.getByRole("group", { name: "Vault controls" })).toBeTruthy();
     await screen.findByRole("button", { name: "Unlock your space" }, { timeout: 5000 });
     const tools = screen.getByRole("group", { name: "Vault controls" });
     expect(tools.querySelectorAll("button")).toHaveLength(1);

@@ -89,13 +89,7 @@ export function AppShell({ shell, Workspace = WorkspaceFrame, win = window }: Ap
   );
 
   let body;
-  if (loading || openingNoteWindow) {
-    body = (
-      <main className="shell-loading" aria-label="Opening entry window">
-        <p role="status">{MSG.openingWindow}</p>
-      </main>
-    );
-  } else if (unlocked && vault) {
+  if (unlocked && vault && !loading && !openingNoteWindow) {
     const inert = curtain || closing || busy || restore.open;
     body = (
       <>
@@ -137,17 +131,23 @@ export function AppShell({ shell, Workspace = WorkspaceFrame, win = window }: Ap
           {tools}
         </header>
         {lines}
-        <LockScreen
-          vaultExists={state.vaultExists}
-          storageReady={state.storageReady}
-          busy={busy}
-          passphrase={state.passphrase}
-          repeat={state.repeat}
-          restoreOpen={restore.open}
-          onField={(field, value) => shell.setField(field, value)}
-          onSubmit={() => void shell.unlock(false)}
-          onRestore={() => shell.toggleRestore()}
-        />
+        {loading || openingNoteWindow ? (
+          <main className="shell-loading" aria-label="Opening entry window">
+            <p role="status">{MSG.openingWindow}</p>
+          </main>
+        ) : (
+          <LockScreen
+            vaultExists={state.vaultExists}
+            storageReady={state.storageReady}
+            busy={busy}
+            passphrase={state.passphrase}
+            repeat={state.repeat}
+            restoreOpen={restore.open}
+            onField={(field, value) => shell.setField(field, value)}
+            onSubmit={() => void shell.unlock(false)}
+            onRestore={() => shell.toggleRestore()}
+          />
+        )}
       </>
     );
   }
