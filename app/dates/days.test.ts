@@ -186,7 +186,9 @@ describe("clock", () => {
       }
       expect([...seen]).toEqual([parseTimestamp("2026-06-02T00:30:00")]);
     } finally {
-      process.env.TZ = before;
+      // Assigning undefined would leave the text "undefined" as the zone.
+      if (before === undefined) delete process.env.TZ;
+      else process.env.TZ = before;
     }
   });
 });

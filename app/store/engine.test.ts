@@ -76,6 +76,14 @@ describe("execOp", () => {
     expect(entry.toast).toEqual({ text: "Flash", undo: false });
   });
 
+  it("create fills aliases and archived also when they are given as undefined", () => {
+    defineOnce("t.undef", (ctx) =>
+      void ctx.create({ id: "note:u", type: "item", slug: "u", title: "U", aliases: undefined, archived: undefined, body: { folder: "folder:notes-inbox" } }),
+    );
+    const rec = run(seeded(), "t.undef", {}).state.recs.get("note:u")!;
+    expect([rec.aliases, rec.archived]).toEqual([[], null]);
+  });
+
   it("refuses to create an id that is live or a former id", () => {
     let s = run(seeded(), "t.create", { id: "note:1", title: "A", extra: { ids: ["note:old"] } }).state;
     expect(fails(() => run(s, "t.create", { id: "note:1", title: "B" }))).toMatchObject({ code: "invalid", message: "note:1 already exists" });

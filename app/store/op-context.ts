@@ -93,10 +93,11 @@ export class WorkingContext implements OpContext {
 
   create(record: NewRecord): VaultRecord {
     if (this.resolve(record.id)) throw new OpError("invalid", `${record.id} already exists`);
+    // A key given as undefined counts as not given, so it still gets its default.
     const rec = dropUndefined({
-      aliases: [],
-      archived: null,
       ...record,
+      aliases: record.aliases ?? [],
+      archived: record.archived === undefined ? null : record.archived,
       created: this.now,
       updated: this.now,
       createdBy: this.who,
