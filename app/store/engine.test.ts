@@ -130,6 +130,14 @@ describe("execOp", () => {
     expect(err.field).toBe(field);
   });
 
+  it("checks every changed item before any person's identity numbers", () => {
+    defineOnce("t.twofaults", (ctx) => {
+      ctx.patch("person:me", { note: "Passport no. PA 1234567" });
+      ctx.create({ id: "note:t", type: "item", slug: "t", title: "", body: { folder: "folder:notes-inbox" } });
+    });
+    expect(fails(() => run(seeded(), "t.twofaults", {})).message).toBe("An item needs a title");
+  });
+
   it("turns plain errors into invalid and changes nothing", () => {
     const s = run(seeded(), "t.create", { id: "note:1", title: "A" }).state;
     const err = fails(() => run(s, "t.throw", { id: "note:1", message: "Broken rule" }));

@@ -108,11 +108,9 @@ function execInner(state: VaultState, call: OpCall, env: OpEnv): ExecOutcome {
   markOutside(ctx);
 
   const changes = ctx.changes();
-  for (const c of changes) {
-    if (c.kind !== "rec" || !c.after) continue;
-    checkItemRules(c.after);
-    checkIdentityNumbers(c.after);
-  }
+  // Every item first, then every person and organisation: an item's refusal wins.
+  for (const c of changes) if (c.kind === "rec" && c.after) checkItemRules(c.after);
+  for (const c of changes) if (c.kind === "rec" && c.after) checkIdentityNumbers(c.after);
   const actor = env.actor ?? call.actor;
   checkWikiGuard(changes, actor, {
     typeOf: (id) => (ctx.get(id) ?? state.recs.get(id))?.type,
