@@ -153,6 +153,16 @@ describe('checkFinanceIntegrity', () => {
     expect(() => checkFinanceIntegrity([...base, ...extra])).toThrow(message);
   });
 
+  // Several broken rules at once: the earlier rule's message wins, whatever the record order.
+  it.each<[string, VaultRecord[], string]>([
+    ['an archived account after a duplicate rate', [acct('note:c', 'Old', 'EUR', '2024-04-01T00:00:00'), rate('USD', 'EUR'), rate('USD', 'EUR')], 'Duplicate finance settings'],
+    ['an archived checkpoint after a duplicate identity', [check('note:a', '2024-03-02', '2024-04-01T00:00:00'), acct('note:c', 'savings')], 'Duplicate account identity'],
+    ['a broken transfer after an archived account', [move({ to: 'note:zzz' }), acct('note:c', 'Old', 'EUR', '2024-04-01T00:00:00')], 'Accounts and reconciliation history must remain active'],
+    ['a broken checkpoint listed before a broken transfer', [check('note:zzz'), move({ to: 'note:zzz' })], 'Invalid transfer account or amounts'],
+  ])('checks in order: %s', (_name, extra, message) => {
+    expect(() => checkFinanceIntegrity([...base, ...extra])).toThrow(message);
+  });
+
   it.each<[string, VaultRecord[]]>([
     ['a sound ledger', [move({}), check('note:a'), rate('USD', 'EUR'), rate('EUR', 'USD'), policy('Groceries'), policy('Groceries', 'USD')]],
     ['the same name in two currencies', [acct('note:c', 'Checking', 'GBP')]],

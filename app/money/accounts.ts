@@ -200,14 +200,15 @@ export function combinedValuation(
  * checkpoints never archived, transfers and checkpoints pointing at live accounts.
  */
 export function checkFinanceIntegrity(records: readonly VaultRecord[]): void {
+  // The rules run in a fixed order, each over the whole vault, so a vault that
+  // breaks several of them is always refused with the same message.
   const active: FinanceRow[] = [];
+  let archivedHistory = false;
   for (const record of records) {
     const data = financeDataOf(record);
     if (!data) continue;
     if (record.archived) {
-      if (data.kind === 'account' || data.kind === 'reconciliation') {
-        throw new Error('Accounts and reconciliation history must remain active');
-      }
+      if (data.kind === 'account' || data.kind === 'reconciliation') archivedHistory = true;
       continue;
     }
     active.push({ record, data });
@@ -233,21 +234,23 @@ export function checkFinanceIntegrity(records: readonly VaultRecord[]): void {
     identities.add(identity);
     accounts.set(record.id, data);
   }
+  if (archivedHistory) throw new Error('Accounts and reconciliation history must remain active');
   for (const { data } of active) {
-    if (data.kind === 'transfer') {
-      const from = accounts.get(data.from);
-      const to = accounts.get(data.to);
-      const sound =
-        from !== undefined &&
-        to !== undefined &&
-        data.date >= from.date &&
-        data.date >= to.date &&
-        (from.currency !== to.currency || amountToCents(data.sent) === amountToCents(data.received));
-      if (!sound) throw new Error('Invalid transfer account or amounts');
-    } else if (data.kind === 'reconciliation') {
-      const account = accounts.get(data.account);
-      if (!account || data.date < account.date) throw new Error('Invalid reconciliation account');
-    }
+    if (data.kind !== 'transfer') continue;
+    const from = accounts.get(data.from);
+    const to = accounts.get(data.to);
+    const sound =
+      from !== undefined &&
+      to !== undefined &&
+      data.date >= from.date &&
+      data.date >= to.date &&
+      (from.currency !== to.currency || amountToCents(data.sent) === amountToCents(data.received));
+    if (!sound) throw new Error('Invalid transfer account or amounts');
+  }
+  for (const { data } of active) {
+    if (data.kind !== 'reconciliation') continue;
+    const account = accounts.get(data.account);
+    if (!account || data.date < account.date) throw new Error('Invalid reconciliation account');
   }
 }
 
