@@ -18,11 +18,21 @@ std::string safe_download_name(std::string_view suggested) {
 }
 
 std::string numbered_download_name(std::string_view name, int n) {
-  if (n <= 1) return std::string(name);
+  const std::string suffix = n <= 1 ? std::string() : " (" + std::to_string(n) + ")";
   const auto dot = name.rfind('.');
-  const std::string suffix = " (" + std::to_string(n) + ")";
-  if (dot == std::string_view::npos || dot == 0) return std::string(name) + suffix;
-  return std::string(name.substr(0, dot)) + suffix + std::string(name.substr(dot));
+  // An "extension" longer than any real one is part of the name and may be shortened.
+  const bool has_ext = dot != std::string_view::npos && dot != 0 && name.size() - dot <= 32;
+  std::string_view stem = has_ext ? name.substr(0, dot) : name;
+  const std::string_view ext = has_ext ? name.substr(dot) : std::string_view();
+  // The file system takes at most 255 bytes per name; a long attachment name in a multi-byte
+  // script would otherwise make the download fail. Cut the stem on a character boundary.
+  const std::size_t room = kMaxFileNameBytes - suffix.size() - ext.size();
+  if (stem.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+    stem = stem.substr(0, cut);
+  }
+  return std::string(stem) + suffix + std::string(ext);
 }
 
 }  // namespace orlo

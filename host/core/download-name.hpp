@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,12 @@ namespace orlo {
 // path component (no directories, no control characters, never "." or ".."), or "download".
 std::string safe_download_name(std::string_view suggested);
 
+// The longest file name, in bytes, that the file systems of the download folder accept.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+
 // "name.ext" for n <= 1, otherwise "name (n).ext", so a second backup on the same day does not
-// collide with the first.
+// collide with the first. The result fits kMaxFileNameBytes: a longer name loses the end of its
+// stem (never part of a UTF-8 character), keeping the number and the extension.
 std::string numbered_download_name(std::string_view name, int n);
 
 }  // namespace orlo
