@@ -152,7 +152,11 @@ function checkImportDetails(details: MoneyDetails): void {
   }
 }
 
-/** The duplicate key: day, type, amount, currency, account, payee and title; category, tags, splits and memo do not count. */
+/**
+ * The duplicate key: day, type, amount, currency, account, payee and title; category, tags, splits and memo do not count.
+ * The title's runs of white space count as one space, as they do once the entry is created (a note's title is
+ * stored collapsed), so that a statement imported once is recognised when it is imported again.
+ */
 export function duplicateKey(title: string, details: Pick<MoneyDetails, "date" | "entryType" | "amount" | "currency" | "account" | "payee">): string {
   return JSON.stringify([
     details.date,
@@ -161,7 +165,7 @@ export function duplicateKey(title: string, details: Pick<MoneyDetails, "date" |
     details.currency,
     details.account.trim().toLowerCase(),
     details.payee.trim().toLowerCase(),
-    title.trim().toLowerCase(),
+    title.replace(/\s+/g, " ").trim().toLowerCase(),
   ]);
 }
 

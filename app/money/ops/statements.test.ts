@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { contentHash } from "../../store/content-hash";
 import { duplicateMatchHash, noMatchHash, type ImportEntry } from "../csv-import";
 import { clearRows, readReviewMark, snapshotTransactions } from "../review-marks";
 import { transactionRows } from "../transactions";
@@ -41,6 +42,14 @@ describe("money.statement.import", () => {
     expect(args.matches[0]).not.toBe(noMatchHash);
     await kit.run("money.statement.import", args);
     expect(kit.rec("note:i1")).toBeDefined();
+  });
+
+  it("recognises an imported row as a duplicate when the statement is imported again, also with runs of spaces in its description", async () => {
+    const kit = await moneyKit();
+    const spaced = entry("note:i1", { title: "CARD PAYMENT  Corner\tshop" });
+    await kit.run("money.statement.import", reviewed(kit, [spaced]));
+    expect(kit.rec("note:i1")!.title).toBe("CARD PAYMENT Corner shop");
+    expect(reviewed(kit, [{ ...spaced, id: "note:i2" }]).matches[0]).toBe(contentHash("note:i1"));
   });
 
   it("refuses the whole import when a matching transaction was added since the review", async () => {
