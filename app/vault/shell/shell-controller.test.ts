@@ -421,6 +421,34 @@ describe("backups", () => {
     expect(h.shell.getState()).toMatchObject({ statusText: MSG.restored, restore: { open: false, passphrase: "", confirmed: false, fileName: "" } });
   });
 
+  it("keeps the dialog while a restore runs; closing it later forgets the file, the passphrase and the tick", async () => {
+    const backup = await protectedStorage();
+    const h = harness();
+    await h.shell.start();
+    const before = h.storage.current;
+    h.shell.openRestore();
+    h.shell.setRestoreFile(fileOf(backup.current!));
+    h.shell.setRestoreField({ passphrase: PASS, confirmed: true });
+    const running = h.shell.restoreBackup();
+    // The unprotected vault's own backup asks for a passphrase first: the restore is busy.
+    await vi.waitFor(() => expect(h.shell.getState().prompt?.title).toBe("Choose a backup passphrase"));
+    h.shell.closeRestore();
+    expect(h.shell.getState().restore).toMatchObject({ open: true, fileName: "orlo-money-2026-12-15.vanta" });
+    h.shell.answerPrompt(null);
+    await running;
+    expect(h.storage.current).toBe(before);
+    expect(h.shell.getState().errorText).toBe(MSG.restoreFailed);
+
+    h.shell.closeRestore();
+    expect(h.shell.getState().restore).toEqual({ open: false, passphrase: "", confirmed: false, fileName: "" });
+    h.shell.openRestore();
+    h.shell.setRestoreField({ passphrase: PASS, confirmed: true });
+    await h.shell.restoreBackup();
+    expect(h.shell.getState().busy).toBe(false);
+    expect(h.storage.current).toBe(before);
+    expect(h.env.download).not.toHaveBeenCalled();
+  });
+
   it("refuses to replace a stored vault from the lock screen", async () => {
     const backup = await protectedStorage();
     const h = harness(await protectedStorage());
