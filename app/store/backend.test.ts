@@ -271,6 +271,33 @@ describe("windows sharing the vault", () => {
     expect(storage.writes).toBe(4);
   });
 
+  it("a failing loaded callback neither fails a stored change nor keeps the state behind the content", async () => {
+    const a = await openWindow(true);
+    const vault = new VaultStore({ storage, kind: "money", locks });
+    const { content } = await vault.open((await storage.readSealed())!, key);
+    vault.attachSession({ closed: false, changed: () => undefined });
+    const b = createLocalBackend({
+      content,
+      save: vault.save,
+      access: vault.access,
+      loaded: () => {
+        throw new Error("the workspace's copies broke");
+      },
+    });
+    const remote: number[] = [];
+    b.onRemote((s) => remote.push(s.rev));
+    const own = await b.submit(call(NOTE_OP, { id: "note:b", title: "Food" }));
+    expect(own.kind).toBe("applied");
+    await a.backend.submit(call(NOTE_OP, { id: "note:a", title: "Rent" }));
+    // B reads A's write in; its listeners get the new state even though `loaded` threw.
+    await b.refresh();
+    expect(remote).toHaveLength(1);
+    const next = await b.submit(call(NOTE_OP, { id: "note:c", title: "Fuel" }));
+    if (next.kind !== "applied") throw new Error("expected applied");
+    expect([...next.state.recs.keys()]).toEqual([FOLDER, "note:b", "note:a", "note:c"]);
+    expect(b.snapshot().recs.map((r) => r.id)).toEqual([FOLDER, "note:b", "note:a", "note:c"]);
+  });
+
   it("without a session, the second writer gets the compare-and-swap conflict and keeps its state", async () => {
     const a = await openWindow(false);
     const b = await openWindow(false);

@@ -185,7 +185,17 @@ export function changedKeys(base: Prefs, next: Prefs): string[] {
 
 export function createLocalBackend(options: BackendOptions): LocalBackend {
   const { save, access } = options;
-  const loaded = options.loaded ?? (() => undefined);
+  const onLoaded = options.loaded ?? (() => undefined);
+  // By the time the callback runs the content is durable and taken: a fault in the
+  // workspace's copies must not turn a stored change into a reported failure, nor
+  // leave the state behind the content.
+  const loaded = (doc: VaultContent, fromOtherWindow: boolean) => {
+    try {
+      onLoaded(doc, fromOtherWindow);
+    } catch {
+      // The copies catch up with the next change or reload.
+    }
+  };
   const notebookStepOf = options.notebookStep ?? defaultNotebookStep;
   let content: VaultContent | null = privateCopy(options.content);
   let state: VaultState = makeState(content.recs, content.bodies, content.meta.rev);
