@@ -357,7 +357,10 @@ export class ShellController {
     const opening = (async () => {
       await this.workspace?.flush();
       const store = this.store;
-      if (this.state.curtain || !store || store.key === null || store.salt === null) throw new Error(NO_NOTE_WINDOW);
+      // Busy covers a re-key or restore under way: a window opened now would get a key that is about to go.
+      if (this.state.curtain || this.state.busy || !store || store.key === null || store.salt === null) {
+        throw new Error(NO_NOTE_WINDOW);
+      }
       const session = this.session && !this.session.closed ? this.session : this.joinSession(this.env.sessionPlatform?.uuid() ?? globalThis.crypto.randomUUID());
       const client = await handOver(
         { cohort: session.id, key: store.key, salt: store.salt, note: recordId, members: session.members() },

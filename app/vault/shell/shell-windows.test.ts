@@ -112,6 +112,26 @@ describe("note windows", () => {
     expect(bus.openChannels().filter((n) => n.startsWith("vanta-money-window-"))).toEqual([]);
   });
 
+  it("refuses to open a note window while protection is being turned on", async () => {
+    let saved = () => undefined as void;
+    const gate = new Promise<void>((resolve) => void (saved = resolve));
+    const main = openShell("http://localhost/index.html");
+    await main.started;
+    const turning = main.shell.setProtection(true);
+    await vi.waitFor(() => expect(main.shell.getState().prompt).not.toBeNull());
+    // The re-key waits on this window's save; meanwhile a note window is asked for.
+    main.ws.flush = vi.fn(() => gate);
+    main.shell.answerPrompt("a brand new passphrase");
+    await vi.waitFor(() => expect(main.shell.getState().busy).toBe(true));
+    const opening = main.shell.openWindow("note:x");
+    saved();
+    await expect(opening).rejects.toThrow("Unlock the vault before opening a note window");
+    main.ws.flush = vi.fn(async () => undefined);
+    await settle(turning);
+    expect(main.reload).toHaveBeenCalledOnce();
+    expect(windows).toHaveLength(0);
+  });
+
   it("refuses to open a note window while locked or while the lock curtain is up", async () => {
     const main = openShell("http://localhost/index.html", workspace({ flush: vi.fn(async () => Promise.reject(new Error("Draft is stuck."))) }));
     await main.started;
