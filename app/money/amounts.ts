@@ -26,7 +26,7 @@ const RATE_RE = /^(\d{1,5})(?:\.(\d{1,6}))?$/;
 
 /** Whether a value is an unsigned amount text (zero included). */
 export function isAmountText(value: unknown): value is string {
-  return typeof value === 'string' && AMOUNT_RE.test(value);
+  return typeof value === 'string' && parseAmount(value) !== null;
 }
 
 /** Whether a value is a signed balance text. */
@@ -42,12 +42,29 @@ export function isRateText(value: unknown): value is string {
   return /[1-9]/.test(value);
 }
 
+/**
+ * Cents of a text in the amount grammar (`AMOUNT_RE`: 1-9 digits, then optionally a point
+ * and 1-2 digits), or null. Read digit by digit: every view sums thousands of amounts.
+ */
 function parseAmount(text: string): number | null {
-  const m = AMOUNT_RE.exec(text);
-  if (!m) return null;
-  const whole = Number(m[1]);
-  const decimals = (m[2] ?? '').padEnd(2, '0');
-  return whole * 100 + Number(decimals);
+  const n = text.length;
+  let i = 0;
+  let whole = 0;
+  for (; i < n && i < 10; i++) {
+    const digit = text.charCodeAt(i) - 48;
+    if (digit < 0 || digit > 9) break;
+    whole = whole * 10 + digit;
+  }
+  if (i === 0 || i > 9) return null;
+  if (i === n) return whole * 100;
+  const decimals = n - i - 1;
+  if (text.charCodeAt(i) !== 46 || decimals < 1 || decimals > 2) return null;
+  const tenths = text.charCodeAt(i + 1) - 48;
+  if (tenths < 0 || tenths > 9) return null;
+  if (decimals === 1) return whole * 100 + tenths * 10;
+  const hundredths = text.charCodeAt(i + 2) - 48;
+  if (hundredths < 0 || hundredths > 9) return null;
+  return whole * 100 + tenths * 10 + hundredths;
 }
 
 /** Amount text to cents; anything outside the grammar fails with the amount message. */
