@@ -177,4 +177,29 @@ describe("note windows", () => {
     expect(main.shell.vaultStore!.key).not.toBeNull();
     expect(note.shell.vaultStore!.key).not.toBeNull();
   });
+
+  it("turning protection on stops when another window cannot save; that window is told to return to its draft", async () => {
+    const main = openShell("http://localhost/index.html");
+    await main.started;
+    await settle(main.shell.openWindow("note:a"));
+    const note = windows[0]!;
+    await settle(note.started);
+    note.ws.flush = vi.fn(async () => Promise.reject(new Error("Finish the CSV review first.")));
+    const before = storage.current;
+
+    const turning = main.shell.setProtection(true);
+    await vi.waitFor(() => expect(main.shell.getState().prompt).not.toBeNull());
+    main.shell.answerPrompt("a brand new passphrase");
+    await expect(settle(turning)).rejects.toThrow("Finish the CSV review first.");
+    await bus.flush();
+    expect(storage.current).toBe(before);
+    expect(storage.deviceAccess).not.toBeNull();
+    expect(main.shell.getState()).toMatchObject({ unlocked: true, protected: false, busy: false, curtain: false });
+    expect(note.shell.getState()).toMatchObject({
+      curtain: true,
+      curtainMessage: "Password protection could not be changed. Return to your draft.",
+    });
+    expect(main.reload).not.toHaveBeenCalled();
+    expect(note.reload).not.toHaveBeenCalled();
+  });
 });
