@@ -56,7 +56,14 @@ async function unlockedProtected(overrides: Partial<ShellEnv> = {}) {
 describe("start-up", () => {
   it("creates an unprotected vault on first start and opens it without a question", async () => {
     const h = harness();
+    const shown: string[] = [];
+    h.shell.subscribe(() => {
+      const s = h.shell.getState();
+      shown.push(s.loading ? "loading" : s.unlocked ? "workspace" : "lock screen");
+    });
     await h.shell.start();
+    // Straight from the loading screen to the workspace.
+    expect(shown).not.toContain("lock screen");
     const s = h.shell.getState();
     expect(s).toMatchObject({ loading: false, storageReady: true, vaultExists: true, unlocked: true, protected: false, busy: false });
     expect(h.storage.current).not.toBeNull();

@@ -177,8 +177,9 @@ export class ShellController {
         return;
       }
       const access = sealed === null ? null : await this.store.readDeviceAccess();
-      this.set({ loading: false });
+      // The loading screen stays through an automatic unlock: no lock screen flashes by.
       if (sealed === null || access !== null) await this.unlock(true);
+      this.set({ loading: false });
     } catch {
       // Unlock and the hand-over report their own failures; what reaches here is the
       // database failing to open or to read ("current" or "device-access").
