@@ -61,6 +61,20 @@ describe("toast host", () => {
     expect(screen.queryByRole("status")).toBeNull();
   });
 
+  it("keeps a focused toast paused after the pointer leaves it", () => {
+    const { queue } = setup();
+    act(() => void queue.show({ text: "Saved" }));
+    const toast = screen.getByRole("status");
+    fireEvent.mouseEnter(toast);
+    fireEvent.focus(toast);
+    fireEvent.mouseLeave(toast);
+    act(() => void vi.advanceTimersByTime(60_000));
+    expect(screen.getByRole("status")).toBeTruthy();
+    fireEvent.blur(toast);
+    act(() => void vi.advanceTimersByTime(6_000));
+    expect(screen.queryByRole("status")).toBeNull();
+  });
+
   it("enables Undo only while its change is the newest undoable one, and undoes it", () => {
     const { queue, undo, setUndo } = setup();
     setUndo(["tx-1"]);

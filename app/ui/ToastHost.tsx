@@ -25,8 +25,8 @@ export function ToastHost({ queue, undoList, subscribeUndo, undo, undoShortcut }
         if (toast.undoTx !== undefined) undo(toast.undoTx);
       }}
       onClose={(id) => queue.close(id as number)}
-      onPause={(id) => queue.pause(id as number, "pointer-or-focus")}
-      onResume={(id) => queue.resume(id as number, "pointer-or-focus")}
+      onPause={(id, reason) => queue.pause(id as number, reason)}
+      onResume={(id, reason) => queue.resume(id as number, reason)}
       undoShortcut={undoShortcut}
     />
   );

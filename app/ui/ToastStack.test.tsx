@@ -51,16 +51,16 @@ describe("toast stack", () => {
     const toast = screen.getByRole("status");
     fireEvent.mouseEnter(toast);
     fireEvent.mouseLeave(toast);
-    expect(props.onPause).toHaveBeenCalledWith(7);
-    expect(props.onResume).toHaveBeenCalledWith(7);
+    expect(props.onPause).toHaveBeenCalledWith(7, "pointer");
+    expect(props.onResume).toHaveBeenCalledWith(7, "pointer");
     const user = userEvent.setup();
     await user.tab();
-    expect(props.onPause).toHaveBeenCalledTimes(2);
+    expect(props.onPause).toHaveBeenLastCalledWith(7, "focus");
     // Moving between the toast's own buttons keeps it paused.
     await user.tab();
     expect(props.onResume).toHaveBeenCalledTimes(1);
     await user.tab();
-    expect(props.onResume).toHaveBeenCalledTimes(2);
+    expect(props.onResume).toHaveBeenLastCalledWith(7, "focus");
   });
 
   it("shows failures as alerts and can be dismissed", async () => {

@@ -12,6 +12,8 @@ export interface ToastView {
   action?: { label: string; run: () => void };
 }
 
+export type PauseReason = "pointer" | "focus";
+
 export interface ToastStackProps {
   /** Oldest first; the queue already keeps at most three. */
   toasts: readonly ToastView[];
@@ -19,9 +21,12 @@ export interface ToastStackProps {
   canUndo: (txId: string) => boolean;
   onUndo: (toast: ToastView) => void;
   onClose: (id: ToastView["id"]) => void;
-  /** Pointing at or focusing a toast pauses its countdown; leaving resumes it. */
-  onPause: (id: ToastView["id"]) => void;
-  onResume: (id: ToastView["id"]) => void;
+  /**
+   * Pointing at or focusing a toast pauses its countdown; leaving resumes it. The two are
+   * separate reasons: a toast that keeps focus stays paused when the pointer leaves.
+   */
+  onPause: (id: ToastView["id"], reason: PauseReason) => void;
+  onResume: (id: ToastView["id"], reason: PauseReason) => void;
   undoShortcut?: string;
 }
 
@@ -48,12 +53,12 @@ export function ToastStack({ toasts, canUndo, onUndo, onClose, onPause, onResume
             key={toast.id}
             className={toast.tone === "error" ? "toast toast-error" : "toast"}
             role={toast.tone === "error" ? "alert" : "status"}
-            onMouseEnter={() => onPause(toast.id)}
-            onMouseLeave={() => onResume(toast.id)}
-            onFocus={() => onPause(toast.id)}
+            onMouseEnter={() => onPause(toast.id, "pointer")}
+            onMouseLeave={() => onResume(toast.id, "pointer")}
+            onFocus={() => onPause(toast.id, "focus")}
             onBlur={(event) => {
               // Moving between the toast's own buttons keeps it paused.
-              if (!event.currentTarget.contains(event.relatedTarget as Node | null)) onResume(toast.id);
+              if (!event.currentTarget.contains(event.relatedTarget as Node | null)) onResume(toast.id, "focus");
             }}
           >
             {toast.tone === "error" ? <Icon name="alert" className="toast-icon" /> : null}
