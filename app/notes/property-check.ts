@@ -39,19 +39,27 @@ function validValue(type: unknown, value: unknown): boolean {
 /** Throws on the first problem of a note's property list. */
 export function checkNoteProperties(list: unknown): void {
   if (!Array.isArray(list) || list.length > MAX_PROPERTIES) throw new Error(PROPERTY_COUNT);
-  const ids = new Set<string>();
-  const names = new Set<string>();
-  for (const entry of list) {
+  // Plain arrays rather than sets: the vault check runs this for every note, most lists
+  // hold one or two properties, and the last entry never needs to be remembered.
+  const ids: string[] = [];
+  const names: string[] = [];
+  for (let i = 0; i < list.length; i++) {
+    const entry: unknown = list[i];
     if (!isObject(entry)) throw new Error(PROPERTY_NAME);
     const { id, name } = entry;
-    if (typeof id !== 'string' || id.length > MAX_PROPERTY_ID || ids.has(id)) throw new Error(PROPERTY_NAME);
+    if (typeof id !== 'string' || id.length > MAX_PROPERTY_ID || ids.includes(id)) throw new Error(PROPERTY_NAME);
     if (typeof name !== 'string' || name.trim() === '' || name.length > MAX_PROPERTY_NAME) {
       throw new Error(PROPERTY_NAME);
     }
-    const key = name.trim().toLowerCase();
-    if (names.has(key)) throw new Error(PROPERTY_NAME);
-    ids.add(id);
-    names.add(key);
+    const last = i === list.length - 1;
+    if (!last || names.length > 0) {
+      const key = name.trim().toLowerCase();
+      if (names.includes(key)) throw new Error(PROPERTY_NAME);
+      if (!last) {
+        ids.push(id);
+        names.push(key);
+      }
+    }
     if (!validValue(entry['type'], entry['value'])) throw new Error(PROPERTY_VALUE);
   }
 }
