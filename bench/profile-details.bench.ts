@@ -1,0 +1,34 @@
+// Profiling aid: parsing and validating every stored money-details text of the
+// 20,000-record vault, beside JSON.parse of the same texts (fastest CPU time).
+//
+//   npx vitest run --config bench/profile.vitest.config.ts bench/profile-details.bench.ts
+import { it } from "vitest";
+import { parseMoneyDetailsText, validateMoneyDetails } from "../app/money/money-details";
+import { generateVault } from "./vault-generator";
+
+function cpu(run: () => void, runs = 15): number {
+  let best = Infinity;
+  for (let i = 0; i < runs; i++) {
+    const t0 = process.cpuUsage();
+    run();
+    const d = process.cpuUsage(t0);
+    best = Math.min(best, (d.user + d.system) / 1000);
+  }
+  return best;
+}
+
+it("details texts", () => {
+  const content = JSON.parse(JSON.stringify(generateVault({ records: 20_000, seed: 1 }))) as ReturnType<typeof generateVault>;
+  const texts: string[] = [];
+  for (const rec of content.recs) {
+    for (const p of rec.body?.properties ?? []) if (p.id === "vanta-product-details" && typeof p.value === "string") texts.push(p.value);
+  }
+  const parsed = texts.map((t) => JSON.parse(t) as unknown);
+  const lines = [
+    `${texts.length} texts`,
+    `JSON.parse            ${cpu(() => { for (const t of texts) JSON.parse(t); }).toFixed(1)} ms`,
+    `validateMoneyDetails  ${cpu(() => { for (const v of parsed) validateMoneyDetails(v); }).toFixed(1)} ms`,
+    `parseMoneyDetailsText ${cpu(() => { for (const t of texts) parseMoneyDetailsText(t); }).toFixed(1)} ms`,
+  ];
+  console.log(lines.join("\n"));
+});
