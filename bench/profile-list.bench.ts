@@ -1,4 +1,4 @@
-// Profiling aid: the list filter and sort alone (rows already built) on the 20,000-record
+// Profiling aid: the list filter and sort, and budget envelopes, alone (rows already built) on the 20,000-record
 // money fixture, beside building the rows after one edit (fastest CPU time).
 //
 //   npx vitest run --config bench/profile.vitest.config.ts bench/profile-list.bench.ts
@@ -6,7 +6,9 @@ import { it } from "vitest";
 import { makeState } from "../app/store/state";
 import type { VaultRecord } from "../app/store/types";
 import { filterTransactions, sortByDateNewest, type ListFilter } from "../app/money/figures";
-import { transactionRows } from "../app/money/transactions";
+import { transactionRows, allocationsOf } from "../app/money/transactions";
+import { budgetEnvelopes } from "../app/money/budgets";
+import { financeRowsOf } from "../app/money/accounts";
 import { moneyFixture } from "./money-a-fixture";
 
 function cpu(run: () => void, runs = 30): number {
@@ -35,6 +37,8 @@ it("list filter and sort", () => {
     `filter only, all dates    ${cpu(() => void rows.filter((r) => r.details.currency === "EUR" && r.details.entryType === "Expense")).toFixed(2)} ms`,
     `sortByDateNewest of those ${cpu(() => void sortByDateNewest(rows.filter((r) => r.details.currency === "EUR" && r.details.entryType === "Expense"))).toFixed(2)} ms (with the filter)`,
     `plain sort of all rows    ${cpu(() => void [...rows].sort(byDate)).toFixed(2)} ms`,
+    `budgetEnvelopes           ${cpu(() => void budgetEnvelopes(rows, financeRowsOf(state), "2025-06", "EUR")).toFixed(2)} ms`,
+    `allocationsOf of each row ${cpu(() => { for (const r of rows) allocationsOf(r.details); }).toFixed(2)} ms`,
     `copy of all rows          ${cpu(() => void rows.filter(() => true)).toFixed(2)} ms`,
   ].join("\n"));
 });
