@@ -111,7 +111,9 @@ describe("invoke", () => {
   });
 
   it("rejects without a host", async () => {
-    await expect(invoke("vanta_window", { action: "state" }, fakeWindow(), "no host")).rejects.toThrow("no host");
+    await expect(invoke("vanta_window", { action: "state" }, fakeWindow(), "no host")).rejects.toThrow(
+      "no host",
+    );
   });
 });
 
@@ -122,12 +124,22 @@ describe("windowCommand", () => {
     expect(win.calls).toEqual([{ command: "vanta_window", args: { action: "toggle-maximize" } }]);
   });
 
-  it.each([[null], ["yes"], [{ maximized: "true" }], [{}]])("returns null for an answer without a state: %j", async (answer) => {
-    await expect(windowCommand("state", fakeWindow(() => Promise.resolve(answer)))).resolves.toBeNull();
-  });
+  it.each([[null], ["yes"], [{ maximized: "true" }], [{}]])(
+    "returns null for an answer without a state: %j",
+    async (answer) => {
+      await expect(
+        windowCommand(
+          "state",
+          fakeWindow(() => Promise.resolve(answer)),
+        ),
+      ).resolves.toBeNull();
+    },
+  );
 
   it("fails with the fixed text, whatever the host said or when there is no host", async () => {
-    const refused = fakeWindow(() => Promise.reject(new Error("Only a local app window can control its own frame")));
+    const refused = fakeWindow(() =>
+      Promise.reject(new Error("Only a local app window can control its own frame")),
+    );
     await expect(windowCommand("drag", refused)).rejects.toThrow(WINDOW_CONTROL_UNAVAILABLE);
     await expect(windowCommand("drag", fakeWindow())).rejects.toThrow(WINDOW_CONTROL_UNAVAILABLE);
   });
@@ -216,10 +228,20 @@ describe("title-bar navigation", () => {
     const controller = fakeController();
     win.__VANTA_TITLEBAR__ = controller;
     win.dispatchEvent(new Event("vanta-titlebar-ready"));
-    expect(controller.setNavigation).toHaveBeenLastCalledWith({ canBack: true, canForward: false, back, forward });
+    expect(controller.setNavigation).toHaveBeenLastCalledWith({
+      canBack: true,
+      canForward: false,
+      back,
+      forward,
+    });
 
     binding.update({ canBack: false, canForward: true, back, forward });
-    expect(controller.setNavigation).toHaveBeenLastCalledWith({ canBack: false, canForward: true, back, forward });
+    expect(controller.setNavigation).toHaveBeenLastCalledWith({
+      canBack: false,
+      canForward: true,
+      back,
+      forward,
+    });
 
     binding.dispose();
     const reset = controller.setNavigation.mock.lastCall?.[0];
@@ -301,7 +323,9 @@ describe("page drag regions", () => {
 
   it("reports the fixed text when the host refuses", async () => {
     const bar = toolbar();
-    const win = fakeWindow(() => Promise.reject(new Error("Only a local app window can control its own frame")));
+    const win = fakeWindow(() =>
+      Promise.reject(new Error("Only a local app window can control its own frame")),
+    );
     const onFailure = vi.fn();
     handleDragPress(press(bar), onFailure, win);
     await flush();
@@ -319,9 +343,15 @@ describe("page drag regions", () => {
 
 describe("with the host's own bridge shim", () => {
   // The shim the host injects before any page script; the page must read it as it is.
-  const shim = readFileSync(join(dirname(fileURLToPath(import.meta.url)), "../host/linux/bridge-shim.js"), "utf8");
+  const shim = readFileSync(
+    join(dirname(fileURLToPath(import.meta.url)), "../host/linux/bridge-shim.js"),
+    "utf8",
+  );
 
-  function shimWindow(reply: (message: string) => Promise<unknown>, where = { protocol: "orlo:", host: "localhost" }) {
+  function shimWindow(
+    reply: (message: string) => Promise<unknown>,
+    where = { protocol: "orlo:", host: "localhost" },
+  ) {
     const win = fakeWindow() as FakeWindow & { top?: unknown; webkit?: unknown };
     win.top = win;
     win.webkit = {
@@ -341,7 +371,9 @@ describe("with the host's own bridge shim", () => {
   it("carries commands and results through", async () => {
     const win = shimWindow(() => Promise.resolve(JSON.stringify({ maximized: true })));
     await expect(windowCommand("toggle-maximize", win)).resolves.toEqual({ maximized: true });
-    expect(win.calls).toEqual([{ command: "post", args: { command: "vanta_window", args: { action: "toggle-maximize" } } }]);
+    expect(win.calls).toEqual([
+      { command: "post", args: { command: "vanta_window", args: { action: "toggle-maximize" } } },
+    ]);
   });
 
   it("passes the host's error text through to a note-window opening", async () => {

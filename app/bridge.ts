@@ -150,11 +150,7 @@ export async function openNoteWindow(
   popup.opener = null;
 }
 
-function listen(
-  type: string,
-  handler: () => void,
-  win: BridgeWindow | undefined,
-): () => void {
+function listen(type: string, handler: () => void, win: BridgeWindow | undefined): () => void {
   if (!win) return () => {};
   const listener = () => handler();
   win.addEventListener(type, listener);

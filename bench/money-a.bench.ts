@@ -13,16 +13,16 @@
 // figure is the process CPU time of the fastest of its runs.
 //
 //   npx vitest run --config bench/money-a.vitest.config.ts
-import { it } from 'vitest';
-import { applyChanges, makeState } from '../app/store/state';
-import type { VaultRecord, VaultState } from '../app/store/types';
-import { financeRowsOf } from '../app/money/accounts';
-import { budgetEnvelopes } from '../app/money/budgets';
-import { filterTransactions } from '../app/money/figures';
-import type { ListFilter } from '../app/money/figures';
-import { transactionRows } from '../app/money/transactions';
-import { moneyFixture } from './money-a-fixture';
-import { generateVault } from './vault-generator';
+import { it } from "vitest";
+import { applyChanges, makeState } from "../app/store/state";
+import type { VaultRecord, VaultState } from "../app/store/types";
+import { financeRowsOf } from "../app/money/accounts";
+import { budgetEnvelopes } from "../app/money/budgets";
+import { filterTransactions } from "../app/money/figures";
+import type { ListFilter } from "../app/money/figures";
+import { transactionRows } from "../app/money/transactions";
+import { moneyFixture } from "./money-a-fixture";
+import { generateVault } from "./vault-generator";
 
 const COLD_RUNS = 7;
 const WARM_RUNS = 30;
@@ -34,16 +34,30 @@ interface Source {
 }
 
 const sources: Source[] = [
-  { name: 'store vault generator', month: '2026-06', text: (records) => JSON.stringify(generateVault({ records, seed: 1 })) },
-  { name: 'money fixture', month: '2025-06', text: (records) => JSON.stringify(moneyFixture(records)) },
+  {
+    name: "store vault generator",
+    month: "2026-06",
+    text: (records) => JSON.stringify(generateVault({ records, seed: 1 })),
+  },
+  { name: "money fixture", month: "2025-06", text: (records) => JSON.stringify(moneyFixture(records)) },
 ];
 
 function fastest(values: number[]): number {
   return Math.min(...values);
 }
 
-function filter(month: string, period: 'month' | 'all'): ListFilter {
-  return { month, currency: 'EUR', period, type: 'Expense', category: '', account: '', tag: '', query: '', sort: 'date' };
+function filter(month: string, period: "month" | "all"): ListFilter {
+  return {
+    month,
+    currency: "EUR",
+    period,
+    type: "Expense",
+    category: "",
+    account: "",
+    tag: "",
+    query: "",
+    sort: "date",
+  };
 }
 
 /** A fresh state built from the serialised vault: no record object has been seen before. */
@@ -54,19 +68,30 @@ function freshState(text: string): VaultState {
 
 /** The state after one edit: every record object shared but the edited one. */
 function changedState(state: VaultState, n: number): VaultState {
-  const victim = [...state.recs.values()].find((r) => (r.body?.properties ?? []).some((p) => p.id === 'vanta-product-details'))!;
-  const after = { ...victim, updated: `2026-12-01T10:00:${String(n % 60).padStart(2, '0')}` };
-  return applyChanges(state, [{ kind: 'rec', id: victim.id, before: victim, after }]);
+  const victim = [...state.recs.values()].find((r) =>
+    (r.body?.properties ?? []).some((p) => p.id === "vanta-product-details"),
+  )!;
+  const after = { ...victim, updated: `2026-12-01T10:00:${String(n % 60).padStart(2, "0")}` };
+  return applyChanges(state, [{ kind: "rec", id: victim.id, before: victim, after }]);
 }
 
 type Scenario = (state: VaultState) => void;
 
 function scenarios(month: string): [string, Scenario][] {
   return [
-    ['rows', (s) => void transactionRows(s)],
-    ['rows + filter + sort (month)', (s) => void filterTransactions(transactionRows(s), filter(month, 'month'))],
-    ['rows + filter + sort (all dates)', (s) => void filterTransactions(transactionRows(s), filter(month, 'all'))],
-    ['rows + budgetEnvelopes', (s) => void budgetEnvelopes(transactionRows(s), financeRowsOf(s), month, 'EUR')],
+    ["rows", (s) => void transactionRows(s)],
+    [
+      "rows + filter + sort (month)",
+      (s) => void filterTransactions(transactionRows(s), filter(month, "month")),
+    ],
+    [
+      "rows + filter + sort (all dates)",
+      (s) => void filterTransactions(transactionRows(s), filter(month, "all")),
+    ],
+    [
+      "rows + budgetEnvelopes",
+      (s) => void budgetEnvelopes(transactionRows(s), financeRowsOf(s), month, "EUR"),
+    ],
   ];
 }
 
@@ -95,7 +120,8 @@ function measure(source: Source, size: number) {
     parse.push(
       time(() => {
         for (const record of state.recs.values()) {
-          for (const p of record.body?.properties ?? []) if (p.id === 'vanta-product-details') JSON.parse(p.value as string);
+          for (const p of record.body?.properties ?? [])
+            if (p.id === "vanta-product-details") JSON.parse(p.value as string);
         }
       }),
     );
@@ -115,7 +141,14 @@ function measure(source: Source, size: number) {
         for (const r of s.recs.values()) if (r.body && s.bodies.get(r.id) !== undefined) n++;
       }),
     );
-    sort.push(time(() => void [...allRows].sort((a, b) => (a.details.date < b.details.date ? 1 : a.details.date > b.details.date ? -1 : 0))));
+    sort.push(
+      time(
+        () =>
+          void [...allRows].sort((a, b) =>
+            a.details.date < b.details.date ? 1 : a.details.date > b.details.date ? -1 : 0,
+          ),
+      ),
+    );
   }
   const cold = new Map<string, number>();
   const warm = new Map<string, number>();
@@ -141,7 +174,7 @@ function measure(source: Source, size: number) {
   return { parse: fastest(parse), visit: fastest(visit), sort: fastest(sort), cold, warm };
 }
 
-it('money views: rows, filter and sort, envelopes', () => {
+it("money views: rows, filter and sort, envelopes", () => {
   const f = (ms: number) => ms.toFixed(2).padStart(8);
   const lines: string[] = [];
   // Warm the JIT once so the first size is not penalised.
@@ -155,22 +188,26 @@ it('money views: rows, filter and sort, envelopes', () => {
       `baseline A, JSON.parse of every details text: 5k ${f(small.parse)} ms  20k ${f(large.parse)} ms  growth ${growth(small.parse, large.parse)}`,
       `baseline B, visit every record once:          5k ${f(small.visit)} ms  20k ${f(large.visit)} ms  growth ${growth(small.visit, large.visit)}`,
       `baseline C, one plain sort of rows by date:   5k ${f(small.sort)} ms  20k ${f(large.sort)} ms  growth ${growth(small.sort, large.sort)}`,
-      'scenario                                   5k ms    20k ms  growth  x baseline(20k)',
+      "scenario                                   5k ms    20k ms  growth  x baseline(20k)",
     );
     for (const [label, pick, base] of [
-      ['opened vault (no record seen before), x baseline A', 'cold', large.parse],
-      ['after one edit (one record new), x baseline B', 'warm', large.visit],
+      ["opened vault (no record seen before), x baseline A", "cold", large.parse],
+      ["after one edit (one record new), x baseline B", "warm", large.visit],
     ] as const) {
       lines.push(`-- ${label}`);
       for (const [name] of scenarios(source.month)) {
         const a = small[pick].get(name)!;
         const b = large[pick].get(name)!;
-        lines.push(`${name.padEnd(38)} ${f(a)}  ${f(b)}  ${(b / a).toFixed(2).padStart(6)}  ${(b / base).toFixed(2).padStart(8)}`);
+        lines.push(
+          `${name.padEnd(38)} ${f(a)}  ${f(b)}  ${(b / a).toFixed(2).padStart(6)}  ${(b / base).toFixed(2).padStart(8)}`,
+        );
       }
     }
-    lines.push('');
+    lines.push("");
   }
-  lines.push(`garbage collected before each opened-vault run: ${typeof (globalThis as { gc?: unknown }).gc === 'function' ? 'yes' : 'no'}`);
-  lines.push('target: each view <= 16 ms at 20k after an edit; linear growth is 4.00 from 5k to 20k');
-  console.log(lines.join('\n'));
+  lines.push(
+    `garbage collected before each opened-vault run: ${typeof (globalThis as { gc?: unknown }).gc === "function" ? "yes" : "no"}`,
+  );
+  lines.push("target: each view <= 16 ms at 20k after an edit; linear growth is 4.00 from 5k to 20k");
+  console.log(lines.join("\n"));
 }, 600_000);

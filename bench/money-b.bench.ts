@@ -36,19 +36,27 @@ function freshState(text: string): VaultState {
 
 /** The state after one edit: every record object shared but the edited one. */
 function changedState(state: VaultState, n: number): VaultState {
-  const victim = [...state.recs.values()].find((r) => (r.body?.properties ?? []).some((p) => p.id === "vanta-product-details"))!;
+  const victim = [...state.recs.values()].find((r) =>
+    (r.body?.properties ?? []).some((p) => p.id === "vanta-product-details"),
+  )!;
   const after = { ...victim, updated: `2026-12-01T10:00:${String(n % 60).padStart(2, "0")}` };
   return applyChanges(state, [{ kind: "rec", id: victim.id, before: victim, after }]);
 }
 
 /** A 1,000-row statement: one row in ten repeats a stored EUR transaction, the rest are new. */
 function statement(rows: readonly TransactionRow[]): string {
-  const stored = rows.filter((r) => r.details.currency === "EUR" && r.details.entryType !== "Budget" && !r.details.splits);
+  const stored = rows.filter(
+    (r) => r.details.currency === "EUR" && r.details.entryType !== "Budget" && !r.details.splits,
+  );
   const picked: TransactionRow[] = [];
   for (let i = 0; i < 1000; i++) {
     const base = stored[(i * 7919) % stored.length] as TransactionRow;
     if (i % 10 === 0) picked.push(base);
-    else picked.push({ ...base, details: { ...base.details, date: `2027-01-${String(1 + (i % 28)).padStart(2, "0")}` } });
+    else
+      picked.push({
+        ...base,
+        details: { ...base.details, date: `2027-01-${String(1 + (i % 28)).padStart(2, "0")}` },
+      });
   }
   return exportCsv(picked);
 }
@@ -63,7 +71,14 @@ const scenarios: [string, Scenario][] = [
     "forecastEvents, 365 days",
     (s) => {
       const finance = financeRowsOf(s);
-      return forecastEvents(accountRows(finance), transactionRows(s), finance, s.recs.values(), TODAY, HORIZON);
+      return forecastEvents(
+        accountRows(finance),
+        transactionRows(s),
+        finance,
+        s.recs.values(),
+        TODAY,
+        HORIZON,
+      );
     },
   ],
   ["sixMonthSeries", (s) => sixMonthSeries(transactionRows(s), MONTH, "EUR")],
@@ -101,7 +116,8 @@ function measure(size: number) {
     baseline.push(
       time(() => {
         for (const record of state.recs.values()) {
-          for (const p of record.body?.properties ?? []) if (p.id === "vanta-product-details") JSON.parse(p.value as string);
+          for (const p of record.body?.properties ?? [])
+            if (p.id === "vanta-product-details") JSON.parse(p.value as string);
         }
       }),
     );
@@ -148,7 +164,9 @@ it("ledger B: forecast, six-month series, CSV review", () => {
     for (const [name] of scenarios) {
       const a = small[pick].get(name)!;
       const b = large[pick].get(name)!;
-      lines.push(`${name.padEnd(38)} ${f(a)}  ${f(b)}  ${(b / a).toFixed(2).padStart(6)}  ${(b / large.baseline).toFixed(2).padStart(8)}`);
+      lines.push(
+        `${name.padEnd(38)} ${f(a)}  ${f(b)}  ${(b / a).toFixed(2).padStart(6)}  ${(b / large.baseline).toFixed(2).padStart(8)}`,
+      );
     }
   }
   lines.push("", "target: each <= 16 ms at 20k; linear growth is 4.00 from 5k to 20k");

@@ -18,17 +18,26 @@ function cpu(run: () => void, runs = 15): number {
 }
 
 it("details texts", () => {
-  const content = JSON.parse(JSON.stringify(generateVault({ records: 20_000, seed: 1 }))) as ReturnType<typeof generateVault>;
+  const content = JSON.parse(JSON.stringify(generateVault({ records: 20_000, seed: 1 }))) as ReturnType<
+    typeof generateVault
+  >;
   const texts: string[] = [];
   for (const rec of content.recs) {
-    for (const p of rec.body?.properties ?? []) if (p.id === "vanta-product-details" && typeof p.value === "string") texts.push(p.value);
+    for (const p of rec.body?.properties ?? [])
+      if (p.id === "vanta-product-details" && typeof p.value === "string") texts.push(p.value);
   }
   const parsed = texts.map((t) => JSON.parse(t) as unknown);
   const lines = [
     `${texts.length} texts`,
-    `JSON.parse            ${cpu(() => { for (const t of texts) JSON.parse(t); }).toFixed(1)} ms`,
-    `validateMoneyDetails  ${cpu(() => { for (const v of parsed) validateMoneyDetails(v); }).toFixed(1)} ms`,
-    `parseMoneyDetailsText ${cpu(() => { for (const t of texts) parseMoneyDetailsText(t); }).toFixed(1)} ms`,
+    `JSON.parse            ${cpu(() => {
+      for (const t of texts) JSON.parse(t);
+    }).toFixed(1)} ms`,
+    `validateMoneyDetails  ${cpu(() => {
+      for (const v of parsed) validateMoneyDetails(v);
+    }).toFixed(1)} ms`,
+    `parseMoneyDetailsText ${cpu(() => {
+      for (const t of texts) parseMoneyDetailsText(t);
+    }).toFixed(1)} ms`,
   ];
   console.log(lines.join("\n"));
 });

@@ -22,19 +22,30 @@ function cpu(run: () => void): number {
 }
 
 function changedState(state: VaultState, n: number): VaultState {
-  const victim = [...state.recs.values()].find((r) => (r.body?.properties ?? []).some((p) => p.id === "vanta-product-details"))!;
+  const victim = [...state.recs.values()].find((r) =>
+    (r.body?.properties ?? []).some((p) => p.id === "vanta-product-details"),
+  )!;
   const after = { ...victim, updated: `2026-12-01T10:00:${String(n % 60).padStart(2, "0")}` };
   return applyChanges(state, [{ kind: "rec", id: victim.id, before: victim, after }]);
 }
 
 it("forecast and review after an edit", () => {
-  const c = JSON.parse(JSON.stringify(moneyFixture(20_000))) as { recs: VaultRecord[]; bodies: [string, string][] };
+  const c = JSON.parse(JSON.stringify(moneyFixture(20_000))) as {
+    recs: VaultRecord[];
+    bodies: [string, string][];
+  };
   let state = makeState(c.recs, c.bodies, 0);
-  const stored = transactionRows(state).filter((r) => r.details.currency === "EUR" && r.details.entryType !== "Budget" && !r.details.splits);
+  const stored = transactionRows(state).filter(
+    (r) => r.details.currency === "EUR" && r.details.entryType !== "Budget" && !r.details.splits,
+  );
   const picked: TransactionRow[] = [];
   for (let i = 0; i < 1000; i++) {
     const base = stored[(i * 7919) % stored.length] as TransactionRow;
-    picked.push(i % 10 === 0 ? base : { ...base, details: { ...base.details, date: `2027-01-${String(1 + (i % 28)).padStart(2, "0")}` } });
+    picked.push(
+      i % 10 === 0
+        ? base
+        : { ...base, details: { ...base.details, date: `2027-01-${String(1 + (i % 28)).padStart(2, "0")}` } },
+    );
   }
   const csv = exportCsv(picked);
   let ids = 0;
@@ -44,15 +55,43 @@ it("forecast and review after an edit", () => {
     const s = state;
     transactionRows(s);
     financeRowsOf(s);
-    best.visit = Math.min(best.visit, cpu(() => { let n = 0; for (const r of s.recs.values()) if (r.body) n++; }));
-    best.forecast = Math.min(best.forecast, cpu(() => {
-      const finance = financeRowsOf(s);
-      forecastEvents(accountRows(finance), transactionRows(s), finance, s.recs.values(), "2026-06-15", "2027-06-15");
-    }));
-    best.review = Math.min(best.review, cpu(() => {
-      const rows = parseCsv(csv, ",");
-      buildReview({ rows, map: guessColumnMap(rows[0] as string[]), settings: DEFAULT_CSV_SETTINGS, ledger: transactionRows(s), finance: financeRowsOf(s), newId: () => `00000000-0000-4000-8000-${String(++ids).padStart(12, "0")}` });
-    }));
+    best.visit = Math.min(
+      best.visit,
+      cpu(() => {
+        let n = 0;
+        for (const r of s.recs.values()) if (r.body) n++;
+      }),
+    );
+    best.forecast = Math.min(
+      best.forecast,
+      cpu(() => {
+        const finance = financeRowsOf(s);
+        forecastEvents(
+          accountRows(finance),
+          transactionRows(s),
+          finance,
+          s.recs.values(),
+          "2026-06-15",
+          "2027-06-15",
+        );
+      }),
+    );
+    best.review = Math.min(
+      best.review,
+      cpu(() => {
+        const rows = parseCsv(csv, ",");
+        buildReview({
+          rows,
+          map: guessColumnMap(rows[0] as string[]),
+          settings: DEFAULT_CSV_SETTINGS,
+          ledger: transactionRows(s),
+          finance: financeRowsOf(s),
+          newId: () => `00000000-0000-4000-8000-${String(++ids).padStart(12, "0")}`,
+        });
+      }),
+    );
   }
-  console.log(`visit ${best.visit.toFixed(2)} ms, forecast ${best.forecast.toFixed(2)} ms, review ${best.review.toFixed(2)} ms`);
+  console.log(
+    `visit ${best.visit.toFixed(2)} ms, forecast ${best.forecast.toFixed(2)} ms, review ${best.review.toFixed(2)} ms`,
+  );
 });

@@ -65,19 +65,29 @@ function timed(run: () => void): Timing {
   return { wall, cpu: (d.user + d.system) / 1000 };
 }
 
-const best = (a: Timing, b: Timing): Timing => ({ wall: Math.min(a.wall, b.wall), cpu: Math.min(a.cpu, b.cpu) });
+const best = (a: Timing, b: Timing): Timing => ({
+  wall: Math.min(a.wall, b.wall),
+  cpu: Math.min(a.cpu, b.cpu),
+});
 
 /**
  * checkVault of freshly parsed content against JSON.parse of the same text, measured in
  * pairs (parse, then check) so both see the same load; the fastest of each side.
  */
-function openingFigures(text: string, runs = 9, after?: (state: VaultState) => void): { parse: Timing; check: Timing } {
+function openingFigures(
+  text: string,
+  runs = 9,
+  after?: (state: VaultState) => void,
+): { parse: Timing; check: Timing } {
   let parse: Timing = { wall: Infinity, cpu: Infinity };
   let check: Timing = { wall: Infinity, cpu: Infinity };
   for (let i = 0; i < runs; i++) {
     collect();
     let content: VaultContent | undefined;
-    parse = best(parse, timed(() => void (content = JSON.parse(text) as VaultContent)));
+    parse = best(
+      parse,
+      timed(() => void (content = JSON.parse(text) as VaultContent)),
+    );
     collect();
     check = best(
       check,
@@ -103,7 +113,11 @@ function openingLine(label: string, { parse, check }: { parse: Timing; check: Ti
 function defineRetitle(): void {
   if (opDef("bench.retitle")) return;
   defineOp({
-    name: "bench.retitle", label: "Rename", mode: "offline", undoable: true, roles: ["web"],
+    name: "bench.retitle",
+    label: "Rename",
+    mode: "offline",
+    undoable: true,
+    roles: ["web"],
     exec: (ctx, a: { id: string; title: string }) => {
       const rec = ctx.must(a.id);
       ctx.patch(a.id, { title: a.title });
@@ -119,7 +133,13 @@ function oneChange(text: string, target: string) {
   const state: VaultState = checkVault(JSON.parse(text));
   const actor = { who: "olin", device: "mac" };
   let n = 0;
-  const call = () => ({ opId: `tx${++n}`, op: "bench.retitle", args: { id: target, title: `Title ${n}` }, at: "2026-03-02T10:00:00", actor });
+  const call = () => ({
+    opId: `tx${++n}`,
+    op: "bench.retitle",
+    args: { id: target, title: `Title ${n}` },
+    at: "2026-03-02T10:00:00",
+    actor,
+  });
   const env = { now: "2026-03-02T10:00:00", actor, journal: () => undefined };
   const { state: changed, entry } = execOp(state, call(), env);
   const committed = { ...(JSON.parse(text) as VaultContent) };
@@ -140,10 +160,14 @@ it("store benchmark (20,000 records)", async () => {
   const target = content.recs[5_000]!.id;
   const lines: string[] = [];
   const report = (label: string, value: number, base: number, target = "") =>
-    lines.push(`${label.padEnd(48)} ${ms(value).padStart(11)}  ${ratio(value, base).padStart(8)} of JSON.parse${target ? `   (target ${target})` : ""}`);
+    lines.push(
+      `${label.padEnd(48)} ${ms(value).padStart(11)}  ${ratio(value, base).padStart(8)} of JSON.parse${target ? `   (target ${target})` : ""}`,
+    );
 
   const parse = fastest(() => void JSON.parse(text));
-  lines.push(`vault: ${content.recs.length} records, ${content.bodies.length} bodies, ${(text.length / 1e6).toFixed(1)} MB of JSON`);
+  lines.push(
+    `vault: ${content.recs.length} records, ${content.bodies.length} bodies, ${(text.length / 1e6).toFixed(1)} MB of JSON`,
+  );
   lines.push(`${"JSON.parse (baseline, wall clock)".padEnd(48)} ${ms(parse).padStart(11)}`);
 
   // Opening with the store's checks only (before the money and notes checks are plugged in).

@@ -5,7 +5,13 @@ import { registerOperations } from "../app/register-ops";
 import { registerCatalogue } from "../app/store/catalogue";
 import { createLocalBackend, type LocalBackend } from "../app/store/backend";
 import type { VaultContent } from "../app/store/types";
-import { additionalData, decodeBase64, encodeBase64, parseEnvelope, serialiseEnvelope } from "../app/vault/envelope";
+import {
+  additionalData,
+  decodeBase64,
+  encodeBase64,
+  parseEnvelope,
+  serialiseEnvelope,
+} from "../app/vault/envelope";
 import { deriveVaultKey, newVaultKey, sealVault, unsealVault } from "../app/vault/vault-crypto";
 import { checkVault } from "../app/store/vault-check";
 import { openVault } from "../app/store/vault-open";
@@ -43,16 +49,31 @@ async function floorUnlock(db: IDBDatabase): Promise<number> {
   const t0 = performance.now();
   const text = (await idbGet(db, "current")) as string;
   const env = JSON.parse(text) as { salt: string; iv: string; ciphertext: string };
-  const material = await crypto.subtle.importKey("raw", new TextEncoder().encode(PASSPHRASE), "PBKDF2", false, ["deriveKey"]);
+  const material = await crypto.subtle.importKey(
+    "raw",
+    new TextEncoder().encode(PASSPHRASE),
+    "PBKDF2",
+    false,
+    ["deriveKey"],
+  );
   const key = await crypto.subtle.deriveKey(
-    { name: "PBKDF2", hash: "SHA-256", salt: decodeBase64(env.salt) as Uint8Array<ArrayBuffer>, iterations: 600000 },
+    {
+      name: "PBKDF2",
+      hash: "SHA-256",
+      salt: decodeBase64(env.salt) as Uint8Array<ArrayBuffer>,
+      iterations: 600000,
+    },
     material,
     { name: "AES-GCM", length: 256 },
     false,
     ["decrypt"],
   );
   const plain = await crypto.subtle.decrypt(
-    { name: "AES-GCM", iv: decodeBase64(env.iv) as Uint8Array<ArrayBuffer>, additionalData: additionalData("money", env.salt) as Uint8Array<ArrayBuffer> },
+    {
+      name: "AES-GCM",
+      iv: decodeBase64(env.iv) as Uint8Array<ArrayBuffer>,
+      additionalData: additionalData("money", env.salt) as Uint8Array<ArrayBuffer>,
+    },
     key,
     decodeBase64(env.ciphertext) as Uint8Array<ArrayBuffer>,
   );
@@ -60,7 +81,9 @@ async function floorUnlock(db: IDBDatabase): Promise<number> {
   return performance.now() - t0;
 }
 
-async function productUnlock(db: IDBDatabase): Promise<{ ms: number; backend: LocalBackend; vault: VaultStore }> {
+async function productUnlock(
+  db: IDBDatabase,
+): Promise<{ ms: number; backend: LocalBackend; vault: VaultStore }> {
   const t0 = performance.now();
   const vault = new VaultStore({ storage: indexedDbStorage(db), kind: "money" });
   const text = (await readSealed(db))!;
@@ -72,7 +95,12 @@ async function productUnlock(db: IDBDatabase): Promise<{ ms: number; backend: Lo
   return { ms: performance.now() - t0, backend, vault };
 }
 
-async function floorCommit(db: IDBDatabase, content: VaultContent, key: CryptoKey, salt: string): Promise<number> {
+async function floorCommit(
+  db: IDBDatabase,
+  content: VaultContent,
+  key: CryptoKey,
+  salt: string,
+): Promise<number> {
   const t0 = performance.now();
   const plain = new TextEncoder().encode(JSON.stringify(content));
   const iv = crypto.getRandomValues(new Uint8Array(12));
@@ -82,8 +110,13 @@ async function floorCommit(db: IDBDatabase, content: VaultContent, key: CryptoKe
     plain,
   );
   const text = serialiseEnvelope({
-    version: 1, app: "money", kdf: "PBKDF2-SHA256", iterations: 600000, salt,
-    iv: encodeBase64(iv), ciphertext: encodeBase64(new Uint8Array(sealed)),
+    version: 1,
+    app: "money",
+    kdf: "PBKDF2-SHA256",
+    iterations: 600000,
+    salt,
+    iv: encodeBase64(iv),
+    ciphertext: encodeBase64(new Uint8Array(sealed)),
   });
   await idbPut(db, "floor", text);
   return performance.now() - t0;
@@ -159,7 +192,15 @@ export async function profile(options: { records: number }) {
   await time("derive", () => deriveVaultKey(PASSPHRASE, env.salt));
   const bytes = await time("base64 decode", () => decodeBase64(env.ciphertext));
   const plain = await time("decrypt", () =>
-    crypto.subtle.decrypt({ name: "AES-GCM", iv: decodeBase64(env.iv) as Uint8Array<ArrayBuffer>, additionalData: additionalData("money", env.salt) as Uint8Array<ArrayBuffer> }, made.key, bytes as Uint8Array<ArrayBuffer>),
+    crypto.subtle.decrypt(
+      {
+        name: "AES-GCM",
+        iv: decodeBase64(env.iv) as Uint8Array<ArrayBuffer>,
+        additionalData: additionalData("money", env.salt) as Uint8Array<ArrayBuffer>,
+      },
+      made.key,
+      bytes as Uint8Array<ArrayBuffer>,
+    ),
   );
   const doc = await time("utf8+JSON.parse", () => JSON.parse(new TextDecoder().decode(plain)));
   await time("unsealVault (no check)", () => unsealVault(env, made.key, { check: () => undefined }));
@@ -171,4 +212,5 @@ export async function profile(options: { records: number }) {
   await time("encodeBase64 16MiB", () => encodeBase64(bytes));
   return times;
 }
-(window as unknown as { vaultBench: { run: typeof run; profile: typeof profile } }).vaultBench.profile = profile;
+(window as unknown as { vaultBench: { run: typeof run; profile: typeof profile } }).vaultBench.profile =
+  profile;

@@ -25,12 +25,41 @@ function prng(seed: number): () => number {
   };
 }
 
-const EXPENSE = ["Groceries", "Dining out", "Home", "Transport", "Health", "Shopping", "Subscriptions", "Entertainment", "Travel", "Other"];
+const EXPENSE = [
+  "Groceries",
+  "Dining out",
+  "Home",
+  "Transport",
+  "Health",
+  "Shopping",
+  "Subscriptions",
+  "Entertainment",
+  "Travel",
+  "Other",
+];
 const INCOME = ["Salary", "Freelance", "Business", "Gifts", "Interest", "Refunds", "Other"];
-const PAYEES = ["Mercator", "Spar", "Hofer", "Petrol", "Lidl", "Telekom", "A1", "Elektro Ljubljana", "Uber", "Airbnb", "Dr. Novak", "Bolt", "IKEA", "Zara"];
+const PAYEES = [
+  "Mercator",
+  "Spar",
+  "Hofer",
+  "Petrol",
+  "Lidl",
+  "Telekom",
+  "A1",
+  "Elektro Ljubljana",
+  "Uber",
+  "Airbnb",
+  "Dr. Novak",
+  "Bolt",
+  "IKEA",
+  "Zara",
+];
 const ACCOUNTS = ["Checking", "Savings", "Cash", "Credit card", ""];
 const TAGS = ["", "", "Essential", "Work", "Personal, Holiday", "Tax", "Recurring"];
-const WORDS = "the a rent groceries weekly shopping with receipt attached split between flatmates paid by card cash refund later check statement monthly dinner train ticket to Maribor pharmacy".split(" ");
+const WORDS =
+  "the a rent groceries weekly shopping with receipt attached split between flatmates paid by card cash refund later check statement monthly dinner train ticket to Maribor pharmacy".split(
+    " ",
+  );
 
 const pad = (n: number, w = 2) => String(n).padStart(w, "0");
 
@@ -100,11 +129,16 @@ export function generateVault({ records, seed }: GenerateOptions): VaultContent 
       ]);
     }
     const id = `note:${uuid(rand)}`;
-    const title = budget ? `${category} budget` : `${payee || category} ${sentence(rand, 2).toLowerCase().replace(/\.$/, "")}`;
+    const title = budget
+      ? `${category} budget`
+      : `${payee || category} ${sentence(rand, 2).toLowerCase().replace(/\.$/, "")}`;
     recs.push({
       id,
       type: "item",
-      slug: `${title.toLowerCase().replace(/[^a-z0-9]+/g, "-").replace(/^-|-$/g, "")}-${i}`,
+      slug: `${title
+        .toLowerCase()
+        .replace(/[^a-z0-9]+/g, "-")
+        .replace(/^-|-$/g, "")}-${i}`,
       title,
       aliases: [],
       archived: rand() < 0.02 ? at : null,
@@ -114,14 +148,27 @@ export function generateVault({ records, seed }: GenerateOptions): VaultContent 
       updatedBy: "olin@mac",
       body: {
         folder: pick(folderIds),
-        properties: [{ id: "vanta-product-details", name: "Record details", type: "text", value: JSON.stringify(details) }],
+        properties: [
+          {
+            id: "vanta-product-details",
+            name: "Record details",
+            type: "text",
+            value: JSON.stringify(details),
+          },
+        ],
       },
     });
     if (rand() < 0.5) bodies.push([id, `# ${title}\n\n${sentence(rand, 10 + Math.floor(rand() * 120))}\n`]);
   }
   const notebook: NotebookDoc = {
     attachments: [],
-    history: bodies.slice(0, 200).map(([note, text], i) => ({ id: `rev-${i}`, note, title: "Earlier memo", body: text.slice(0, 400), at: "2026-02-01T10:00:00" })),
+    history: bodies.slice(0, 200).map(([note, text], i) => ({
+      id: `rev-${i}`,
+      note,
+      title: "Earlier memo",
+      body: text.slice(0, 400),
+      at: "2026-02-01T10:00:00",
+    })),
     templates: [
       {
         id: "csv-bank",

@@ -48,9 +48,16 @@ it("unlock and commit against their floors", async () => {
   expect(result.records).toBeGreaterThan(0);
   if (process.env.VAULT_BENCH_PROFILE) {
     const phases = await page.evaluate(
-      (o) => (window as unknown as { vaultBench: { profile: (o: unknown) => Promise<Record<string, number>> } }).vaultBench.profile(o),
+      (o) =>
+        (
+          window as unknown as { vaultBench: { profile: (o: unknown) => Promise<Record<string, number>> } }
+        ).vaultBench.profile(o),
       { records: RECORDS },
     );
-    console.log(Object.entries(phases).map(([k, v]) => `  ${k.padEnd(24)} ${v.toFixed(1).padStart(9)} ms`).join("\n"));
+    console.log(
+      Object.entries(phases)
+        .map(([k, v]) => `  ${k.padEnd(24)} ${v.toFixed(1).padStart(9)} ms`)
+        .join("\n"),
+    );
   }
 });

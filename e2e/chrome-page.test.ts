@@ -27,7 +27,9 @@ it("sits above the page's shell, which takes the rest of the height, without pol
   await waitForChrome(page);
   await expect.poll(() => page.locator("#app").innerText()).not.toBe("");
 
-  expect(await page.evaluate(() => document.body.firstElementChild?.matches("header.vanta-titlebar"))).toBe(true);
+  expect(await page.evaluate(() => document.body.firstElementChild?.matches("header.vanta-titlebar"))).toBe(
+    true,
+  );
   expect(await box(page, "header.vanta-titlebar")).toEqual({ x: 0, y: 0, width: 900, height: 36 });
   // The shell starts below the bar (the body's padding) and fills the rest of the height.
   expect(await page.evaluate(() => getComputedStyle(document.body).paddingTop)).toBe("36px");
@@ -35,9 +37,9 @@ it("sits above the page's shell, which takes the rest of the height, without pol
   expect((await box(page, ".vanta-window-close")).width).toBe(40);
   expect((await box(page, ".vanta-titlebar-navigation .vanta-window-button")).width).toBe(32);
   expect(await page.evaluate(() => document.scrollingElement?.scrollHeight)).toBe(600);
-  expect(
-    await page.evaluate(() => getComputedStyle(document.querySelector(".vanta-titlebar")!).zIndex),
-  ).toBe("90");
+  expect(await page.evaluate(() => getComputedStyle(document.querySelector(".vanta-titlebar")!).zIndex)).toBe(
+    "90",
+  );
   await screenshot(page, "chrome-light");
 
   // Maximised: no resize handles, and the button offers to restore.
@@ -51,9 +53,13 @@ it("sits above the page's shell, which takes the rest of the height, without pol
 
 it("follows the dark theme and shows a failure in its status line", async () => {
   const page = await openApp();
-  const light = await page.evaluate(() => getComputedStyle(document.querySelector(".vanta-titlebar")!).backgroundColor);
+  const light = await page.evaluate(
+    () => getComputedStyle(document.querySelector(".vanta-titlebar")!).backgroundColor,
+  );
   await page.evaluate(() => document.documentElement.setAttribute("data-theme", "dark"));
-  const dark = await page.evaluate(() => getComputedStyle(document.querySelector(".vanta-titlebar")!).backgroundColor);
+  const dark = await page.evaluate(
+    () => getComputedStyle(document.querySelector(".vanta-titlebar")!).backgroundColor,
+  );
   expect(dark).not.toBe(light);
   await page.evaluate(() => {
     (window as unknown as { __chromeTest: { mode: string } }).__chromeTest.mode = "reject";
@@ -83,7 +89,9 @@ it("lies over the note workspace: transparent, 40px, only the window controls ta
     await page.evaluate(() => getComputedStyle(document.querySelector(".vanta-titlebar")!).backgroundColor),
   ).toBe("rgba(0, 0, 0, 0)");
   // A press on the left of the bar reaches the page below; the controls still work.
-  const hit = await page.evaluate(() => document.elementFromPoint(100, 20)?.closest("[data-vanta-titlebar]") ?? null);
+  const hit = await page.evaluate(
+    () => document.elementFromPoint(100, 20)?.closest("[data-vanta-titlebar]") ?? null,
+  );
   expect(hit).toBeNull();
   await page.getByRole("button", { name: "Minimize window" }).click();
   await expect.poll(async () => (await hostRecord(page)).calls.length).toBe(2);

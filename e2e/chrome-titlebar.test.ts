@@ -33,7 +33,8 @@ async function openMounted(setup: ChromeSetup = {}): Promise<Page> {
 
 const button = (page: Page, name: string) => page.getByRole("button", { name, exact: true });
 const status = (page: Page) => page.locator(".vanta-window-status");
-const root = (page: Page, name: string) => page.evaluate((n) => document.documentElement.getAttribute(n), name);
+const root = (page: Page, name: string) =>
+  page.evaluate((n) => document.documentElement.getAttribute(n), name);
 
 describe("mounting", () => {
   it("builds the title bar as the first element of the body, in order, under the page's policy", async () => {
@@ -57,21 +58,34 @@ describe("mounting", () => {
         aria: b.getAttribute("aria-label"),
         title: b.title,
         disabled: b.disabled,
-        svg: [b.querySelector("svg")?.getAttribute("viewBox"), b.querySelector("svg")?.getAttribute("aria-hidden")],
+        svg: [
+          b.querySelector("svg")?.getAttribute("viewBox"),
+          b.querySelector("svg")?.getAttribute("aria-hidden"),
+        ],
         paths: [...b.querySelectorAll("path")].map((p) => p.getAttribute("d")),
       }));
       return {
         header: { ...describe(header), marker: header.getAttribute("data-vanta-titlebar") },
         children: [...header.children].map(describe),
-        drag: { text: header.querySelector(".vanta-titlebar-drag")?.textContent, marker: header.querySelector(".vanta-titlebar-drag")?.getAttribute("data-vanta-drag") },
+        drag: {
+          text: header.querySelector(".vanta-titlebar-drag")?.textContent,
+          marker: header.querySelector(".vanta-titlebar-drag")?.getAttribute("data-vanta-drag"),
+        },
         buttons,
         desktop: document.documentElement.getAttribute("data-vanta-desktop"),
         styleAttributes: document.querySelectorAll("[style]").length,
-        controller: typeof (window as unknown as { __VANTA_TITLEBAR__?: { setNavigation?: unknown; dispose?: unknown } }).__VANTA_TITLEBAR__?.setNavigation,
+        controller: typeof (
+          window as unknown as { __VANTA_TITLEBAR__?: { setNavigation?: unknown; dispose?: unknown } }
+        ).__VANTA_TITLEBAR__?.setNavigation,
       };
     });
 
-    expect(shape.header).toMatchObject({ tag: "header", className: "vanta-titlebar", aria: "Orlo Money window", marker: "" });
+    expect(shape.header).toMatchObject({
+      tag: "header",
+      className: "vanta-titlebar",
+      aria: "Orlo Money window",
+      marker: "",
+    });
     expect(shape.children.map((c) => [c.tag, c.className])).toEqual([
       ["nav", "vanta-titlebar-navigation"],
       ["div", "vanta-titlebar-drag"],
@@ -83,21 +97,23 @@ describe("mounting", () => {
     expect(shape.children[3]?.role).toBe("status");
     expect(shape.children.slice(4).every((c) => c.hidden === "true")).toBe(true);
     expect(shape.drag).toEqual({ text: "Orlo Money", marker: "" });
-    expect(shape.buttons).toEqual([
-      ["Back", "M14 6l-6 6 6 6M8 12h12", true, ""],
-      ["Forward", "M10 6l6 6-6 6M4 12h12", true, ""],
-      ["Minimize window", "M5 12h14", false, ""],
-      ["Maximize window", "M6 6h12v12H6z", false, ""],
-      ["Close window", "M6 6l12 12M18 6L6 18", false, " vanta-window-close"],
-    ].map(([label, path, disabled, extra]) => ({
-      className: `vanta-window-button${extra as string}`,
-      type: "button",
-      aria: label,
-      title: label,
-      disabled,
-      svg: ["0 0 24 24", "true"],
-      paths: [path],
-    })));
+    expect(shape.buttons).toEqual(
+      [
+        ["Back", "M14 6l-6 6 6 6M8 12h12", true, ""],
+        ["Forward", "M10 6l6 6-6 6M4 12h12", true, ""],
+        ["Minimize window", "M5 12h14", false, ""],
+        ["Maximize window", "M6 6h12v12H6z", false, ""],
+        ["Close window", "M6 6l12 12M18 6L6 18", false, " vanta-window-close"],
+      ].map(([label, path, disabled, extra]) => ({
+        className: `vanta-window-button${extra as string}`,
+        type: "button",
+        aria: label,
+        title: label,
+        disabled,
+        svg: ["0 0 24 24", "true"],
+        paths: [path],
+      })),
+    );
     expect(shape.desktop).toBe("");
     expect(shape.styleAttributes).toBe(0);
     expect(shape.controller).toBe("function");
@@ -182,7 +198,9 @@ describe("where the chrome refuses to run", () => {
     expect(frame).not.toBeNull();
     await frame!.waitForLoadState("load");
     expect(await frame!.locator("[data-vanta-titlebar]").count()).toBe(0);
-    expect(await frame!.evaluate(() => document.documentElement.hasAttribute("data-vanta-desktop"))).toBe(false);
+    expect(await frame!.evaluate(() => document.documentElement.hasAttribute("data-vanta-desktop"))).toBe(
+      false,
+    );
     // The top document is on the app origin and gets its title bar.
     expect(await page.locator("[data-vanta-titlebar]").count()).toBe(1);
   });
@@ -220,7 +238,10 @@ describe("navigation buttons", () => {
     expect(await sentActions(page)).toEqual([]);
 
     await page.evaluate(() => {
-      const w = window as unknown as { navLog: string[]; __VANTA_TITLEBAR__: { setNavigation(n: unknown): void } };
+      const w = window as unknown as {
+        navLog: string[];
+        __VANTA_TITLEBAR__: { setNavigation(n: unknown): void };
+      };
       w.navLog = [];
       w.__VANTA_TITLEBAR__.setNavigation({
         canBack: true,
@@ -233,7 +254,11 @@ describe("navigation buttons", () => {
     expect(await button(page, "Forward").isDisabled()).toBe(true);
     await button(page, "Back").click();
     await button(page, "Back").dblclick();
-    expect(await page.evaluate(() => (window as unknown as { navLog: string[] }).navLog)).toEqual(["back", "back", "back"]);
+    expect(await page.evaluate(() => (window as unknown as { navLog: string[] }).navLog)).toEqual([
+      "back",
+      "back",
+      "back",
+    ]);
     expect(await sentActions(page)).toEqual([]);
     expect((await hostRecord(page)).pressesPrevented.every((p) => p === false)).toBe(true);
   });
@@ -242,7 +267,9 @@ describe("navigation buttons", () => {
     const page = await openMounted();
     const problems = watchProblems(page);
     await page.evaluate(() =>
-      (window as unknown as { __VANTA_TITLEBAR__: { setNavigation(n: unknown): void } }).__VANTA_TITLEBAR__.setNavigation({
+      (
+        window as unknown as { __VANTA_TITLEBAR__: { setNavigation(n: unknown): void } }
+      ).__VANTA_TITLEBAR__.setNavigation({
         canBack: true,
         canForward: true,
         back: "not a function",
@@ -345,17 +372,20 @@ describe("failures", () => {
   it.each([
     ["rejects", "reject"],
     ["throws", "throw"],
-  ] as const)("shows the status text when the bridge %s, and clears it on the next answer", async (_n, mode) => {
-    const page = await openMounted();
-    await setHostMode(page, mode);
-    await button(page, "Minimize window").click();
-    await expect.poll(() => status(page).textContent()).toBe(UNAVAILABLE);
-    expect(await status(page).isVisible()).toBe(true);
+  ] as const)(
+    "shows the status text when the bridge %s, and clears it on the next answer",
+    async (_n, mode) => {
+      const page = await openMounted();
+      await setHostMode(page, mode);
+      await button(page, "Minimize window").click();
+      await expect.poll(() => status(page).textContent()).toBe(UNAVAILABLE);
+      expect(await status(page).isVisible()).toBe(true);
 
-    await setHostMode(page, "ok");
-    await button(page, "Minimize window").click();
-    await expect.poll(() => status(page).textContent()).toBe("");
-  });
+      await setHostMode(page, "ok");
+      await button(page, "Minimize window").click();
+      await expect.poll(() => status(page).textContent()).toBe("");
+    },
+  );
 
   it("shows the status text when there is no bridge at all", async () => {
     const page = await open({ withBridge: false });

@@ -35,7 +35,9 @@ it("exports a protected vault as the stored text, byte for byte, twice alike", a
   await page.getByRole("button", { name: "Settings" }).first().click();
   const exportButton = page.getByRole("button", { name: "Export backup" });
   const first = await download(page, () => exportButton.click());
-  await expect(page.getByRole("status").innerText()).resolves.toBe("Backup download started. Check that the file was saved.");
+  await expect(page.getByRole("status").innerText()).resolves.toBe(
+    "Backup download started. Check that the file was saved.",
+  );
   await screenshot(page, "settings-protected");
   const second = await download(page, () => exportButton.click());
   const stored = (await readStorage(page)).current;
@@ -49,7 +51,9 @@ it("exports an unprotected vault under a backup passphrase with a new salt each 
   const page = await shell.newPage();
   await shell.openWorkspace(page);
   const stored = (await readStorage(page)).current!;
-  const backUp = page.getByRole("group", { name: "Workspace commands" }).getByRole("button", { name: "Back up" });
+  const backUp = page
+    .getByRole("group", { name: "Workspace commands" })
+    .getByRole("button", { name: "Back up" });
   const first = await download(page, async () => {
     await backUp.click();
     await answerPrompt(page, "Choose a backup passphrase", BACKUP_PASS);
@@ -73,7 +77,10 @@ it("restores a backup: checks first, keeps the vault when the pre-restore backup
   const sourcePage = await shell.newPage();
   await shell.openWorkspace(sourcePage);
   const made = await download(sourcePage, async () => {
-    await sourcePage.getByRole("group", { name: "Workspace commands" }).getByRole("button", { name: "Back up" }).click();
+    await sourcePage
+      .getByRole("group", { name: "Workspace commands" })
+      .getByRole("button", { name: "Back up" })
+      .click();
     await answerPrompt(sourcePage, "Choose a backup passphrase", BACKUP_PASS);
   });
   await sourcePage.context().close();
@@ -83,20 +90,26 @@ it("restores a backup: checks first, keeps the vault when the pre-restore backup
   const page = await shell.newPage();
   await shell.openWorkspace(page);
   // Make the current vault differ from the backup (a dark theme preference).
-  await page.getByRole("group", { name: "Vault controls" }).getByRole("button", { name: "Switch colour theme" }).click();
+  await page
+    .getByRole("group", { name: "Vault controls" })
+    .getByRole("button", { name: "Switch colour theme" })
+    .click();
   await expect.poll(async () => (await readStorage(page)).current).not.toBe(null);
   await page.waitForTimeout(500);
   const before = (await readStorage(page)).current;
 
   const expectVaultKept = async () => {
-    await expect.poll(() => page.getByRole("alert").innerText(), { timeout: 20_000 }).toBe(
-      "Restore failed. Check the app, passphrase and backup. Your current vault was kept.",
-    );
+    await expect
+      .poll(() => page.getByRole("alert").innerText(), { timeout: 20_000 })
+      .toBe("Restore failed. Check the app, passphrase and backup. Your current vault was kept.");
     expect((await readStorage(page)).current).toBe(before);
   };
 
   const openDialog = async (passphrase: string) => {
-    await page.getByRole("group", { name: "Workspace commands" }).getByRole("button", { name: "Restore backup" }).click();
+    await page
+      .getByRole("group", { name: "Workspace commands" })
+      .getByRole("button", { name: "Restore backup" })
+      .click();
     const dialog = page.getByRole("dialog", { name: "Restore an encrypted backup" });
     await dialog.getByLabel("Backup file").setInputFiles(file);
     await dialog.getByLabel("Backup passphrase").fill(passphrase);
@@ -121,7 +134,9 @@ it("restores a backup: checks first, keeps the vault when the pre-restore backup
   // With the pre-restore backup made, the file's text becomes the vault, unchanged.
   dialog = await openDialog(BACKUP_PASS);
   await dialog.getByRole("button", { name: "Restore backup" }).click();
-  const safety = await download(page, () => answerPrompt(page, "Choose a backup passphrase", "pre-restore safety copy"));
+  const safety = await download(page, () =>
+    answerPrompt(page, "Choose a backup passphrase", "pre-restore safety copy"),
+  );
   expect(openBackup(safety.text, "pre-restore safety copy")).toMatchObject({ prefs: { theme: "dark" } });
   await page.waitForEvent("load");
   // Unprotected before, so the restored vault opens on this device without its passphrase.

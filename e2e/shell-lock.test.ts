@@ -77,12 +77,17 @@ it("a close request saves first, then asks the host to close; a second request m
   await shell.openWorkspace(page);
   const before = (await readStorage(page)).current;
   // A pending theme write, then two close requests at once.
-  await page.getByRole("group", { name: "Vault controls" }).getByRole("button", { name: "Switch colour theme" }).click();
+  await page
+    .getByRole("group", { name: "Vault controls" })
+    .getByRole("button", { name: "Switch colour theme" })
+    .click();
   await page.evaluate(() => {
     window.dispatchEvent(new Event("vanta-close-request"));
     window.dispatchEvent(new Event("vanta-close-request"));
   });
-  await expect.poll(() => page.evaluate(() => (window as unknown as { __calls: unknown[] }).__calls.length)).toBe(1);
+  await expect
+    .poll(() => page.evaluate(() => (window as unknown as { __calls: unknown[] }).__calls.length))
+    .toBe(1);
   const calls = (await page.evaluate(() => (window as unknown as { __calls: unknown[] }).__calls)) as {
     command: string;
     args: unknown;

@@ -17,7 +17,9 @@ it("first start creates an unprotected vault without a question and opens the wo
   const problems = watchProblems(page);
   await shell.openWorkspace(page);
   const stored = await readStorage(page);
-  expect(stored.current).toMatch(/^\{"version":1,"app":"money","kdf":"PBKDF2-SHA256","iterations":600000,"salt":/);
+  expect(stored.current).toMatch(
+    /^\{"version":1,"app":"money","kdf":"PBKDF2-SHA256","iterations":600000,"salt":/,
+  );
   expect(stored.deviceAccess).toBe(true);
   // Unprotected: no Lock button among the vault controls, and no lock screen after a reload.
   const tools = page.getByRole("group", { name: "Vault controls" });
@@ -36,7 +38,9 @@ it("with protection on, start shows the lock screen; a wrong passphrase is refus
   await shell.openWorkspace(page);
   await turnProtectionOn(page);
   expect((await readStorage(page)).deviceAccess).toBe(false);
-  await expect(page.getByRole("heading", { name: "Make room for a clearer picture." }).isVisible()).resolves.toBe(true);
+  await expect(
+    page.getByRole("heading", { name: "Make room for a clearer picture." }).isVisible(),
+  ).resolves.toBe(true);
   await screenshot(page, "lock-screen");
 
   await unlockWith(page, "not the passphrase at all");
@@ -48,7 +52,9 @@ it("with protection on, start shows the lock screen; a wrong passphrase is refus
 
   await unlockWith(page, PASSPHRASE);
   await waitForWorkspace(page);
-  await expect(page.getByRole("group", { name: "Vault controls" }).getByRole("button", { name: "Lock" }).isVisible()).resolves.toBe(true);
+  await expect(
+    page.getByRole("group", { name: "Vault controls" }).getByRole("button", { name: "Lock" }).isVisible(),
+  ).resolves.toBe(true);
   // The next start asks again.
   await page.reload();
   await page.getByRole("button", { name: "Unlock your space" }).waitFor();
@@ -102,7 +108,9 @@ it("turning protection off keeps the stored text and opens without a passphrase 
   await toggle.click();
   await expect.poll(() => toggle.isChecked()).toBe(false);
   await expect(
-    page.getByText("Opens automatically on this device. Anyone using this device profile can open your space.").isVisible(),
+    page
+      .getByText("Opens automatically on this device. Anyone using this device profile can open your space.")
+      .isVisible(),
   ).resolves.toBe(true);
   const after = await readStorage(page);
   expect(after.current).toBe(before.current);

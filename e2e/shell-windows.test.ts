@@ -22,7 +22,9 @@ it("a note window receives the unlocked vault, and a lock in one window locks bo
   expect(session).toMatch(/^[0-9a-f-]{36}$/);
   await expect.poll(() => new URL(page.url()).searchParams.get("vanta-session")).toBe(session);
   // Protected in both windows: the note window shows the Lock button too.
-  await expect(note.getByRole("group", { name: "Vault controls" }).getByRole("button", { name: "Lock" }).isVisible()).resolves.toBe(true);
+  await expect(
+    note.getByRole("group", { name: "Vault controls" }).getByRole("button", { name: "Lock" }).isVisible(),
+  ).resolves.toBe(true);
   await screenshot(note, "note-window");
 
   await Promise.all([

@@ -46,7 +46,15 @@ function h<T>(page: Page, fn: (h: H, arg: any) => T | Promise<T>, arg?: unknown)
 it("creates an unprotected vault whose key is stored non-extractable, and it reopens on this device", async () => {
   const page = await open();
   const sealed = await h(page, (x) => x.create(null));
-  expect(Object.keys(JSON.parse(sealed))).toEqual(["version", "app", "kdf", "iterations", "salt", "iv", "ciphertext"]);
+  expect(Object.keys(JSON.parse(sealed))).toEqual([
+    "version",
+    "app",
+    "kdf",
+    "iterations",
+    "salt",
+    "iv",
+    "ciphertext",
+  ]);
   const access = await h(page, async (x) => {
     const a = await x.readDeviceAccess();
     return a && { extractable: a.key.extractable, algorithm: a.key.algorithm.name, salt: a.salt };
@@ -91,21 +99,41 @@ it("compare-and-swap across two pages: the second writer is refused and the firs
 it("a write that aborts in storage leaves current and device access as they were", async () => {
   const page = await open();
   const sealed = await h(page, (x) => x.create(null));
-  const before = await h(page, async (x) => ({ current: await x.readSealed(), salt: (await x.readDeviceAccess())?.salt }));
+  const before = await h(page, async (x) => ({
+    current: await x.readSealed(),
+    salt: (await x.readDeviceAccess())?.salt,
+  }));
   // A device-access value that cannot be cloned makes the put throw inside the transaction.
-  const message = await h(page, (x, s) =>
-    x.writeSealed(s, "next text", "legacy text", { key: () => 0, salt: "x" }).then(() => "written", (e: Error) => e.message),
+  const message = await h(
+    page,
+    (x, s) =>
+      x.writeSealed(s, "next text", "legacy text", { key: () => 0, salt: "x" }).then(
+        () => "written",
+        (e: Error) => e.message,
+      ),
     sealed,
   );
   expect(message).toBe("Save failed. Check free space and export a backup.");
-  expect(await h(page, async (x) => ({ current: await x.readSealed(), salt: (await x.readDeviceAccess())?.salt }))).toEqual(before);
+  expect(
+    await h(page, async (x) => ({ current: await x.readSealed(), salt: (await x.readDeviceAccess())?.salt })),
+  ).toEqual(before);
   // And a stale expected text is the conflict, with nothing written either.
-  expect(await h(page, (x) => x.writeSealed("stale", "next").then(() => "written", (e: Error) => e.message))).toBe(
-    "Another window changed this vault. Lock and unlock to reload it.",
-  );
-  expect(await h(page, (x) => x.setDeviceAccess("stale", null).then(() => "written", (e: Error) => e.message))).toBe(
-    "The vault changed. Reopen it and try again.",
-  );
+  expect(
+    await h(page, (x) =>
+      x.writeSealed("stale", "next").then(
+        () => "written",
+        (e: Error) => e.message,
+      ),
+    ),
+  ).toBe("Another window changed this vault. Lock and unlock to reload it.");
+  expect(
+    await h(page, (x) =>
+      x.setDeviceAccess("stale", null).then(
+        () => "written",
+        (e: Error) => e.message,
+      ),
+    ),
+  ).toBe("The vault changed. Reopen it and try again.");
   expect(await h(page, (x) => x.readSealed())).toBe(before.current);
 });
 
@@ -124,12 +152,20 @@ it("two windows in a session: a change in one shows in the other; a failing peer
   await expect.poll(() => h(b, (x) => x.titleOf("note:a"))).toBe("Rent");
   expect(await h(b, (x) => x.parts.events)).toContain("remote");
   // B writes on top of A's change (it reads the newest vault under the lock first).
-  expect(await h(b, (x) => x.submit("note:b", "Food"))).toMatchObject({ kind: "applied", size: expect.any(Number) });
+  expect(await h(b, (x) => x.submit("note:b", "Food"))).toMatchObject({
+    kind: "applied",
+    size: expect.any(Number),
+  });
   await expect.poll(() => h(a, (x) => x.titleOf("note:b"))).toBe("Food");
 
   // The save round: B cannot save, so A's round fails with B's text; A then aborts.
   await h(b, (x) => x.refuseNextPrepare("The memo could not be saved."));
-  const round = await h(a, (x) => x.flushPeers().then(() => "saved", (e: Error) => e.message));
+  const round = await h(a, (x) =>
+    x.flushPeers().then(
+      () => "saved",
+      (e: Error) => e.message,
+    ),
+  );
   expect(round).toBe("The memo could not be saved.");
   await h(a, (x) => x.abortAll("The memo could not be saved."));
   await expect.poll(() => h(b, (x) => x.parts.events)).toContain("aborted:The memo could not be saved.");
@@ -137,7 +173,14 @@ it("two windows in a session: a change in one shows in the other; a failing peer
 
   // With B able to save, the round succeeds and "lock" reaches B after its preparation.
   await h(b, (x) => x.refuseNextPrepare(undefined));
-  expect(await h(a, (x) => x.flushPeers().then(() => "saved", (e: Error) => e.message))).toBe("saved");
+  expect(
+    await h(a, (x) =>
+      x.flushPeers().then(
+        () => "saved",
+        (e: Error) => e.message,
+      ),
+    ),
+  ).toBe("saved");
   await h(a, (x) => x.lockAll());
   await expect.poll(() => h(b, (x) => x.parts.events)).toContain("locked");
 });
@@ -148,7 +191,9 @@ it("hands the non-extractable key to a new window, which opens the vault and joi
   await h(a, (x) => x.unlock());
   await h(a, (x) => x.joinSession("0f0e0d0c-0b0a-4908-8706-050403020101"));
   const opening = h(a, (x) => x.handOver("note:shown"));
-  await expect.poll(() => a.evaluate(() => (window as unknown as { lastToken?: string }).lastToken ?? null)).not.toBeNull();
+  await expect
+    .poll(() => a.evaluate(() => (window as unknown as { lastToken?: string }).lastToken ?? null))
+    .not.toBeNull();
   const token = await a.evaluate(() => (window as unknown as { lastToken: string }).lastToken);
   const b = await open();
   const received = await h(b, (x, t) => x.receive(t), token);
@@ -162,7 +207,9 @@ it("hands the non-extractable key to a new window, which opens the vault and joi
 
 it("refuses a token that is not an id, and ignores a welcome with an extractable key", async () => {
   const b = await open();
-  expect(await h(b, (x) => x.connect("NOT-A-TOKEN").catch((e: Error) => e.message))).toBe("Invalid note window");
+  expect(await h(b, (x) => x.connect("NOT-A-TOKEN").catch((e: Error) => e.message))).toBe(
+    "Invalid note window",
+  );
   const a = await open();
   const token = "0f0e0d0c-0b0a-4908-8706-0504030201ff";
   await h(a, (x, t) => x.welcomeWith(t, true), token);

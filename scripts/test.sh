@@ -11,8 +11,9 @@ results=build/test-results
 rm -rf "$results"
 mkdir -p "$results"
 
-echo "== type check"
+echo "== type check and formatting"
 npx tsc --noEmit -p tsconfig.json
+npm run --silent format:check
 
 echo "== unit and component tests"
 npx vitest run --reporter=default --reporter=json --outputFile.json="$results/unit.json"

@@ -53,7 +53,8 @@ describe("day arithmetic", () => {
   });
 
   it("isValidDay is true exactly when the day prints back unchanged", () => {
-    const part = (max: number, width: number) => fc.integer({ min: 0, max }).map((n) => String(n).padStart(width, "0"));
+    const part = (max: number, width: number) =>
+      fc.integer({ min: 0, max }).map((n) => String(n).padStart(width, "0"));
     fc.assert(
       fc.property(part(9999, 4), part(13, 2), part(32, 2), (y, m, d) => {
         const text = `${y}-${m}-${d}`;
@@ -82,9 +83,12 @@ describe("day arithmetic", () => {
     expect(parseTimestamp(text)).toBe(ms);
   });
 
-  it.each(["", "2026-03-01T9:05", "2026-03-01T09", "20260301", "2026-03-01Z", "x2026-03-01"])("parseTimestamp(%j) is NaN", (text) => {
-    expect(parseTimestamp(text)).toBeNaN();
-  });
+  it.each(["", "2026-03-01T9:05", "2026-03-01T09", "20260301", "2026-03-01Z", "x2026-03-01"])(
+    "parseTimestamp(%j) is NaN",
+    (text) => {
+      expect(parseTimestamp(text)).toBeNaN();
+    },
+  );
 
   it("timestampOf prints seconds and round-trips with parseTimestamp", () => {
     expect(timestampOf(Date.UTC(2026, 0, 5, 7, 8, 9, 999))).toBe("2026-01-05T07:08:09");

@@ -73,7 +73,9 @@ export function isMonthText(value: unknown): value is string {
 /** Whether a day or timestamp lies in a "YYYY-MM" month. */
 export function inMonth(dayOrTimestamp: string, month: string): boolean {
   return (
-    dayOrTimestamp.length > month.length && dayOrTimestamp.startsWith(month) && dayOrTimestamp[month.length] === "-"
+    dayOrTimestamp.length > month.length &&
+    dayOrTimestamp.startsWith(month) &&
+    dayOrTimestamp[month.length] === "-"
   );
 }
 
@@ -87,10 +89,11 @@ export function daysBetween(a: string, b: string): number {
   return Math.round((parseTimestamp(b.slice(0, 10)) - parseTimestamp(a.slice(0, 10))) / MS_PER_DAY);
 }
 
-
 /** Whole months from the month of a to the month of b (b minus a), ignoring the days of month. */
 export function monthsBetween(a: string, b: string): number {
-  return (Number(b.slice(0, 4)) - Number(a.slice(0, 4))) * 12 + (Number(b.slice(5, 7)) - Number(a.slice(5, 7)));
+  return (
+    (Number(b.slice(0, 4)) - Number(a.slice(0, 4))) * 12 + (Number(b.slice(5, 7)) - Number(a.slice(5, 7)))
+  );
 }
 
 /** The same day of the month n months later, cut to the length of the target month. */
@@ -118,7 +121,10 @@ export function shortDate(day: string, today?: string): string {
 export function relativeStamp(timestamp: string, now: string): string {
   const day = timestamp.slice(0, 10);
   const diff = daysBetween(day, now);
-  const time = timestamp.length >= 16 && (timestamp[10] === "T" || timestamp[10] === " ") ? " " + timestamp.slice(11, 16) : "";
+  const time =
+    timestamp.length >= 16 && (timestamp[10] === "T" || timestamp[10] === " ")
+      ? " " + timestamp.slice(11, 16)
+      : "";
   if (diff === 0) return "today" + time;
   if (diff === 1) return "yesterday" + time;
   if (diff >= 2 && diff <= 6) return WEEKDAYS[new Date(parseTimestamp(day)).getUTCDay()]! + time;

@@ -1,7 +1,7 @@
 // Finance rows, account balances, the combined valuation across currencies, the
 // load-time integrity checks over all finance records, and transfer pairing.
-import type { VaultRecord } from '../store/types';
-import { FINANCE_PROPERTY, bodyFacet, notePropertyText } from '../notes/note-properties';
+import type { VaultRecord } from "../store/types";
+import { FINANCE_PROPERTY, bodyFacet, notePropertyText } from "../notes/note-properties";
 import {
   BALANCE_RANGE_MESSAGE,
   VALUE_RANGE_MESSAGE,
@@ -10,12 +10,12 @@ import {
   balanceToCents,
   convertCents,
   formatCurrency,
-} from './amounts';
-import type { Currency } from './amounts';
-import { nameKey } from './categories';
-import { parseFinanceText } from './finance-records';
-import type { AccountData, FinanceData, RateData, TransferData } from './finance-records';
-import type { TransactionRow } from './transactions';
+} from "./amounts";
+import type { Currency } from "./amounts";
+import { nameKey } from "./categories";
+import { parseFinanceText } from "./finance-records";
+import type { AccountData, FinanceData, RateData, TransferData } from "./finance-records";
+import type { TransactionRow } from "./transactions";
 
 export interface FinanceRow<D extends FinanceData = FinanceData> {
   readonly record: VaultRecord;
@@ -55,7 +55,9 @@ export function financeRows(records: Iterable<VaultRecord>): FinanceRow[] {
 const stateRows = new WeakMap<object, FinanceRow[]>();
 
 /** `financeRows` over a state's records, built once per state. */
-export function financeRowsOf(state: { readonly recs: ReadonlyMap<string, VaultRecord> }): readonly FinanceRow[] {
+export function financeRowsOf(state: {
+  readonly recs: ReadonlyMap<string, VaultRecord>;
+}): readonly FinanceRow[] {
   let rows = stateRows.get(state);
   if (!rows) {
     rows = financeRows(state.recs.values());
@@ -64,17 +66,23 @@ export function financeRowsOf(state: { readonly recs: ReadonlyMap<string, VaultR
   return rows;
 }
 
-function isKind<K extends FinanceData['kind']>(kind: K) {
+function isKind<K extends FinanceData["kind"]>(kind: K) {
   return (row: FinanceRow): row is FinanceRow<Extract<FinanceData, { kind: K }>> => row.data.kind === kind;
 }
 
 /** The accounts among the finance rows, optionally of one currency. */
 export function accountRows(finance: readonly FinanceRow[], currency?: string): AccountRow[] {
-  return finance.filter(isKind('account')).filter((row) => currency === undefined || row.data.currency === currency);
+  return finance
+    .filter(isKind("account"))
+    .filter((row) => currency === undefined || row.data.currency === currency);
 }
 
 /** The active account with this name (trimmed, case-insensitive) and currency. */
-export function findAccount(accounts: readonly AccountRow[], name: string, currency: string): AccountRow | undefined {
+export function findAccount(
+  accounts: readonly AccountRow[],
+  name: string,
+  currency: string,
+): AccountRow | undefined {
   const key = nameKey(name);
   return accounts.find((row) => row.data.currency === currency && nameKey(row.data.name) === key);
 }
@@ -106,14 +114,14 @@ export function accountBalance(
   for (const row of rows) {
     const d = row.details;
     if (d.date < account.date || d.date > through) continue;
-    if (d.entryType === 'Budget' || d.currency !== account.currency || nameKey(d.account) !== key) continue;
+    if (d.entryType === "Budget" || d.currency !== account.currency || nameKey(d.account) !== key) continue;
     const cents = amountToCents(d.amount);
-    total = addCents(total, d.entryType === 'Income' ? cents : -cents, BALANCE_RANGE_MESSAGE);
+    total = addCents(total, d.entryType === "Income" ? cents : -cents, BALANCE_RANGE_MESSAGE);
   }
   for (const { data } of finance) {
-    if (data.kind !== 'transfer' && data.kind !== 'reconciliation') continue;
+    if (data.kind !== "transfer" && data.kind !== "reconciliation") continue;
     if (data.date < account.date || data.date > through) continue;
-    if (data.kind === 'transfer') {
+    if (data.kind === "transfer") {
       if (data.to === id) total = addCents(total, amountToCents(data.received), BALANCE_RANGE_MESSAGE);
       if (data.from === id) total = addCents(total, -amountToCents(data.sent), BALANCE_RANGE_MESSAGE);
     } else if (data.account === id) {
@@ -144,7 +152,7 @@ export interface Valuation {
 }
 
 export const VALUATION_NOTE =
-  'Uses the manual rates below, rounding each account to cents. Rates are estimates for display, not changes to your ledger.';
+  "Uses the manual rates below, rounding each account to cents. Rates are estimates for display, not changes to your ledger.";
 
 /**
  * Each account's balance through today in the display currency, converted with
@@ -155,10 +163,10 @@ export function combinedValuation(
   rows: readonly TransactionRow[],
   finance: readonly FinanceRow[],
   today: string,
-  display: Currency = 'EUR',
+  display: Currency = "EUR",
   format: (cents: number, currency: string) => string = formatCurrency,
 ): Valuation {
-  const rates = finance.filter(isKind('rate'));
+  const rates = finance.filter(isKind("rate"));
   const lines = accounts.map((account): ValuationLine => {
     const { name, currency } = account.data;
     let cents: number | null = null;
@@ -179,7 +187,7 @@ export function combinedValuation(
     }
     const used = rate && cents !== null ? { rate: rate.rate, date: rate.date } : null;
     const value = cents !== null ? format(cents, display) : (problem ?? VALUE_RANGE_MESSAGE);
-    const text = `${name}: ${value}${used ? ` \u00b7 rate ${used.rate} dated ${used.date}` : ''}`;
+    const text = `${name}: ${value}${used ? ` \u00b7 rate ${used.rate} dated ${used.date}` : ""}`;
     return { id: account.record.id, name, currency, cents, rate: used, problem, text };
   });
   let total: number | null = null;
@@ -208,7 +216,7 @@ export function checkFinanceIntegrity(records: readonly VaultRecord[]): void {
     const data = financeDataOf(record);
     if (!data) continue;
     if (record.archived) {
-      if (data.kind === 'account' || data.kind === 'reconciliation') archivedHistory = true;
+      if (data.kind === "account" || data.kind === "reconciliation") archivedHistory = true;
       continue;
     }
     active.push({ record, data });
@@ -216,27 +224,27 @@ export function checkFinanceIntegrity(records: readonly VaultRecord[]): void {
   const settings = new Set<string>();
   for (const { data } of active) {
     const key =
-      data.kind === 'rate'
+      data.kind === "rate"
         ? `rate|${data.from}|${data.to}`
-        : data.kind === 'rollover'
+        : data.kind === "rollover"
           ? `rollover|${data.currency}|${nameKey(data.category)}`
           : null;
     if (key === null) continue;
-    if (settings.has(key)) throw new Error('Duplicate finance settings');
+    if (settings.has(key)) throw new Error("Duplicate finance settings");
     settings.add(key);
   }
   const accounts = new Map<string, AccountData>();
   const identities = new Set<string>();
   for (const { record, data } of active) {
-    if (data.kind !== 'account') continue;
+    if (data.kind !== "account") continue;
     const identity = `${data.currency}|${nameKey(data.name)}`;
-    if (identities.has(identity)) throw new Error('Duplicate account identity');
+    if (identities.has(identity)) throw new Error("Duplicate account identity");
     identities.add(identity);
     accounts.set(record.id, data);
   }
-  if (archivedHistory) throw new Error('Accounts and reconciliation history must remain active');
+  if (archivedHistory) throw new Error("Accounts and reconciliation history must remain active");
   for (const { data } of active) {
-    if (data.kind !== 'transfer') continue;
+    if (data.kind !== "transfer") continue;
     const from = accounts.get(data.from);
     const to = accounts.get(data.to);
     const sound =
@@ -245,17 +253,17 @@ export function checkFinanceIntegrity(records: readonly VaultRecord[]): void {
       data.date >= from.date &&
       data.date >= to.date &&
       (from.currency !== to.currency || amountToCents(data.sent) === amountToCents(data.received));
-    if (!sound) throw new Error('Invalid transfer account or amounts');
+    if (!sound) throw new Error("Invalid transfer account or amounts");
   }
   for (const { data } of active) {
-    if (data.kind !== 'reconciliation') continue;
+    if (data.kind !== "reconciliation") continue;
     const account = accounts.get(data.account);
-    if (!account || data.date < account.date) throw new Error('Invalid reconciliation account');
+    if (!account || data.date < account.date) throw new Error("Invalid reconciliation account");
   }
 }
 
-export const PAIR_ROWS_MESSAGE = 'Choose unchanged outgoing/incoming transactions on the same date.';
-export const PAIR_ACCOUNTS_MESSAGE = 'Assign two distinct existing accounts first';
+export const PAIR_ROWS_MESSAGE = "Choose unchanged outgoing/incoming transactions on the same date.";
+export const PAIR_ACCOUNTS_MESSAGE = "Assign two distinct existing accounts first";
 
 /**
  * The transfer that replaces an expense and an income recorded separately for one
@@ -267,8 +275,8 @@ export function pairedTransfer(
   accounts: readonly AccountRow[],
 ): { from: AccountRow; to: AccountRow; data: TransferData } {
   if (
-    expense.details.entryType !== 'Expense' ||
-    income.details.entryType !== 'Income' ||
+    expense.details.entryType !== "Expense" ||
+    income.details.entryType !== "Income" ||
     expense.record.id === income.record.id ||
     expense.details.date !== income.details.date
   ) {
@@ -278,7 +286,7 @@ export function pairedTransfer(
   const to = findAccount(accounts, income.details.account, income.details.currency);
   if (!from || !to || from.record.id === to.record.id) throw new Error(PAIR_ACCOUNTS_MESSAGE);
   const data: TransferData = {
-    kind: 'transfer',
+    kind: "transfer",
     from: from.record.id,
     to: to.record.id,
     date: expense.details.date,

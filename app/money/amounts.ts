@@ -1,22 +1,22 @@
 // Money values are stored as text and computed as integer cents. Floating
 // point appears only when a value is handed to a display formatter.
 
-export const CURRENCIES = ['EUR', 'USD', 'GBP'] as const;
+export const CURRENCIES = ["EUR", "USD", "GBP"] as const;
 export type Currency = (typeof CURRENCIES)[number];
-export const DEFAULT_CURRENCY: Currency = 'EUR';
+export const DEFAULT_CURRENCY: Currency = "EUR";
 
 export function isCurrency(value: unknown): value is Currency {
-  return value === 'EUR' || value === 'USD' || value === 'GBP';
+  return value === "EUR" || value === "USD" || value === "GBP";
 }
 
-export const AMOUNT_MESSAGE = 'Enter a positive amount with up to two decimal places';
-export const SPLIT_AMOUNT_MESSAGE = 'Use positive amounts with up to two decimals';
-export const INVALID_BALANCE_MESSAGE = 'Invalid balance';
-export const AMOUNT_RANGE_MESSAGE = 'Amount exceeds the supported range';
-export const INVALID_CONVERSION_MESSAGE = 'Invalid conversion';
-export const CONVERSION_RANGE_MESSAGE = 'Conversion exceeds the supported range';
-export const BALANCE_RANGE_MESSAGE = 'Balance exceeds the supported range';
-export const VALUE_RANGE_MESSAGE = 'Value exceeds the supported range';
+export const AMOUNT_MESSAGE = "Enter a positive amount with up to two decimal places";
+export const SPLIT_AMOUNT_MESSAGE = "Use positive amounts with up to two decimals";
+export const INVALID_BALANCE_MESSAGE = "Invalid balance";
+export const AMOUNT_RANGE_MESSAGE = "Amount exceeds the supported range";
+export const INVALID_CONVERSION_MESSAGE = "Invalid conversion";
+export const CONVERSION_RANGE_MESSAGE = "Conversion exceeds the supported range";
+export const BALANCE_RANGE_MESSAGE = "Balance exceeds the supported range";
+export const VALUE_RANGE_MESSAGE = "Value exceeds the supported range";
 
 /** Largest amount text value: 999999999.99. */
 export const MAX_AMOUNT_CENTS = 99_999_999_999;
@@ -26,17 +26,17 @@ const RATE_RE = /^(\d{1,5})(?:\.(\d{1,6}))?$/;
 
 /** Whether a value is an unsigned amount text (zero included). */
 export function isAmountText(value: unknown): value is string {
-  return typeof value === 'string' && parseAmount(value) !== null;
+  return typeof value === "string" && parseAmount(value) !== null;
 }
 
 /** Whether a value is a signed balance text. */
 export function isBalanceText(value: unknown): value is string {
-  return typeof value === 'string' && AMOUNT_RE.test(value.startsWith('-') ? value.slice(1) : value);
+  return typeof value === "string" && AMOUNT_RE.test(value.startsWith("-") ? value.slice(1) : value);
 }
 
 /** Whether a value is a rate text above zero (up to five whole digits, six decimals). */
 export function isRateText(value: unknown): value is string {
-  if (typeof value !== 'string') return false;
+  if (typeof value !== "string") return false;
   const m = RATE_RE.exec(value);
   if (!m) return false;
   return /[1-9]/.test(value);
@@ -69,22 +69,22 @@ function parseAmount(text: string): number | null {
 
 /** Amount text to cents; anything outside the grammar fails with the amount message. */
 export function amountToCents(text: unknown): number {
-  const cents = typeof text === 'string' ? parseAmount(text) : null;
+  const cents = typeof text === "string" ? parseAmount(text) : null;
   if (cents === null) throw new Error(AMOUNT_MESSAGE);
   return cents;
 }
 
 /** The same grammar for the amounts inside category splits, with their own message. */
 export function splitAmountToCents(text: unknown): number {
-  const cents = typeof text === 'string' ? parseAmount(text) : null;
+  const cents = typeof text === "string" ? parseAmount(text) : null;
   if (cents === null) throw new Error(SPLIT_AMOUNT_MESSAGE);
   return cents;
 }
 
 /** Signed balance text to cents. Only a single leading minus is a sign. */
 export function balanceToCents(text: unknown): number {
-  if (typeof text !== 'string') throw new Error(INVALID_BALANCE_MESSAGE);
-  if (text.startsWith('-')) {
+  if (typeof text !== "string") throw new Error(INVALID_BALANCE_MESSAGE);
+  if (text.startsWith("-")) {
     const cents = amountToCents(text.slice(1));
     return cents === 0 ? 0 : -cents;
   }
@@ -97,7 +97,7 @@ export function centsToBalanceText(cents: number): string {
   const abs = Math.abs(cents);
   const units = Math.floor(abs / 100);
   const rest = abs % 100;
-  return `${cents < 0 ? '-' : ''}${units}.${String(rest).padStart(2, '0')}`;
+  return `${cents < 0 ? "-" : ""}${units}.${String(rest).padStart(2, "0")}`;
 }
 
 /** Cents to an unsigned amount text (for values known to be zero or more). */
@@ -122,9 +122,9 @@ export function addCents(a: number, b: number, message: string = AMOUNT_RANGE_ME
  */
 export function convertCents(cents: number, rate: string): number {
   if (!Number.isSafeInteger(cents) || !isRateText(rate)) throw new Error(INVALID_CONVERSION_MESSAGE);
-  const [whole, decimals = ''] = rate.split('.');
+  const [whole, decimals = ""] = rate.split(".");
   const scale = 10n ** BigInt(decimals.length);
-  const factor = BigInt(`${whole ?? ''}${decimals}`);
+  const factor = BigInt(`${whole ?? ""}${decimals}`);
   const product = BigInt(Math.abs(cents)) * factor;
   const quotient = (product + scale / 2n) / scale;
   const signed = cents < 0 ? -quotient : quotient;
@@ -137,7 +137,7 @@ export function convertCents(cents: number, rate: string): number {
 
 /** Trims a typed amount and turns its first comma into a point (12,50 -> 12.50). */
 export function prepareAmountInput(text: string): string {
-  return text.trim().replace(',', '.');
+  return text.trim().replace(",", ".");
 }
 
 /** The entry forms' amount field takes at most this many characters. */
@@ -146,11 +146,15 @@ export const AMOUNT_INPUT_MAX_LENGTH = 12;
 const currencyFormats = new Map<string, Intl.NumberFormat>();
 
 /** Locale currency formatting in the user's default locale. */
-export function formatCurrency(cents: number, currency: string, options?: { maxFractionDigits?: number }): string {
-  const key = `${currency}|${options?.maxFractionDigits ?? ''}`;
+export function formatCurrency(
+  cents: number,
+  currency: string,
+  options?: { maxFractionDigits?: number },
+): string {
+  const key = `${currency}|${options?.maxFractionDigits ?? ""}`;
   let format = currencyFormats.get(key);
   if (!format) {
-    const opts: Intl.NumberFormatOptions = { style: 'currency', currency };
+    const opts: Intl.NumberFormatOptions = { style: "currency", currency };
     if (options?.maxFractionDigits !== undefined) {
       opts.maximumFractionDigits = options.maxFractionDigits;
       opts.minimumFractionDigits = 0;
@@ -161,10 +165,10 @@ export function formatCurrency(cents: number, currency: string, options?: { maxF
   return format.format(cents / 100);
 }
 
-const MINUS = '\u2212';
+const MINUS = "\u2212";
 
 function groupDigits(digits: string): string {
-  return digits.replace(/\B(?=(\d{3})+(?!\d))/g, '.');
+  return digits.replace(/\B(?=(\d{3})+(?!\d))/g, ".");
 }
 
 export interface MoneyTextOptions {
@@ -180,18 +184,18 @@ export function moneyText(cents: number, options: MoneyTextOptions = {}): string
   const units = Math.floor(abs / 100);
   const hundredths = abs % 100;
   let text = groupDigits(String(units));
-  if (!options.whole) text += `,${String(hundredths).padStart(2, '0')}`;
+  if (!options.whole) text += `,${String(hundredths).padStart(2, "0")}`;
   if (negative) text = MINUS + text;
   else if (options.sign && cents > 0) text = `+${text}`;
-  if (!options.noSymbol) text += ' €';
+  if (!options.noSymbol) text += " €";
   return text;
 }
 
 /** Fixed-form number: "." groups, "," before the decimals, U+2212 for negatives. */
 export function groupedNumberText(value: number, decimals = 0): string {
   const fixed = Math.abs(value).toFixed(decimals);
-  const [whole = '0', fraction] = fixed.split('.');
-  const text = groupDigits(whole) + (fraction !== undefined ? `,${fraction}` : '');
+  const [whole = "0", fraction] = fixed.split(".");
+  const text = groupDigits(whole) + (fraction !== undefined ? `,${fraction}` : "");
   return value < 0 ? MINUS + text : text;
 }
 
@@ -205,6 +209,6 @@ export function remainingToAllocateText(remainderCents: number, currency: string
  * nothing before budget entries, then the locale currency text of the amount.
  */
 export function signedEntryAmountText(entryType: string, cents: number, currency: string): string {
-  const prefix = entryType === 'Income' ? '+' : entryType === 'Expense' ? MINUS : '';
+  const prefix = entryType === "Income" ? "+" : entryType === "Expense" ? MINUS : "";
   return prefix + formatCurrency(Math.abs(cents), currency);
 }

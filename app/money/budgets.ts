@@ -1,14 +1,14 @@
 // Monthly budget figures and category envelopes with optional rollover. Budgets
 // are plain "Budget" transactions; everything here is computed on demand.
-import { addCents, amountToCents } from './amounts';
-import { nameKey } from './categories';
-import { inMonth } from '../dates/days';
-import { accountBalance, accountRows } from './accounts';
-import type { FinanceRow } from './accounts';
-import type { RolloverData } from './finance-records';
-import type { MoneyDetails } from './money-details';
-import { allocationsOf } from './transactions';
-import type { TransactionRow } from './transactions';
+import { addCents, amountToCents } from "./amounts";
+import { nameKey } from "./categories";
+import { inMonth } from "../dates/days";
+import { accountBalance, accountRows } from "./accounts";
+import type { FinanceRow } from "./accounts";
+import type { RolloverData } from "./finance-records";
+import type { MoneyDetails } from "./money-details";
+import { allocationsOf } from "./transactions";
+import type { TransactionRow } from "./transactions";
 
 export interface CategorySums {
   spent: number;
@@ -34,7 +34,11 @@ export function compareLabels(a: string, b: string): number {
 }
 
 /** Income, expense and budget sums of one month and currency, with per-category sums. */
-export function monthTotals(list: Iterable<Readonly<MoneyDetails>>, month: string, currency: string): MonthTotals {
+export function monthTotals(
+  list: Iterable<Readonly<MoneyDetails>>,
+  month: string,
+  currency: string,
+): MonthTotals {
   let income = 0;
   let expense = 0;
   let budget = 0;
@@ -42,8 +46,8 @@ export function monthTotals(list: Iterable<Readonly<MoneyDetails>>, month: strin
   for (const d of list) {
     if (d.currency !== currency || !inMonth(d.date, month)) continue;
     const cents = amountToCents(d.amount);
-    if (d.entryType === 'Income') income = addCents(income, cents);
-    else if (d.entryType === 'Expense') expense = addCents(expense, cents);
+    if (d.entryType === "Income") income = addCents(income, cents);
+    else if (d.entryType === "Expense") expense = addCents(expense, cents);
     else budget = addCents(budget, cents);
     for (const allocation of allocationsOf(d)) {
       const key = allocation.key;
@@ -52,8 +56,8 @@ export function monthTotals(list: Iterable<Readonly<MoneyDetails>>, month: strin
         sums = { spent: 0, budget: 0 };
         categories.set(key, sums);
       }
-      if (d.entryType === 'Expense') sums.spent = addCents(sums.spent, allocation.cents);
-      else if (d.entryType === 'Budget') sums.budget = addCents(sums.budget, allocation.cents);
+      if (d.entryType === "Expense") sums.spent = addCents(sums.spent, allocation.cents);
+      else if (d.entryType === "Budget") sums.budget = addCents(sums.budget, allocation.cents);
     }
   }
   return { income, expense, budget, balance: income - expense, categories };
@@ -76,7 +80,11 @@ export interface BudgetSummary extends MonthTotals {
 }
 
 /** Month totals plus the categories with spending or a budget, for the budgets view. */
-export function budgetSummary(rows: readonly TransactionRow[], month: string, currency: string): BudgetSummary {
+export function budgetSummary(
+  rows: readonly TransactionRow[],
+  month: string,
+  currency: string,
+): BudgetSummary {
   const totals = monthTotals(
     rows.map((row) => row.details),
     month,
@@ -85,7 +93,7 @@ export function budgetSummary(rows: readonly TransactionRow[], month: string, cu
   const budgeted = new Set<string>();
   const labels = new Map<string, string>();
   for (const { details: d } of rows) {
-    if (d.entryType === 'Budget' && d.currency === currency && inMonth(d.date, month)) {
+    if (d.entryType === "Budget" && d.currency === currency && inMonth(d.date, month)) {
       budgeted.add(nameKey(d.category));
     }
     // The label is the first written form met anywhere in the rows.
@@ -150,22 +158,22 @@ export function budgetEnvelopes(
 ): Envelope[] {
   const policies = new Map<string, FinanceRow<RolloverData>>();
   for (const row of finance) {
-    if (row.data.kind !== 'rollover' || row.data.currency !== currency) continue;
+    if (row.data.kind !== "rollover" || row.data.currency !== currency) continue;
     const key = nameKey(row.data.category);
     if (!policies.has(key)) policies.set(key, row as FinanceRow<RolloverData>);
   }
   const sums = new Map<string, EnvelopeSums>();
   for (const { details: d } of rows) {
-    if (d.currency !== currency || (d.entryType !== 'Budget' && d.entryType !== 'Expense')) continue;
+    if (d.currency !== currency || (d.entryType !== "Budget" && d.entryType !== "Expense")) continue;
     const entryMonth = d.date.slice(0, 7);
     // Allocations after the viewed month neither create an envelope nor carry.
     if (entryMonth > month) continue;
-    const isBudget = d.entryType === 'Budget';
+    const isBudget = d.entryType === "Budget";
     for (const allocation of allocationsOf(d)) {
       const key = allocation.key;
       let s = sums.get(key);
       if (!s) {
-        s = { label: '', assigned: 0, spent: 0, carry: 0 };
+        s = { label: "", assigned: 0, spent: 0, carry: 0 };
         sums.set(key, s);
       }
       s.label = allocation.category.trim();
@@ -244,9 +252,9 @@ export function envelopeFunding(
  */
 export function rolloverPolicyData(
   envelope: Envelope,
-  currency: RolloverData['currency'],
+  currency: RolloverData["currency"],
   enabled: boolean,
   start: string = envelope.start,
 ): RolloverData {
-  return { kind: 'rollover', category: envelope.label, currency, start, enabled };
+  return { kind: "rollover", category: envelope.label, currency, start, enabled };
 }

@@ -1,31 +1,38 @@
 // Category lists and the suggestions offered while a draft is edited.
 // Names (categories, accounts, payees, tags) compare trimmed and lower-cased.
-import { MAX_DETAIL_LENGTH, parseTags } from './money-details';
+import { MAX_DETAIL_LENGTH, parseTags } from "./money-details";
 
 export const EXPENSE_CATEGORIES: readonly string[] = [
-  'Groceries',
-  'Dining out',
-  'Home',
-  'Transport',
-  'Health',
-  'Shopping',
-  'Subscriptions',
-  'Entertainment',
-  'Travel',
-  'Other',
+  "Groceries",
+  "Dining out",
+  "Home",
+  "Transport",
+  "Health",
+  "Shopping",
+  "Subscriptions",
+  "Entertainment",
+  "Travel",
+  "Other",
 ];
 
 export const INCOME_CATEGORIES: readonly string[] = [
-  'Salary',
-  'Freelance',
-  'Business',
-  'Gifts',
-  'Interest',
-  'Refunds',
-  'Other',
+  "Salary",
+  "Freelance",
+  "Business",
+  "Gifts",
+  "Interest",
+  "Refunds",
+  "Other",
 ];
 
-export const DEFAULT_TAGS: readonly string[] = ['Essential', 'Recurring', 'Work', 'Personal', 'Holiday', 'Tax'];
+export const DEFAULT_TAGS: readonly string[] = [
+  "Essential",
+  "Recurring",
+  "Work",
+  "Personal",
+  "Holiday",
+  "Tax",
+];
 
 /** The comparison key of a category, account, payee or tag name. */
 export function nameKey(text: string): string {
@@ -34,7 +41,7 @@ export function nameKey(text: string): string {
 
 /** The default list for a draft's direction: income has its own, expenses and budgets share one. */
 export function defaultCategories(entryType: string): readonly string[] {
-  return entryType === 'Income' ? INCOME_CATEGORIES : EXPENSE_CATEGORIES;
+  return entryType === "Income" ? INCOME_CATEGORIES : EXPENSE_CATEGORIES;
 }
 
 /** The one-tap shortcuts: the first five entries of the default list. */
@@ -65,7 +72,7 @@ export function categoryChoices(used: readonly string[], entryType: string): str
 export function tagSuggestions(used: readonly string[], appliedText: string): string[] {
   const applied = parseTags(appliedText);
   const appliedKeys = new Set(applied.map((tag) => tag.toLowerCase()));
-  const joinedLength = applied.join(', ').length;
+  const joinedLength = applied.join(", ").length;
   const seen = new Set<string>();
   const suggestions: string[] = [];
   for (const tag of [...used, ...DEFAULT_TAGS]) {

@@ -1,5 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { applyRuleToDraft, appendTagText, formRuleSuggestion, matchCategoryRule, ruleButtonLabel, type CategoryRule } from "./category-rules";
+import {
+  applyRuleToDraft,
+  appendTagText,
+  formRuleSuggestion,
+  matchCategoryRule,
+  ruleButtonLabel,
+  type CategoryRule,
+} from "./category-rules";
 import { financeRow } from "./fixtures-b";
 
 const rule = (fields: Partial<CategoryRule>): CategoryRule => ({
@@ -14,7 +21,12 @@ const rule = (fields: Partial<CategoryRule>): CategoryRule => ({
   ...fields,
 });
 
-const expense = (payee: string, extra: Record<string, string> = {}) => ({ entryType: "Expense", currency: "EUR", payee, ...extra });
+const expense = (payee: string, extra: Record<string, string> = {}) => ({
+  entryType: "Expense",
+  currency: "EUR",
+  payee,
+  ...extra,
+});
 
 describe("matchCategoryRule", () => {
   it("prefers Exact rules over Contains rules whatever their ids", () => {
@@ -56,15 +68,23 @@ describe("matchCategoryRule", () => {
   });
 
   it("ignores finance rows of other kinds", () => {
-    expect(matchCategoryRule([financeRow("note:a", { kind: "account", name: "coffee" })], expense("coffee"))).toBeNull();
+    expect(
+      matchCategoryRule([financeRow("note:a", { kind: "account", name: "coffee" })], expense("coffee")),
+    ).toBeNull();
   });
 });
 
 describe("applying a suggestion", () => {
   it("merges tags without repeats in the entry forms", () => {
     const draft = { category: "", tags: "work, travel", other: 1 };
-    expect(applyRuleToDraft(draft, rule({ tags: "Work" }))).toEqual({ category: "Dining", tags: "work, travel", other: 1 });
-    expect(applyRuleToDraft({ category: "x", tags: "" }, rule({ tags: "#Food, food, Lunch" })).tags).toBe("Food, Lunch");
+    expect(applyRuleToDraft(draft, rule({ tags: "Work" }))).toEqual({
+      category: "Dining",
+      tags: "work, travel",
+      other: 1,
+    });
+    expect(applyRuleToDraft({ category: "x", tags: "" }, rule({ tags: "#Food, food, Lunch" })).tags).toBe(
+      "Food, Lunch",
+    );
   });
 
   it("labels the button with the tags only when there are some", () => {

@@ -54,9 +54,11 @@ function matchOrdered(rules: readonly OrderedRule[], details: RuleDetails): Cate
   const payee = key(details.payee);
   if (payee === "") return null;
   for (const { rule, payee: wanted } of rules) {
-    if (rule.enabled !== true || rule.direction !== details.entryType || rule.currency !== details.currency) continue;
+    if (rule.enabled !== true || rule.direction !== details.entryType || rule.currency !== details.currency)
+      continue;
     if (wanted === "") continue;
-    if (rule.match === "Exact" ? payee === wanted : rule.match === "Contains" && payee.includes(wanted)) return rule;
+    if (rule.match === "Exact" ? payee === wanted : rule.match === "Contains" && payee.includes(wanted))
+      return rule;
   }
   return null;
 }
@@ -67,7 +69,9 @@ export function matchCategoryRule(finance: readonly RuleSource[], details: RuleD
 }
 
 /** A matcher that orders the rules once, for matching many rows (the import review). */
-export function categoryRuleMatcher(finance: readonly RuleSource[]): (details: RuleDetails) => CategoryRule | null {
+export function categoryRuleMatcher(
+  finance: readonly RuleSource[],
+): (details: RuleDetails) => CategoryRule | null {
   const rules = orderedRules(finance);
   return (details) => matchOrdered(rules, details);
 }
@@ -88,8 +92,13 @@ export function formRuleSuggestion(
 }
 
 /** Applies a rule to a form draft: its category, and the tags merged without repeats. */
-export function applyRuleToDraft<D extends { category: string; tags?: string | undefined }>(draft: D, rule: CategoryRule): D {
-  const tags = parseTags(`${draft.tags ?? ""},${rule.tags}`).join(", ").slice(0, 300);
+export function applyRuleToDraft<D extends { category: string; tags?: string | undefined }>(
+  draft: D,
+  rule: CategoryRule,
+): D {
+  const tags = parseTags(`${draft.tags ?? ""},${rule.tags}`)
+    .join(", ")
+    .slice(0, 300);
   return { ...draft, category: rule.category, tags };
 }
 

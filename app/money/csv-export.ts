@@ -52,6 +52,11 @@ export function exportCsv(rows: readonly LedgerRow[]): string {
 }
 
 /** "orlo-money-{view}-{period}-{currency}.csv"; the period is the month or "all-dates". */
-export function exportFileName(view: "expenses" | "income" | "budgets", period: "month" | "all", month: string, currency: string): string {
+export function exportFileName(
+  view: "expenses" | "income" | "budgets",
+  period: "month" | "all",
+  month: string,
+  currency: string,
+): string {
   return `orlo-money-${view}-${period === "all" ? "all-dates" : month}-${currency}.csv`;
 }

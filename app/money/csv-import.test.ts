@@ -1,6 +1,13 @@
 import { describe, expect, it } from "vitest";
 import { contentHash } from "../store/content-hash";
-import { DEFAULT_CSV_SETTINGS, emptyColumnMap, guessColumnMap, columnLabel, canReview, type CsvImportSettings } from "./csv-columns";
+import {
+  DEFAULT_CSV_SETTINGS,
+  emptyColumnMap,
+  guessColumnMap,
+  columnLabel,
+  canReview,
+  type CsvImportSettings,
+} from "./csv-columns";
 import { parseCsv } from "./csv-reader";
 import {
   checkImportBatch,
@@ -77,7 +84,16 @@ describe("parseCsvAmount", () => {
 
 describe("guessColumnMap", () => {
   it("recognises names trimmed and in any case, first match wins", () => {
-    const map = guessColumnMap([" Booking Date ", "Name", "VALUE", "Merchant", "notes", "Type", "Date", "SPLITS"]);
+    const map = guessColumnMap([
+      " Booking Date ",
+      "Name",
+      "VALUE",
+      "Merchant",
+      "notes",
+      "Type",
+      "Date",
+      "SPLITS",
+    ]);
     expect(map).toEqual({
       date: 0,
       title: 1,
@@ -101,7 +117,19 @@ describe("guessColumnMap", () => {
   });
 });
 
-const HEADER = ["Date", "Description", "Amount", "Type", "Currency", "Category", "Account", "Payee", "Tags", "Splits", "Memo"];
+const HEADER = [
+  "Date",
+  "Description",
+  "Amount",
+  "Type",
+  "Currency",
+  "Category",
+  "Account",
+  "Payee",
+  "Tags",
+  "Splits",
+  "Memo",
+];
 const MAP = guessColumnMap(HEADER);
 
 function row(fields: Partial<Record<string, string>>): string[] {
@@ -134,7 +162,16 @@ describe("csvRowToEntry", () => {
       },
       folder: "folder:notes-inbox",
     });
-    expect(Object.keys(entry.details)).toEqual(["entryType", "date", "amount", "currency", "category", "account", "payee", "tags"]);
+    expect(Object.keys(entry.details)).toEqual([
+      "entryType",
+      "date",
+      "amount",
+      "currency",
+      "category",
+      "account",
+      "payee",
+      "tags",
+    ]);
   });
 
   it.each([
@@ -143,7 +180,13 @@ describe("csvRowToEntry", () => {
     ["a fixed direction ignores the sign", { Amount: "-5" }, { direction: "Expense" }, "Expense", "5"],
     ["a fixed direction, positive", { Amount: "5" }, { direction: "Expense" }, "Expense", "5"],
     ["an entry type cell decides", { Amount: "5", Type: "EXPENSE" }, {}, "Expense", "5"],
-    ["an entry type cell beats the direction", { Amount: "5", Type: "income" }, { direction: "Expense" }, "Income", "5"],
+    [
+      "an entry type cell beats the direction",
+      { Amount: "5", Type: "income" },
+      { direction: "Expense" },
+      "Income",
+      "5",
+    ],
   ] as const)("%s", (_name, fields, settings, entryType, amount) => {
     const entry = convert({ Date: "2024-05-02", Description: "x", ...fields }, settings);
     expect([entry.details.entryType, entry.details.amount]).toEqual([entryType, amount]);
@@ -171,19 +214,48 @@ describe("csvRowToEntry", () => {
   });
 
   it.each([
-    ["amount is read before the date", { Date: "bad", Amount: "1.234,50" }, "Use an amount without thousands separators and at most two decimals"],
+    [
+      "amount is read before the date",
+      { Date: "bad", Amount: "1.234,50" },
+      "Use an amount without thousands separators and at most two decimals",
+    ],
     ["a bad date", { Date: "2024-02-30", Amount: "1" }, "Invalid date"],
-    ["an unknown entry type", { Date: "2024-05-02", Amount: "1", Type: "Budget" }, "Entry type must be Expense or Income"],
-    ["negative income", { Date: "2024-05-02", Amount: "-5", Type: "INCOME" }, "A negative amount cannot be income"],
-    ["a lower-case currency", { Date: "2024-05-02", Amount: "1", Currency: "eur" }, "Choose a valid currency"],
-    ["a long description", { Date: "2024-05-02", Amount: "1", Description: "d".repeat(201) }, "Invalid imported transaction"],
-    ["uneven splits", { Date: "2024-05-02", Amount: "-10", Splits: '[{"amount":"1","category":"a"},{"amount":"1","category":"b"}]' }, "Split amounts must equal the transaction amount exactly"],
+    [
+      "an unknown entry type",
+      { Date: "2024-05-02", Amount: "1", Type: "Budget" },
+      "Entry type must be Expense or Income",
+    ],
+    [
+      "negative income",
+      { Date: "2024-05-02", Amount: "-5", Type: "INCOME" },
+      "A negative amount cannot be income",
+    ],
+    [
+      "a lower-case currency",
+      { Date: "2024-05-02", Amount: "1", Currency: "eur" },
+      "Choose a valid currency",
+    ],
+    [
+      "a long description",
+      { Date: "2024-05-02", Amount: "1", Description: "d".repeat(201) },
+      "Invalid imported transaction",
+    ],
+    [
+      "uneven splits",
+      {
+        Date: "2024-05-02",
+        Amount: "-10",
+        Splits: '[{"amount":"1","category":"a"},{"amount":"1","category":"b"}]',
+      },
+      "Split amounts must equal the transaction amount exactly",
+    ],
   ])("%s fails", (_name, fields, message) => {
     expect(() => convert(fields)).toThrow(message);
   });
 
   it("a re-imported budget view fails every row on its entry type", () => {
-    const text = 'Description,Entry type,Date,Amount,Currency,Category,Account,Payee,Tags,Category splits JSON,Memo\r\n"Food budget","Budget","2024-05-01","100.00","EUR","Food","","","","",""';
+    const text =
+      'Description,Entry type,Date,Amount,Currency,Category,Account,Payee,Tags,Category splits JSON,Memo\r\n"Food budget","Budget","2024-05-01","100.00","EUR","Food","","","","",""';
     const [header, data] = parseCsv(text, ",") as [string[], string[]];
     expect(() => csvRowToEntry(data, guessColumnMap(header), DEFAULT_CSV_SETTINGS, { newId })).toThrow(
       "Entry type must be Expense or Income",
@@ -197,7 +269,11 @@ describe("checkImportEntry", () => {
     ["a non-note id", { ...good, id: "item:1" }, "Invalid imported transaction"],
     ["a blank title", { ...good, title: "  " }, "Invalid imported transaction"],
     ["a long memo", { ...good, body: "m".repeat(400_001) }, "Invalid imported transaction"],
-    ["a budget", { ...good, details: details({ entryType: "Budget" }) }, "Only actual expenses and income can be imported"],
+    [
+      "a budget",
+      { ...good, details: details({ entryType: "Budget" }) },
+      "Only actual expenses and income can be imported",
+    ],
     ["bad details", { ...good, details: { ...details(), extra: 1 } }, "Unknown record detail"],
     ["not an object", null, "Invalid imported transaction"],
   ])("refuses %s", (_name, entry, message) => {
@@ -213,9 +289,19 @@ describe("duplicates", () => {
 
   it("keys ignore amount notation, outer spaces, case, category, tags and splits", () => {
     const a = duplicateKey(" Coffee ", base);
-    expect(duplicateKey("coffee", { ...base, amount: "12.50", payee: "corner shop", account: "checking" })).toBe(a);
+    expect(
+      duplicateKey("coffee", { ...base, amount: "12.50", payee: "corner shop", account: "checking" }),
+    ).toBe(a);
     expect(duplicateKey("Coffee", { ...base, category: "Dining", tags: "x" } as typeof base)).toBe(a);
-    expect(JSON.parse(a)).toEqual(["2024-05-01", "Expense", "12.50", "EUR", "checking", "corner shop", "coffee"]);
+    expect(JSON.parse(a)).toEqual([
+      "2024-05-01",
+      "Expense",
+      "12.50",
+      "EUR",
+      "checking",
+      "corner shop",
+      "coffee",
+    ]);
     expect(duplicateKey("Coffee", { ...base, date: "2024-05-02" })).not.toBe(a);
     expect(duplicateKey("Coffee", { ...base, entryType: "Income" })).not.toBe(a);
     expect(duplicateKey("Coffee", { ...base, currency: "USD" })).not.toBe(a);
@@ -239,7 +325,9 @@ describe("duplicates", () => {
     expect(() => checkImportBatch(Array(501).fill(entry), Array(501).fill(noMatchHash), [])).toThrow(
       "Choose between 1 and 500 valid transactions",
     );
-    expect(() => checkImportBatch([entry], [noMatchHash, noMatchHash], [])).toThrow("Choose between 1 and 500");
+    expect(() => checkImportBatch([entry], [noMatchHash, noMatchHash], [])).toThrow(
+      "Choose between 1 and 500",
+    );
     expect(checkImportBatch([entry], [noMatchHash], [])).toEqual([entry]);
     const later = [txn(base, { title: "coffee" })];
     expect(() => checkImportBatch([entry], [noMatchHash], later)).toThrow(
@@ -250,8 +338,12 @@ describe("duplicates", () => {
     );
     // Entries are judged in order: whichever fault comes first is reported.
     const invalid = { ...entry, title: "" };
-    expect(() => checkImportBatch([entry, invalid], [noMatchHash, noMatchHash], later)).toThrow(expect.objectContaining({ code: "conflict" }));
-    expect(() => checkImportBatch([invalid, entry], [noMatchHash, noMatchHash], later)).toThrow("Invalid imported transaction");
+    expect(() => checkImportBatch([entry, invalid], [noMatchHash, noMatchHash], later)).toThrow(
+      expect.objectContaining({ code: "conflict" }),
+    );
+    expect(() => checkImportBatch([invalid, entry], [noMatchHash, noMatchHash], later)).toThrow(
+      "Invalid imported transaction",
+    );
   });
 
   it("follows an edited record, not a remembered key", () => {

@@ -7,7 +7,13 @@ import type { VaultRecord } from "../store/types";
 import { NOTES_INBOX_ID } from "../notes/note-properties";
 import { amountToCents, centsToBalanceText } from "./amounts";
 import { isValidDay } from "../dates/days";
-import { CSV_FIELDS, type CsvColumnMap, type CsvDateFormat, type CsvDecimal, type CsvImportSettings } from "./csv-columns";
+import {
+  CSV_FIELDS,
+  type CsvColumnMap,
+  type CsvDateFormat,
+  type CsvDecimal,
+  type CsvImportSettings,
+} from "./csv-columns";
 import { defaultMoneyDetails, validateMoneyDetails, type MoneyDetails } from "./money-details";
 
 /** What a valid row becomes and what the import operation receives. */
@@ -157,7 +163,10 @@ function checkImportDetails(details: MoneyDetails): void {
  * The title's runs of white space count as one space, as they do once the entry is created (a note's title is
  * stored collapsed), so that a statement imported once is recognised when it is imported again.
  */
-export function duplicateKey(title: string, details: Pick<MoneyDetails, "date" | "entryType" | "amount" | "currency" | "account" | "payee">): string {
+export function duplicateKey(
+  title: string,
+  details: Pick<MoneyDetails, "date" | "entryType" | "amount" | "currency" | "account" | "payee">,
+): string {
   return JSON.stringify([
     details.date,
     details.entryType,
@@ -203,7 +212,9 @@ export function ledgerKeys(row: LedgerRow): LedgerKeys {
   const keys: LedgerKeys = {
     duplicate: duplicateKey(recordTitle(row.record), d),
     payee:
-      d.payee.trim() === "" || d.category.trim().toLowerCase() === "other" ? null : payeeKey(d.payee, d.entryType, d.currency),
+      d.payee.trim() === "" || d.category.trim().toLowerCase() === "other"
+        ? null
+        : payeeKey(d.payee, d.entryType, d.currency),
   };
   if (Object.isFrozen(d)) keysCache.set(d, { record: row.record, keys });
   return keys;
@@ -231,7 +242,10 @@ export function duplicateMatchHashes(
 }
 
 /** Hash of the sorted ids of the transactions (all folders) that share the entry's duplicate key. */
-export function duplicateMatchHash(rows: readonly LedgerRow[], entry: Pick<ImportEntry, "title" | "details">): string {
+export function duplicateMatchHash(
+  rows: readonly LedgerRow[],
+  entry: Pick<ImportEntry, "title" | "details">,
+): string {
   return duplicateMatchHashes(rows, [entry])[0] as string;
 }
 
@@ -239,7 +253,11 @@ export function duplicateMatchHash(rows: readonly LedgerRow[], entry: Pick<Impor
  * The import operation's checks before anything is created: 1 to 500 entries,
  * each valid, each with the match hash it had in the review.
  */
-export function checkImportBatch(entries: unknown, matches: unknown, rows: readonly LedgerRow[]): ImportEntry[] {
+export function checkImportBatch(
+  entries: unknown,
+  matches: unknown,
+  rows: readonly LedgerRow[],
+): ImportEntry[] {
   if (
     !Array.isArray(entries) ||
     entries.length < 1 ||
@@ -265,7 +283,10 @@ export function checkImportBatch(entries: unknown, matches: unknown, rows: reado
   const checked = entries.slice(0, valid) as ImportEntry[];
   const now = duplicateMatchHashes(rows, checked);
   if (now.some((hash, i) => hash !== matches[i])) {
-    throw new OpError("conflict", "Transactions changed since your review. Review duplicates again before importing.");
+    throw new OpError(
+      "conflict",
+      "Transactions changed since your review. Review duplicates again before importing.",
+    );
   }
   if (failure !== null) throw failure;
   return checked;

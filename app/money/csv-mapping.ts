@@ -61,7 +61,12 @@ export function readCsvMapping(value: unknown): CsvMapping {
   for (const field of CSV_FIELDS) {
     const index = map[field];
     const least = field === "date" || field === "amount" ? 0 : -1;
-    if (typeof index !== "number" || !Number.isInteger(index) || index < least || index > headers.length - 1) {
+    if (
+      typeof index !== "number" ||
+      !Number.isInteger(index) ||
+      index < least ||
+      index > headers.length - 1
+    ) {
       throw new Error(INVALID);
     }
   }
@@ -136,7 +141,11 @@ export function mappingTemplate(
 }
 
 /** A mapping fits a file read with the same separator and exactly the same header cells; nothing read fits nothing. */
-export function mappingFits(mapping: CsvMapping, separator: string, headers: readonly string[] | null | undefined): boolean {
+export function mappingFits(
+  mapping: CsvMapping,
+  separator: string,
+  headers: readonly string[] | null | undefined,
+): boolean {
   return (
     !!headers &&
     mapping.separator === separator &&

@@ -4,22 +4,97 @@ import { parseCsv } from "./csv-reader";
 
 describe("parseCsv", () => {
   it.each([
-    ["plain rows", "a,b\n1,2", ",", [["a", "b"], ["1", "2"]]],
-    ["CRLF counts once", "a,b\r\n1,2\r\n", ",", [["a", "b"], ["1", "2"]]],
+    [
+      "plain rows",
+      "a,b\n1,2",
+      ",",
+      [
+        ["a", "b"],
+        ["1", "2"],
+      ],
+    ],
+    [
+      "CRLF counts once",
+      "a,b\r\n1,2\r\n",
+      ",",
+      [
+        ["a", "b"],
+        ["1", "2"],
+      ],
+    ],
     ["lone CR ends a row", "a\r1\r2", ",", [["a"], ["1"], ["2"]]],
-    ["semicolon", "a;b\n1;2", ";", [["a", "b"], ["1", "2"]]],
-    ["tab", "a\tb\n1\t2", "\t", [["a", "b"], ["1", "2"]]],
-    ["spaces stay in unquoted fields", " a , b\n 1,2 ", ",", [[" a ", " b"], [" 1", "2 "]]],
+    [
+      "semicolon",
+      "a;b\n1;2",
+      ";",
+      [
+        ["a", "b"],
+        ["1", "2"],
+      ],
+    ],
+    [
+      "tab",
+      "a\tb\n1\t2",
+      "\t",
+      [
+        ["a", "b"],
+        ["1", "2"],
+      ],
+    ],
+    [
+      "spaces stay in unquoted fields",
+      " a , b\n 1,2 ",
+      ",",
+      [
+        [" a ", " b"],
+        [" 1", "2 "],
+      ],
+    ],
     [
       "quoted separator, line breaks and doubled quotes",
       'd,m\n"x,y","line1\r\nline2 ""q"""',
       ",",
-      [["d", "m"], ["x,y", 'line1\r\nline2 "q"']],
+      [
+        ["d", "m"],
+        ["x,y", 'line1\r\nline2 "q"'],
+      ],
     ],
-    ["empty quoted field", 'a,b\n"",x', ",", [["a", "b"], ["", "x"]]],
-    ["blank rows are skipped", "a,b\n,\n   ,  \n\n1,2\n", ",", [["a", "b"], ["1", "2"]]],
-    ["BOM leaves the first header cell", "\uFEFFDate,Amount\n1,2", ",", [["Date", "Amount"], ["1", "2"]]],
-    ["BOM before a quoted header", '\uFEFF"Date","Amount"\n1,2', ",", [["Date", "Amount"], ["1", "2"]]],
+    [
+      "empty quoted field",
+      'a,b\n"",x',
+      ",",
+      [
+        ["a", "b"],
+        ["", "x"],
+      ],
+    ],
+    [
+      "blank rows are skipped",
+      "a,b\n,\n   ,  \n\n1,2\n",
+      ",",
+      [
+        ["a", "b"],
+        ["1", "2"],
+      ],
+    ],
+    [
+      "BOM leaves the first header cell",
+      "\uFEFFDate,Amount\n1,2",
+      ",",
+      [
+        ["Date", "Amount"],
+        ["1", "2"],
+      ],
+    ],
+    [
+      "BOM before a quoted header",
+      '\uFEFF"Date","Amount"\n1,2',
+      ",",
+      [
+        ["Date", "Amount"],
+        ["1", "2"],
+      ],
+    ],
     [
       "a semicolon header read with commas is one column",
       "Date;Description;Amount\n2024-01-01;x;1",
@@ -38,7 +113,11 @@ describe("parseCsv", () => {
     ["header only", "a,b\n", "Include a header and at least one transaction"],
     ["empty text", "", "Include a header and at least one transaction"],
     ["ragged rows", "a,b\n1,2,3", "All rows must have the same number of columns"],
-    ["one column header, two column row", "Date;Amount\n1,2", "All rows must have the same number of columns"],
+    [
+      "one column header, two column row",
+      "Date;Amount\n1,2",
+      "All rows must have the same number of columns",
+    ],
   ])("%s fails", (_name, text, message) => {
     expect(() => parseCsv(text, ",")).toThrow(message);
   });
@@ -64,7 +143,10 @@ describe("parseCsv", () => {
       "Include a header and at least one transaction",
       "All rows must have the same number of columns",
     ]);
-    const text = fc.string({ unit: fc.constantFrom("a", " ", '"', ",", "\n", "\r", "\uFEFF"), maxLength: 40 });
+    const text = fc.string({
+      unit: fc.constantFrom("a", " ", '"', ",", "\n", "\r", "\uFEFF"),
+      maxLength: 40,
+    });
     fc.assert(
       fc.property(text, (t) => {
         try {
@@ -80,9 +162,11 @@ describe("parseCsv", () => {
 
   it("reads back generated quoted fields exactly", () => {
     const cell = fc.string({ unit: fc.constantFrom("a", " ", '"', ",", ";", "\t", "\n", "\r", "é", "x") });
-    const table = fc.integer({ min: 1, max: 5 }).chain((width) =>
-      fc.array(fc.array(cell, { minLength: width, maxLength: width }), { minLength: 2, maxLength: 8 }),
-    );
+    const table = fc
+      .integer({ min: 1, max: 5 })
+      .chain((width) =>
+        fc.array(fc.array(cell, { minLength: width, maxLength: width }), { minLength: 2, maxLength: 8 }),
+      );
     fc.assert(
       fc.property(table, fc.constantFrom(",", ";", "\t"), fc.constantFrom("\n", "\r\n"), (rows, sep, eol) => {
         // Rows of blank cells are dropped by design, so keep every row non-blank.

@@ -3,16 +3,34 @@ import fc from "fast-check";
 import { DEFAULT_CSV_SETTINGS, guessColumnMap, type CsvImportSettings } from "./csv-columns";
 import { parseCsv } from "./csv-reader";
 import { csvRowToEntry, noMatchHash } from "./csv-import";
-import { applyReviewSuggestion, buildReview, importArguments, reviewSummary, setRowSelected } from "./csv-review";
+import {
+  applyReviewSuggestion,
+  buildReview,
+  importArguments,
+  reviewSummary,
+  setRowSelected,
+} from "./csv-review";
 import { csvField, exportCsv, exportFileName } from "./csv-export";
-import { applyMapping, mappingFits, mappingTemplate, offeredMappings, readCsvMapping, templateMapping } from "./csv-mapping";
+import {
+  applyMapping,
+  mappingFits,
+  mappingTemplate,
+  offeredMappings,
+  readCsvMapping,
+  templateMapping,
+} from "./csv-mapping";
 import { financeRow, txn } from "./fixtures-b";
 import type { MoneyDetails } from "./money-details";
 
 let ids = 0;
 const newId = () => `id-${++ids}`;
 
-function review(text: string, ledger = [] as ReturnType<typeof txn>[], finance = [] as ReturnType<typeof financeRow>[], settings: Partial<CsvImportSettings> = {}) {
+function review(
+  text: string,
+  ledger = [] as ReturnType<typeof txn>[],
+  finance = [] as ReturnType<typeof financeRow>[],
+  settings: Partial<CsvImportSettings> = {},
+) {
   const rows = parseCsv(text, ",");
   return buildReview({
     rows,
@@ -38,7 +56,9 @@ const rule = (payee: string, category: string, tags = "", extra: Record<string, 
 
 describe("buildReview", () => {
   it("flags a repeated row in the same file and leaves it unselected", () => {
-    const rows = review("Date,Description,Amount\n2024-05-02,Coffee,-3.50\n2024-05-02,coffee ,-3.5\n2024-05-03,Coffee,-3.50");
+    const rows = review(
+      "Date,Description,Amount\n2024-05-02,Coffee,-3.50\n2024-05-02,coffee ,-3.5\n2024-05-03,Coffee,-3.50",
+    );
     expect(rows.map((r) => [r.line, r.duplicate, r.selected])).toEqual([
       [2, false, true],
       [3, true, false],
@@ -48,7 +68,10 @@ describe("buildReview", () => {
   });
 
   it("flags a row matching a stored transaction even when alone", () => {
-    const stored = txn({ entryType: "Expense", date: "2024-05-02", amount: "12.5", category: "Food" }, { title: "Coffee" });
+    const stored = txn(
+      { entryType: "Expense", date: "2024-05-02", amount: "12.5", category: "Food" },
+      { title: "Coffee" },
+    );
     const [row] = review("Date,Description,Amount,Category\n2024-05-02, COFFEE ,-12.50,Other", [stored]);
     expect(row).toMatchObject({ duplicate: true, selected: false });
     expect(row?.matches).not.toBe(noMatchHash);
@@ -107,7 +130,10 @@ describe("buildReview", () => {
   });
 
   it("refuses to hand over more than 500 selected rows", () => {
-    const text = ["Date,Description,Amount", ...Array.from({ length: 501 }, (_, i) => `2024-05-02,Row ${i},-1`)].join("\n");
+    const text = [
+      "Date,Description,Amount",
+      ...Array.from({ length: 501 }, (_, i) => `2024-05-02,Row ${i},-1`),
+    ].join("\n");
     expect(() => importArguments(review(text))).toThrow("Import at most 500 selected rows at a time");
   });
 });
@@ -140,8 +166,12 @@ describe("CSV export", () => {
     const arb = fc.record({
       title: text(line).filter((t) => t !== ""),
       entryType: fc.constantFrom("Expense", "Income"),
-      date: fc.date({ min: new Date("1990-01-01"), max: new Date("2100-12-31"), noInvalidDate: true }).map((d) => d.toISOString().slice(0, 10)),
-      amount: fc.tuple(fc.integer({ min: 0, max: 999_999_999 }), fc.constantFrom("", ".5", ".05", ".50")).map(([w, f]) => `${w}${f}`),
+      date: fc
+        .date({ min: new Date("1990-01-01"), max: new Date("2100-12-31"), noInvalidDate: true })
+        .map((d) => d.toISOString().slice(0, 10)),
+      amount: fc
+        .tuple(fc.integer({ min: 0, max: 999_999_999 }), fc.constantFrom("", ".5", ".05", ".50"))
+        .map(([w, f]) => `${w}${f}`),
       currency: fc.constantFrom("EUR", "USD", "GBP"),
       category: text(line).filter((t) => t !== ""),
       account: text(line),
@@ -153,7 +183,16 @@ describe("CSV export", () => {
       fc.property(fc.array(arb, { minLength: 1, maxLength: 5 }), (entries) => {
         const rows = entries.map((e) =>
           txn(
-            { entryType: e.entryType as MoneyDetails["entryType"], date: e.date, amount: e.amount, currency: e.currency as MoneyDetails["currency"], category: e.category, account: e.account, payee: e.payee, tags: e.tags },
+            {
+              entryType: e.entryType as MoneyDetails["entryType"],
+              date: e.date,
+              amount: e.amount,
+              currency: e.currency as MoneyDetails["currency"],
+              category: e.category,
+              account: e.account,
+              payee: e.payee,
+              tags: e.tags,
+            },
             { title: e.title, memo: e.memo },
           ),
         );
@@ -176,21 +215,49 @@ describe("CSV export", () => {
 describe("saved CSV mappings", () => {
   const headers = ["Date", "Text", "Sum"];
   const map = { ...guessColumnMap(headers), title: 1, amount: 2 };
-  const settings: CsvImportSettings = { ...DEFAULT_CSV_SETTINGS, separator: ";", dateFormat: "DMY", decimal: ",", currency: "GBP", account: "Card", direction: "Expense" };
+  const settings: CsvImportSettings = {
+    ...DEFAULT_CSV_SETTINGS,
+    separator: ";",
+    dateFormat: "DMY",
+    decimal: ",",
+    currency: "GBP",
+    account: "Card",
+    direction: "Expense",
+  };
 
   it("saves settings, headers and map in the stored key order, and no rows", () => {
     const t = mappingTemplate("  My bank  ", settings, headers, map, () => "uuid-1");
     expect(t.id).toBe("uuid-1");
     expect(t.name).toBe("My bank");
     const body = JSON.parse(t.body);
-    expect(Object.keys(body)).toEqual(["kind", "headers", "separator", "map", "dateFormat", "decimal", "currency", "account", "direction"]);
-    expect(body).toMatchObject({ kind: "orlo-csv-mapping-v1", headers, separator: ";", map, account: "Card" });
+    expect(Object.keys(body)).toEqual([
+      "kind",
+      "headers",
+      "separator",
+      "map",
+      "dateFormat",
+      "decimal",
+      "currency",
+      "account",
+      "direction",
+    ]);
+    expect(body).toMatchObject({
+      kind: "orlo-csv-mapping-v1",
+      headers,
+      separator: ";",
+      map,
+      account: "Card",
+    });
     expect(mappingTemplate("x".repeat(150), settings, headers, map, () => "u").name).toHaveLength(100);
   });
 
   it("refuses a blank name after an invalid mapping check", () => {
-    expect(() => mappingTemplate("  ", settings, headers, map, () => "u")).toThrow("Give this mapping a name");
-    expect(() => mappingTemplate("  ", settings, headers, { ...map, amount: -1 }, () => "u")).toThrow("Invalid saved CSV mapping");
+    expect(() => mappingTemplate("  ", settings, headers, map, () => "u")).toThrow(
+      "Give this mapping a name",
+    );
+    expect(() => mappingTemplate("  ", settings, headers, { ...map, amount: -1 }, () => "u")).toThrow(
+      "Invalid saved CSV mapping",
+    );
   });
 
   const valid = () => JSON.parse(mappingTemplate("m", settings, headers, map, () => "u").body);

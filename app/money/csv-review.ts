@@ -57,7 +57,12 @@ export function lastUsedCategories(rows: readonly LedgerRow[], keys: Iterable<st
 }
 
 /** The payee's last-used category for a direction and currency, or null. */
-export function lastUsedCategoryOf(rows: readonly LedgerRow[], payee: string, entryType: string, currency: string): string | null {
+export function lastUsedCategoryOf(
+  rows: readonly LedgerRow[],
+  payee: string,
+  entryType: string,
+  currency: string,
+): string | null {
   if (payee.trim() === "" || (entryType !== "Expense" && entryType !== "Income")) return null;
   const key = payeeKey(payee, entryType, currency);
   return lastUsedCategories(rows, [key]).get(key) ?? null;
@@ -90,7 +95,12 @@ export function buildReview(input: ReviewInput): ReviewRow[] {
       out.push(row);
       valid.push(row);
     } catch (error) {
-      out.push({ line, error: error instanceof Error ? error.message : String(error), duplicate: false, selected: false });
+      out.push({
+        line,
+        error: error instanceof Error ? error.message : String(error),
+        duplicate: false,
+        selected: false,
+      });
     }
   }
 
@@ -107,7 +117,9 @@ export function buildReview(input: ReviewInput): ReviewRow[] {
       row.suggestedTags = rule.tags;
       return null;
     }
-    return d.category.trim().toLowerCase() === "other" && d.payee.trim() !== "" ? payeeKey(d.payee, d.entryType, d.currency) : null;
+    return d.category.trim().toLowerCase() === "other" && d.payee.trim() !== ""
+      ? payeeKey(d.payee, d.entryType, d.currency)
+      : null;
   });
 
   const ids = new Map<string, string[]>(keys.map((key) => [key, []]));

@@ -47,7 +47,14 @@ describe("sixMonthSeries", () => {
       txn({ date: "2024-05-02", amount: "7.00", currency: "USD" }),
     ];
     const series = sixMonthSeries(rows, "2024-05", "EUR");
-    expect(series.map((p) => p.month)).toEqual(["2023-12", "2024-01", "2024-02", "2024-03", "2024-04", "2024-05"]);
+    expect(series.map((p) => p.month)).toEqual([
+      "2023-12",
+      "2024-01",
+      "2024-02",
+      "2024-03",
+      "2024-04",
+      "2024-05",
+    ]);
     expect(series[0]).toEqual({ month: "2023-12", income: 0, expense: 150, net: -150 });
     expect(series[5]).toEqual({ month: "2024-05", income: 1000, expense: 400, net: 600 });
     expect(seriesScale(series)).toBe(1000);
@@ -93,18 +100,38 @@ const filter = (fields: Partial<ListFilter>): ListFilter => ({
 });
 
 describe("filterTransactions", () => {
-  const split = txn({ date: "2024-05-02", amount: "50.00", category: "Split", splits: SPLIT }, { id: "note:split" });
-  const tagged = txn({ date: "2024-05-04", amount: "100.00", tags: "Work, travel", account: " Checking " }, { id: "note:tagged" });
-  const memo = txn({ date: "2024-05-03", amount: "99.99", category: "Home" }, { id: "note:memo", memo: "see #work notes" });
+  const split = txn(
+    { date: "2024-05-02", amount: "50.00", category: "Split", splits: SPLIT },
+    { id: "note:split" },
+  );
+  const tagged = txn(
+    { date: "2024-05-04", amount: "100.00", tags: "Work, travel", account: " Checking " },
+    { id: "note:tagged" },
+  );
+  const memo = txn(
+    { date: "2024-05-03", amount: "99.99", category: "Home" },
+    { id: "note:memo", memo: "see #work notes" },
+  );
   const june = txn({ date: "2024-06-01", amount: "1.00" }, { id: "note:june" });
   const usd = txn({ date: "2024-05-01", amount: "1.00", currency: "USD" }, { id: "note:usd" });
-  const income = txn({ date: "2024-05-05", amount: "3.00", entryType: "Income" }, { id: "note:income", title: "Alpha pay" });
+  const income = txn(
+    { date: "2024-05-05", amount: "3.00", entryType: "Income" },
+    { id: "note:income", title: "Alpha pay" },
+  );
   const rows = [split, tagged, memo, june, usd, income];
   const ids = (f: Partial<ListFilter>) => filterTransactions(rows, filter(f)).map((r) => r.record.id);
 
   it.each([
-    ["the month in the currency, newest first", {}, ["note:income", "note:tagged", "note:memo", "note:split"]],
-    ["all dates", { period: "all" as const }, ["note:june", "note:income", "note:tagged", "note:memo", "note:split"]],
+    [
+      "the month in the currency, newest first",
+      {},
+      ["note:income", "note:tagged", "note:memo", "note:split"],
+    ],
+    [
+      "all dates",
+      { period: "all" as const },
+      ["note:june", "note:income", "note:tagged", "note:memo", "note:split"],
+    ],
     ["an entry type", { type: "Income" }, ["note:income"]],
     ["a category among the allocations", { category: "home" }, ["note:memo", "note:split"]],
     ["an account key", { account: "checking" }, ["note:tagged"]],
@@ -112,7 +139,11 @@ describe("filterTransactions", () => {
     ["a #tag query ignores memos", { query: " #WORK " }, ["note:tagged"]],
     ["a plain query looks everywhere", { query: "work" }, ["note:tagged", "note:memo"]],
     ["a query on the title", { query: "alpha" }, ["note:income"]],
-    ["amounts numerically, largest first", { sort: "amount" as const }, ["note:tagged", "note:memo", "note:split", "note:income"]],
+    [
+      "amounts numerically, largest first",
+      { sort: "amount" as const },
+      ["note:tagged", "note:memo", "note:split", "note:income"],
+    ],
   ])("keeps %s", (_name, f, expected) => {
     expect(ids(f)).toEqual(expected);
   });
@@ -129,13 +160,28 @@ describe("filterTransactions", () => {
     const a = txn({ date: "2024-05-02" }, { id: "note:b", title: "banana", updated: "2024-05-02T10:00:00" });
     const b = txn({ date: "2024-05-02" }, { id: "note:a", title: "Apple", updated: "2024-05-02T10:00:00" });
     const c = txn({ date: "2024-05-02" }, { id: "note:c", title: "cherry", updated: "2024-05-02T11:00:00" });
-    expect(filterTransactions([a, b, c], filter({ sort: "title" })).map((r) => r.record.title)).toEqual(["Apple", "banana", "cherry"]);
-    expect(filterTransactions([a, b, c], filter({})).map((r) => r.record.id)).toEqual(["note:c", "note:a", "note:b"]);
+    expect(filterTransactions([a, b, c], filter({ sort: "title" })).map((r) => r.record.title)).toEqual([
+      "Apple",
+      "banana",
+      "cherry",
+    ]);
+    expect(filterTransactions([a, b, c], filter({})).map((r) => r.record.id)).toEqual([
+      "note:c",
+      "note:a",
+      "note:b",
+    ]);
   });
 
   it("shows the four newest rows of a type as recent", () => {
-    const many = Array.from({ length: 6 }, (_, i) => txn({ date: `2024-05-0${i + 1}` }, { id: `note:r${i}` }));
-    expect(recentRows([...many, june], "2024-05", "EUR", "Expense").map((r) => r.record.id)).toEqual(["note:r5", "note:r4", "note:r3", "note:r2"]);
+    const many = Array.from({ length: 6 }, (_, i) =>
+      txn({ date: `2024-05-0${i + 1}` }, { id: `note:r${i}` }),
+    );
+    expect(recentRows([...many, june], "2024-05", "EUR", "Expense").map((r) => r.record.id)).toEqual([
+      "note:r5",
+      "note:r4",
+      "note:r3",
+      "note:r2",
+    ]);
   });
 
   it("searches every currency and period, newest first", () => {

@@ -33,7 +33,11 @@ export interface MonthPoint {
 }
 
 /** Income, expense and net of the viewed month and the five before it, oldest first. */
-export function sixMonthSeries(rows: readonly TransactionRow[], month: string, currency: string): MonthPoint[] {
+export function sixMonthSeries(
+  rows: readonly TransactionRow[],
+  month: string,
+  currency: string,
+): MonthPoint[] {
   const months = Array.from({ length: 6 }, (_, i) => shiftMonth(month, i - 5));
   const points = new Map(months.map((m) => [m, { month: m, income: 0, expense: 0, net: 0 }]));
   for (const { details: d } of rows) {
@@ -61,7 +65,12 @@ export interface CategoryTotal {
 }
 
 /** Allocations of a month, currency and entry type summed per category key, largest first. */
-export function categoryTotals(rows: readonly TransactionRow[], month: string, currency: string, type: string): CategoryTotal[] {
+export function categoryTotals(
+  rows: readonly TransactionRow[],
+  month: string,
+  currency: string,
+  type: string,
+): CategoryTotal[] {
   const totals = new Map<string, CategoryTotal>();
   for (const { details: d } of rows) {
     if (d.currency !== currency || d.entryType !== type || !inMonth(d.date, month)) continue;
@@ -83,7 +92,9 @@ export interface CategoryShare extends CategoryTotal {
 /** "Spending by category": the first six totals with their share of every category's sum. */
 export function spendingShares(totals: readonly CategoryTotal[], limit = 6): CategoryShare[] {
   const sum = totals.reduce((s, t) => s + t.total, 0);
-  return totals.slice(0, limit).map((t) => ({ ...t, share: sum > 0 ? Math.round((t.total * 100) / sum) : 0 }));
+  return totals
+    .slice(0, limit)
+    .map((t) => ({ ...t, share: sum > 0 ? Math.round((t.total * 100) / sum) : 0 }));
 }
 
 export type ListSort = "date" | "amount" | "title";
@@ -178,7 +189,8 @@ export function filterTransactions(rows: readonly TransactionRow[], filter: List
     if (d.currency !== filter.currency) return false;
     if (filter.period !== "all" && !inMonth(d.date, filter.month)) return false;
     if (filter.type && d.entryType !== filter.type) return false;
-    if (filter.category && !allocationsOf(d).some((a) => nameKey(a.category) === filter.category)) return false;
+    if (filter.category && !allocationsOf(d).some((a) => nameKey(a.category) === filter.category))
+      return false;
     if (filter.account && nameKey(d.account) !== filter.account) return false;
     if (filter.tag && !parseTags(d.tags).some((t) => t.toLowerCase() === filter.tag)) return false;
     return matches(row);
@@ -195,7 +207,8 @@ export function searchTransactions(rows: readonly TransactionRow[], query: strin
 export function filteredAmount(details: Readonly<MoneyDetails>, categoryKey?: string | null): number {
   if (!categoryKey) return amountToCents(details.amount);
   let total = 0;
-  for (const a of allocationsOf(details)) if (nameKey(a.category) === categoryKey) total = addCents(total, a.cents);
+  for (const a of allocationsOf(details))
+    if (nameKey(a.category) === categoryKey) total = addCents(total, a.cents);
   return total;
 }
 
@@ -239,7 +252,23 @@ export function tagList(rows: readonly TransactionRow[]): string[] {
 }
 
 /** The overview's recent rows of one entry type: the four newest of the month. */
-export function recentRows(rows: readonly TransactionRow[], month: string, currency: string, type: string, count = 4): TransactionRow[] {
-  const f: ListFilter = { month, currency, period: "month", type, category: "", account: "", tag: "", query: "", sort: "date" };
+export function recentRows(
+  rows: readonly TransactionRow[],
+  month: string,
+  currency: string,
+  type: string,
+  count = 4,
+): TransactionRow[] {
+  const f: ListFilter = {
+    month,
+    currency,
+    period: "month",
+    type,
+    category: "",
+    account: "",
+    tag: "",
+    query: "",
+    sort: "date",
+  };
   return filterTransactions(rows, f).slice(0, count);
 }

@@ -1,13 +1,20 @@
 // Finance records: accounts, transfers, reconciliations, rollover policies,
 // category rules and exchange rates, each a JSON object stored as the text of the
 // note property `vanta-money-finance`. Each kind has an exact key set.
-import { OpError } from '../store/op-error';
-import { AMOUNT_MESSAGE, amountToCents, balanceToCents, isAmountText, isCurrency, isRateText } from './amounts';
-import type { Currency } from './amounts';
-import { isMonthText, isValidDay } from '../dates/days';
+import { OpError } from "../store/op-error";
+import {
+  AMOUNT_MESSAGE,
+  amountToCents,
+  balanceToCents,
+  isAmountText,
+  isCurrency,
+  isRateText,
+} from "./amounts";
+import type { Currency } from "./amounts";
+import { isMonthText, isValidDay } from "../dates/days";
 
 export type AccountData = {
-  kind: 'account';
+  kind: "account";
   name: string;
   currency: Currency;
   date: string;
@@ -15,7 +22,7 @@ export type AccountData = {
 };
 
 export type TransferData = {
-  kind: 'transfer';
+  kind: "transfer";
   from: string;
   to: string;
   date: string;
@@ -25,7 +32,7 @@ export type TransferData = {
 };
 
 export type ReconciliationData = {
-  kind: 'reconciliation';
+  kind: "reconciliation";
   account: string;
   date: string;
   observed: string;
@@ -34,7 +41,7 @@ export type ReconciliationData = {
 };
 
 export type RolloverData = {
-  kind: 'rollover';
+  kind: "rollover";
   category: string;
   currency: Currency;
   start: string;
@@ -42,10 +49,10 @@ export type RolloverData = {
 };
 
 export type RuleData = {
-  kind: 'rule';
+  kind: "rule";
   payee: string;
-  match: 'Exact' | 'Contains';
-  direction: 'Expense' | 'Income';
+  match: "Exact" | "Contains";
+  direction: "Expense" | "Income";
   currency: Currency;
   category: string;
   tags: string;
@@ -53,47 +60,48 @@ export type RuleData = {
 };
 
 export type RateData = {
-  kind: 'rate';
+  kind: "rate";
   from: Currency;
   to: Currency;
   rate: string;
   date: string;
 };
 
-export type FinanceData = AccountData | TransferData | ReconciliationData | RolloverData | RuleData | RateData;
-export type FinanceKind = FinanceData['kind'];
+export type FinanceData =
+  AccountData | TransferData | ReconciliationData | RolloverData | RuleData | RateData;
+export type FinanceKind = FinanceData["kind"];
 
 /** Sorted key list of each kind. */
 export const FINANCE_KEYS: Readonly<Record<FinanceKind, readonly string[]>> = {
-  account: ['currency', 'date', 'kind', 'name', 'opening'],
-  transfer: ['date', 'from', 'kind', 'memo', 'received', 'sent', 'to'],
-  reconciliation: ['account', 'adjustment', 'date', 'fingerprint', 'kind', 'observed'],
-  rollover: ['category', 'currency', 'enabled', 'kind', 'start'],
-  rule: ['category', 'currency', 'direction', 'enabled', 'kind', 'match', 'payee', 'tags'],
-  rate: ['date', 'from', 'kind', 'rate', 'to'],
+  account: ["currency", "date", "kind", "name", "opening"],
+  transfer: ["date", "from", "kind", "memo", "received", "sent", "to"],
+  reconciliation: ["account", "adjustment", "date", "fingerprint", "kind", "observed"],
+  rollover: ["category", "currency", "enabled", "kind", "start"],
+  rule: ["category", "currency", "direction", "enabled", "kind", "match", "payee", "tags"],
+  rate: ["date", "from", "kind", "rate", "to"],
 };
 
 export const MAX_FINANCE_TEXT = 300;
 
 function fail(message: string, field?: string): never {
-  throw new OpError('invalid', message, field === undefined ? {} : { field });
+  throw new OpError("invalid", message, field === undefined ? {} : { field });
 }
 
 function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
+  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 function isFinanceKind(value: unknown): value is FinanceKind {
-  return typeof value === 'string' && Object.prototype.hasOwnProperty.call(FINANCE_KEYS, value);
+  return typeof value === "string" && Object.prototype.hasOwnProperty.call(FINANCE_KEYS, value);
 }
 
 function required(d: Record<string, unknown>, key: string): void {
   const value = d[key];
-  if (typeof value !== 'string' || value.trim() === '') fail('Complete all required fields', key);
+  if (typeof value !== "string" || value.trim() === "") fail("Complete all required fields", key);
 }
 
 function currency(d: Record<string, unknown>, key: string): void {
-  if (!isCurrency(d[key])) fail('Choose EUR, USD or GBP', key);
+  if (!isCurrency(d[key])) fail("Choose EUR, USD or GBP", key);
 }
 
 function balance(d: Record<string, unknown>, key: string): void {
@@ -107,73 +115,74 @@ function balance(d: Record<string, unknown>, key: string): void {
 function positiveAmount(d: Record<string, unknown>, key: string): void {
   const value = d[key];
   if (!isAmountText(value)) fail(AMOUNT_MESSAGE, key);
-  if (amountToCents(value) <= 0) fail('Transfer amounts must be greater than zero', key);
+  if (amountToCents(value) <= 0) fail("Transfer amounts must be greater than zero", key);
 }
 
 const HEX40 = /^[0-9a-f]{40}$/;
 
 /** Checks a finance data object and returns it, or fails with the first problem. */
 export function validateFinanceRecord(value: unknown): FinanceData {
-  if (!isPlainObject(value)) fail('Invalid finance record');
+  if (!isPlainObject(value)) fail("Invalid finance record");
   const d = value;
-  const kind = d['kind'];
-  if (!isFinanceKind(kind)) fail('Invalid finance fields');
+  const kind = d["kind"];
+  if (!isFinanceKind(kind)) fail("Invalid finance fields");
   const keys = Object.keys(d).sort();
   const expected = FINANCE_KEYS[kind];
-  if (keys.length !== expected.length || keys.some((key, i) => key !== expected[i])) fail('Invalid finance fields');
+  if (keys.length !== expected.length || keys.some((key, i) => key !== expected[i]))
+    fail("Invalid finance fields");
   for (const key of keys) {
     const v = d[key];
-    if (typeof v === 'string' && v.length > MAX_FINANCE_TEXT) {
-      fail('Finance fields must be at most 300 characters', key);
+    if (typeof v === "string" && v.length > MAX_FINANCE_TEXT) {
+      fail("Finance fields must be at most 300 characters", key);
     }
   }
-  if ('date' in d && !isValidDay(d['date'])) fail('Enter a valid date', 'date');
+  if ("date" in d && !isValidDay(d["date"])) fail("Enter a valid date", "date");
 
   switch (kind) {
-    case 'account':
-      required(d, 'name');
-      currency(d, 'currency');
-      balance(d, 'opening');
+    case "account":
+      required(d, "name");
+      currency(d, "currency");
+      balance(d, "opening");
       break;
-    case 'transfer':
-      required(d, 'from');
-      required(d, 'to');
-      if (d['from'] === d['to']) fail('Choose two different accounts', 'to');
-      positiveAmount(d, 'sent');
-      positiveAmount(d, 'received');
-      if (typeof d['memo'] !== 'string') fail('Invalid transfer memo', 'memo');
+    case "transfer":
+      required(d, "from");
+      required(d, "to");
+      if (d["from"] === d["to"]) fail("Choose two different accounts", "to");
+      positiveAmount(d, "sent");
+      positiveAmount(d, "received");
+      if (typeof d["memo"] !== "string") fail("Invalid transfer memo", "memo");
       break;
-    case 'reconciliation':
-      required(d, 'account');
-      balance(d, 'observed');
-      balance(d, 'adjustment');
-      if (typeof d['fingerprint'] !== 'string' || !HEX40.test(d['fingerprint'])) {
-        fail('Invalid balance review', 'fingerprint');
+    case "reconciliation":
+      required(d, "account");
+      balance(d, "observed");
+      balance(d, "adjustment");
+      if (typeof d["fingerprint"] !== "string" || !HEX40.test(d["fingerprint"])) {
+        fail("Invalid balance review", "fingerprint");
       }
       break;
-    case 'rollover':
-      required(d, 'category');
-      currency(d, 'currency');
-      if (!isMonthText(d['start']) || typeof d['enabled'] !== 'boolean') fail('Invalid rollover policy');
+    case "rollover":
+      required(d, "category");
+      currency(d, "currency");
+      if (!isMonthText(d["start"]) || typeof d["enabled"] !== "boolean") fail("Invalid rollover policy");
       break;
-    case 'rule':
-      required(d, 'payee');
-      required(d, 'category');
-      currency(d, 'currency');
+    case "rule":
+      required(d, "payee");
+      required(d, "category");
+      currency(d, "currency");
       if (
-        (d['match'] !== 'Exact' && d['match'] !== 'Contains') ||
-        (d['direction'] !== 'Expense' && d['direction'] !== 'Income') ||
-        typeof d['enabled'] !== 'boolean' ||
-        typeof d['tags'] !== 'string'
+        (d["match"] !== "Exact" && d["match"] !== "Contains") ||
+        (d["direction"] !== "Expense" && d["direction"] !== "Income") ||
+        typeof d["enabled"] !== "boolean" ||
+        typeof d["tags"] !== "string"
       ) {
-        fail('Invalid category rule');
+        fail("Invalid category rule");
       }
       break;
-    case 'rate':
-      currency(d, 'from');
-      currency(d, 'to');
-      if (d['from'] === d['to'] || !isRateText(d['rate'])) {
-        fail('Enter a positive exchange rate with at most six decimals', 'rate');
+    case "rate":
+      currency(d, "from");
+      currency(d, "to");
+      if (d["from"] === d["to"] || !isRateText(d["rate"])) {
+        fail("Enter a positive exchange rate with at most six decimals", "rate");
       }
       break;
   }
@@ -186,7 +195,7 @@ export function parseFinanceText(text: string): FinanceData {
   try {
     value = JSON.parse(text);
   } catch {
-    fail('Invalid finance record');
+    fail("Invalid finance record");
   }
   return validateFinanceRecord(value);
 }
@@ -194,17 +203,17 @@ export function parseFinanceText(text: string): FinanceData {
 /** The note title a new finance record gets from its kind; later saves keep it. */
 export function financeTitle(data: FinanceData): string {
   switch (data.kind) {
-    case 'account':
+    case "account":
       return data.name;
-    case 'rule':
+    case "rule":
       return `Rule: ${data.payee}`;
-    case 'rollover':
+    case "rollover":
       return `Rollover: ${data.category}`;
-    case 'rate':
+    case "rate":
       return `${data.from} \u2192 ${data.to}`;
-    case 'transfer':
-      return 'Account transfer';
-    case 'reconciliation':
-      return 'Reconciliation';
+    case "transfer":
+      return "Account transfer";
+    case "reconciliation":
+      return "Reconciliation";
   }
 }

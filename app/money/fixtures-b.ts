@@ -56,18 +56,28 @@ export function details(fields: Partial<MoneyDetails> = {}): MoneyDetails {
 }
 
 /** A transaction record with its row. */
-export function txn(fields: Partial<MoneyDetails> = {}, extra: Partial<VaultRecord> & { memo?: string } = {}): TransactionRow {
+export function txn(
+  fields: Partial<MoneyDetails> = {},
+  extra: Partial<VaultRecord> & { memo?: string } = {},
+): TransactionRow {
   const { memo, ...rest } = extra;
   const d = details(fields);
   const record = noteRecord(rest.id ?? `note:t${++counter}`, { "vanta-product-details": d }, rest);
   return { record, details: d, memo: memo ?? "" };
 }
 
-export function financeRecord(id: string, data: Record<string, unknown>, extra: Partial<VaultRecord> = {}): VaultRecord {
+export function financeRecord(
+  id: string,
+  data: Record<string, unknown>,
+  extra: Partial<VaultRecord> = {},
+): VaultRecord {
   return noteRecord(id, { "vanta-money-finance": data }, extra);
 }
 
-export function financeRow(id: string, data: { kind: string } | (Record<string, unknown> & { kind: string })) {
+export function financeRow(
+  id: string,
+  data: { kind: string } | (Record<string, unknown> & { kind: string }),
+) {
   const d = data as { kind: string } & Record<string, unknown>;
   return { record: financeRecord(id, d), data: d };
 }

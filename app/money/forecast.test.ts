@@ -9,8 +9,20 @@ import type { TransactionRow } from "./transactions";
 
 const TODAY = "2024-05-10";
 
-function plan(id: string, s: Partial<Schedule>, d: Partial<MoneyDetails> = {}, title: string | null = id): VaultRecord {
-  const schedule: Schedule = { version: 1, frequency: "Weekly", anchor: TODAY, next: TODAY, paused: false, ...s };
+function plan(
+  id: string,
+  s: Partial<Schedule>,
+  d: Partial<MoneyDetails> = {},
+  title: string | null = id,
+): VaultRecord {
+  const schedule: Schedule = {
+    version: 1,
+    frequency: "Weekly",
+    anchor: TODAY,
+    next: TODAY,
+    paused: false,
+    ...s,
+  };
   return noteRecord(
     id,
     {
@@ -21,7 +33,13 @@ function plan(id: string, s: Partial<Schedule>, d: Partial<MoneyDetails> = {}, t
   );
 }
 
-const checking = financeRecord("note:acc", { kind: "account", name: " checking", currency: "EUR", date: "2024-01-01", opening: "100.00" });
+const checking = financeRecord("note:acc", {
+  kind: "account",
+  name: " checking",
+  currency: "EUR",
+  date: "2024-01-01",
+  opening: "100.00",
+});
 
 function forecast(records: VaultRecord[], rows: TransactionRow[] = [], horizon = "2024-08-08") {
   const finance = financeRows(records);
@@ -83,10 +101,34 @@ describe("forecastEvents", () => {
 
   it("titles plans by title or category, and orders same-day events by title then kind", () => {
     const records = [
-      plan("note:p1", { anchor: "2024-05-12", next: "2024-05-12", frequency: "Monthly" }, { category: "Rent" }, ""),
-      plan("note:p2", { anchor: "2024-05-12", next: "2024-05-12", frequency: "Monthly" }, {}, "Dated transaction"),
-      financeRecord("note:sav", { kind: "account", name: "Savings", currency: "EUR", date: "2024-01-01", opening: "0" }),
-      financeRecord("note:tr", { kind: "transfer", from: "note:acc", to: "note:sav", date: "2024-05-12", sent: "7", received: "7", memo: "" }),
+      plan(
+        "note:p1",
+        { anchor: "2024-05-12", next: "2024-05-12", frequency: "Monthly" },
+        { category: "Rent" },
+        "",
+      ),
+      plan(
+        "note:p2",
+        { anchor: "2024-05-12", next: "2024-05-12", frequency: "Monthly" },
+        {},
+        "Dated transaction",
+      ),
+      financeRecord("note:sav", {
+        kind: "account",
+        name: "Savings",
+        currency: "EUR",
+        date: "2024-01-01",
+        opening: "0",
+      }),
+      financeRecord("note:tr", {
+        kind: "transfer",
+        from: "note:acc",
+        to: "note:sav",
+        date: "2024-05-12",
+        sent: "7",
+        received: "7",
+        memo: "",
+      }),
     ];
     const rows = [txn({ account: "checking", date: "2024-05-12", amount: "2.00" })];
     const events = run(records, rows, "2024-05-31").filter((e) => e.account === "note:acc");
@@ -102,27 +144,65 @@ describe("forecastEvents", () => {
 
   it("forecasts transfers for both accounts in their own currencies", () => {
     const records = [
-      financeRecord("note:usd", { kind: "account", name: "Dollars", currency: "USD", date: "2024-01-01", opening: "0" }),
-      financeRecord("note:tr", { kind: "transfer", from: "note:acc", to: "note:usd", date: "2024-06-01", sent: "100.00", received: "108.25", memo: "" }),
+      financeRecord("note:usd", {
+        kind: "account",
+        name: "Dollars",
+        currency: "USD",
+        date: "2024-01-01",
+        opening: "0",
+      }),
+      financeRecord("note:tr", {
+        kind: "transfer",
+        from: "note:acc",
+        to: "note:usd",
+        date: "2024-06-01",
+        sent: "100.00",
+        received: "108.25",
+        memo: "",
+      }),
     ];
     const events = run(records);
-    expect(events.filter((e) => e.title === "Scheduled transfer").map((e) => [e.account, e.change, e.currency])).toEqual([
+    expect(
+      events.filter((e) => e.title === "Scheduled transfer").map((e) => [e.account, e.change, e.currency]),
+    ).toEqual([
       ["note:acc", -10000, "EUR"],
       ["note:usd", 10825, "USD"],
     ]);
   });
 
   it("skips occurrences before the opening day", () => {
-    const late = financeRecord("note:late", { kind: "account", name: "Late", currency: "EUR", date: "2024-05-01", opening: "0" });
+    const late = financeRecord("note:late", {
+      kind: "account",
+      name: "Late",
+      currency: "EUR",
+      date: "2024-05-01",
+      opening: "0",
+    });
     const p = plan("note:p", { anchor: "2024-04-19", next: "2024-04-19" }, { account: "Late" });
     // 04-19 and 04-26 precede the opening day; 05-03 and 05-10 are due today; 05-17, 05-24, 05-31 follow.
     const events = forecast([late, p], [], "2024-05-31");
-    expect(events.slice(1).map((e) => e.date)).toEqual([TODAY, TODAY, "2024-05-17", "2024-05-24", "2024-05-31"]);
+    expect(events.slice(1).map((e) => e.date)).toEqual([
+      TODAY,
+      TODAY,
+      "2024-05-17",
+      "2024-05-24",
+      "2024-05-31",
+    ]);
   });
 
   it("stops a long-overdue plan after 6,000 steps, every one dated today", () => {
-    const old = financeRecord("note:old", { kind: "account", name: "Old", currency: "EUR", date: "1900-01-01", opening: "0" });
-    const ancient = plan("note:ancient", { anchor: "1900-01-01", next: "1900-01-01" }, { account: "Old", amount: "0.01" });
+    const old = financeRecord("note:old", {
+      kind: "account",
+      name: "Old",
+      currency: "EUR",
+      date: "1900-01-01",
+      opening: "0",
+    });
+    const ancient = plan(
+      "note:ancient",
+      { anchor: "1900-01-01", next: "1900-01-01" },
+      { account: "Old", amount: "0.01" },
+    );
     const events = forecast([old, ancient], [], "2024-05-31");
     expect(events).toHaveLength(1 + 6000);
     expect(events.every((e) => e.date === TODAY)).toBe(true);

@@ -79,7 +79,11 @@ function accountEvents(
     if (d.date <= today || d.date > horizon || d.date < data.date) continue;
     if (d.entryType !== "Income" && d.entryType !== "Expense") continue;
     const cents = amountToCents(d.amount);
-    pending.push({ date: d.date, title: "Dated transaction", change: d.entryType === "Income" ? cents : -cents });
+    pending.push({
+      date: d.date,
+      title: "Dated transaction",
+      change: d.entryType === "Income" ? cents : -cents,
+    });
   }
 
   for (const { data: t } of finance) {
@@ -112,7 +116,14 @@ function accountEvents(
   ];
   for (const p of pending) {
     balance = addCents(balance, p.change, BALANCE_RANGE_MESSAGE);
-    events.push({ date: p.date, account: id, title: p.title, change: p.change, balance, currency: data.currency });
+    events.push({
+      date: p.date,
+      account: id,
+      title: p.title,
+      change: p.change,
+      balance,
+      currency: data.currency,
+    });
   }
   return events;
 }

@@ -1,13 +1,13 @@
 // The money details of a transaction: the JSON object stored as the text of the
 // note property `vanta-product-details`. Validation stops at the first failure,
 // in a fixed order, so the message the user sees is always the same one.
-import { OpError } from '../store/op-error';
-import { DETAILS_PROPERTY, bodyFacet, notePropertyText } from '../notes/note-properties';
-import { AMOUNT_MESSAGE, amountToCents, isAmountText, isCurrency, splitAmountToCents } from './amounts';
-import type { Currency } from './amounts';
-import { isValidDay } from '../dates/days';
+import { OpError } from "../store/op-error";
+import { DETAILS_PROPERTY, bodyFacet, notePropertyText } from "../notes/note-properties";
+import { AMOUNT_MESSAGE, amountToCents, isAmountText, isCurrency, splitAmountToCents } from "./amounts";
+import type { Currency } from "./amounts";
+import { isValidDay } from "../dates/days";
 
-export const ENTRY_TYPES = ['Expense', 'Income', 'Budget'] as const;
+export const ENTRY_TYPES = ["Expense", "Income", "Budget"] as const;
 export type EntryType = (typeof ENTRY_TYPES)[number];
 
 export interface MoneyDetails {
@@ -29,22 +29,22 @@ export interface Split {
 
 /** The eight field keys in their usual order, with the labels used in messages. */
 export const DETAIL_FIELDS = [
-  ['entryType', 'Entry type'],
-  ['date', 'Date'],
-  ['amount', 'Amount'],
-  ['currency', 'Currency'],
-  ['category', 'Category'],
-  ['account', 'Account'],
-  ['payee', 'Payee'],
-  ['tags', 'Tags'],
+  ["entryType", "Entry type"],
+  ["date", "Date"],
+  ["amount", "Amount"],
+  ["currency", "Currency"],
+  ["category", "Category"],
+  ["account", "Account"],
+  ["payee", "Payee"],
+  ["tags", "Tags"],
 ] as const;
 
-const DETAIL_KEYS = new Set<string>([...DETAIL_FIELDS.map(([key]) => key), 'splits']);
+const DETAIL_KEYS = new Set<string>([...DETAIL_FIELDS.map(([key]) => key), "splits"]);
 
 export const DETAIL_HINTS = {
-  amount: 'Positive amount, up to two decimal places',
-  category: 'Budgets match this exact category and month',
-  tags: 'Extra context, separated by commas',
+  amount: "Positive amount, up to two decimal places",
+  category: "Budgets match this exact category and month",
+  tags: "Extra context, separated by commas",
 } as const;
 
 export const MAX_DETAIL_LENGTH = 300;
@@ -52,15 +52,15 @@ export const MAX_SPLITS_LENGTH = 6000;
 export const MAX_SPLIT_CATEGORY_LENGTH = 200;
 
 export function isEntryType(value: unknown): value is EntryType {
-  return value === 'Expense' || value === 'Income' || value === 'Budget';
+  return value === "Expense" || value === "Income" || value === "Budget";
 }
 
 function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
+  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 function fail(message: string, field?: string): never {
-  throw new OpError('invalid', message, field === undefined ? {} : { field });
+  throw new OpError("invalid", message, field === undefined ? {} : { field });
 }
 
 /** Runs a check that throws a plain message and re-raises it as an `invalid` error on a field. */
@@ -85,7 +85,10 @@ export function validateMoneyDetails(value: unknown): MoneyDetails {
 const USUAL_KEYS = DETAIL_FIELDS.map(([key]) => key) as readonly string[];
 
 function inUsualOrder(keys: readonly string[]): boolean {
-  if (keys.length !== USUAL_KEYS.length && !(keys.length === USUAL_KEYS.length + 1 && keys[USUAL_KEYS.length] === 'splits')) {
+  if (
+    keys.length !== USUAL_KEYS.length &&
+    !(keys.length === USUAL_KEYS.length + 1 && keys[USUAL_KEYS.length] === "splits")
+  ) {
     return false;
   }
   for (let i = 0; i < USUAL_KEYS.length; i++) if (keys[i] !== USUAL_KEYS[i]) return false;
@@ -98,59 +101,60 @@ function inUsualOrder(keys: readonly string[]): boolean {
  * a fresh JSON.parse result: every record's details are parsed on opening a vault).
  */
 function checkedDetails(value: unknown, reuse: boolean): MoneyDetails {
-  if (!isPlainObject(value)) fail('Invalid record details');
+  if (!isPlainObject(value)) fail("Invalid record details");
   const keys = Object.keys(value);
   for (const key of keys) {
-    if (!DETAIL_KEYS.has(key)) fail('Unknown record detail');
+    if (!DETAIL_KEYS.has(key)) fail("Unknown record detail");
   }
   for (const [key, label] of DETAIL_FIELDS) {
-    if (key === 'tags' && !('tags' in value)) continue;
+    if (key === "tags" && !("tags" in value)) continue;
     const field = value[key];
-    if (typeof field !== 'string' || field.length > MAX_DETAIL_LENGTH) {
+    if (typeof field !== "string" || field.length > MAX_DETAIL_LENGTH) {
       fail(`${label} must be at most 300 characters`, key);
     }
-    if (key === 'entryType' && !isEntryType(field)) fail('Choose a valid entry type', key);
-    if (key === 'currency' && !isCurrency(field)) fail('Choose a valid currency', key);
-    if (key === 'date' && field !== '' && !isValidDay(field)) fail('Enter a valid date', key);
+    if (key === "entryType" && !isEntryType(field)) fail("Choose a valid entry type", key);
+    if (key === "currency" && !isCurrency(field)) fail("Choose a valid currency", key);
+    if (key === "date" && field !== "" && !isValidDay(field)) fail("Enter a valid date", key);
   }
-  if (!isAmountText(value['amount'])) fail(AMOUNT_MESSAGE, 'amount');
-  const entryType = value['entryType'] as EntryType;
-  const amount = value['amount'] as string;
-  if ('splits' in value) {
-    if (entryType === 'Budget') fail('Budget entries cannot have category splits', 'splits');
-    parseSplits(value['splits'], amount);
+  if (!isAmountText(value["amount"])) fail(AMOUNT_MESSAGE, "amount");
+  const entryType = value["entryType"] as EntryType;
+  const amount = value["amount"] as string;
+  if ("splits" in value) {
+    if (entryType === "Budget") fail("Budget entries cannot have category splits", "splits");
+    parseSplits(value["splits"], amount);
   }
-  const date = value['date'] as string;
-  const category = value['category'] as string;
-  if (date === '' || category.trim() === '') fail('Add a date and category', date === '' ? 'date' : 'category');
+  const date = value["date"] as string;
+  const category = value["category"] as string;
+  if (date === "" || category.trim() === "")
+    fail("Add a date and category", date === "" ? "date" : "category");
   if (reuse && inUsualOrder(keys)) return value as unknown as MoneyDetails;
   const details: MoneyDetails = {
     entryType,
     date,
     amount,
-    currency: value['currency'] as Currency,
+    currency: value["currency"] as Currency,
     category,
-    account: value['account'] as string,
-    payee: value['payee'] as string,
-    tags: 'tags' in value ? (value['tags'] as string) : '',
+    account: value["account"] as string,
+    payee: value["payee"] as string,
+    tags: "tags" in value ? (value["tags"] as string) : "",
   };
-  if ('splits' in value) details.splits = value['splits'] as string;
+  if ("splits" in value) details.splits = value["splits"] as string;
   return details;
 }
 
 /** Parses a category splits text and checks it against the transaction amount. */
 export function parseSplits(text: unknown, amount: string): Split[] {
-  if (typeof text !== 'string' || text.length > MAX_SPLITS_LENGTH) {
-    fail('Split data exceeds the supported limit', 'splits');
+  if (typeof text !== "string" || text.length > MAX_SPLITS_LENGTH) {
+    fail("Split data exceeds the supported limit", "splits");
   }
   let parsed: unknown;
   try {
     parsed = JSON.parse(text);
   } catch (error) {
-    fail(error instanceof Error ? error.message : String(error), 'splits');
+    fail(error instanceof Error ? error.message : String(error), "splits");
   }
   if (!Array.isArray(parsed) || parsed.length < 2 || parsed.length > 20) {
-    fail('Use 2\u201320 category splits', 'splits');
+    fail("Use 2\u201320 category splits", "splits");
   }
   const splits: Split[] = [];
   let sum = 0;
@@ -159,39 +163,40 @@ export function parseSplits(text: unknown, amount: string): Split[] {
     const shaped =
       isPlainObject(item) &&
       Object.keys(element).length === 2 &&
-      'amount' in element &&
-      'category' in element &&
-      typeof element['category'] === 'string' &&
-      element['category'].trim() !== '' &&
-      element['category'].length <= MAX_SPLIT_CATEGORY_LENGTH;
-    if (!shaped) fail('Every split needs a category and a positive amount', 'splits');
-    const cents = onField('splits', () => splitAmountToCents(element['amount']));
-    if (cents <= 0) fail('Every split needs a category and a positive amount', 'splits');
+      "amount" in element &&
+      "category" in element &&
+      typeof element["category"] === "string" &&
+      element["category"].trim() !== "" &&
+      element["category"].length <= MAX_SPLIT_CATEGORY_LENGTH;
+    if (!shaped) fail("Every split needs a category and a positive amount", "splits");
+    const cents = onField("splits", () => splitAmountToCents(element["amount"]));
+    if (cents <= 0) fail("Every split needs a category and a positive amount", "splits");
     sum += cents;
-    splits.push({ amount: element['amount'] as string, category: element['category'] as string });
+    splits.push({ amount: element["amount"] as string, category: element["category"] as string });
   }
-  if (sum !== amountToCents(amount)) fail('Split amounts must equal the transaction amount exactly', 'splits');
+  if (sum !== amountToCents(amount))
+    fail("Split amounts must equal the transaction amount exactly", "splits");
   return splits;
 }
 
 /** The details a note without stored details shows: a zero "Other" expense on the given day. */
 export function defaultMoneyDetails(day: string): MoneyDetails {
   return {
-    entryType: 'Expense',
+    entryType: "Expense",
     date: day,
-    amount: '0.00',
-    currency: 'EUR',
-    category: 'Other',
-    account: '',
-    payee: '',
-    tags: '',
+    amount: "0.00",
+    currency: "EUR",
+    category: "Other",
+    account: "",
+    payee: "",
+    tags: "",
   };
 }
 
 /** A fresh form draft: dated today inside the viewed month, else on its first day. */
 export function newEntryDraft(month: string, currency: Currency, today: string): MoneyDetails {
   const date = today.startsWith(`${month}-`) ? today.slice(0, 10) : `${month}-01`;
-  return { ...defaultMoneyDetails(date), currency, amount: '' };
+  return { ...defaultMoneyDetails(date), currency, amount: "" };
 }
 
 /** Stored details text to validated details; text that is not JSON is not a details object. */
@@ -200,7 +205,7 @@ export function parseMoneyDetailsText(text: string): MoneyDetails {
   try {
     value = JSON.parse(text);
   } catch {
-    fail('Invalid record details');
+    fail("Invalid record details");
   }
   return checkedDetails(value, true);
 }
@@ -224,9 +229,9 @@ export function readMoneyDetails(record: DetailsSource): Readonly<MoneyDetails> 
   if (cached) return cached;
   const text = bodyFacet(record) ? notePropertyText(record, DETAILS_PROPERTY) : null;
   const details =
-    text !== null && text !== ''
+    text !== null && text !== ""
       ? parseMoneyDetailsText(text)
-      : defaultMoneyDetails(typeof record.created === 'string' ? record.created.slice(0, 10) : '');
+      : defaultMoneyDetails(typeof record.created === "string" ? record.created.slice(0, 10) : "");
   const frozen = Object.freeze(details);
   detailsCache.set(record, frozen);
   return frozen;
@@ -239,9 +244,9 @@ export function readMoneyDetails(record: DetailsSource): Readonly<MoneyDetails> 
 export function parseTags(text: string): string[] {
   const seen = new Set<string>();
   const tags: string[] = [];
-  for (const piece of text.split(',')) {
-    const tag = piece.trim().replace(/^#+/, '').trim();
-    if (tag === '') continue;
+  for (const piece of text.split(",")) {
+    const tag = piece.trim().replace(/^#+/, "").trim();
+    if (tag === "") continue;
     const key = tag.toLowerCase();
     if (seen.has(key)) continue;
     seen.add(key);
@@ -252,21 +257,21 @@ export function parseTags(text: string): string[] {
 
 /** Tags as they are saved: the parsed tags joined by ", ". */
 export function normalizeTags(text: string): string {
-  return parseTags(text).join(', ');
+  return parseTags(text).join(", ");
 }
 
 function collapseSpaces(text: string): string {
-  return text.trim().replace(/\s+/g, ' ');
+  return text.trim().replace(/\s+/g, " ");
 }
 
 export const MAX_TITLE_LENGTH = 200;
 
 /** The title made from the details when the description was left empty. */
-export function titleFromDetails(details: Pick<MoneyDetails, 'entryType' | 'category' | 'payee'>): string {
+export function titleFromDetails(details: Pick<MoneyDetails, "entryType" | "category" | "payee">): string {
   const base =
-    details.entryType === 'Budget'
+    details.entryType === "Budget"
       ? `${details.category} budget`
-      : details.payee.trim() !== ''
+      : details.payee.trim() !== ""
         ? details.payee
         : details.category;
   return collapseSpaces(base).slice(0, MAX_TITLE_LENGTH);
@@ -276,15 +281,18 @@ export function titleFromDetails(details: Pick<MoneyDetails, 'entryType' | 'cate
  * What every form applies before it validates and saves: trimmed fields, the
  * amount's first comma as a point, normalised tags, and the title to save.
  */
-export function normalizeEntry<T extends MoneyDetails>(draft: T, description: string): { details: T; title: string } {
+export function normalizeEntry<T extends MoneyDetails>(
+  draft: T,
+  description: string,
+): { details: T; title: string } {
   const details: T = {
     ...draft,
-    amount: draft.amount.trim().replace(',', '.'),
+    amount: draft.amount.trim().replace(",", "."),
     category: draft.category.trim(),
     account: draft.account.trim(),
     payee: draft.payee.trim(),
-    tags: normalizeTags(draft.tags ?? ''),
+    tags: normalizeTags(draft.tags ?? ""),
   };
   const typed = collapseSpaces(description);
-  return { details, title: typed !== '' ? typed : titleFromDetails(details) };
+  return { details, title: typed !== "" ? typed : titleFromDetails(details) };
 }

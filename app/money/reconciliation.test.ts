@@ -13,7 +13,13 @@ import {
 import type { TransactionRow } from "./transactions";
 
 const TODAY = "2024-05-10";
-const account = financeRecord("note:acc", { kind: "account", name: "Checking", currency: "EUR", date: "2024-03-01", opening: "-250.00" });
+const account = financeRecord("note:acc", {
+  kind: "account",
+  name: "Checking",
+  currency: "EUR",
+  date: "2024-03-01",
+  opening: "-250.00",
+});
 
 function ledger(rows: TransactionRow[], extra: VaultRecord[] = []) {
   const records = [account, ...extra, ...rows.map((r) => r.record)];
@@ -34,23 +40,66 @@ describe("reconciliationFingerprint", () => {
 
     const elsewhere = txn({ account: "Other", date: "2030-01-01" }, { id: "note:t2" });
     if (elsewhere.record.body) elsewhere.record.body.folder = "folder:x";
-    expect(reconciliationFingerprint(acc, [...view.records, elsewhere.record], view.finance, "2024-04-30")).not.toBe(fp);
+    expect(
+      reconciliationFingerprint(acc, [...view.records, elsewhere.record], view.finance, "2024-04-30"),
+    ).not.toBe(fp);
 
     const archived = txn({}, { id: "note:t3", archived: "2024-01-01T00:00:00" });
     const schedule = noteRecord("note:s", {
-      "vanta-product-details": { entryType: "Expense", date: "2024-04-01", amount: "1", currency: "EUR", category: "x", account: "", payee: "", tags: "" },
-      "vanta-money-schedule": { version: 1, frequency: "Weekly", anchor: "2024-04-01", next: "2024-04-01", paused: false },
+      "vanta-product-details": {
+        entryType: "Expense",
+        date: "2024-04-01",
+        amount: "1",
+        currency: "EUR",
+        category: "x",
+        account: "",
+        payee: "",
+        tags: "",
+      },
+      "vanta-money-schedule": {
+        version: 1,
+        frequency: "Weekly",
+        anchor: "2024-04-01",
+        next: "2024-04-01",
+        paused: false,
+      },
     });
-    expect(reconciliationFingerprint(acc, [...view.records, archived.record, schedule], view.finance, "2024-04-30")).toBe(fp);
+    expect(
+      reconciliationFingerprint(
+        acc,
+        [...view.records, archived.record, schedule],
+        view.finance,
+        "2024-04-30",
+      ),
+    ).toBe(fp);
   });
 
   it("changes with a transfer and refuses a row that is not an account", () => {
     const { acc, view } = ledger(base);
     const fp = reconciliationFingerprint(acc, view.records, view.finance, "2024-04-30");
-    const transfer = financeRecord("note:tr", { kind: "transfer", from: "note:acc", to: "note:x", date: "2024-04-02", sent: "1", received: "1", memo: "" });
+    const transfer = financeRecord("note:tr", {
+      kind: "transfer",
+      from: "note:acc",
+      to: "note:x",
+      date: "2024-04-02",
+      sent: "1",
+      received: "1",
+      memo: "",
+    });
     const finance = financeRows([...view.records, transfer]);
     expect(reconciliationFingerprint(acc, view.records, finance, "2024-04-30")).not.toBe(fp);
-    const rule = financeRows([financeRecord("note:r", { kind: "rule", payee: "x", match: "Exact", direction: "Expense", currency: "EUR", category: "y", tags: "", enabled: true })])[0]!;
+    const rule = financeRows([
+      financeRecord("note:r", {
+        kind: "rule",
+        payee: "x",
+        match: "Exact",
+        direction: "Expense",
+        currency: "EUR",
+        category: "y",
+        tags: "",
+        enabled: true,
+      }),
+    ])[0]!;
     expect(() => reconciliationFingerprint(rule, [], [], "2024-04-30")).toThrow("Account not found");
   });
 });
@@ -59,7 +108,12 @@ describe("compare and save", () => {
   it("saves 0.00 without approval on the opening day when the balances agree", () => {
     const { acc, view } = ledger([]);
     const compared = compareStatement(acc, "2024-03-01", " -250,00 ", view);
-    expect(compared).toMatchObject({ observed: "-250.00", ledger: -25000, difference: 0, adjustment: "0.00" });
+    expect(compared).toMatchObject({
+      observed: "-250.00",
+      ledger: -25000,
+      difference: 0,
+      adjustment: "0.00",
+    });
     const fresh = compareStatement(acc, "2024-03-01", "-250.00", view);
     const data = reconciliationToSave(acc, "2024-03-01", compared, fresh, false);
     expect(data).toMatchObject({ kind: "reconciliation", account: "note:acc", adjustment: "0.00" });
@@ -88,8 +142,12 @@ describe("compare and save", () => {
     const added = txn({ account: "Other", date: "2024-01-01" });
     const changed = ledger([...rows, added]);
     const fresh = compareStatement(acc, "2024-04-30", "-250.00", changed.view);
-    expect(() => reconciliationToSave(acc, "2024-04-30", compared, fresh, true)).toThrow("Compare the statement again before saving");
-    expect(() => reconciliationToSave(acc, "2024-04-30", null, fresh, true)).toThrow("Compare the statement again before saving");
+    expect(() => reconciliationToSave(acc, "2024-04-30", compared, fresh, true)).toThrow(
+      "Compare the statement again before saving",
+    );
+    expect(() => reconciliationToSave(acc, "2024-04-30", null, fresh, true)).toThrow(
+      "Compare the statement again before saving",
+    );
 
     const data = reconciliationToSave(acc, "2024-04-30", compared, compared, true);
     const ctx = { ...view, exists: false, accounts: [acc], today: TODAY, adjust: true };
@@ -97,10 +155,25 @@ describe("compare and save", () => {
     expect(() => checkReconciliationSave(data, { ...ctx, adjust: false })).toThrow(
       "The statement differs from your ledger. Review transactions or explicitly create an adjustment.",
     );
-    expect(() => checkReconciliationSave({ ...data, adjustment: "-14.00" }, ctx)).toThrow("The reviewed adjustment is out of date");
-    expect(() => checkReconciliationSave(data, { ...ctx, exists: true })).toThrow("Reconciliation checkpoints cannot be rewritten");
-    expect(() => checkReconciliationSave(data, { ...changed.view, exists: false, accounts: [acc], today: TODAY, adjust: true })).toThrow(
-      expect.objectContaining({ code: "conflict", message: "Your account changed since review. Compare the statement again." }),
+    expect(() => checkReconciliationSave({ ...data, adjustment: "-14.00" }, ctx)).toThrow(
+      "The reviewed adjustment is out of date",
+    );
+    expect(() => checkReconciliationSave(data, { ...ctx, exists: true })).toThrow(
+      "Reconciliation checkpoints cannot be rewritten",
+    );
+    expect(() =>
+      checkReconciliationSave(data, {
+        ...changed.view,
+        exists: false,
+        accounts: [acc],
+        today: TODAY,
+        adjust: true,
+      }),
+    ).toThrow(
+      expect.objectContaining({
+        code: "conflict",
+        message: "Your account changed since review. Compare the statement again.",
+      }),
     );
   });
 
@@ -109,10 +182,17 @@ describe("compare and save", () => {
     ["before the opening day", "2024-02-29"],
   ])("refuses a statement dated %s", (_name, day) => {
     const { acc, view } = ledger([]);
-    const data = { kind: "reconciliation" as const, account: "note:acc", date: day, observed: "0", adjustment: "0.00", fingerprint: "0".repeat(40) };
-    expect(() => checkReconciliationSave(data, { ...view, exists: false, accounts: [acc], today: TODAY, adjust: true })).toThrow(
-      "Choose an account and a statement date between its opening and today",
-    );
+    const data = {
+      kind: "reconciliation" as const,
+      account: "note:acc",
+      date: day,
+      observed: "0",
+      adjustment: "0.00",
+      fingerprint: "0".repeat(40),
+    };
+    expect(() =>
+      checkReconciliationSave(data, { ...view, exists: false, accounts: [acc], today: TODAY, adjust: true }),
+    ).toThrow("Choose an account and a statement date between its opening and today");
   });
 
   it("a checkpoint with its adjustment matches until an earlier expense is added", () => {
@@ -125,13 +205,23 @@ describe("compare and save", () => {
     expect(checkpointStatus(data, acc, rows, after.view.finance)).toBe("matches");
     const later = [...rows, txn({ account: "checking", date: "2024-04-15", amount: "1.00" })];
     expect(checkpointStatus(data, acc, later, after.view.finance)).toBe("changed");
-    expect(checkpointStatus(data, acc, [...rows, txn({ account: "checking", date: "2024-05-01" })], after.view.finance)).toBe("matches");
+    expect(
+      checkpointStatus(
+        data,
+        acc,
+        [...rows, txn({ account: "checking", date: "2024-05-01" })],
+        after.view.finance,
+      ),
+    ).toBe("matches");
   });
 });
 
 describe("statementRows", () => {
   const rows = [
-    txn({ account: " checking ", date: "2024-05-02", amount: "3.5", payee: "x" }, { id: "note:e1", title: "Anything" }),
+    txn(
+      { account: " checking ", date: "2024-05-02", amount: "3.5", payee: "x" },
+      { id: "note:e1", title: "Anything" },
+    ),
     txn({ account: "Checking", date: "2024-05-02", amount: "3.50", entryType: "Income" }, { id: "note:i1" }),
     txn({ account: "Checking", date: "2024-05-02", amount: "3.50", currency: "USD" }, { id: "note:usd" }),
     txn({ account: "Savings", date: "2024-05-02", amount: "3.50" }, { id: "note:sav" }),
@@ -140,7 +230,12 @@ describe("statementRows", () => {
   ];
 
   it("lists each line with the exact expense or income candidates", () => {
-    const lines = statementRows(" Date , DESCRIPTION,amount\n2024-05-02,Coffee,-3.50\n2024-05-02,Refund,+3.5\n2024-05-04,None,1", rows, "CHECKING", "EUR");
+    const lines = statementRows(
+      " Date , DESCRIPTION,amount\n2024-05-02,Coffee,-3.50\n2024-05-02,Refund,+3.5\n2024-05-04,None,1",
+      rows,
+      "CHECKING",
+      "EUR",
+    );
     expect(lines.map((l) => [l.line, l.date, l.title, l.amount, l.matches.map((m) => m.record.id)])).toEqual([
       [2, "2024-05-02", "Coffee", -350, ["note:e1"]],
       [3, "2024-05-02", "Refund", 350, ["note:i1"]],
@@ -149,18 +244,35 @@ describe("statementRows", () => {
   });
 
   it.each([
-    ["a semicolon header", "Date;Description;Amount\n2024-05-02;x;1", "Use Date,Description,Amount columns, ISO dates and signed dot-decimal amounts."],
-    ["other columns", "Date,Amount,Description\n2024-05-02,1,x", "Use Date,Description,Amount columns, ISO dates and signed dot-decimal amounts."],
+    [
+      "a semicolon header",
+      "Date;Description;Amount\n2024-05-02;x;1",
+      "Use Date,Description,Amount columns, ISO dates and signed dot-decimal amounts.",
+    ],
+    [
+      "other columns",
+      "Date,Amount,Description\n2024-05-02,1,x",
+      "Use Date,Description,Amount columns, ISO dates and signed dot-decimal amounts.",
+    ],
     ["an untrimmed date", "Date,Description,Amount\n 2024-05-02,x,1", "Line 2: invalid ISO date"],
-    ["a day-first date", "Date,Description,Amount\n2024-05-02,x,1\n02/05/2024,x,1", "Line 3: invalid ISO date"],
-    ["a comma decimal", 'Date,Description,Amount\n2024-05-02,x,"1,5"', "Use an amount without thousands separators and at most two decimals"],
+    [
+      "a day-first date",
+      "Date,Description,Amount\n2024-05-02,x,1\n02/05/2024,x,1",
+      "Line 3: invalid ISO date",
+    ],
+    [
+      "a comma decimal",
+      'Date,Description,Amount\n2024-05-02,x,"1,5"',
+      "Use an amount without thousands separators and at most two decimals",
+    ],
     ["a header alone", "Date,Description,Amount", "Include a header and at least one transaction"],
   ])("refuses %s", (_name, text, message) => {
     expect(() => statementRows(text, rows, "Checking", "EUR")).toThrow(message);
   });
 
   it("accepts 500 lines and refuses 501", () => {
-    const body = (n: number) => ["Date,Description,Amount", ...Array.from({ length: n }, () => "2024-05-02,x,1")].join("\n");
+    const body = (n: number) =>
+      ["Date,Description,Amount", ...Array.from({ length: n }, () => "2024-05-02,x,1")].join("\n");
     expect(statementRows(body(500), [], "Checking", "EUR")).toHaveLength(500);
     expect(() => statementRows(body(501), [], "Checking", "EUR")).toThrow("Review up to 500 statement rows");
   });

@@ -5,8 +5,21 @@
 import { contentHash } from "../store/content-hash";
 import { OpError } from "../store/op-error";
 import type { VaultRecord } from "../store/types";
-import { FINANCE_PROPERTY, SCHEDULE_PROPERTY, DETAILS_PROPERTY, bodyFacet, noteProperty, notePropertyText } from "../notes/note-properties";
-import { BALANCE_RANGE_MESSAGE, addCents, amountToCents, balanceToCents, centsToBalanceText } from "./amounts";
+import {
+  FINANCE_PROPERTY,
+  SCHEDULE_PROPERTY,
+  DETAILS_PROPERTY,
+  bodyFacet,
+  noteProperty,
+  notePropertyText,
+} from "../notes/note-properties";
+import {
+  BALANCE_RANGE_MESSAGE,
+  addCents,
+  amountToCents,
+  balanceToCents,
+  centsToBalanceText,
+} from "./amounts";
 import { accountBalance, type AccountRow, type FinanceRow } from "./accounts";
 import { isValidDay } from "../dates/days";
 import { nameKey } from "./categories";
@@ -37,7 +50,9 @@ export function reconciliationFingerprint(
   }
   notes.sort(byId);
   const moves: [string, unknown][] = finance
-    .filter((row) => !row.record.archived && (row.data.kind === "transfer" || row.data.kind === "reconciliation"))
+    .filter(
+      (row) => !row.record.archived && (row.data.kind === "transfer" || row.data.kind === "reconciliation"),
+    )
     .map((row) => [row.record.id, row.data] as [string, unknown]);
   moves.sort(byId);
   return contentHash(JSON.stringify([account.record.id, account.data, day, notes, moves]));
@@ -63,7 +78,12 @@ export interface LedgerView {
 }
 
 /** Compares a closing balance with the ledger on the statement day; null when it cannot be computed. */
-export function compareStatement(account: AccountRow, day: string, closing: string, ledger: LedgerView): Comparison | null {
+export function compareStatement(
+  account: AccountRow,
+  day: string,
+  closing: string,
+  ledger: LedgerView,
+): Comparison | null {
   try {
     if (!isValidDay(day)) return null;
     const observed = prepareBalanceInput(closing);
@@ -170,10 +190,16 @@ export interface StatementLine {
   matches: TransactionRow[];
 }
 
-export const STATEMENT_HEADER_MESSAGE = "Use Date,Description,Amount columns, ISO dates and signed dot-decimal amounts.";
+export const STATEMENT_HEADER_MESSAGE =
+  "Use Date,Description,Amount columns, ISO dates and signed dot-decimal amounts.";
 
 /** Pasted statement lines with their candidate transactions in the account and currency. */
-export function statementRows(text: string, rows: readonly TransactionRow[], accountName: string, currency: string): StatementLine[] {
+export function statementRows(
+  text: string,
+  rows: readonly TransactionRow[],
+  accountName: string,
+  currency: string,
+): StatementLine[] {
   const table = parseCsv(text, ",");
   if (table.length > 501) throw new Error("Review up to 500 statement rows");
   const header = (table[0] as string[]).map((cell) => cell.trim().toLowerCase()).join(",");
@@ -183,7 +209,12 @@ export function statementRows(text: string, rows: readonly TransactionRow[], acc
   const byDay = new Map<string, TransactionRow[]>();
   for (const row of rows) {
     const d = row.details;
-    if ((d.entryType !== "Expense" && d.entryType !== "Income") || d.currency !== currency || nameKey(d.account) !== key) continue;
+    if (
+      (d.entryType !== "Expense" && d.entryType !== "Income") ||
+      d.currency !== currency ||
+      nameKey(d.account) !== key
+    )
+      continue;
     const list = byDay.get(d.date);
     if (list) list.push(row);
     else byDay.set(d.date, [row]);

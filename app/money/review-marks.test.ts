@@ -14,9 +14,18 @@ import {
 } from "./review-marks";
 import { installScheduleAndMarkChecks } from "./vault-checks-b";
 
-function marked(row: ReturnType<typeof txn>, mark: Record<string, unknown> | string, type = "text"): VaultRecord {
+function marked(
+  row: ReturnType<typeof txn>,
+  mark: Record<string, unknown> | string,
+  type = "text",
+): VaultRecord {
   const props = [...(row.record.body?.properties ?? [])];
-  props.push({ id: "orlo-statement-cleared", name: "Statement reviewed", type: type as "text", value: typeof mark === "string" ? mark : JSON.stringify(mark) });
+  props.push({
+    id: "orlo-statement-cleared",
+    name: "Statement reviewed",
+    type: type as "text",
+    value: typeof mark === "string" ? mark : JSON.stringify(mark),
+  });
   return { ...row.record, body: { ...row.record.body!, properties: props } };
 }
 
@@ -26,12 +35,26 @@ describe("review marks", () => {
 
   it("stays current for other properties and goes stale on title, details or memo edits", () => {
     const record = marked(row, JSON.parse(reviewMarkProperty(" May ", "2024-05-31", source).value));
-    expect(readReviewMark(record, "m")).toEqual({ statement: "May", date: "2024-05-31", source, current: true });
-    const withOther = { ...record, body: { ...record.body!, properties: [...record.body!.properties!, { id: "x", name: "X", type: "text" as const, value: "y" }] } };
+    expect(readReviewMark(record, "m")).toEqual({
+      statement: "May",
+      date: "2024-05-31",
+      source,
+      current: true,
+    });
+    const withOther = {
+      ...record,
+      body: {
+        ...record.body!,
+        properties: [...record.body!.properties!, { id: "x", name: "X", type: "text" as const, value: "y" }],
+      },
+    };
     expect(readReviewMark(withOther, "m")?.current).toBe(true);
     expect(readReviewMark(record, "edited memo")?.current).toBe(false);
     expect(readReviewMark({ ...record, title: "Tea" }, "m")?.current).toBe(false);
-    const other = marked(txn({ amount: "3.51", payee: "Bar" }, { title: "Coffee" }), JSON.parse(reviewMarkProperty("May", "2024-05-31", source).value));
+    const other = marked(
+      txn({ amount: "3.51", payee: "Bar" }, { title: "Coffee" }),
+      JSON.parse(reviewMarkProperty("May", "2024-05-31", source).value),
+    );
     expect(readReviewMark(other, "m")?.current).toBe(false);
   });
 
@@ -52,7 +75,9 @@ describe("review marks", () => {
     ["a 50-character source", { ...good, source: "a".repeat(50) }],
     ["an array", "[]"],
   ])("refuses %s", (_name, mark) => {
-    expect(() => readReviewMark(marked(row, mark as Record<string, unknown>), "")).toThrow("Invalid statement review mark");
+    expect(() => readReviewMark(marked(row, mark as Record<string, unknown>), "")).toThrow(
+      "Invalid statement review mark",
+    );
   });
 
   it("refuses a mark property of another type", () => {
@@ -60,7 +85,11 @@ describe("review marks", () => {
   });
 
   it("lists marked transactions up to the limit", () => {
-    const rows = [row, { ...row, record: marked(row, good) }, { ...row, record: marked(row, { ...good, statement: "June" }) }];
+    const rows = [
+      row,
+      { ...row, record: marked(row, good) },
+      { ...row, record: marked(row, { ...good, statement: "June" }) },
+    ];
     expect(markedTransactions(rows).map((m) => m.mark.statement)).toEqual(["May", "June"]);
     expect(markedTransactions(rows, 1)).toHaveLength(1);
   });
@@ -72,7 +101,13 @@ describe("statement matching choices", () => {
   const snapshot = snapshotTransactions([a, b]);
 
   it("sends each chosen transaction with what the review saw", () => {
-    const rows = clearRows(new Map([[2, "note:a"], [4, "note:b"]]), snapshot);
+    const rows = clearRows(
+      new Map([
+        [2, "note:a"],
+        [4, "note:b"],
+      ]),
+      snapshot,
+    );
     expect(rows).toEqual([
       { id: "note:a", expected: JSON.stringify(a.record), fingerprint: reviewFingerprint(a.record, "") },
       { id: "note:b", expected: JSON.stringify(b.record), fingerprint: reviewFingerprint(b.record, "") },
@@ -80,9 +115,15 @@ describe("statement matching choices", () => {
   });
 
   it("refuses one transaction chosen for two lines", () => {
-    expect(() => clearRows(new Map([[2, "note:a"], [3, "note:a"]]), snapshot)).toThrow(
-      "A transaction cannot match more than one statement line",
-    );
+    expect(() =>
+      clearRows(
+        new Map([
+          [2, "note:a"],
+          [3, "note:a"],
+        ]),
+        snapshot,
+      ),
+    ).toThrow("A transaction cannot match more than one statement line");
   });
 
   it.each([
@@ -93,7 +134,9 @@ describe("statement matching choices", () => {
     ["repeated ids", "May", "2024-05-31", [{ id: "a" }, { id: "a" }]],
     ["501 rows", "May", "2024-05-31", Array.from({ length: 501 }, (_, i) => ({ id: `n${i}` }))],
   ])("the clear operation refuses %s", (_name, statement, date, rows) => {
-    expect(() => checkClearArguments(statement, date, rows)).toThrow("Review 1–500 unique transactions and a statement reference/date");
+    expect(() => checkClearArguments(statement, date, rows)).toThrow(
+      "Review 1–500 unique transactions and a statement reference/date",
+    );
   });
 });
 
@@ -103,21 +146,61 @@ describe("vault checks", () => {
     const content = seedVault();
     return { ...content, recs: [...content.recs, ...records] };
   };
-  const schedule = { version: 1, frequency: "Monthly", anchor: "2024-01-31", next: "2024-02-29", paused: false };
-  const details = { entryType: "Expense", date: "2024-02-29", amount: "9.00", currency: "EUR", category: "Rent", account: "", payee: "", tags: "" };
+  const schedule = {
+    version: 1,
+    frequency: "Monthly",
+    anchor: "2024-01-31",
+    next: "2024-02-29",
+    paused: false,
+  };
+  const details = {
+    entryType: "Expense",
+    date: "2024-02-29",
+    amount: "9.00",
+    currency: "EUR",
+    category: "Rent",
+    account: "",
+    payee: "",
+    tags: "",
+  };
 
   it("accepts well-formed schedules and marks", () => {
-    const plan = noteRecord("note:plan", { "vanta-product-details": details, "vanta-money-schedule": schedule });
+    const plan = noteRecord("note:plan", {
+      "vanta-product-details": details,
+      "vanta-money-schedule": schedule,
+    });
     const row = txn({}, { id: "note:m" });
     const mark = marked(row, { statement: "May", date: "2024-05-31", source: "b".repeat(40) });
     expect(() => checkVault(vaultWith(plan, mark))).not.toThrow();
   });
 
   it.each([
-    ["a schedule off its pattern", noteRecord("note:p1", { "vanta-product-details": { ...details, date: "2024-02-28" }, "vanta-money-schedule": { ...schedule, next: "2024-02-28" } }), "The next date must follow the recurring schedule"],
-    ["a schedule without details", noteRecord("note:p2", { "vanta-money-schedule": schedule }), "Missing recurring transaction details"],
-    ["a template on another day", noteRecord("note:p3", { "vanta-product-details": { ...details, date: "2024-03-01" }, "vanta-money-schedule": schedule }), "Invalid recurring transaction details"],
-    ["a malformed mark", marked(txn({}, { id: "note:m2" }), { statement: "", date: "2024-05-31", source: "b".repeat(40) }), "Invalid statement review mark"],
+    [
+      "a schedule off its pattern",
+      noteRecord("note:p1", {
+        "vanta-product-details": { ...details, date: "2024-02-28" },
+        "vanta-money-schedule": { ...schedule, next: "2024-02-28" },
+      }),
+      "The next date must follow the recurring schedule",
+    ],
+    [
+      "a schedule without details",
+      noteRecord("note:p2", { "vanta-money-schedule": schedule }),
+      "Missing recurring transaction details",
+    ],
+    [
+      "a template on another day",
+      noteRecord("note:p3", {
+        "vanta-product-details": { ...details, date: "2024-03-01" },
+        "vanta-money-schedule": schedule,
+      }),
+      "Invalid recurring transaction details",
+    ],
+    [
+      "a malformed mark",
+      marked(txn({}, { id: "note:m2" }), { statement: "", date: "2024-05-31", source: "b".repeat(40) }),
+      "Invalid statement review mark",
+    ],
   ])("refuses %s", (_name, record, message) => {
     expect(() => checkVault(vaultWith(record))).toThrow(message);
   });

@@ -55,7 +55,10 @@ export function storedReviewMark(record: VaultRecord): ReviewMark | null {
 }
 
 /** The mark with whether the transaction still matches the reviewed version. */
-export function readReviewMark(record: VaultRecord, memo: string): (ReviewMark & { current: boolean }) | null {
+export function readReviewMark(
+  record: VaultRecord,
+  memo: string,
+): (ReviewMark & { current: boolean }) | null {
   const mark = storedReviewMark(record);
   if (!mark) return null;
   return { ...mark, current: reviewFingerprint(record, memo) === mark.source };
@@ -85,7 +88,10 @@ export interface MarkedRow<R> {
 }
 
 /** Up to `limit` transactions that carry a mark, with each mark's reference, day and state. */
-export function markedTransactions<R extends { record: VaultRecord; memo: string }>(rows: readonly R[], limit = 100): MarkedRow<R>[] {
+export function markedTransactions<R extends { record: VaultRecord; memo: string }>(
+  rows: readonly R[],
+  limit = 100,
+): MarkedRow<R>[] {
   const out: MarkedRow<R>[] = [];
   for (const row of rows) {
     if (out.length >= limit) break;
@@ -102,10 +108,15 @@ export interface ReviewSnapshot {
 }
 
 /** What the statement review records for every transaction at the moment it is built. */
-export function snapshotTransactions(rows: readonly { record: VaultRecord; memo: string }[]): Map<string, ReviewSnapshot> {
+export function snapshotTransactions(
+  rows: readonly { record: VaultRecord; memo: string }[],
+): Map<string, ReviewSnapshot> {
   const snapshot = new Map<string, ReviewSnapshot>();
   for (const { record, memo } of rows) {
-    snapshot.set(record.id, { expected: JSON.stringify(record), fingerprint: reviewFingerprint(record, memo) });
+    snapshot.set(record.id, {
+      expected: JSON.stringify(record),
+      fingerprint: reviewFingerprint(record, memo),
+    });
   }
   return snapshot;
 }
@@ -140,7 +151,9 @@ export function checkClearArguments(statement: unknown, date: unknown, rows: unk
     Array.isArray(rows) &&
     rows.length >= 1 &&
     rows.length <= 500 &&
-    rows.every((r) => typeof r === "object" && r !== null && typeof (r as { id?: unknown }).id === "string") &&
+    rows.every(
+      (r) => typeof r === "object" && r !== null && typeof (r as { id?: unknown }).id === "string",
+    ) &&
     new Set(rows.map((r) => (r as { id: string }).id)).size === rows.length;
   if (!ok) throw new Error("Review 1–500 unique transactions and a statement reference/date");
 }

@@ -34,11 +34,23 @@ function steps(s: Schedule, n: number): string[] {
 
 describe("advanceSchedule", () => {
   it.each([
-    ["monthly from the 31st", sched("Monthly", "2024-01-31"), ["2024-02-29", "2024-03-31", "2024-04-30", "2024-05-31"]],
+    [
+      "monthly from the 31st",
+      sched("Monthly", "2024-01-31"),
+      ["2024-02-29", "2024-03-31", "2024-04-30", "2024-05-31"],
+    ],
     ["monthly in a common year", sched("Monthly", "2023-01-31"), ["2023-02-28", "2023-03-31"]],
-    ["yearly from 29 February", sched("Yearly", "2024-02-29"), ["2025-02-28", "2026-02-28", "2027-02-28", "2028-02-29"]],
+    [
+      "yearly from 29 February",
+      sched("Yearly", "2024-02-29"),
+      ["2025-02-28", "2026-02-28", "2027-02-28", "2028-02-29"],
+    ],
     ["weekly across a year end", sched("Weekly", "2024-12-25"), ["2025-01-01", "2025-01-08"]],
-    ["monthly across a year end", sched("Monthly", "2024-11-30"), ["2024-12-30", "2025-01-30", "2025-02-28", "2025-03-30"]],
+    [
+      "monthly across a year end",
+      sched("Monthly", "2024-11-30"),
+      ["2024-12-30", "2025-01-30", "2025-02-28", "2025-03-30"],
+    ],
   ])("%s", (_name, start, expected) => {
     expect(steps(start, expected.length)).toEqual(expected);
   });
@@ -96,7 +108,13 @@ describe("validateSchedule", () => {
   });
 
   it("writes keys in the stored order", () => {
-    const s = validateSchedule({ paused: false, next: "2024-01-01", anchor: "2024-01-01", frequency: "Weekly", version: 1 });
+    const s = validateSchedule({
+      paused: false,
+      next: "2024-01-01",
+      anchor: "2024-01-01",
+      frequency: "Weekly",
+      version: 1,
+    });
     expect(Object.keys(s)).toEqual(["version", "frequency", "anchor", "next", "paused"]);
   });
 });
@@ -114,7 +132,11 @@ describe("editedSchedule", () => {
   it("starts new schedules on their date", () => {
     expect(newSchedule("Monthly", "2024-05-01")).toEqual(sched("Monthly", "2024-05-01"));
     const draft = newRecurringDraft("2024-05", "2024-05-17");
-    expect(draft).toMatchObject({ frequency: "Monthly", paused: false, details: { date: "2024-05-17", currency: "EUR", category: "", amount: "" } });
+    expect(draft).toMatchObject({
+      frequency: "Monthly",
+      paused: false,
+      details: { date: "2024-05-17", currency: "EUR", category: "", amount: "" },
+    });
     expect(newRecurringDraft("2024-06", "2024-05-17").details.date).toBe("2024-06-01");
   });
 });
@@ -148,7 +170,11 @@ describe("occurrenceId", () => {
   });
 });
 
-function note(id: string, props: { id: string; value: unknown }[], extra: Partial<VaultRecord> = {}): VaultRecord {
+function note(
+  id: string,
+  props: { id: string; value: unknown }[],
+  extra: Partial<VaultRecord> = {},
+): VaultRecord {
   return {
     id,
     type: "item",
@@ -162,14 +188,28 @@ function note(id: string, props: { id: string; value: unknown }[], extra: Partia
     updatedBy: "olin",
     body: {
       folder: "folder:notes-inbox",
-      properties: props.map((p) => ({ id: p.id, name: p.id, type: "text" as const, value: p.value as string })),
+      properties: props.map((p) => ({
+        id: p.id,
+        name: p.id,
+        type: "text" as const,
+        value: p.value as string,
+      })),
     },
     ...extra,
   };
 }
 
 const details = (entryType: string, date: string) =>
-  JSON.stringify({ entryType, date, amount: "10.00", currency: "EUR", category: "Rent", account: "", payee: "", tags: "" });
+  JSON.stringify({
+    entryType,
+    date,
+    amount: "10.00",
+    currency: "EUR",
+    category: "Rent",
+    account: "",
+    payee: "",
+    tags: "",
+  });
 
 function plan(id: string, s: Schedule, extra: Partial<VaultRecord> = {}, folder?: string): VaultRecord {
   const r = note(
@@ -186,12 +226,18 @@ function plan(id: string, s: Schedule, extra: Partial<VaultRecord> = {}, folder?
 
 describe("checkScheduleRecord", () => {
   it("accepts a template dated on next and ignores records without a schedule", () => {
-    expect(() => checkScheduleRecord(plan("note:a", sched("Monthly", "2024-01-31", "2024-02-29")))).not.toThrow();
+    expect(() =>
+      checkScheduleRecord(plan("note:a", sched("Monthly", "2024-01-31", "2024-02-29"))),
+    ).not.toThrow();
     expect(() => checkScheduleRecord(note("note:b", []))).not.toThrow();
   });
 
   it.each([
-    ["a missing details property", [{ id: "vanta-money-schedule", value: JSON.stringify(sched("Monthly", "2024-01-01")) }], "Missing recurring transaction details"],
+    [
+      "a missing details property",
+      [{ id: "vanta-money-schedule", value: JSON.stringify(sched("Monthly", "2024-01-01")) }],
+      "Missing recurring transaction details",
+    ],
     [
       "a template on another day",
       [
@@ -208,7 +254,11 @@ describe("checkScheduleRecord", () => {
       ],
       "Invalid recurring transaction details",
     ],
-    ["a schedule that is not JSON", [{ id: "vanta-money-schedule", value: "{" }], "Invalid recurring schedule"],
+    [
+      "a schedule that is not JSON",
+      [{ id: "vanta-money-schedule", value: "{" }],
+      "Invalid recurring schedule",
+    ],
     ["a schedule that is not text", [{ id: "vanta-money-schedule", value: 5 }], "Invalid recurring schedule"],
   ])("refuses %s", (_name, props, message) => {
     expect(() => checkScheduleRecord(note("note:x", props))).toThrow(message);
@@ -225,8 +275,17 @@ describe("scheduleRows", () => {
       plan("note:other", sched("Weekly", "2024-01-01"), {}, "folder:elsewhere"),
       note("note:txn", [{ id: "vanta-product-details", value: details("Expense", "2024-01-01") }]),
     ];
-    expect(scheduleRows(recs).map((r) => r.record.id)).toEqual(["note:other", "note:a1", "note:a2", "note:p1"]);
-    expect(scheduleRows(recs, "folder:notes-inbox").map((r) => r.record.id)).toEqual(["note:a1", "note:a2", "note:p1"]);
+    expect(scheduleRows(recs).map((r) => r.record.id)).toEqual([
+      "note:other",
+      "note:a1",
+      "note:a2",
+      "note:p1",
+    ]);
+    expect(scheduleRows(recs, "folder:notes-inbox").map((r) => r.record.id)).toEqual([
+      "note:a1",
+      "note:a2",
+      "note:p1",
+    ]);
     expect(scheduleRows(recs)[1]?.details.amount).toBe("10.00");
   });
 });

@@ -3,7 +3,13 @@
 
 import { contentHash } from "../store/content-hash";
 import type { VaultRecord } from "../store/types";
-import { DETAILS_PROPERTY, SCHEDULE_PROPERTY, bodyFacet, noteFolderOf, noteProperty } from "../notes/note-properties";
+import {
+  DETAILS_PROPERTY,
+  SCHEDULE_PROPERTY,
+  bodyFacet,
+  noteFolderOf,
+  noteProperty,
+} from "../notes/note-properties";
 import { newEntryDraft, readMoneyDetails, type MoneyDetails } from "./money-details";
 import { addDays, addMonths, daysBetween, isValidDay, monthsBetween } from "../dates/days";
 
@@ -78,7 +84,12 @@ export function newSchedule(frequency: Frequency, date: string, paused = false):
  * unchanged and the typed next date equals the stored one; otherwise the typed
  * date starts a new pattern.
  */
-export function editedSchedule(stored: Schedule, frequency: Frequency, next: string, paused: boolean): Schedule {
+export function editedSchedule(
+  stored: Schedule,
+  frequency: Frequency,
+  next: string,
+  paused: boolean,
+): Schedule {
   const keep = frequency === stored.frequency && next === stored.next;
   return validateSchedule({ version: 1, frequency, anchor: keep ? stored.anchor : next, next, paused });
 }
@@ -185,6 +196,13 @@ export function isDue(s: Schedule, today: string): boolean {
 }
 
 /** The draft a new recurring entry starts from: this month's entry draft in EUR, no category, monthly, active. */
-export function newRecurringDraft(month: string, today: string): { details: MoneyDetails; frequency: Frequency; paused: boolean } {
-  return { details: { ...newEntryDraft(month, "EUR", today), category: "" }, frequency: "Monthly", paused: false };
+export function newRecurringDraft(
+  month: string,
+  today: string,
+): { details: MoneyDetails; frequency: Frequency; paused: boolean } {
+  return {
+    details: { ...newEntryDraft(month, "EUR", today), category: "" },
+    frequency: "Monthly",
+    paused: false,
+  };
 }

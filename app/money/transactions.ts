@@ -1,11 +1,11 @@
 // Which notes are transactions, their allocations to categories, and the
 // payee's last-used category.
-import type { VaultRecord } from '../store/types';
-import { FINANCE_PROPERTY, SCHEDULE_PROPERTY, bodyFacet, noteProperty } from '../notes/note-properties';
-import { amountToCents } from './amounts';
-import { nameKey } from './categories';
-import { parseSplits, readMoneyDetails } from './money-details';
-import type { MoneyDetails } from './money-details';
+import type { VaultRecord } from "../store/types";
+import { FINANCE_PROPERTY, SCHEDULE_PROPERTY, bodyFacet, noteProperty } from "../notes/note-properties";
+import { amountToCents } from "./amounts";
+import { nameKey } from "./categories";
+import { parseSplits, readMoneyDetails } from "./money-details";
+import type { MoneyDetails } from "./money-details";
 
 export interface TransactionRow {
   readonly record: VaultRecord;
@@ -34,7 +34,7 @@ export function isTransactionRecord(record: VaultRecord, folder?: string | null)
   if (record.archived) return false;
   const body = bodyFacet(record);
   if (!body) return false;
-  if (folder && body['folder'] !== folder) return false;
+  if (folder && body["folder"] !== folder) return false;
   return noteProperty(record, FINANCE_PROPERTY) === null && noteProperty(record, SCHEDULE_PROPERTY) === null;
 }
 
@@ -56,14 +56,14 @@ function rowOf(record: VaultRecord, memo: string): TransactionRow | null {
  * changes, so the rows are built once per state and folder.
  */
 export function transactionRows(state: RecordSource, folder?: string | null): readonly TransactionRow[] {
-  const key = folder ?? '';
+  const key = folder ?? "";
   let perFolder = rowsCache.get(state);
   const cached = perFolder?.get(key);
   if (cached) return cached;
   const rows: TransactionRow[] = [];
   for (const record of state.recs.values()) {
     if (folder && (record.body as { folder?: unknown } | undefined)?.folder !== folder) continue;
-    const row = rowOf(record, state.bodies.get(record.id) ?? '');
+    const row = rowOf(record, state.bodies.get(record.id) ?? "");
     if (row) rows.push(row);
   }
   if (!perFolder) {
@@ -84,14 +84,21 @@ export function allocationsOf(details: Readonly<MoneyDetails>): readonly Allocat
   const cached = allocationCache.get(details);
   if (cached) return cached;
   const allocations: Allocation[] =
-    details.splits !== undefined && details.splits !== ''
+    details.splits !== undefined && details.splits !== ""
       ? parseSplits(details.splits, details.amount).map((s) => ({
           category: s.category,
           key: nameKey(s.category),
           amount: s.amount,
           cents: amountToCents(s.amount),
         }))
-      : [{ category: details.category, key: nameKey(details.category), amount: details.amount, cents: amountToCents(details.amount) }];
+      : [
+          {
+            category: details.category,
+            key: nameKey(details.category),
+            amount: details.amount,
+            cents: amountToCents(details.amount),
+          },
+        ];
   // Only frozen (stored) details are immutable enough to cache against.
   if (Object.isFrozen(details)) allocationCache.set(details, allocations);
   return allocations;
@@ -128,12 +135,12 @@ export function lastUsedCategory(
   currency: string,
 ): CategorySuggestion | null {
   const payeeKey = nameKey(payee);
-  if (payeeKey === '' || (entryType !== 'Expense' && entryType !== 'Income')) return null;
+  if (payeeKey === "" || (entryType !== "Expense" && entryType !== "Income")) return null;
   let best: TransactionRow | null = null;
   for (const row of rows) {
     const d = row.details;
     if (d.entryType !== entryType || d.currency !== currency) continue;
-    if (nameKey(d.payee) !== payeeKey || nameKey(d.category) === 'other') continue;
+    if (nameKey(d.payee) !== payeeKey || nameKey(d.category) === "other") continue;
     if (best === null || byRecency(row, best) < 0) best = row;
   }
   return best ? { category: best.details.category.trim(), payee: best.details.payee.trim() } : null;

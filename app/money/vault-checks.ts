@@ -2,13 +2,13 @@
 // a rule is refused when it is opened and before any write, with the rule's message.
 //
 //   installMoneyVaultChecks(); // once, before the first vault is checked
-import { registerVaultCheck } from '../store/vault-check-hooks';
-import type { NoteProperty, VaultRecord } from '../store/types';
-import { bodyFacet } from '../notes/note-properties';
-import { checkFinanceIntegrity, financeDataOf } from './accounts';
-import { parseFinanceText } from './finance-records';
-import { parseMoneyDetailsText, readMoneyDetails } from './money-details';
-import { installScheduleAndMarkChecks } from './vault-checks-b';
+import { registerVaultCheck } from "../store/vault-check-hooks";
+import type { NoteProperty, VaultRecord } from "../store/types";
+import { bodyFacet } from "../notes/note-properties";
+import { checkFinanceIntegrity, financeDataOf } from "./accounts";
+import { parseFinanceText } from "./finance-records";
+import { parseMoneyDetailsText, readMoneyDetails } from "./money-details";
+import { installScheduleAndMarkChecks } from "./vault-checks-b";
 
 /**
  * The stored details of a record: checked unless empty (an empty text reads as the
@@ -17,8 +17,8 @@ import { installScheduleAndMarkChecks } from './vault-checks-b';
  */
 export function checkDetailsProperty(property: NoteProperty, record?: VaultRecord): void {
   const value = property.value;
-  if (typeof value !== 'string') throw new Error('Invalid record details');
-  if (value === '') return;
+  if (typeof value !== "string") throw new Error("Invalid record details");
+  if (value === "") return;
   if (record !== undefined && bodyFacet(record)) readMoneyDetails(record);
   else parseMoneyDetailsText(value);
 }
@@ -28,7 +28,7 @@ export function checkDetailsProperty(property: NoteProperty, record?: VaultRecor
  * record's cache, so the integrity check and the views that follow do not parse it again.
  */
 export function checkFinanceProperty(property: NoteProperty, record?: VaultRecord): void {
-  if (typeof property.value !== 'string') throw new Error('Invalid finance record');
+  if (typeof property.value !== "string") throw new Error("Invalid finance record");
   if (record !== undefined && bodyFacet(record)) financeDataOf(record);
   else parseFinanceText(property.value);
 }
@@ -39,8 +39,8 @@ let installed = false;
 export function installMoneyVaultChecks(): void {
   if (installed) return;
   installed = true;
-  registerVaultCheck('recordDetails', (property, record) => checkDetailsProperty(property, record));
-  registerVaultCheck('financeRecord', (property, record) => checkFinanceProperty(property, record));
-  registerVaultCheck('financeCross', (records) => checkFinanceIntegrity(records));
+  registerVaultCheck("recordDetails", (property, record) => checkDetailsProperty(property, record));
+  registerVaultCheck("financeRecord", (property, record) => checkFinanceProperty(property, record));
+  registerVaultCheck("financeCross", (records) => checkFinanceIntegrity(records));
   installScheduleAndMarkChecks();
 }

@@ -35,7 +35,14 @@ export function attachmentMime(fileType: string): string {
   return fileType.length <= 120 && MIME.test(fileType) ? fileType : DEFAULT_MIME;
 }
 
-export function buildAttachment(input: { id: string; note: string; name: string; type: string; bytes: Uint8Array; added: string }): Attachment {
+export function buildAttachment(input: {
+  id: string;
+  note: string;
+  name: string;
+  type: string;
+  bytes: Uint8Array;
+  added: string;
+}): Attachment {
   return {
     id: input.id,
     note: input.note,

@@ -3,16 +3,32 @@ import { batchBookmarks, moveBookmark, putBookmark, removeBookmark, type Bookmar
 import { noteHeadings } from "./note-headings";
 
 type B = Parameters<typeof putBookmark>[1];
-const group = (id: string, label = id, parent: string | null = null) => ({ id, parent, label, kind: "group" }) as B;
-const note = (id: string, target: string, parent: string | null = null) => ({ id, parent, label: "", kind: "note", target }) as B;
-const heading = (id: string, target: string, text: string) => ({ id, parent: null, label: "", kind: "heading", target, heading: text }) as B;
+const group = (id: string, label = id, parent: string | null = null) =>
+  ({ id, parent, label, kind: "group" }) as B;
+const note = (id: string, target: string, parent: string | null = null) =>
+  ({ id, parent, label: "", kind: "note", target }) as B;
+const heading = (id: string, target: string, text: string) =>
+  ({ id, parent: null, label: "", kind: "heading", target, heading: text }) as B;
 const folder = (id: string, target: string) => ({ id, parent: null, label: "", kind: "folder", target }) as B;
 const search = (id: string, query: string, pinned: boolean, bookmarked?: boolean) =>
-  ({ id, parent: null, label: "", kind: "search", query, pinned, ...(bookmarked === undefined ? {} : { bookmarked }) }) as B;
+  ({
+    id,
+    parent: null,
+    label: "",
+    kind: "search",
+    query,
+    pinned,
+    ...(bookmarked === undefined ? {} : { bookmarked }),
+  }) as B;
 
 const records: Record<string, Record<string, unknown>> = {
   "note:a": { id: "note:a", type: "item", body: { folder: "folder:notes-inbox" }, archived: null },
-  "note:old": { id: "note:old", type: "item", body: { folder: "folder:notes-inbox" }, archived: "2026-01-01T00:00:00" },
+  "note:old": {
+    id: "note:old",
+    type: "item",
+    body: { folder: "folder:notes-inbox" },
+    archived: "2026-01-01T00:00:00",
+  },
   "todo:t": { id: "todo:t", type: "item", task: { status: "todo", done: null }, archived: null },
   "folder:notes-inbox": { id: "folder:notes-inbox", type: "folder", tree: "notes", archived: null },
   "folder:wiki-topics": { id: "folder:wiki-topics", type: "folder", tree: "wiki", archived: null },
@@ -58,15 +74,25 @@ describe("putBookmark", () => {
 
   it("replaces in place, keeps a target that has since gone when its identity is unchanged, and refuses a kind change", () => {
     const list = [note("n", "note:old"), group("g")];
-    expect(putBookmark(list, { ...note("n", "note:old"), label: "Old rent" } as B, world)[0]).toMatchObject({ label: "Old rent" });
-    expect(() => putBookmark(list, folder("n", "folder:notes-inbox"), world)).toThrow("Bookmark type cannot change");
+    expect(putBookmark(list, { ...note("n", "note:old"), label: "Old rent" } as B, world)[0]).toMatchObject({
+      label: "Old rent",
+    });
+    expect(() => putBookmark(list, folder("n", "folder:notes-inbox"), world)).toThrow(
+      "Bookmark type cannot change",
+    );
     expect(() => putBookmark(list, note("n", "note:gone"), world)).toThrow("Note is archived or removed");
   });
 });
 
 describe("removeBookmark", () => {
   it("moves the children to the removed group's place and parent", () => {
-    const list = [note("x", "note:a"), group("g"), note("c1", "note:b", "g"), group("h", "H", "g"), search("s", "q", false)];
+    const list = [
+      note("x", "note:a"),
+      group("g"),
+      note("c1", "note:b", "g"),
+      group("h", "H", "g"),
+      search("s", "q", false),
+    ];
     expect(ids(removeBookmark(list, "g"))).toEqual(["x<-", "c1<-", "h<-", "s<-"]);
   });
 
@@ -74,7 +100,9 @@ describe("removeBookmark", () => {
     const list = [note("x", "note:a"), group("g"), note("c1", "note:a", "g"), note("c2", "note:b", "g")];
     expect(ids(removeBookmark(list, "g"))).toEqual(["x<-", "c2<-"]);
     const clash = [group("top", "Money"), group("g"), group("inner", "money", "g")];
-    expect(() => removeBookmark(clash, "g")).toThrow(new Error("Rename the group “money” before removing this one"));
+    expect(() => removeBookmark(clash, "g")).toThrow(
+      new Error("Rename the group “money” before removing this one"),
+    );
   });
 
   it("refuses an unknown id", () => {
@@ -83,7 +111,13 @@ describe("removeBookmark", () => {
 });
 
 describe("moveBookmark", () => {
-  const list = [group("g"), note("a", "note:a", "g"), note("b", "note:b", "g"), note("c", "note:c"), note("d", "note:d")];
+  const list = [
+    group("g"),
+    note("a", "note:a", "g"),
+    note("b", "note:b", "g"),
+    note("c", "note:c"),
+    note("d", "note:d"),
+  ];
 
   it.each([
     ["before a sibling", "d", "g", "a", ["g<-", "d<g", "a<g", "b<g", "c<-"]],
@@ -108,7 +142,13 @@ describe("batchBookmarks", () => {
   const list = [group("g"), note("a", "note:a", "g"), group("h"), note("c", "note:c"), note("d", "note:d")];
 
   it("moves the selection to the end of the target, leaving out those whose group is selected too", () => {
-    expect(ids(batchBookmarks(list, ["g", "a", "d"], "move", "h"))).toEqual(["a<g", "h<-", "c<-", "g<h", "d<h"]);
+    expect(ids(batchBookmarks(list, ["g", "a", "d"], "move", "h"))).toEqual([
+      "a<g",
+      "h<-",
+      "c<-",
+      "g<h",
+      "d<h",
+    ]);
   });
 
   it("removes each selected bookmark in turn", () => {

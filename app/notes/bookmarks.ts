@@ -50,7 +50,8 @@ export function targetProblem(entry: Entry, world: BookmarkWorld): string | null
   if (!rec || rec["archived"] || !hasBodyFacet(rec)) return "Note is archived or removed";
   if (entry.kind === "heading") {
     const heading = entry["heading"] as string;
-    if (!noteHeadings(world.body(rec["id"] as string)).includes(heading.trim())) return "Heading no longer exists";
+    if (!noteHeadings(world.body(rec["id"] as string)).includes(heading.trim()))
+      return "Heading no longer exists";
   }
   return null;
 }
@@ -84,7 +85,8 @@ export function removeBookmark(list: readonly Entry[], id: unknown): Entry[] {
   for (const child of list) {
     if (child.parent !== entry.id) continue;
     if (siblings.some((s) => sameBookmark(s, child))) {
-      if (child.kind === "group") throw new Error(`Rename the group “${child.label}” before removing this one`);
+      if (child.kind === "group")
+        throw new Error(`Rename the group “${child.label}” before removing this one`);
       continue;
     }
     moved.push({ ...child, parent: entry.parent });
@@ -97,7 +99,12 @@ export function removeBookmark(list: readonly Entry[], id: unknown): Entry[] {
   return out;
 }
 
-export function moveBookmark(list: readonly Entry[], id: unknown, parentArg: unknown, before?: unknown): Entry[] {
+export function moveBookmark(
+  list: readonly Entry[],
+  id: unknown,
+  parentArg: unknown,
+  before?: unknown,
+): Entry[] {
   const entry = list.find((b) => b.id === id);
   if (!entry) throw new Error("Bookmark not found");
   const parent = parentOf(parentArg);
@@ -122,12 +129,23 @@ export function moveBookmark(list: readonly Entry[], id: unknown, parentArg: unk
   return rest;
 }
 
-export function batchBookmarks(list: readonly Entry[], ids: unknown, action: unknown, parentArg: unknown): Entry[] {
-  if (!Array.isArray(ids) || ids.length < 1 || ids.length > 500 || (action !== "remove" && action !== "move")) {
+export function batchBookmarks(
+  list: readonly Entry[],
+  ids: unknown,
+  action: unknown,
+  parentArg: unknown,
+): Entry[] {
+  if (
+    !Array.isArray(ids) ||
+    ids.length < 1 ||
+    ids.length > 500 ||
+    (action !== "remove" && action !== "move")
+  ) {
     throw new Error("Select between 1 and 500 bookmarks");
   }
   const byId = new Map(list.map((b) => [b.id, b]));
-  if (!ids.every((id) => typeof id === "string" && byId.has(id))) throw new Error("A selected bookmark no longer exists");
+  if (!ids.every((id) => typeof id === "string" && byId.has(id)))
+    throw new Error("A selected bookmark no longer exists");
   const selected = [...new Set(ids as string[])];
   const parent = parentOf(parentArg);
   let work: Entry[] = list.slice();

@@ -31,6 +31,11 @@ describe("checkFolderOrder", () => {
 describe("applyFolderOrder", () => {
   const kids = ["note:a", "note:b", "note:c", "note:d"].map((id) => ({ id }));
   it("puts listed children first in that order and keeps the rest in their usual order", () => {
-    expect(applyFolderOrder(kids, ["note:c", "note:gone", "note:a"]).map((k) => k.id)).toEqual(["note:c", "note:a", "note:b", "note:d"]);
+    expect(applyFolderOrder(kids, ["note:c", "note:gone", "note:a"]).map((k) => k.id)).toEqual([
+      "note:c",
+      "note:a",
+      "note:b",
+      "note:d",
+    ]);
   });
 });

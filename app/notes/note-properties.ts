@@ -11,7 +11,7 @@
 //
 // Everything here is pure and accepts any record shape (missing facets read as empty).
 
-export type NotePropertyType = 'text' | 'number' | 'checkbox' | 'date';
+export type NotePropertyType = "text" | "number" | "checkbox" | "date";
 
 export interface NoteProperty {
   id: string;
@@ -21,31 +21,31 @@ export interface NoteProperty {
 }
 
 /** The four text properties the money ledger writes, each at most once per note. */
-export const DETAILS_PROPERTY = 'vanta-product-details';
-export const SCHEDULE_PROPERTY = 'vanta-money-schedule';
-export const FINANCE_PROPERTY = 'vanta-money-finance';
-export const CLEARED_PROPERTY = 'orlo-statement-cleared';
+export const DETAILS_PROPERTY = "vanta-product-details";
+export const SCHEDULE_PROPERTY = "vanta-money-schedule";
+export const FINANCE_PROPERTY = "vanta-money-finance";
+export const CLEARED_PROPERTY = "orlo-statement-cleared";
 
 export const MONEY_PROPERTY_NAMES: Readonly<Record<string, string>> = {
-  [DETAILS_PROPERTY]: 'Record details',
-  [SCHEDULE_PROPERTY]: 'Recurring schedule',
-  [FINANCE_PROPERTY]: 'Finance data',
-  [CLEARED_PROPERTY]: 'Statement reviewed',
+  [DETAILS_PROPERTY]: "Record details",
+  [SCHEDULE_PROPERTY]: "Recurring schedule",
+  [FINANCE_PROPERTY]: "Finance data",
+  [CLEARED_PROPERTY]: "Statement reviewed",
 };
 
 /** The default notes folder for new money records (titled "Vault"). */
-export const NOTES_INBOX_ID = 'folder:notes-inbox';
+export const NOTES_INBOX_ID = "folder:notes-inbox";
 
 type AnyRecord = { readonly [key: string]: unknown } | null | undefined;
 
 function isObject(value: unknown): value is { [key: string]: unknown } {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
+  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 /** The record's body facet, or null when it is not a note. */
 export function bodyFacet(record: AnyRecord): { [key: string]: unknown } | null {
-  if (!record || record['type'] !== 'item') return null;
-  const body = record['body'];
+  if (!record || record["type"] !== "item") return null;
+  const body = record["body"];
   return isObject(body) ? body : null;
 }
 
@@ -56,14 +56,14 @@ export function isNote(record: AnyRecord): boolean {
 
 /** The note's property list as stored (an empty list when it has none). */
 export function noteProperties(record: AnyRecord): readonly unknown[] {
-  const props = bodyFacet(record)?.['properties'];
+  const props = bodyFacet(record)?.["properties"];
   return Array.isArray(props) ? props : [];
 }
 
 /** The stored property with that id, or null. */
 export function noteProperty(record: AnyRecord, key: string): NoteProperty | null {
   for (const prop of noteProperties(record)) {
-    if (isObject(prop) && prop['id'] === key) return prop as unknown as NoteProperty;
+    if (isObject(prop) && prop["id"] === key) return prop as unknown as NoteProperty;
   }
   return null;
 }
@@ -74,7 +74,7 @@ export function noteProperty(record: AnyRecord, key: string): NoteProperty | nul
  */
 export function notePropertyText(record: AnyRecord, key: string): string | null {
   const prop = noteProperty(record, key);
-  return prop && typeof prop.value === 'string' ? prop.value : null;
+  return prop && typeof prop.value === "string" ? prop.value : null;
 }
 
 /**
@@ -87,16 +87,16 @@ export function withNoteProperty(list: readonly unknown[] | undefined, property:
 
 /** A new property list without the property of that id. */
 export function withoutNoteProperty(list: readonly unknown[] | undefined, key: string): unknown[] {
-  return (list ?? []).filter((p) => !(isObject(p) && p['id'] === key));
+  return (list ?? []).filter((p) => !(isObject(p) && p["id"] === key));
 }
 
 /** The notes folder a note lives in (`body.folder`), or null when it is not a note. */
 export function noteFolderOf(record: AnyRecord): string | null {
-  const folder = bodyFacet(record)?.['folder'];
-  return typeof folder === 'string' ? folder : null;
+  const folder = bodyFacet(record)?.["folder"];
+  return typeof folder === "string" ? folder : null;
 }
 
 /** True for a folder record of the notes tree. */
 export function isNotesFolder(record: AnyRecord): boolean {
-  return !!record && record['type'] === 'folder' && record['tree'] === 'notes';
+  return !!record && record["type"] === "folder" && record["tree"] === "notes";
 }

@@ -8,13 +8,28 @@ const LOOP = "Bookmark groups cannot contain themselves or exceed 12 levels";
 const SEARCH = "Enter a search before bookmarking it";
 
 // Base64 of `size` zero bytes without allocating the bytes.
-const zeros = (size: number) => "A".repeat(Math.floor(size / 3) * 4) + (size % 3 === 1 ? "AA==" : size % 3 === 2 ? "AAA=" : "");
+const zeros = (size: number) =>
+  "A".repeat(Math.floor(size / 3) * 4) + (size % 3 === 1 ? "AA==" : size % 3 === 2 ? "AAA=" : "");
 
 function attachment(fields: Record<string, unknown> = {}) {
-  return { id: "a1", note: "note:1", name: "receipt.pdf", mime: "application/pdf", added: "2026-03-01T10:00:00", size: 3, data: encodeBase64(new Uint8Array([1, 2, 3])), ...fields };
+  return {
+    id: "a1",
+    note: "note:1",
+    name: "receipt.pdf",
+    mime: "application/pdf",
+    added: "2026-03-01T10:00:00",
+    size: 3,
+    data: encodeBase64(new Uint8Array([1, 2, 3])),
+    ...fields,
+  };
 }
 
-const stroke = (fields: Record<string, unknown> = {}) => ({ color: "#A0b0C0", width: 2, points: [{ x: 0, y: 0, p: 0 }], ...fields });
+const stroke = (fields: Record<string, unknown> = {}) => ({
+  color: "#A0b0C0",
+  width: 2,
+  points: [{ x: 0, y: 0, p: 0 }],
+  ...fields,
+});
 const drawing = (ink: unknown) => attachment({ mime: "image/png", ink });
 
 describe("checkAttachment", () => {
@@ -49,24 +64,48 @@ describe("checkAttachment", () => {
     ["a named colour", drawing([stroke({ color: "red" })]), "Invalid stroke"],
     ["a point at x 1,201", drawing([stroke({ points: [{ x: 1201, y: 0, p: 0 }] })]), "Invalid drawing point"],
     ["a pressure of NaN", drawing([stroke({ points: [{ x: 0, y: 0, p: NaN }] })]), "Invalid drawing point"],
-    ["100,001 points", drawing([stroke({ points: Array(50000).fill({ x: 1, y: 1, p: 1 }) }), stroke({ points: Array(50001).fill({ x: 1, y: 1, p: 1 }) })]), "Drawing is too detailed"],
+    [
+      "100,001 points",
+      drawing([
+        stroke({ points: Array(50000).fill({ x: 1, y: 1, p: 1 }) }),
+        stroke({ points: Array(50001).fill({ x: 1, y: 1, p: 1 }) }),
+      ]),
+      "Drawing is too detailed",
+    ],
   ])("refuses %s", (_label, entry, message) => {
     expect(() => checkAttachment(entry)).toThrow(new Error(message));
   });
 });
 
-const group = (id: string, parent: string | null = null, label = id) => ({ id, parent, label, kind: "group" });
-const search = (fields: Record<string, unknown>) => ({ id: "s", parent: null, label: "", kind: "search", query: "", pinned: false, ...fields });
-const chain = (depth: number) => Array.from({ length: depth }, (_, i) => group(`g${i}`, i === 0 ? null : `g${i - 1}`));
+const group = (id: string, parent: string | null = null, label = id) => ({
+  id,
+  parent,
+  label,
+  kind: "group",
+});
+const search = (fields: Record<string, unknown>) => ({
+  id: "s",
+  parent: null,
+  label: "",
+  kind: "search",
+  query: "",
+  pinned: false,
+  ...fields,
+});
+const chain = (depth: number) =>
+  Array.from({ length: depth }, (_, i) => group(`g${i}`, i === 0 ? null : `g${i - 1}`));
 
 describe("checkBookmarks", () => {
   it.each([
     ["an empty list", []],
-    ["a note, folder and heading bookmark", [
-      { id: "b1", parent: null, label: "", kind: "note", target: "note:1" },
-      { id: "b2", parent: null, label: "", kind: "folder", target: "folder:x" },
-      { id: "b3", parent: null, label: "", kind: "heading", target: "note:1", heading: "Totals" },
-    ]],
+    [
+      "a note, folder and heading bookmark",
+      [
+        { id: "b1", parent: null, label: "", kind: "note", target: "note:1" },
+        { id: "b2", parent: null, label: "", kind: "folder", target: "folder:x" },
+        { id: "b3", parent: null, label: "", kind: "heading", target: "note:1", heading: "Totals" },
+      ],
+    ],
     ["a search with a query", [search({ query: "rent" })]],
     ["an empty search that selects bookmarked notes", [search({ bookmarked: true })]],
     ["an empty pinned search without bookmarked", [search({ pinned: true })]],
@@ -86,9 +125,21 @@ describe("checkBookmarks", () => {
     ["a parent of the wrong form", [group("a", "a b" as string)], "Invalid bookmark"],
     ["a target on a group", [{ ...group("a"), target: "note:1" }], "Invalid bookmark field"],
     ["a blank group label", [group("a", null, " ")], "Name the bookmark group"],
-    ["a target of the wrong form", [{ id: "b", parent: null, label: "", kind: "note", target: "Note:1" }], "Invalid bookmark target"],
-    ["a heading of 501 characters", [{ id: "b", parent: null, label: "", kind: "heading", target: "note:1", heading: "h".repeat(501) }], "Invalid heading bookmark"],
-    ["an empty heading", [{ id: "b", parent: null, label: "", kind: "heading", target: "note:1", heading: "" }], "Invalid heading bookmark"],
+    [
+      "a target of the wrong form",
+      [{ id: "b", parent: null, label: "", kind: "note", target: "Note:1" }],
+      "Invalid bookmark target",
+    ],
+    [
+      "a heading of 501 characters",
+      [{ id: "b", parent: null, label: "", kind: "heading", target: "note:1", heading: "h".repeat(501) }],
+      "Invalid heading bookmark",
+    ],
+    [
+      "an empty heading",
+      [{ id: "b", parent: null, label: "", kind: "heading", target: "note:1", heading: "" }],
+      "Invalid heading bookmark",
+    ],
     ["an empty search", [search({})], SEARCH],
     ["an empty pinned search not bookmarked", [search({ pinned: true, bookmarked: false })], SEARCH],
     ["a search with a non-boolean pinned", [search({ query: "x", pinned: "yes" })], SEARCH],
@@ -96,21 +147,61 @@ describe("checkBookmarks", () => {
     ["a group inside itself", [group("a", "a")], LOOP],
     ["two groups inside each other", [group("a", "b"), group("b", "a")], LOOP],
     ["a missing parent", [group("a", "zz")], LOOP],
-    ["a parent that is not a group", [{ id: "n", parent: null, label: "", kind: "note", target: "note:1" }, group("a", "n")], LOOP],
+    [
+      "a parent that is not a group",
+      [{ id: "n", parent: null, label: "", kind: "note", target: "note:1" }, group("a", "n")],
+      LOOP,
+    ],
   ])("refuses %s", (_label, list, message) => {
     expect(() => checkBookmarks(list)).toThrow(new Error(message));
   });
 });
 
-const notebook = (fields: Record<string, unknown> = {}) => ({ attachments: [], history: [], templates: [], views: [], ...fields });
-const revision = (fields: Record<string, unknown> = {}) => ({ id: "tx:0", note: "note:1", title: "Rent", body: "memo", at: "2026-03-01T10:00:00", ...fields });
-const view = (fields: Record<string, unknown> = {}) => ({ id: "v", name: "Mine", query: "", folder: "", pinned: false, sort: "updated", ...fields });
+const notebook = (fields: Record<string, unknown> = {}) => ({
+  attachments: [],
+  history: [],
+  templates: [],
+  views: [],
+  ...fields,
+});
+const revision = (fields: Record<string, unknown> = {}) => ({
+  id: "tx:0",
+  note: "note:1",
+  title: "Rent",
+  body: "memo",
+  at: "2026-03-01T10:00:00",
+  ...fields,
+});
+const view = (fields: Record<string, unknown> = {}) => ({
+  id: "v",
+  name: "Mine",
+  query: "",
+  folder: "",
+  pinned: false,
+  sort: "updated",
+  ...fields,
+});
 
 describe("checkNotebook", () => {
   it.each([
     ["an empty notebook", notebook()],
-    ["four attachments of 8 MiB (exactly 32 MiB)", notebook({ attachments: [1, 2, 3, 4].map((i) => attachment({ id: `a${i}`, size: 8 * MIB, data: zeros(8 * MIB) })) })],
-    ["revisions, templates, views and bookmarks", notebook({ history: [revision()], templates: [{ id: "t", name: "Bank", body: "{}" }], views: [view({ bookmarked: true })], bookmarks: [group("g")] })],
+    [
+      "four attachments of 8 MiB (exactly 32 MiB)",
+      notebook({
+        attachments: [1, 2, 3, 4].map((i) =>
+          attachment({ id: `a${i}`, size: 8 * MIB, data: zeros(8 * MIB) }),
+        ),
+      }),
+    ],
+    [
+      "revisions, templates, views and bookmarks",
+      notebook({
+        history: [revision()],
+        templates: [{ id: "t", name: "Bank", body: "{}" }],
+        views: [view({ bookmarked: true })],
+        bookmarks: [group("g")],
+      }),
+    ],
     ["extra keys kept by other editions", notebook({ extra: 1 })],
   ])("accepts %s", (_label, nb) => {
     expect(() => checkNotebook(nb)).not.toThrow();
@@ -120,17 +211,57 @@ describe("checkNotebook", () => {
     ["null", null, "Invalid notebook resources"],
     ["a missing list", { attachments: [], history: [], templates: [] }, "Invalid notebook resources"],
     ["401 revisions", notebook({ history: Array(401).fill(revision()) }), "Invalid notebook resources"],
-    ["101 templates", notebook({ templates: Array(101).fill({ id: "t", name: "T", body: "" }) }), "Invalid notebook resources"],
-    ["1,001 attachments", notebook({ attachments: Array(1001).fill(attachment()) }), "Invalid notebook resources"],
-    ["bad bookmarks before bad attachments", notebook({ bookmarks: [group("a", null, "")], attachments: [{}] }), "Name the bookmark group"],
-    ["a repeated attachment id", notebook({ attachments: [attachment(), attachment()] }), "Duplicate attachment"],
-    ["five attachments of 7 MiB", notebook({ attachments: [1, 2, 3, 4, 5].map((i) => attachment({ id: `a${i}`, size: 7 * MIB, data: zeros(7 * MIB) })) }), "Attachments exceed the 32 MiB vault allowance. Remove an attachment first."],
-    ["a revision title of 1,001 characters", notebook({ history: [revision({ title: "t".repeat(1001) })] }), "Invalid revision"],
+    [
+      "101 templates",
+      notebook({ templates: Array(101).fill({ id: "t", name: "T", body: "" }) }),
+      "Invalid notebook resources",
+    ],
+    [
+      "1,001 attachments",
+      notebook({ attachments: Array(1001).fill(attachment()) }),
+      "Invalid notebook resources",
+    ],
+    [
+      "bad bookmarks before bad attachments",
+      notebook({ bookmarks: [group("a", null, "")], attachments: [{}] }),
+      "Name the bookmark group",
+    ],
+    [
+      "a repeated attachment id",
+      notebook({ attachments: [attachment(), attachment()] }),
+      "Duplicate attachment",
+    ],
+    [
+      "five attachments of 7 MiB",
+      notebook({
+        attachments: [1, 2, 3, 4, 5].map((i) =>
+          attachment({ id: `a${i}`, size: 7 * MIB, data: zeros(7 * MIB) }),
+        ),
+      }),
+      "Attachments exceed the 32 MiB vault allowance. Remove an attachment first.",
+    ],
+    [
+      "a revision title of 1,001 characters",
+      notebook({ history: [revision({ title: "t".repeat(1001) })] }),
+      "Invalid revision",
+    ],
     ["a revision without a note", notebook({ history: [revision({ note: "" })] }), "Invalid revision"],
-    ["revision bodies over 4 MiB of UTF-8", notebook({ history: [1, 2, 3, 4, 5].map((i) => revision({ id: `r${i}`, body: "é".repeat(450_000) })) }), "History exceeds its allowance"],
-    ["a template with a blank name", notebook({ templates: [{ id: "t", name: " ", body: "" }] }), "Invalid template"],
+    [
+      "revision bodies over 4 MiB of UTF-8",
+      notebook({ history: [1, 2, 3, 4, 5].map((i) => revision({ id: `r${i}`, body: "é".repeat(450_000) })) }),
+      "History exceeds its allowance",
+    ],
+    [
+      "a template with a blank name",
+      notebook({ templates: [{ id: "t", name: " ", body: "" }] }),
+      "Invalid template",
+    ],
     ["a view with an unknown sort", notebook({ views: [view({ sort: "amount" })] }), "Invalid saved view"],
-    ["a view with a 151-character folder", notebook({ views: [view({ folder: "f".repeat(151) })] }), "Invalid saved view"],
+    [
+      "a view with a 151-character folder",
+      notebook({ views: [view({ folder: "f".repeat(151) })] }),
+      "Invalid saved view",
+    ],
   ])("refuses %s", (_label, nb, message) => {
     expect(() => checkNotebook(nb)).toThrow(new Error(message));
   });

@@ -56,7 +56,8 @@ const MAX_POINTS = 100_000;
 const MAX_DATA_CHARS = 11_184_812;
 
 function checkInk(ink: unknown, mime: unknown): void {
-  if (!Array.isArray(ink) || mime !== "image/png" || ink.length > MAX_STROKES) throw new Error("Invalid drawing");
+  if (!Array.isArray(ink) || mime !== "image/png" || ink.length > MAX_STROKES)
+    throw new Error("Invalid drawing");
   let points = 0;
   for (const stroke of ink) {
     if (
@@ -69,7 +70,12 @@ function checkInk(ink: unknown, mime: unknown): void {
       throw new Error("Invalid stroke");
     }
     for (const point of stroke["points"] as unknown[]) {
-      if (!isObject(point) || !inRange(point["x"], 0, 1200) || !inRange(point["y"], 0, 800) || !inRange(point["p"], 0, 1)) {
+      if (
+        !isObject(point) ||
+        !inRange(point["x"], 0, 1200) ||
+        !inRange(point["y"], 0, 800) ||
+        !inRange(point["p"], 0, 1)
+      ) {
         throw new Error("Invalid drawing point");
       }
     }
@@ -87,7 +93,8 @@ export function checkAttachment(entry: unknown): void {
   if (!nameUpTo(name, 240) || CONTROL.test(name) || name.includes("/") || name.includes("\\")) throw bad();
   if (!stringUpTo(mime, 120) || !MIME.test(mime)) throw bad();
   if (!stringUpTo(added, 40)) throw bad();
-  if (typeof size !== "number" || !Number.isInteger(size) || size < 1 || size > NOTEBOOK_LIMITS.fileBytes) throw bad();
+  if (typeof size !== "number" || !Number.isInteger(size) || size < 1 || size > NOTEBOOK_LIMITS.fileBytes)
+    throw bad();
   if (!stringUpTo(data, MAX_DATA_CHARS) || base64ByteLength(data) !== size) throw bad();
   if (entry["ink"] !== undefined) checkInk(entry["ink"], mime);
 }
@@ -104,7 +111,8 @@ const MAX_GROUP_DEPTH = 12;
 
 /** Throws on the first problem of a bookmark list. */
 export function checkBookmarks(list: unknown): void {
-  if (!Array.isArray(list) || list.length > NOTEBOOK_LIMITS.bookmarks) throw new Error("Keep up to 500 bookmarks");
+  if (!Array.isArray(list) || list.length > NOTEBOOK_LIMITS.bookmarks)
+    throw new Error("Keep up to 500 bookmarks");
   const byId = new Map<string, Obj>();
   for (const entry of list) {
     if (!isObject(entry)) throw new Error("Invalid bookmark");
@@ -136,7 +144,11 @@ export function checkBookmarks(list: unknown): void {
     }
     if (kind === "search") {
       const { query, pinned, bookmarked } = entry;
-      if (!stringUpTo(query, 1000) || typeof pinned !== "boolean" || (bookmarked !== undefined && typeof bookmarked !== "boolean")) {
+      if (
+        !stringUpTo(query, 1000) ||
+        typeof pinned !== "boolean" ||
+        (bookmarked !== undefined && typeof bookmarked !== "boolean")
+      ) {
         throw new Error("Enter a search before bookmarking it");
       }
       const selectsBookmarked = bookmarked === undefined ? pinned : bookmarked;
@@ -175,7 +187,12 @@ function checkRevision(entry: unknown): number {
 }
 
 function checkTemplate(entry: unknown): void {
-  if (!isObject(entry) || !isResourceId(entry["id"]) || !nameUpTo(entry["name"], 100) || !stringUpTo(entry["body"], 500_000)) {
+  if (
+    !isObject(entry) ||
+    !isResourceId(entry["id"]) ||
+    !nameUpTo(entry["name"], 100) ||
+    !stringUpTo(entry["body"], 500_000)
+  ) {
     throw new Error("Invalid template");
   }
 }

@@ -38,7 +38,8 @@ function copyNotebook(stored: unknown): Notebook {
     templates: list(nb.templates),
     views: list(nb.views),
   };
-  if (nb.bookmarks !== undefined) out.bookmarks = Array.isArray(nb.bookmarks) ? nb.bookmarks.slice() : nb.bookmarks;
+  if (nb.bookmarks !== undefined)
+    out.bookmarks = Array.isArray(nb.bookmarks) ? nb.bookmarks.slice() : nb.bookmarks;
   return out;
 }
 
@@ -62,11 +63,17 @@ function worldOf(state: VaultState): BookmarkWorld {
 }
 
 /** The notebook after one notebook operation; checked in full. */
-export function applyNotebookOp(stored: unknown, op: string, args: Record<string, unknown>, state: VaultState): Notebook {
+export function applyNotebookOp(
+  stored: unknown,
+  op: string,
+  args: Record<string, unknown>,
+  state: VaultState,
+): Notebook {
   const nb = copyNotebook(stored);
   if (op.startsWith("vanta.asset.")) {
     const noteId = liveId(state, args["id"]);
-    if (op !== "vanta.asset.put" && op !== "vanta.asset.remove") throw new Error("Unknown attachment operation");
+    if (op !== "vanta.asset.put" && op !== "vanta.asset.remove")
+      throw new Error("Unknown attachment operation");
     if (typeof noteId !== "string" || !isPageLike(state.recs.get(noteId))) throw new Error("Note not found");
     if (op === "vanta.asset.put") {
       const attachment = args["attachment"];
@@ -93,7 +100,9 @@ export function applyNotebookOp(stored: unknown, op: string, args: Record<string
   } else if (op === "vanta.view.remove") {
     nb.views = nb.views.filter((v) => v.id !== args["id"]);
   } else if (op === "vanta.bookmark.change" || op === "vanta.bookmark.batch") {
-    const list = (Array.isArray(nb.bookmarks) ? nb.bookmarks : []) as (Bookmark & { [key: string]: unknown })[];
+    const list = (Array.isArray(nb.bookmarks) ? nb.bookmarks : []) as (Bookmark & {
+      [key: string]: unknown;
+    })[];
     const world = worldOf(state);
     let next: Bookmark[];
     if (op === "vanta.bookmark.batch") {
@@ -131,13 +140,23 @@ export interface CommitInput {
 export function notebookAtCommit(input: CommitInput): Notebook | undefined {
   const { call, before, after, changes } = input;
   const notebookOp = isNotebookOp(call.op);
-  let nb: Notebook = notebookOp ? applyNotebookOp(input.stored, call.op, call.args ?? {}, after) : copyNotebook(input.stored);
-  const writes = changes.flatMap((c) => (c.kind === "body" ? [{ id: c.id, before: c.before, after: c.after }] : []));
+  let nb: Notebook = notebookOp
+    ? applyNotebookOp(input.stored, call.op, call.args ?? {}, after)
+    : copyNotebook(input.stored);
+  const writes = changes.flatMap((c) =>
+    c.kind === "body" ? [{ id: c.id, before: c.before, after: c.after }] : [],
+  );
   const titleOf = (id: string) => {
     const title = before.recs.get(id)?.title;
     return typeof title === "string" ? title : null;
   };
-  const { history, captured } = captureRevisions(nb.history as Revision[], writes, titleOf, call.opId, call.at);
+  const { history, captured } = captureRevisions(
+    nb.history as Revision[],
+    writes,
+    titleOf,
+    call.opId,
+    call.at,
+  );
   if (!notebookOp && !captured) return undefined;
   // Captured revisions are within their limits by construction (title cut, history
   // trimmed); the vault check at write time checks the whole notebook once more.

@@ -9,8 +9,22 @@ const COUNT = "A note can have up to 100 properties";
 describe("checkNoteProperties", () => {
   it.each([
     ["an empty list", []],
-    ["the money properties", [text("vanta-product-details", "Record details", "{}"), text("orlo-statement-cleared", "Statement reviewed", "{}")]],
-    ["every type", [text("a", "A"), { id: "b", name: "B", type: "number", value: -1.5 }, { id: "c", name: "C", type: "checkbox", value: false }, { id: "d", name: "D", type: "date", value: "2024-02-29" }]],
+    [
+      "the money properties",
+      [
+        text("vanta-product-details", "Record details", "{}"),
+        text("orlo-statement-cleared", "Statement reviewed", "{}"),
+      ],
+    ],
+    [
+      "every type",
+      [
+        text("a", "A"),
+        { id: "b", name: "B", type: "number", value: -1.5 },
+        { id: "c", name: "C", type: "checkbox", value: false },
+        { id: "d", name: "D", type: "date", value: "2024-02-29" },
+      ],
+    ],
     ["100 properties", Array.from({ length: 100 }, (_, i) => text(`p${i}`, `P${i}`))],
     ["a text of 4,000 characters", [text("a", "A", "x".repeat(4000))]],
     ["an 80-character id and name", [text("i".repeat(80), "n".repeat(80))]],
@@ -40,6 +54,8 @@ describe("checkNoteProperties", () => {
   });
 
   it("reports the name problem of an earlier entry before the value problem of a later one", () => {
-    expect(() => checkNoteProperties([text("a", ""), { id: "b", name: "B", type: "number", value: "x" }])).toThrow(NAME);
+    expect(() =>
+      checkNoteProperties([text("a", ""), { id: "b", name: "B", type: "number", value: "x" }]),
+    ).toThrow(NAME);
   });
 });

@@ -6,30 +6,30 @@ const MAX_PROPERTY_ID = 80;
 const MAX_PROPERTY_NAME = 80;
 const MAX_TEXT_VALUE = 4000;
 
-const PROPERTY_COUNT = 'A note can have up to 100 properties';
-const PROPERTY_NAME = 'Give each property a unique name, up to 80 characters';
-const PROPERTY_VALUE = 'Enter a valid property value';
+const PROPERTY_COUNT = "A note can have up to 100 properties";
+const PROPERTY_NAME = "Give each property a unique name, up to 80 characters";
+const PROPERTY_VALUE = "Enter a valid property value";
 
 function isObject(value: unknown): value is { [key: string]: unknown } {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
+  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 /** A "YYYY-MM-DD" text that names a real calendar day (reads back unchanged at midnight UTC). */
 export function isRealDay(text: unknown): text is string {
-  if (typeof text !== 'string' || !/^\d{4}-\d{2}-\d{2}$/.test(text)) return false;
+  if (typeof text !== "string" || !/^\d{4}-\d{2}-\d{2}$/.test(text)) return false;
   const ms = Date.parse(`${text}T00:00:00Z`);
   return Number.isFinite(ms) && new Date(ms).toISOString().slice(0, 10) === text;
 }
 
 function validValue(type: unknown, value: unknown): boolean {
   switch (type) {
-    case 'text':
-      return typeof value === 'string' && value.length <= MAX_TEXT_VALUE;
-    case 'number':
-      return typeof value === 'number' && Number.isFinite(value);
-    case 'checkbox':
-      return typeof value === 'boolean';
-    case 'date':
+    case "text":
+      return typeof value === "string" && value.length <= MAX_TEXT_VALUE;
+    case "number":
+      return typeof value === "number" && Number.isFinite(value);
+    case "checkbox":
+      return typeof value === "boolean";
+    case "date":
       return isRealDay(value);
     default:
       return false;
@@ -47,8 +47,9 @@ export function checkNoteProperties(list: unknown): void {
     const entry: unknown = list[i];
     if (!isObject(entry)) throw new Error(PROPERTY_NAME);
     const { id, name } = entry;
-    if (typeof id !== 'string' || id.length > MAX_PROPERTY_ID || ids.includes(id)) throw new Error(PROPERTY_NAME);
-    if (typeof name !== 'string' || name.trim() === '' || name.length > MAX_PROPERTY_NAME) {
+    if (typeof id !== "string" || id.length > MAX_PROPERTY_ID || ids.includes(id))
+      throw new Error(PROPERTY_NAME);
+    if (typeof name !== "string" || name.trim() === "" || name.length > MAX_PROPERTY_NAME) {
       throw new Error(PROPERTY_NAME);
     }
     const last = i === list.length - 1;
@@ -60,6 +61,6 @@ export function checkNoteProperties(list: unknown): void {
         names.push(key);
       }
     }
-    if (!validValue(entry['type'], entry['value'])) throw new Error(PROPERTY_VALUE);
+    if (!validValue(entry["type"], entry["value"])) throw new Error(PROPERTY_VALUE);
   }
 }

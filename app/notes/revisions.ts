@@ -35,7 +35,8 @@ export function captureRevisions(
     if (!isResourceId(write.id)) continue;
     const own = list.filter((r) => r.note === write.id);
     const last = own[own.length - 1];
-    if (last && now - wallClockMs(last.at) < REVISION_QUIET_MS && !own.some((r) => r.body === write.after)) continue;
+    if (last && now - wallClockMs(last.at) < REVISION_QUIET_MS && !own.some((r) => r.body === write.after))
+      continue;
     const title = titleOf(write.id) || "Note";
     list.push({
       id: `${opId}:${own.length}`.slice(0, 100),

@@ -1,5 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { attachmentBlob, attachmentName, attachmentMime, attachmentSizeText, buildAttachment } from "./attachment-file";
+import {
+  attachmentBlob,
+  attachmentName,
+  attachmentMime,
+  attachmentSizeText,
+  buildAttachment,
+} from "./attachment-file";
 import { decodeBase64 } from "./base64";
 import { checkAttachment } from "./notebook-check";
 import type { Attachment } from "./notebook";
@@ -31,14 +37,28 @@ describe("attachment from a chosen file", () => {
 
   it("builds an entry that passes the attachment check and decodes to the same bytes", () => {
     const bytes = new Uint8Array([0, 255, 10, 13, 42]);
-    const entry = buildAttachment({ id: "u-1", note: "note:1", name: "r.pdf", type: "application/pdf", bytes, added: "2026-03-01T10:00:00" });
+    const entry = buildAttachment({
+      id: "u-1",
+      note: "note:1",
+      name: "r.pdf",
+      type: "application/pdf",
+      bytes,
+      added: "2026-03-01T10:00:00",
+    });
     expect(() => checkAttachment(entry)).not.toThrow();
     expect(decodeBase64(entry.data)).toEqual(bytes);
     expect(entry.size).toBe(5);
   });
 
   it("offers the stored bytes as an untyped download", async () => {
-    const entry = buildAttachment({ id: "u-1", note: "note:1", name: "page.html", type: "text/html", bytes: new Uint8Array([60, 98, 62]), added: "x" });
+    const entry = buildAttachment({
+      id: "u-1",
+      note: "note:1",
+      name: "page.html",
+      type: "text/html",
+      bytes: new Uint8Array([60, 98, 62]),
+      added: "x",
+    });
     const blob = attachmentBlob(entry);
     expect(blob.type).toBe("application/octet-stream");
     expect(new Uint8Array(await blob.arrayBuffer())).toEqual(new Uint8Array([60, 98, 62]));
@@ -79,8 +99,16 @@ function harness(refuse?: string) {
 describe("UploadQueue", () => {
   it("stores the first file, stops at a 9 MiB file and keeps two waiting; discarding empties it", async () => {
     const { queue, stored } = harness();
-    queue.add([{ name: "a.pdf", type: "application/pdf", size: 10 }, { name: "big.pdf", type: "", size: 9 * MIB }, { name: "c.pdf", type: "", size: 1 }]);
-    expect(await queue.upload()).toEqual({ ok: false, stored: 1, message: "Choose a non-empty file up to 8 MiB" });
+    queue.add([
+      { name: "a.pdf", type: "application/pdf", size: 10 },
+      { name: "big.pdf", type: "", size: 9 * MIB },
+      { name: "c.pdf", type: "", size: 1 },
+    ]);
+    expect(await queue.upload()).toEqual({
+      ok: false,
+      stored: 1,
+      message: "Choose a non-empty file up to 8 MiB",
+    });
     expect(stored.map((a) => [a.id, a.name, a.size])).toEqual([["id-1", "a.pdf", 10]]);
     expect(queue.waiting.map((f) => f.name)).toEqual(["big.pdf", "c.pdf"]);
     queue.discard();
@@ -89,8 +117,18 @@ describe("UploadQueue", () => {
 
   it.each([
     ["an empty file", { name: "e", type: "", size: 0 }, undefined, "Choose a non-empty file up to 8 MiB"],
-    ["an unreadable file", { name: "u", type: "", size: 3, unreadable: true }, undefined, "Cannot read this file"],
-    ["a refused store", { name: "r", type: "", size: 3 }, "Attachments exceed the 32 MiB vault allowance. Remove an attachment first.", "Attachments exceed the 32 MiB vault allowance. Remove an attachment first."],
+    [
+      "an unreadable file",
+      { name: "u", type: "", size: 3, unreadable: true },
+      undefined,
+      "Cannot read this file",
+    ],
+    [
+      "a refused store",
+      { name: "r", type: "", size: 3 },
+      "Attachments exceed the 32 MiB vault allowance. Remove an attachment first.",
+      "Attachments exceed the 32 MiB vault allowance. Remove an attachment first.",
+    ],
     ["a refusal without text", { name: "r", type: "", size: 3 }, "", "Could not save"],
   ])("stops at %s and keeps it queued", async (_label, file, refuse, message) => {
     const { queue } = harness(refuse);
@@ -101,7 +139,10 @@ describe("UploadQueue", () => {
 
   it("lets a second upload wait for the running one", async () => {
     const { queue, stored } = harness();
-    queue.add([{ name: "a", type: "", size: 1 }, { name: "b", type: "", size: 2 }]);
+    queue.add([
+      { name: "a", type: "", size: 1 },
+      { name: "b", type: "", size: 2 },
+    ]);
     const first = queue.upload();
     expect(queue.uploading).toBe(true);
     const second = queue.upload();

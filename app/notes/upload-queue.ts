@@ -69,7 +69,14 @@ export class UploadQueue<F extends QueuedFile> {
       } catch {
         return { ok: false, stored, message: UNREADABLE_MESSAGE };
       }
-      const attachment = buildAttachment({ id: this.deps.newId(), note: this.deps.note, name: file.name, type: file.type, bytes, added: this.deps.now() });
+      const attachment = buildAttachment({
+        id: this.deps.newId(),
+        note: this.deps.note,
+        name: file.name,
+        type: file.type,
+        bytes,
+        added: this.deps.now(),
+      });
       try {
         await this.deps.store(attachment);
       } catch (error) {

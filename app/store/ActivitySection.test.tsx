@@ -8,7 +8,14 @@ import type { ActivityEntry } from "./types";
 afterEach(cleanup);
 
 const NOW = "2026-03-02T10:00:00";
-const entry = (subject: string, at: string, actor: string, text: string, verb = "edited"): ActivityEntry => ({ verb, subject, text, tx: `tx-${at}`, at, actor });
+const entry = (subject: string, at: string, actor: string, text: string, verb = "edited"): ActivityEntry => ({
+  verb,
+  subject,
+  text,
+  tx: `tx-${at}`,
+  at,
+  actor,
+});
 
 function queryOf(log: ActivityEntry[]) {
   // Like the backend: one id's entries, newest first.
@@ -17,7 +24,9 @@ function queryOf(log: ActivityEntry[]) {
 
 describe("Activity section", () => {
   it("shows nothing for a record without entries", () => {
-    const { container } = render(<ActivitySection recordId="note:1" version={1} now={NOW} query={() => []} />);
+    const { container } = render(
+      <ActivitySection recordId="note:1" version={1} now={NOW} query={() => []} />,
+    );
     expect(container.innerHTML).toBe("");
   });
 
@@ -32,7 +41,9 @@ describe("Activity section", () => {
     expect(screen.queryByRole("listitem")).toBeNull();
     await userEvent.setup().click(toggle);
     expect(toggle.getAttribute("aria-expanded")).toBe("true");
-    const rows = screen.getAllByRole("listitem").map((li) => [li.querySelector("strong")?.textContent, li.textContent]);
+    const rows = screen
+      .getAllByRole("listitem")
+      .map((li) => [li.querySelector("strong")?.textContent, li.textContent]);
     expect(rows).toEqual([
       ["you", "OLyou renamed Rent to Flat renttoday 09:05"],
       ["rule", "rule updated record detailsyesterday 18:40"],
@@ -46,8 +57,18 @@ describe("Activity section", () => {
       entry("note:1", "2026-03-02T08:05:00", "agent/ledger", "Updated record details", "updated"),
       entry("note:1", "2026-03-02T08:09:00", "agent/ledger", "Updated record details", "updated"),
     ];
-    render(<ActivitySection recordId="note:1" formerIds={["note:old"]} version={1} now={NOW} query={queryOf(log)} />);
-    await userEvent.setup().click(screen.getByRole("button", { name: /^Activity · 4 · last by ledger today 08:09$/ }));
+    render(
+      <ActivitySection
+        recordId="note:1"
+        formerIds={["note:old"]}
+        version={1}
+        now={NOW}
+        query={queryOf(log)}
+      />,
+    );
+    await userEvent
+      .setup()
+      .click(screen.getByRole("button", { name: /^Activity · 4 · last by ledger today 08:09$/ }));
     const rows = screen.getAllByRole("listitem").map((li) => li.textContent);
     expect(rows).toEqual(["ledger updated record details +2today 08:09", "OLyou created Rent20. 2."]);
   });

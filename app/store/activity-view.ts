@@ -71,7 +71,10 @@ export function activityRows(entries: readonly ActivityEntry[]): ActivityRow[] {
 }
 
 /** "Activity · {n} · last by {label} {relative time}", or null when there is nothing to show. */
-export function activitySummary(entries: readonly ActivityEntry[], relative: (at: string) => string): string | null {
+export function activitySummary(
+  entries: readonly ActivityEntry[],
+  relative: (at: string) => string,
+): string | null {
   const newest = entries[0];
   if (!newest) return null;
   return `Activity · ${entries.length} · last by ${actorLabel(newest.actor)} ${relative(newest.at)}`;

@@ -16,7 +16,12 @@ export const EDIT_MERGE_MS = 300_000;
 export const wallClockMs = parseTimestamp;
 
 /** Every logged entry of one transaction with its id, time and actor text. */
-export function stampActivity(logged: readonly LoggedActivity[], tx: string, at: string, actor: string): ActivityEntry[] {
+export function stampActivity(
+  logged: readonly LoggedActivity[],
+  tx: string,
+  at: string,
+  actor: string,
+): ActivityEntry[] {
   return logged.map(({ verb, subject, text }) => ({ verb, subject, text, tx, at, actor }));
 }
 
@@ -33,7 +38,10 @@ function mergesInto(last: ActivityEntry | undefined, next: ActivityEntry): boole
  * the last one (same subject, actor and text, under five minutes later) replaces it; then
  * only the newest 5,000 are kept. Never mutates its inputs.
  */
-export function mergeActivity(stored: readonly ActivityEntry[], fresh: readonly ActivityEntry[]): ActivityEntry[] {
+export function mergeActivity(
+  stored: readonly ActivityEntry[],
+  fresh: readonly ActivityEntry[],
+): ActivityEntry[] {
   const log = stored.slice();
   for (const entry of fresh) {
     if (mergesInto(log[log.length - 1], entry)) log[log.length - 1] = entry;
@@ -43,7 +51,11 @@ export function mergeActivity(stored: readonly ActivityEntry[], fresh: readonly 
 }
 
 /** The newest entries about one record, newest first (the log is oldest first). */
-export function activityOf(log: readonly ActivityEntry[], id: string, limit = ACTIVITY_QUERY_LIMIT): ActivityEntry[] {
+export function activityOf(
+  log: readonly ActivityEntry[],
+  id: string,
+  limit = ACTIVITY_QUERY_LIMIT,
+): ActivityEntry[] {
   const out: ActivityEntry[] = [];
   for (let i = log.length - 1; i >= 0 && out.length < limit; i--) {
     const entry = log[i]!;
@@ -56,7 +68,10 @@ export function activityOf(log: readonly ActivityEntry[], id: string, limit = AC
  * The Activity section's list: the entries of the id and of each former id (each list as
  * the backend's `activity` gives it), joined, newest first by their `at` text, first 10.
  */
-export function recordActivity(query: (id: string) => readonly ActivityEntry[], ids: readonly string[]): ActivityEntry[] {
+export function recordActivity(
+  query: (id: string) => readonly ActivityEntry[],
+  ids: readonly string[],
+): ActivityEntry[] {
   const seen = new Set<string>();
   const all: ActivityEntry[] = [];
   for (const id of ids) {

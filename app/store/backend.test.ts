@@ -15,9 +15,21 @@ const T0 = "2026-03-01T10:00";
 
 function folder(): VaultRecord {
   return {
-    id: FOLDER, type: "folder", slug: "vault", title: "Vault", aliases: [], archived: null,
-    created: T0, createdBy: "olin", updated: T0, updatedBy: "olin",
-    tree: "notes", parent: null, dir: "vault", locked: false, role: "inbox",
+    id: FOLDER,
+    type: "folder",
+    slug: "vault",
+    title: "Vault",
+    aliases: [],
+    archived: null,
+    created: T0,
+    createdBy: "olin",
+    updated: T0,
+    updatedBy: "olin",
+    tree: "notes",
+    parent: null,
+    dir: "vault",
+    locked: false,
+    role: "inbox",
   };
 }
 
@@ -39,18 +51,47 @@ const BAD_OP = "test.bad";
 
 beforeAll(() => {
   defineOp({
-    name: NOTE_OP, label: "Put", mode: "offline", undoable: true, roles: ["web"],
+    name: NOTE_OP,
+    label: "Put",
+    mode: "offline",
+    undoable: true,
+    roles: ["web"],
     exec: (ctx, args: { id: string; title: string; body?: string }) => {
       if (ctx.get(args.id)) ctx.patch(args.id, { title: args.title });
-      else ctx.create({ id: args.id, type: "item", slug: args.id.slice(5), title: args.title, body: { folder: FOLDER } });
+      else
+        ctx.create({
+          id: args.id,
+          type: "item",
+          slug: args.id.slice(5),
+          title: args.title,
+          body: { folder: FOLDER },
+        });
       if (args.body !== undefined) ctx.setBody(args.id, args.body);
       ctx.log("edited", args.id, `Edited ${args.id}`);
     },
   });
-  defineOp({ name: TOUCH_OP, label: "Nothing", mode: "offline", undoable: true, roles: ["web"], exec: () => undefined });
-  defineOp({ name: NOTEBOOK_OP, label: "Notebook", mode: "offline", undoable: false, roles: ["web"], exec: () => undefined });
   defineOp({
-    name: BAD_OP, label: "Bad", mode: "offline", undoable: true, roles: ["web"],
+    name: TOUCH_OP,
+    label: "Nothing",
+    mode: "offline",
+    undoable: true,
+    roles: ["web"],
+    exec: () => undefined,
+  });
+  defineOp({
+    name: NOTEBOOK_OP,
+    label: "Notebook",
+    mode: "offline",
+    undoable: false,
+    roles: ["web"],
+    exec: () => undefined,
+  });
+  defineOp({
+    name: BAD_OP,
+    label: "Bad",
+    mode: "offline",
+    undoable: true,
+    roles: ["web"],
     // A body for a record that does not exist: the full check refuses the new content.
     exec: (ctx) => ctx.setBody("note:ghost", "boo"),
   });
@@ -140,7 +181,10 @@ describe("one window", () => {
     const before = backend.snapshot();
     failNext = new Error("Save failed. Check free space and export a backup.");
     const failed = await backend.submit(call(NOTE_OP, { id: "note:b", title: "Food" }));
-    expect(failed).toMatchObject({ kind: "rejected", error: { code: "invalid", message: "Save failed. Check free space and export a backup." } });
+    expect(failed).toMatchObject({
+      kind: "rejected",
+      error: { code: "invalid", message: "Save failed. Check free space and export a backup." },
+    });
     expect(backend.snapshot()).toEqual(before);
     expect(backend.loadBody("note:b")).toBe("");
     const next = await backend.submit(call(NOTE_OP, { id: "note:c", title: "Fuel" }));
@@ -161,10 +205,15 @@ describe("one window", () => {
     await backend.submit(call(NOTE_OP, { id: "note:a", title: "Rent", body: "v1" }));
     const stale = await backend.submit(call(NOTE_OP, { id: "note:a", title: "Rent" }));
     expect(stale.kind).toBe("applied");
-    const conflict = await backend.submit({ ...call("body.set", { id: "note:a", body: "x", base: contentHash("old") }) });
+    const conflict = await backend.submit({
+      ...call("body.set", { id: "note:a", body: "x", base: contentHash("old") }),
+    });
     expect(conflict).toMatchObject({
       kind: "rejected",
-      error: { code: "conflict", message: "This note changed while you were editing. Your draft is still available." },
+      error: {
+        code: "conflict",
+        message: "This note changed while you were editing. Your draft is still available.",
+      },
     });
   });
 
@@ -204,7 +253,12 @@ describe("one window", () => {
     await expect(handle.putValue("k", 1)).rejects.toThrow("This action is unavailable in this local app");
     await expect(handle.switchTo("server")).rejects.toThrow("Encrypted storage is fixed");
     await expect(backend.exportAll()).rejects.toThrow("This action is unavailable in this local app");
-    expect(backend.status.get()).toEqual({ online: true, pending: 0, locked: false, channel: "vanta-encrypted" });
+    expect(backend.status.get()).toEqual({
+      online: true,
+      pending: 0,
+      locked: false,
+      channel: "vanta-encrypted",
+    });
     backend.close();
   });
 });
@@ -220,7 +274,10 @@ describe("windows sharing the vault", () => {
     request: (name: string, _opts: unknown, cb: () => Promise<unknown>) => {
       const prev = lockQueue.get(name) ?? Promise.resolve();
       const run = prev.then(cb, cb);
-      lockQueue.set(name, run.catch(() => undefined));
+      lockQueue.set(
+        name,
+        run.catch(() => undefined),
+      );
       return run;
     },
   } as unknown as LockManager;
@@ -264,7 +321,8 @@ describe("windows sharing the vault", () => {
     expect(b.backend.loadBody("note:a")).toBe("");
     const out = await b.backend.submit(call(NOTE_OP, { id: "note:b", title: "Food" }));
     expect(out.kind).toBe("applied");
-    if (out.kind === "applied") expect([...out.state.recs.keys()]).toEqual([FOLDER, "note:own", "note:a", "note:b"]);
+    if (out.kind === "applied")
+      expect([...out.state.recs.keys()]).toEqual([FOLDER, "note:own", "note:a", "note:b"]);
     // A reads B's write in turn before its own next change.
     const again = await a.backend.submit(call(NOTE_OP, { id: "note:c", title: "Fuel" }));
     if (again.kind === "applied") expect(again.state.recs.size).toBe(5);
@@ -344,7 +402,10 @@ describe("windows sharing the vault", () => {
     const before = storage.current;
     storage.failNextWrite = true;
     const out = await a.backend.submit(call(NOTE_OP, { id: "note:a", title: "Rent" }));
-    expect(out).toMatchObject({ kind: "rejected", error: { message: "Save failed. Check free space and export a backup." } });
+    expect(out).toMatchObject({
+      kind: "rejected",
+      error: { message: "Save failed. Check free space and export a backup." },
+    });
     expect(storage.current).toBe(before);
     expect(a.vault.sealed).toBe(before);
     expect((await a.backend.submit(call(NOTE_OP, { id: "note:a", title: "Rent" }))).kind).toBe("applied");

@@ -11,7 +11,13 @@
 //   backend.close();
 import { notebookStep as defaultNotebookStep } from "../notes/notebook-commit";
 import { activityOf, mergeActivity } from "./activity";
-import { encryptedStorage, setCurrentStorage, currentStorage, UNAVAILABLE, type StorageHandle } from "./backend-storage";
+import {
+  encryptedStorage,
+  setCurrentStorage,
+  currentStorage,
+  UNAVAILABLE,
+  type StorageHandle,
+} from "./backend-storage";
 import { markChecked } from "./backend-checked";
 import { contentHash } from "./content-hash";
 import { execOp } from "./engine";
@@ -94,7 +100,12 @@ export interface LocalBackend extends Backend {
   readonly closed: boolean;
 }
 
-const STATUS: BackendStatus = Object.freeze({ online: true, pending: 0, locked: false, channel: "vanta-encrypted" });
+const STATUS: BackendStatus = Object.freeze({
+  online: true,
+  pending: 0,
+  locked: false,
+  channel: "vanta-encrypted",
+});
 
 const fixedStatus: Subscribable<BackendStatus> = {
   get: () => STATUS,
@@ -122,7 +133,12 @@ function lockedError(): OpError {
 }
 
 /** Records keep their order: a put replaces the one with its id or is appended; dropped ids go. */
-export function mergeById<T>(list: readonly T[], idOf: (item: T) => string, put: readonly T[], del: readonly string[]): T[] {
+export function mergeById<T>(
+  list: readonly T[],
+  idOf: (item: T) => string,
+  put: readonly T[],
+  del: readonly string[],
+): T[] {
   if (put.length === 0 && del.length === 0) return list.slice();
   const dropped = new Set(del);
   const replacing = new Map<string, T>();
@@ -171,7 +187,6 @@ export function applyBatch(content: VaultContent, batch: CommitBatch): VaultCont
     meta: { ...content.meta, ...batch.meta } as VaultMeta,
   };
 }
-
 
 function sameJson(a: unknown, b: unknown): boolean {
   return JSON.stringify(a) === JSON.stringify(b);
@@ -230,7 +245,9 @@ export function createLocalBackend(options: BackendOptions): LocalBackend {
     content = doc;
     loaded(doc, true);
     const differs =
-      before.meta.rev !== doc.meta.rev || !sameJson(before.recs, doc.recs) || !sameJson(before.bodies, doc.bodies);
+      before.meta.rev !== doc.meta.rev ||
+      !sameJson(before.recs, doc.recs) ||
+      !sameJson(before.bodies, doc.bodies);
     if (differs) {
       state = nextState;
       for (const listener of [...remote]) {
@@ -273,7 +290,12 @@ export function createLocalBackend(options: BackendOptions): LocalBackend {
     }
   }
 
-  async function commit(batch: CommitBatch, call?: OpCall, entry?: JournalEntry, after?: VaultState): Promise<void> {
+  async function commit(
+    batch: CommitBatch,
+    call?: OpCall,
+    entry?: JournalEntry,
+    after?: VaultState,
+  ): Promise<void> {
     const base = live();
     const next = applyBatch(base, batch);
     if (call) {

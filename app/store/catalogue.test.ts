@@ -13,11 +13,34 @@ describe("registerCatalogue", () => {
     registerCatalogue();
     const fields = (name: string) => {
       const def = opDef(name);
-      return def && [def.label, def.mode, def.undoable, def.roles.join(" "), def.bulk ?? false, def.protected ?? false];
+      return (
+        def && [
+          def.label,
+          def.mode,
+          def.undoable,
+          def.roles.join(" "),
+          def.bulk ?? false,
+          def.protected ?? false,
+        ]
+      );
     };
     expect(fields("item.create")).toEqual(["Create", "offline", true, "web cli", false, false]);
-    expect(fields("body.set")).toEqual(["Edit", "offline", true, "web cli agent-intake wiki-intake", false, false]);
-    expect(fields("notes.property.set")).toEqual(["Edit note property", "offline", true, "web", false, false]);
+    expect(fields("body.set")).toEqual([
+      "Edit",
+      "offline",
+      true,
+      "web cli agent-intake wiki-intake",
+      false,
+      false,
+    ]);
+    expect(fields("notes.property.set")).toEqual([
+      "Edit note property",
+      "offline",
+      true,
+      "web",
+      false,
+      false,
+    ]);
     expect(fields("vanta.tree.place")).toEqual(["Reorganize", "offline", true, "web", false, false]);
     expect(fields("vanta.asset.put")).toEqual(["Update notebook", "offline", false, "web", false, false]);
     expect(fields("folder.rename")).toEqual(["Rename", "online", true, "web cli", false, false]);
@@ -26,7 +49,16 @@ describe("registerCatalogue", () => {
     expect(fields("reminder.fire")).toEqual(["Reminder", "offline", false, "rule", false, false]);
     expect(opDef("page.create")?.ids).toEqual(["id", "boundFolderId"]);
     expect(opDef("folder.create")?.ids).toEqual(["id"]);
-    for (const name of ["undo", "redo", "page.restore", "folder.delete", "page.move", "vanta.bookmark.batch", "todo.add", "agent.apply"]) {
+    for (const name of [
+      "undo",
+      "redo",
+      "page.restore",
+      "folder.delete",
+      "page.move",
+      "vanta.bookmark.batch",
+      "todo.add",
+      "agent.apply",
+    ]) {
       expect(opDef(name), name).toBeDefined();
     }
   });
@@ -42,7 +74,10 @@ describe("registerCatalogue", () => {
 
   it("keeps body.set out of bulk runs", async () => {
     const kit = await makeKit();
-    const error = await kit.fail("view.bulk", { steps: [{ op: "body.set", args: { id: "note:x", body: "" } }], label: "Edit all" });
+    const error = await kit.fail("view.bulk", {
+      steps: [{ op: "body.set", args: { id: "note:x", body: "" } }],
+      label: "Edit all",
+    });
     expect(error.message).toBe("Edit can't run on several at once");
   });
 });
@@ -55,17 +90,40 @@ describe("notes checks inside the vault check", () => {
   };
 
   it.each([
-    ["a bad folder order", (c: VaultContent) => void (c.recs[0]!.vantaOrder = ["Note:1"]), "Invalid folder order"],
+    [
+      "a bad folder order",
+      (c: VaultContent) => void (c.recs[0]!.vantaOrder = ["Note:1"]),
+      "Invalid folder order",
+    ],
     [
       "two properties named alike",
       (c: VaultContent) =>
         void c.recs.push({
-          ...c.recs[0]!, id: "note:1", type: "item", slug: "one", title: "One", tree: undefined, parent: undefined, dir: undefined, locked: undefined, role: undefined,
-          body: { folder: "folder:notes-inbox", properties: [{ id: "a", name: "Tags", type: "text", value: "" }, { id: "b", name: "tags", type: "text", value: "" }] },
+          ...c.recs[0]!,
+          id: "note:1",
+          type: "item",
+          slug: "one",
+          title: "One",
+          tree: undefined,
+          parent: undefined,
+          dir: undefined,
+          locked: undefined,
+          role: undefined,
+          body: {
+            folder: "folder:notes-inbox",
+            properties: [
+              { id: "a", name: "Tags", type: "text", value: "" },
+              { id: "b", name: "tags", type: "text", value: "" },
+            ],
+          },
         }),
       "Give each property a unique name, up to 80 characters",
     ],
-    ["a notebook without its lists", (c: VaultContent) => void (c.notebook = { attachments: [] } as never), "Invalid notebook resources"],
+    [
+      "a notebook without its lists",
+      (c: VaultContent) => void (c.notebook = { attachments: [] } as never),
+      "Invalid notebook resources",
+    ],
   ])("rejects a vault with %s", (_label, change, message) => {
     registerCatalogue();
     expect(() => checkVault(withInbox(change))).toThrow(new Error(message));
@@ -73,6 +131,10 @@ describe("notes checks inside the vault check", () => {
 
   it("accepts a new vault with an empty notebook", () => {
     registerCatalogue();
-    expect(() => checkVault(withInbox((c) => void (c.notebook = { attachments: [], history: [], templates: [], views: [] })))).not.toThrow();
+    expect(() =>
+      checkVault(
+        withInbox((c) => void (c.notebook = { attachments: [], history: [], templates: [], views: [] })),
+      ),
+    ).not.toThrow();
   });
 });

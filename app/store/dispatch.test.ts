@@ -15,7 +15,14 @@ beforeAll(() => {
   registerEngineOps();
   registerTestOps();
   if (!opDef("t.web.online")) {
-    defineOp({ name: "t.web.online", label: "Sync", mode: "online", undoable: true, roles: ["web"], exec: () => undefined });
+    defineOp({
+      name: "t.web.online",
+      label: "Sync",
+      mode: "online",
+      undoable: true,
+      roles: ["web"],
+      exec: () => undefined,
+    });
   }
 });
 
@@ -47,13 +54,20 @@ function fakeBackend(initial: VaultState) {
   const calls: OpCall[] = [];
   const backend: Backend = {
     kind: "local",
-    status: { get: () => ({ online: true, pending: 0, locked: false, channel: "vanta-encrypted" }), subscribe: () => () => {} },
+    status: {
+      get: () => ({ online: true, pending: 0, locked: false, channel: "vanta-encrypted" }),
+      subscribe: () => () => {},
+    },
     journal: (id) => journal.get(id),
     init: async () => ({ state, activityCount: 0 }),
     async submit(call): Promise<SubmitOutcome> {
       calls.push(call);
       try {
-        const out = execOp(state, call, { now: call.at, actor: call.actor, journal: (id) => journal.get(id) });
+        const out = execOp(state, call, {
+          now: call.at,
+          actor: call.actor,
+          journal: (id) => journal.get(id),
+        });
         state = out.state;
         if (out.entry.undoable) journal.set(out.entry.txId, out.entry);
         return { kind: "applied", state: out.state, entry: out.entry };
@@ -83,7 +97,9 @@ function setup() {
   let route = "";
   let ids = 0;
   const d = createDispatcher({
-    store, toasts, navigate,
+    store,
+    toasts,
+    navigate,
     clock: { iso: "2026-03-02T10:00:00" },
     actor: () => ({ who: "olin", device: "desk" }),
     currentRoute: () => route,
@@ -98,11 +114,19 @@ describe("dispatch", () => {
     const { d, store, toasts, fake } = setup();
     const version = store.get().version;
     const entry = await d.dispatch("t.create", { title: "Rent" });
-    expect(fake.calls[0]).toMatchObject({ op: "t.create", at: "2026-03-02T10:00:00", actor: { who: "olin", device: "desk" }, args: { id: "id001", title: "Rent" }, opId: "id002" });
+    expect(fake.calls[0]).toMatchObject({
+      op: "t.create",
+      at: "2026-03-02T10:00:00",
+      actor: { who: "olin", device: "desk" },
+      args: { id: "id001", title: "Rent" },
+      opId: "id002",
+    });
     expect(store.get().state.recs.has("id001")).toBe(true);
     expect(store.get().version).toBe(version + 1);
     expect(d.undoList()).toEqual([entry!.txId]);
-    expect(toasts.list()).toMatchObject([{ text: "Created Rent", name: "Rent", undoTx: entry!.txId, tone: "info" }]);
+    expect(toasts.list()).toMatchObject([
+      { text: "Created Rent", name: "Rent", undoTx: entry!.txId, tone: "info" },
+    ]);
   });
 
   it("navigates only when asked, and stays quiet when asked", async () => {
@@ -116,7 +140,9 @@ describe("dispatch", () => {
 
   it("runs rules without undo entry, toast or result", async () => {
     const { d, toasts, store } = setup();
-    expect(await d.dispatch("t.create", { id: "note:a", title: "A" }, { rule: true, nav: true })).toBeUndefined();
+    expect(
+      await d.dispatch("t.create", { id: "note:a", title: "A" }, { rule: true, nav: true }),
+    ).toBeUndefined();
     expect(store.get().state.recs.get("note:a")!.createdBy).toBe("rule");
     expect(d.undoList()).toEqual([]);
     expect(toasts.list()).toEqual([]);
@@ -127,7 +153,11 @@ describe("dispatch", () => {
     await d.dispatch("t.create", { id: "note:a", title: "A" });
     const onError = vi.fn();
     expect(await d.dispatch("t.patch", { id: "note:a", fields: { title: "" } }, { onError })).toBeUndefined();
-    expect(onError.mock.calls[0]![0]).toMatchObject({ code: "invalid", message: "An item needs a title", field: "title" });
+    expect(onError.mock.calls[0]![0]).toMatchObject({
+      code: "invalid",
+      message: "An item needs a title",
+      field: "title",
+    });
     await d.dispatch("t.patch", { id: "note:a", fields: { title: "" } });
     expect(toasts.list().at(-1)).toMatchObject({ text: "An item needs a title", tone: "error" });
     await d.dispatch("no.such", {}, { onError });
@@ -139,7 +169,10 @@ describe("dispatch", () => {
     const onError = vi.fn();
     store.update({ status: { online: false, pending: 0, locked: false, channel: "" } });
     await d.dispatch("t.web.online", {}, { onError });
-    expect(onError.mock.calls[0]![0]).toMatchObject({ code: "needs-connection", message: "Needs connection" });
+    expect(onError.mock.calls[0]![0]).toMatchObject({
+      code: "needs-connection",
+      message: "Needs connection",
+    });
     d.setBackend(null);
     await d.dispatch("t.create", { title: "x" }, { onError });
     expect(onError.mock.calls[1]![0]).toBeInstanceOf(OpError);
@@ -149,7 +182,8 @@ describe("dispatch", () => {
     const { d } = setup();
     await d.dispatch("t.create", { id: "note:a", title: "A" });
     const txs: string[] = [];
-    for (let i = 0; i < 101; i++) txs.push((await d.dispatch("t.patch", { id: "note:a", fields: { title: `A${i}` } }))!.txId);
+    for (let i = 0; i < 101; i++)
+      txs.push((await d.dispatch("t.patch", { id: "note:a", fields: { title: `A${i}` } }))!.txId);
     expect(d.undoList()).toHaveLength(100);
     expect(d.undoList()[0]).toBe(txs[1]);
     await d.undo();
@@ -174,7 +208,11 @@ describe("undo and redo lists", () => {
     expect(store.get().state.recs.has("note:a")).toBe(false);
     expect(d.undoList()).toEqual([]);
     expect(d.redoList()).toEqual([created!.txId]);
-    expect(toasts.list().at(-1)).toEqual({ id: expect.any(Number), text: "Undone: Created Rent", tone: "info" });
+    expect(toasts.list().at(-1)).toEqual({
+      id: expect.any(Number),
+      text: "Undone: Created Rent",
+      tone: "info",
+    });
     await d.redo();
     expect(store.get().state.recs.has("note:a")).toBe(true);
     expect(d.undoList()).toEqual([created!.txId]);
@@ -217,8 +255,29 @@ describe("undo and redo lists", () => {
 describe("routeAfterUndo", () => {
   it("falls back to #/notes for a note whose folder is gone and skips a nav to a removed record", () => {
     const state = checkVault(seedVault());
-    const rec = { id: "note:x", type: "item", slug: "x", title: "X", aliases: [], archived: null, created: "", updated: "", createdBy: "", updatedBy: "", body: { folder: "folder:gone" } };
-    const entry: JournalEntry = { txId: "t", op: "t.create", actor: { who: "olin" }, at: "", changes: [{ kind: "rec", id: "note:x", before: null, after: rec }], undoable: true, activity: [], nav: "#/notes/x" };
+    const rec = {
+      id: "note:x",
+      type: "item",
+      slug: "x",
+      title: "X",
+      aliases: [],
+      archived: null,
+      created: "",
+      updated: "",
+      createdBy: "",
+      updatedBy: "",
+      body: { folder: "folder:gone" },
+    };
+    const entry: JournalEntry = {
+      txId: "t",
+      op: "t.create",
+      actor: { who: "olin" },
+      at: "",
+      changes: [{ kind: "rec", id: "note:x", before: null, after: rec }],
+      undoable: true,
+      activity: [],
+      nav: "#/notes/x",
+    };
     expect(routeAfterUndo(entry, state, "#/notes/x")).toBe("#/notes");
     expect(routeAfterUndo(entry, state, "#/inbox")).toBeUndefined();
     expect(routeAfterUndo({ ...entry, nav: "#/money" }, state, "#/inbox")).toBe("#/money");
@@ -228,7 +287,12 @@ describe("routeAfterUndo", () => {
 describe("fillIdArgs", () => {
   const gen = () => "ID";
   it.each([
-    ["page.create", ["id", "boundFolderId"], { type: "place" }, { type: "place", id: "place:ID", boundFolderId: "folder:ID" }],
+    [
+      "page.create",
+      ["id", "boundFolderId"],
+      { type: "place" },
+      { type: "place", id: "place:ID", boundFolderId: "folder:ID" },
+    ],
     ["page.create", ["id", "boundFolderId"], { type: "note" }, { type: "note", id: "note:ID" }],
     ["folder.create", ["id"], {}, { id: "folder:ID" }],
     ["todo.toggle", ["nextId"], {}, { nextId: "todo:ID" }],

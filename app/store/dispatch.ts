@@ -48,7 +48,11 @@ export interface BulkStepCall {
 export interface Dispatcher {
   setBackend(backend: Backend | null): void;
   dispatch(name: string, args?: OpArgs, options?: DispatchOptions): Promise<JournalEntry | undefined>;
-  dispatchMany(steps: BulkStepCall[], label: string, options?: DispatchOptions): Promise<JournalEntry | undefined>;
+  dispatchMany(
+    steps: BulkStepCall[],
+    label: string,
+    options?: DispatchOptions,
+  ): Promise<JournalEntry | undefined>;
   undo(txId?: string): Promise<void>;
   redo(): Promise<void>;
   undoList(): readonly string[];
@@ -72,7 +76,7 @@ export function fillIdArgs(op: string, ids: readonly string[], args: OpArgs, new
     if (args[name] !== undefined && args[name] !== null && args[name] !== "") continue;
     let prefix = "";
     if (name === "id") {
-      prefix = op === "page.create" ? `${String(args.type)}:` : ID_PREFIX_OF_OP[op] ?? "";
+      prefix = op === "page.create" ? `${String(args.type)}:` : (ID_PREFIX_OF_OP[op] ?? "");
     } else if (name === "boundFolderId") {
       if (args.type !== "place" && args.type !== "project") continue;
       prefix = "folder:";
@@ -85,7 +89,11 @@ export function fillIdArgs(op: string, ids: readonly string[], args: OpArgs, new
 }
 
 /** Where to go after undoing `entry`, or undefined to stay. */
-export function routeAfterUndo(entry: JournalEntry, state: VaultState, currentRoute: string): string | undefined {
+export function routeAfterUndo(
+  entry: JournalEntry,
+  state: VaultState,
+  currentRoute: string,
+): string | undefined {
   const recChanges = entry.changes.filter((c) => c.kind === "rec");
   for (const c of recChanges) {
     if (c.kind !== "rec" || c.before === null || c.after !== null) continue;
@@ -94,7 +102,8 @@ export function routeAfterUndo(entry: JournalEntry, state: VaultState, currentRo
   }
   const removed: VaultRecord[] = [];
   for (const c of recChanges) {
-    if (c.kind === "rec" && c.before === null && c.after !== null && !getRecord(state, c.id)) removed.push(c.after);
+    if (c.kind === "rec" && c.before === null && c.after !== null && !getRecord(state, c.id))
+      removed.push(c.after);
   }
   const here = currentRoute.split("?")[0];
   const removedRoutes = new Set(removed.map((r) => recordRoute(r, state).split("?")[0]));
@@ -104,7 +113,12 @@ export function routeAfterUndo(entry: JournalEntry, state: VaultState, currentRo
       const parent = rec.parent ? getRecord(state, rec.parent) : undefined;
       return parent ? recordRoute(parent, state) : `#/${rec.tree}`;
     }
-    const folderId = typeof rec.body?.folder === "string" ? rec.body.folder : typeof rec.folder === "string" ? rec.folder : undefined;
+    const folderId =
+      typeof rec.body?.folder === "string"
+        ? rec.body.folder
+        : typeof rec.folder === "string"
+          ? rec.folder
+          : undefined;
     const folder = folderId ? getRecord(state, folderId) : undefined;
     if (folder) return recordRoute(folder, state);
     if (isPageLike(rec)) return "#/notes";
@@ -129,16 +143,27 @@ export function createDispatcher(deps: DispatcherDeps): Dispatcher {
     else deps.toasts.show({ text: error.message, tone: "error" });
   };
 
-  async function dispatch(name: string, args: OpArgs = {}, options: DispatchOptions = {}): Promise<JournalEntry | undefined> {
+  async function dispatch(
+    name: string,
+    args: OpArgs = {},
+    options: DispatchOptions = {},
+  ): Promise<JournalEntry | undefined> {
     try {
       const def = opDef(name);
       if (!def) throw new OpError("invalid", `Unknown action ${name}`);
       const filled = fillIdArgs(name, def.ids ?? [], args ?? {}, newId);
       const snap = deps.store.get();
-      if (def.mode === "online" && !snap.status.online) throw new OpError("needs-connection", "Needs connection");
+      if (def.mode === "online" && !snap.status.online)
+        throw new OpError("needs-connection", "Needs connection");
       if (!backend) throw new OpError("locked", "Vault is locked");
       if (def.protected && !(await backend.stepUp(def.label))) return undefined;
-      const call = { opId: newId(), op: name, args: filled, at: deps.clock.iso, actor: options.rule ? RULE_ACTOR : deps.actor() };
+      const call = {
+        opId: newId(),
+        op: name,
+        args: filled,
+        at: deps.clock.iso,
+        actor: options.rule ? RULE_ACTOR : deps.actor(),
+      };
       let outcome;
       try {
         outcome = await backend.submit(call);
@@ -173,7 +198,10 @@ export function createDispatcher(deps: DispatcherDeps): Dispatcher {
     const filled = steps.map((step) => {
       const def = opDef(step.op);
       if (def?.mode === "online") online = true;
-      return { op: step.op, args: def ? fillIdArgs(step.op, def.ids ?? [], step.args ?? {}, newId) : step.args ?? {} };
+      return {
+        op: step.op,
+        args: def ? fillIdArgs(step.op, def.ids ?? [], step.args ?? {}, newId) : (step.args ?? {}),
+      };
     });
     return dispatch(online ? "view.bulkOnline" : "view.bulk", { steps: filled, label }, options);
   }

@@ -8,7 +8,15 @@ import type { OpContext, OpDef, OpResult } from "./types";
 import { mergeEntry, type MergeDirection } from "./undo-merge";
 
 export const MAX_BULK_STEPS = 1000;
-const NOT_IN_BULK = new Set(["view.bulk", "view.bulkOnline", "agent.apply", "proposal.approve", "body.set", "undo", "redo"]);
+const NOT_IN_BULK = new Set([
+  "view.bulk",
+  "view.bulkOnline",
+  "agent.apply",
+  "proposal.approve",
+  "body.set",
+  "undo",
+  "redo",
+]);
 
 function keptSuffix(skipped: number): string {
   if (skipped <= 0) return "";
@@ -31,7 +39,9 @@ function replay(ctx: OpContext, txId: unknown, direction: MergeDirection): OpRes
     ctx.log("undid", entry.changes[0]?.id ?? "settings:main", `Undid ${text ?? entry.op}`);
   }
   const word = direction === "undo" ? "Undone" : "Redone";
-  const result: OpResult = { toast: { text: (text ? `${word}: ${text}` : word) + keptSuffix(skipped), undo: false } };
+  const result: OpResult = {
+    toast: { text: (text ? `${word}: ${text}` : word) + keptSuffix(skipped), undo: false },
+  };
   if (entry.nav !== undefined) result.nav = entry.nav;
   return result;
 }
@@ -83,15 +93,43 @@ function runBulk(ctx: OpContext, args: { steps?: unknown; label?: unknown }, onl
 
 export function registerEngineOps(): void {
   if (!opDef("undo")) {
-    defineOp({ name: "undo", label: "Undo", mode: "offline", undoable: false, roles: ["web", "cli"], exec: (ctx, a: { txId?: unknown }) => replay(ctx, a.txId, "undo") });
+    defineOp({
+      name: "undo",
+      label: "Undo",
+      mode: "offline",
+      undoable: false,
+      roles: ["web", "cli"],
+      exec: (ctx, a: { txId?: unknown }) => replay(ctx, a.txId, "undo"),
+    });
   }
   if (!opDef("redo")) {
-    defineOp({ name: "redo", label: "Redo", mode: "offline", undoable: false, roles: ["web", "cli"], exec: (ctx, a: { txId?: unknown }) => replay(ctx, a.txId, "redo") });
+    defineOp({
+      name: "redo",
+      label: "Redo",
+      mode: "offline",
+      undoable: false,
+      roles: ["web", "cli"],
+      exec: (ctx, a: { txId?: unknown }) => replay(ctx, a.txId, "redo"),
+    });
   }
   if (!opDef("view.bulk")) {
-    defineOp({ name: "view.bulk", label: "Change several", mode: "offline", undoable: true, roles: ["web", "cli"], exec: (ctx, a: { steps?: unknown; label?: unknown }) => runBulk(ctx, a, false) });
+    defineOp({
+      name: "view.bulk",
+      label: "Change several",
+      mode: "offline",
+      undoable: true,
+      roles: ["web", "cli"],
+      exec: (ctx, a: { steps?: unknown; label?: unknown }) => runBulk(ctx, a, false),
+    });
   }
   if (!opDef("view.bulkOnline")) {
-    defineOp({ name: "view.bulkOnline", label: "Change several", mode: "online", undoable: true, roles: ["web", "cli"], exec: (ctx, a: { steps?: unknown; label?: unknown }) => runBulk(ctx, a, true) });
+    defineOp({
+      name: "view.bulkOnline",
+      label: "Change several",
+      mode: "online",
+      undoable: true,
+      roles: ["web", "cli"],
+      exec: (ctx, a: { steps?: unknown; label?: unknown }) => runBulk(ctx, a, true),
+    });
   }
 }

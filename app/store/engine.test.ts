@@ -11,7 +11,13 @@ beforeAll(registerTestOps);
 
 const USER: Actor = { who: "olin", device: "desk" };
 let n = 0;
-function run(state: VaultState, op: string, args: OpArgs, actor: Actor = USER, journal = new Map<string, JournalEntry>()) {
+function run(
+  state: VaultState,
+  op: string,
+  args: OpArgs,
+  actor: Actor = USER,
+  journal = new Map<string, JournalEntry>(),
+) {
   const call = { opId: `tx${++n}`, op, args, at: "2026-03-02T10:00:00", actor };
   return execOp(state, call, { now: call.at, actor, journal: (id) => journal.get(id) });
 }
@@ -28,15 +34,27 @@ const seeded = () => checkVault(seedVault());
 
 describe("execOp", () => {
   it("refuses unknown operations and non-object arguments", () => {
-    expect(fails(() => run(seeded(), "nope.op", {}))).toMatchObject({ code: "invalid", message: "Unknown op nope.op" });
+    expect(fails(() => run(seeded(), "nope.op", {}))).toMatchObject({
+      code: "invalid",
+      message: "Unknown op nope.op",
+    });
     for (const args of [[], "x", 3]) {
-      expect(fails(() => run(seeded(), "t.patch", args as unknown as OpArgs))).toMatchObject({ code: "invalid", message: "Op arguments must be an object" });
+      expect(fails(() => run(seeded(), "t.patch", args as unknown as OpArgs))).toMatchObject({
+        code: "invalid",
+        message: "Op arguments must be an object",
+      });
     }
   });
 
   it("treats absent arguments as an empty object", () => {
     const s = seeded();
-    const call = { opId: "tx-a", op: "t.online", args: undefined as unknown as OpArgs, at: "2026-03-02T10:00:00", actor: USER };
+    const call = {
+      opId: "tx-a",
+      op: "t.online",
+      args: undefined as unknown as OpArgs,
+      at: "2026-03-02T10:00:00",
+      actor: USER,
+    };
     expect(execOp(s, call, { now: call.at, actor: USER, journal: () => undefined }).state).toBe(s);
   });
 
@@ -45,18 +63,44 @@ describe("execOp", () => {
     const { state, entry } = run(s, "t.create", { id: "note:1", title: "Rent", body: "memo" });
     expect(state.rev).toBe(s.rev + 1);
     const rec = state.recs.get("note:1")!;
-    expect(rec).toMatchObject({ aliases: [], archived: null, created: "2026-03-02T10:00:00", updated: "2026-03-02T10:00:00", createdBy: "olin@desk", updatedBy: "olin@desk" });
+    expect(rec).toMatchObject({
+      aliases: [],
+      archived: null,
+      created: "2026-03-02T10:00:00",
+      updated: "2026-03-02T10:00:00",
+      createdBy: "olin@desk",
+      updatedBy: "olin@desk",
+    });
     expect(state.bodies.get("note:1")).toBe("memo");
-    expect(entry).toMatchObject({ op: "t.create", at: "2026-03-02T10:00:00", undoable: true, nav: "#/notes/1", toast: { text: "Created Rent", undo: true, name: "Rent" } });
+    expect(entry).toMatchObject({
+      op: "t.create",
+      at: "2026-03-02T10:00:00",
+      undoable: true,
+      nav: "#/notes/1",
+      toast: { text: "Created Rent", undo: true, name: "Rent" },
+    });
     expect(entry.changes.map((c) => `${c.kind}:${c.id}`)).toEqual(["rec:note:1", "body:note:1"]);
-    expect(entry.activity).toEqual([{ verb: "created", subject: "note:1", text: "Created Rent", tx: entry.txId, at: "2026-03-02T10:00:00", actor: "olin@desk" }]);
+    expect(entry.activity).toEqual([
+      {
+        verb: "created",
+        subject: "note:1",
+        text: "Created Rent",
+        tx: entry.txId,
+        at: "2026-03-02T10:00:00",
+        actor: "olin@desk",
+      },
+    ]);
     expect(s.recs.has("note:1")).toBe(false);
     expect(entry.regenerate).toBeUndefined();
   });
 
   it("returns the submitted state when nothing changes", () => {
     const s = seeded();
-    const { state, entry } = run(s, "t.patch", { id: "folder:notes-inbox", fields: { title: "Vault" }, stamp: false });
+    const { state, entry } = run(s, "t.patch", {
+      id: "folder:notes-inbox",
+      fields: { title: "Vault" },
+      stamp: false,
+    });
     expect(state).toBe(s);
     expect(entry.changes).toEqual([]);
     expect(entry.undoable).toBe(false);
@@ -65,7 +109,13 @@ describe("execOp", () => {
   it("nets out a record created and removed in the same run", () => {
     const s = seeded();
     defineOnce("t.flash", (ctx) => {
-      ctx.create({ id: "note:f", type: "item", slug: "f", title: "F", body: { folder: "folder:notes-inbox" } });
+      ctx.create({
+        id: "note:f",
+        type: "item",
+        slug: "f",
+        title: "F",
+        body: { folder: "folder:notes-inbox" },
+      });
       ctx.setBody("note:f", "x");
       ctx.remove("note:f");
       return { toast: { text: "Flash", undo: true } };
@@ -77,8 +127,18 @@ describe("execOp", () => {
   });
 
   it("create fills aliases and archived also when they are given as undefined", () => {
-    defineOnce("t.undef", (ctx) =>
-      void ctx.create({ id: "note:u", type: "item", slug: "u", title: "U", aliases: undefined, archived: undefined, body: { folder: "folder:notes-inbox" } }),
+    defineOnce(
+      "t.undef",
+      (ctx) =>
+        void ctx.create({
+          id: "note:u",
+          type: "item",
+          slug: "u",
+          title: "U",
+          aliases: undefined,
+          archived: undefined,
+          body: { folder: "folder:notes-inbox" },
+        }),
     );
     const rec = run(seeded(), "t.undef", {}).state.recs.get("note:u")!;
     expect([rec.aliases, rec.archived]).toEqual([[], null]);
@@ -86,10 +146,25 @@ describe("execOp", () => {
 
   it("refuses to create an id that is live or a former id", () => {
     let s = run(seeded(), "t.create", { id: "note:1", title: "A", extra: { ids: ["note:old"] } }).state;
-    expect(fails(() => run(s, "t.create", { id: "note:1", title: "B" }))).toMatchObject({ code: "invalid", message: "note:1 already exists" });
+    expect(fails(() => run(s, "t.create", { id: "note:1", title: "B" }))).toMatchObject({
+      code: "invalid",
+      message: "note:1 already exists",
+    });
     // `id` arguments are normalised to the live id first; create itself checks former ids too
-    expect(fails(() => run(s, "t.create", { id: "note:old", title: "B" })).message).toBe("note:1 already exists");
-    defineOnce("t.mk", (ctx, a: { rid: string }) => void ctx.create({ id: a.rid, type: "item", slug: "x", title: "X", body: { folder: "folder:notes-inbox" } }));
+    expect(fails(() => run(s, "t.create", { id: "note:old", title: "B" })).message).toBe(
+      "note:1 already exists",
+    );
+    defineOnce(
+      "t.mk",
+      (ctx, a: { rid: string }) =>
+        void ctx.create({
+          id: a.rid,
+          type: "item",
+          slug: "x",
+          title: "X",
+          body: { folder: "folder:notes-inbox" },
+        }),
+    );
     expect(fails(() => run(s, "t.mk", { rid: "note:old" })).message).toBe("note:old already exists");
     s = run(s, "t.patch", { id: "note:old", fields: { title: "Renamed" } }).state; // former id resolves to note:1
     expect(s.recs.get("note:1")!.title).toBe("Renamed");
@@ -97,8 +172,13 @@ describe("execOp", () => {
 
   it("must: not-found texts", () => {
     defineOnce("t.must", (ctx, a: { id: string; type?: string }) => void ctx.must(a.id, a.type));
-    expect(fails(() => run(seeded(), "t.must", { id: "note:x" }))).toMatchObject({ code: "not-found", message: "Record not found" });
-    expect(fails(() => run(seeded(), "t.must", { id: "person:me", type: "folder" })).message).toBe("folder not found");
+    expect(fails(() => run(seeded(), "t.must", { id: "note:x" }))).toMatchObject({
+      code: "not-found",
+      message: "Record not found",
+    });
+    expect(fails(() => run(seeded(), "t.must", { id: "person:me", type: "folder" })).message).toBe(
+      "folder not found",
+    );
   });
 
   it("patch removes fields given as undefined and stamps unless told not to", () => {
@@ -116,10 +196,21 @@ describe("execOp", () => {
 
   it.each([
     [{ title: "" }, "An item needs a title", "title"],
-    [{ body: undefined }, "note:1 needs a body, task, time or reminder; remove it with item.delete", undefined],
-    [{ body: undefined, reminders: [] }, "note:1 needs a body, task, time or reminder; remove it with item.delete", undefined],
     [
-      { time: { start: "2026-01-01T10:00", end: "2026-01-01T11:00", allDay: false, source: "den" }, task: { status: "todo", done: null, day: "2026-01-01" } },
+      { body: undefined },
+      "note:1 needs a body, task, time or reminder; remove it with item.delete",
+      undefined,
+    ],
+    [
+      { body: undefined, reminders: [] },
+      "note:1 needs a body, task, time or reminder; remove it with item.delete",
+      undefined,
+    ],
+    [
+      {
+        time: { start: "2026-01-01T10:00", end: "2026-01-01T11:00", allDay: false, source: "den" },
+        task: { status: "todo", done: null, day: "2026-01-01" },
+      },
       "note:1 has a time, so its task can't also hold a day",
       "day",
     ],
@@ -133,7 +224,13 @@ describe("execOp", () => {
   it("checks every changed item before any person's identity numbers", () => {
     defineOnce("t.twofaults", (ctx) => {
       ctx.patch("person:me", { note: "Passport no. PA 1234567" });
-      ctx.create({ id: "note:t", type: "item", slug: "t", title: "", body: { folder: "folder:notes-inbox" } });
+      ctx.create({
+        id: "note:t",
+        type: "item",
+        slug: "t",
+        title: "",
+        body: { folder: "folder:notes-inbox" },
+      });
     });
     expect(fails(() => run(seeded(), "t.twofaults", {})).message).toBe("An item needs a title");
   });
@@ -161,14 +258,31 @@ describe("execOp", () => {
 
   it("orders net changes records first, each in order of first touch", () => {
     defineOnce("t.order", (ctx) => {
-      ctx.create({ id: "note:b", type: "item", slug: "b", title: "B", body: { folder: "folder:notes-inbox" } });
+      ctx.create({
+        id: "note:b",
+        type: "item",
+        slug: "b",
+        title: "B",
+        body: { folder: "folder:notes-inbox" },
+      });
       ctx.setBody("note:b", "b");
-      ctx.create({ id: "note:a", type: "item", slug: "a", title: "A", body: { folder: "folder:notes-inbox" } });
+      ctx.create({
+        id: "note:a",
+        type: "item",
+        slug: "a",
+        title: "A",
+        body: { folder: "folder:notes-inbox" },
+      });
       ctx.setBody("note:a", "a");
       ctx.patch("note:b", { title: "B2" });
     });
     const { entry } = run(seeded(), "t.order", {});
-    expect(entry.changes.map((c) => `${c.kind}:${c.id}`)).toEqual(["rec:note:b", "rec:note:a", "body:note:b", "body:note:a"]);
+    expect(entry.changes.map((c) => `${c.kind}:${c.id}`)).toEqual([
+      "rec:note:b",
+      "rec:note:a",
+      "body:note:b",
+      "body:note:a",
+    ]);
   });
 });
 
@@ -177,21 +291,60 @@ describe("wiki guard", () => {
   it.each([
     ["the body of person:me", "t.body", { id: "person:me", body: "Hi" }],
     ["a wiki folder", "t.patch", { id: "folder:wiki-topics", fields: { title: "Subjects" } }],
-    ["a topic", "t.put", { record: { id: "topic:t", type: "topic", slug: "t", title: "T", aliases: [], archived: null, created: "2026-01-01", updated: "2026-01-01", createdBy: "x", updatedBy: "x" } }],
+    [
+      "a topic",
+      "t.put",
+      {
+        record: {
+          id: "topic:t",
+          type: "topic",
+          slug: "t",
+          title: "T",
+          aliases: [],
+          archived: null,
+          created: "2026-01-01",
+          updated: "2026-01-01",
+          createdBy: "x",
+          updatedBy: "x",
+        },
+      },
+    ],
   ])("refuses %s", (_name, op, args) => {
-    expect(fails(() => run(seeded(), op, args as OpArgs))).toMatchObject({ code: "forbidden", message: wiki });
+    expect(fails(() => run(seeded(), op, args as OpArgs))).toMatchObject({
+      code: "forbidden",
+      message: wiki,
+    });
   });
 
   it("allows creating a person with a body, person fields, and the wiki agent", () => {
-    const person: VaultRecord = { id: "person:ana", type: "person", slug: "ana", title: "Ana", aliases: [], archived: null, created: "2026-01-01", updated: "2026-01-01", createdBy: "x", updatedBy: "x" };
-    expect(run(seeded(), "t.put", { record: person, body: "Ana's page" }).state.bodies.get("person:ana")).toBe("Ana's page");
-    expect(run(seeded(), "t.patch", { id: "person:me", fields: { tags: ["x"] } }).entry.changes).toHaveLength(1);
-    expect(run(seeded(), "t.body", { id: "person:me", body: "Hi" }, { who: "agent/wiki" }).entry.changes).toHaveLength(1);
+    const person: VaultRecord = {
+      id: "person:ana",
+      type: "person",
+      slug: "ana",
+      title: "Ana",
+      aliases: [],
+      archived: null,
+      created: "2026-01-01",
+      updated: "2026-01-01",
+      createdBy: "x",
+      updatedBy: "x",
+    };
+    expect(
+      run(seeded(), "t.put", { record: person, body: "Ana's page" }).state.bodies.get("person:ana"),
+    ).toBe("Ana's page");
+    expect(run(seeded(), "t.patch", { id: "person:me", fields: { tags: ["x"] } }).entry.changes).toHaveLength(
+      1,
+    );
+    expect(
+      run(seeded(), "t.body", { id: "person:me", body: "Hi" }, { who: "agent/wiki" }).entry.changes,
+    ).toHaveLength(1);
   });
 
   it("refuses flipping the seeded marker of a person that has a body", () => {
     let s = run(seeded(), "t.body", { id: "person:me", body: "Hi" }, { who: "agent/wiki" }).state;
-    expect(fails(() => run(s, "t.patch", { id: "person:me", fields: { seeded: true } })).code).toBe("forbidden");
+    expect(fails(() => run(s, "t.patch", { id: "person:me", fields: { seeded: true } })).code).toBe(
+      "forbidden",
+    );
     s = seeded();
     expect(run(s, "t.patch", { id: "person:me", fields: { seeded: true } }).entry.changes).toHaveLength(1);
   });
@@ -211,7 +364,10 @@ describe("outside marker", () => {
 
   it("marks a body changed by someone else, keeps the marker, and ignores title-only edits by others", () => {
     let s = run(seeded(), "t.create", { id: "note:1", title: "A" }).state;
-    expect(run(s, "t.patch", { id: "note:1", fields: { title: "B" } }, { who: "rule" }).state.recs.get("note:1")!.body!.outside).toBeUndefined();
+    expect(
+      run(s, "t.patch", { id: "note:1", fields: { title: "B" } }, { who: "rule" }).state.recs.get("note:1")!
+        .body!.outside,
+    ).toBeUndefined();
     s = run(s, "t.body", { id: "note:1", body: "x" }, { who: "import" }).state;
     expect(s.recs.get("note:1")!.body!.outside).toBe(true);
     s = run(s, "t.patch", { id: "note:1", fields: { body: { folder: "folder:notes-inbox" } } }).state;
@@ -219,12 +375,27 @@ describe("outside marker", () => {
   });
 });
 
-function defineOnce<A>(name: string, exec: (ctx: Parameters<NonNullable<ReturnType<typeof opDef>>["exec"]>[0], a: A) => ReturnType<NonNullable<ReturnType<typeof opDef>>["exec"]>) {
+function defineOnce<A>(
+  name: string,
+  exec: (
+    ctx: Parameters<NonNullable<ReturnType<typeof opDef>>["exec"]>[0],
+    a: A,
+  ) => ReturnType<NonNullable<ReturnType<typeof opDef>>["exec"]>,
+) {
   if (!opDef(name)) defineOp({ name, label: name, mode: "offline", undoable: true, roles: ["web"], exec });
 }
 
 describe("defineOp", () => {
   it("refuses a second definition of a name", () => {
-    expect(() => defineOp({ name: "t.create", label: "x", mode: "offline", undoable: true, roles: [], exec: () => undefined })).toThrow("op t.create defined twice");
+    expect(() =>
+      defineOp({
+        name: "t.create",
+        label: "x",
+        mode: "offline",
+        undoable: true,
+        roles: [],
+        exec: () => undefined,
+      }),
+    ).toThrow("op t.create defined twice");
   });
 });

@@ -13,7 +13,16 @@ import { OpError, toOpError } from "./op-error";
 import { WorkingContext } from "./op-context";
 import { opDef } from "./op-registry";
 import { applyChanges } from "./state";
-import type { ActivityEntry, JournalEntry, OpArgs, OpCall, OpContext, OpEnv, OpResult, VaultState } from "./types";
+import type {
+  ActivityEntry,
+  JournalEntry,
+  OpArgs,
+  OpCall,
+  OpContext,
+  OpEnv,
+  OpResult,
+  VaultState,
+} from "./types";
 import { checkWikiGuard } from "./wiki-guard";
 
 export { defineOp, opDef } from "./op-registry";
@@ -118,9 +127,22 @@ function execInner(state: VaultState, call: OpCall, env: OpEnv): ExecOutcome {
   });
 
   const who = actorText(actor);
-  const activity: ActivityEntry[] = ctx.activity.map((a) => ({ ...a, tx: call.opId, at: call.at, actor: who }));
+  const activity: ActivityEntry[] = ctx.activity.map((a) => ({
+    ...a,
+    tx: call.opId,
+    at: call.at,
+    actor: who,
+  }));
   const undoable = def.undoable && changes.length > 0;
-  const entry: JournalEntry = { txId: call.opId, op: call.op, actor, at: call.at, changes, undoable, activity };
+  const entry: JournalEntry = {
+    txId: call.opId,
+    op: call.op,
+    actor,
+    at: call.at,
+    changes,
+    undoable,
+    activity,
+  };
   if (result.toast) entry.toast = { ...result.toast, undo: result.toast.undo === true && undoable };
   if (result.nav !== undefined) entry.nav = result.nav;
   if (result.regenerate && result.regenerate.length > 0) entry.regenerate = result.regenerate;

@@ -69,7 +69,10 @@ export class EtagMap implements ReadonlyMap<string, string> {
     return this.entries();
   }
 
-  forEach(callback: (value: string, key: string, map: ReadonlyMap<string, string>) => void, thisArg?: unknown): void {
+  forEach(
+    callback: (value: string, key: string, map: ReadonlyMap<string, string>) => void,
+    thisArg?: unknown,
+  ): void {
     for (const [k, v] of this.entries()) callback.call(thisArg, v, k, this);
   }
 

@@ -34,9 +34,11 @@ export class FeatureRegistry {
 
   register(feature: Feature): void {
     if (this.sealed) throw new Error(`registry: sealed, "${feature.id}" comes too late`);
-    if (this.features.some((f) => f.id === feature.id)) throw new Error(`registry: feature "${feature.id}" defined twice`);
+    if (this.features.some((f) => f.id === feature.id))
+      throw new Error(`registry: feature "${feature.id}" defined twice`);
     for (const t of feature.types) {
-      if (this.types.has(t.type)) throw new Error(`registry: type "${t.type}" registered twice (${feature.id})`);
+      if (this.types.has(t.type))
+        throw new Error(`registry: type "${t.type}" registered twice (${feature.id})`);
     }
     this.features.push(feature);
     for (const t of feature.types) this.types.set(t.type, t);

@@ -33,7 +33,8 @@ function plainTitle(rec: VaultRecord): string {
 function itemRoute(rec: VaultRecord): string {
   if (rec.body) return `#/notes/${itemSlug(rec)}`;
   if (rec.task) return `#/todos/${idSuffix(rec.id)}`;
-  if (rec.time) return `#/calendar/day/${String(rec.time.start).slice(0, 10)}?sheet=event/${idSuffix(rec.id)}`;
+  if (rec.time)
+    return `#/calendar/day/${String(rec.time.start).slice(0, 10)}?sheet=event/${idSuffix(rec.id)}`;
   return "#/inbox";
 }
 
@@ -48,7 +49,8 @@ const FOLDER: TypeBehaviour = {
   type: "folder",
   route: (rec) => `#/${rec.tree}/f/${idSuffix(rec.id)}`,
   deletable: (rec, state) => {
-    if (rec.locked && typeof rec.role === "string" && rec.role !== "") return ROLE_TEXTS[rec.role] ?? "This folder is locked.";
+    if (rec.locked && typeof rec.role === "string" && rec.role !== "")
+      return ROLE_TEXTS[rec.role] ?? "This folder is locked.";
     if (rec.locked) return "This folder is locked.";
     if (typeof rec.bind === "string" && rec.bind !== "") {
       const bound = state.recs.get(rec.bind);
@@ -71,13 +73,18 @@ const SETTINGS: TypeBehaviour = {
 const PERSON: TypeBehaviour = {
   type: "person",
   route: (rec) => `#/people/${rec.slug}`,
-  deletable: (rec) => (rec.id === "person:me" || rec.isYou === true ? "This is you. It can't be deleted." : null),
+  deletable: (rec) =>
+    rec.id === "person:me" || rec.isYou === true ? "This is you. It can't be deleted." : null,
 };
 
 const ORG: TypeBehaviour = { type: "org", route: (rec) => `#/people/${rec.slug}`, deletable: () => null };
 const NOTE: TypeBehaviour = { type: "note", route: (rec) => `#/notes/${rec.slug}`, deletable: () => null };
 const TOPIC: TypeBehaviour = { type: "topic", route: (rec) => `#/wiki/${rec.slug}`, deletable: () => null };
-const PROJECT: TypeBehaviour = { type: "project", route: (rec) => `#/projects/${rec.slug}`, deletable: () => null };
+const PROJECT: TypeBehaviour = {
+  type: "project",
+  route: (rec) => `#/projects/${rec.slug}`,
+  deletable: () => null,
+};
 const PLACE: TypeBehaviour = { type: "place", route: (rec) => `#/places/${rec.slug}`, deletable: () => null };
 
 const BUILTIN: Feature[] = [

@@ -71,7 +71,18 @@ describe("looksLikeIdNumber", () => {
 });
 
 describe("checkIdentityNumbers", () => {
-  const base = { id: "person:p", type: "person", slug: "p", title: "P", aliases: [], archived: null, created: "2026-01-01", createdBy: "x", updated: "2026-01-01", updatedBy: "x" };
+  const base = {
+    id: "person:p",
+    type: "person",
+    slug: "p",
+    title: "P",
+    aliases: [],
+    archived: null,
+    created: "2026-01-01",
+    createdBy: "x",
+    updated: "2026-01-01",
+    updatedBy: "x",
+  };
 
   it("names the top-level field holding the match, searching nested values", () => {
     const rec = { ...base, contacts: [{ note: "passport no 1234567" }] } as VaultRecord;
@@ -80,13 +91,23 @@ describe("checkIdentityNumbers", () => {
       expect.unreachable();
     } catch (e) {
       expect(e).toBeInstanceOf(OpError);
-      expect(e).toMatchObject({ code: "invalid", message: "ID numbers aren't stored in Den", field: "contacts" });
+      expect(e).toMatchObject({
+        code: "invalid",
+        message: "ID numbers aren't stored in Den",
+        field: "contacts",
+      });
     }
   });
 
   it("exempts an organisation's taxId and ignores other types", () => {
-    expect(() => checkIdentityNumbers({ ...base, id: "org:o", type: "org", taxId: "SI12345678" } as VaultRecord)).not.toThrow();
-    expect(() => checkIdentityNumbers({ ...base, type: "person", taxId: "SI12345678" } as VaultRecord)).toThrow(OpError);
-    expect(() => checkIdentityNumbers({ ...base, id: "note:n", type: "item", title: "SI12345678" } as VaultRecord)).not.toThrow();
+    expect(() =>
+      checkIdentityNumbers({ ...base, id: "org:o", type: "org", taxId: "SI12345678" } as VaultRecord),
+    ).not.toThrow();
+    expect(() =>
+      checkIdentityNumbers({ ...base, type: "person", taxId: "SI12345678" } as VaultRecord),
+    ).toThrow(OpError);
+    expect(() =>
+      checkIdentityNumbers({ ...base, id: "note:n", type: "item", title: "SI12345678" } as VaultRecord),
+    ).not.toThrow();
   });
 });

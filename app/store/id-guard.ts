@@ -32,7 +32,10 @@ const PATTERNS: RegExp[] = [
   // 4. "SI" and eight digits (capitals only)
   new RegExp(`${NOT_AFTER_ALNUM}SI[ \\-]?\\d{8}(?!\\d)`, "u"),
   // 5. field names written next to a number
-  new RegExp(`${NOT_AFTER_ALNUM}(?:taxno|regno|taxid|davčn\\p{L}*|matičn\\p{L}*)[ "'\`:=|]*(?:si[ \\-]?)?\\d(?: ?\\d){4,}`, "iu"),
+  new RegExp(
+    `${NOT_AFTER_ALNUM}(?:taxno|regno|taxid|davčn\\p{L}*|matičn\\p{L}*)[ "'\`:=|]*(?:si[ \\-]?)?\\d(?: ?\\d){4,}`,
+    "iu",
+  ),
 ];
 
 // 6. 13 digits (single spaces or dashes between them), not part of a longer run.

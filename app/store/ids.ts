@@ -19,7 +19,10 @@ function platformRandom(): RandomFill | null {
  * 10 characters of time (ms, most significant first) + 16 characters of 80 random bits.
  * `random` null means no cryptographic generator: the bytes then come from the time.
  */
-export function newRecordId(nowMs: number = Date.now(), random: RandomFill | null = platformRandom()): string {
+export function newRecordId(
+  nowMs: number = Date.now(),
+  random: RandomFill | null = platformRandom(),
+): string {
   let out = "";
   let t = Math.max(0, Math.floor(nowMs));
   const time: string[] = [];

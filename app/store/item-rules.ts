@@ -9,7 +9,10 @@ export function checkItemRules(rec: VaultRecord): void {
     throw new OpError("invalid", "An item needs a title", { field: "title" });
   }
   if (!rec.body && !rec.task && !rec.time && !hasFacet(rec, "reminders")) {
-    throw new OpError("invalid", `${rec.id} needs a body, task, time or reminder; remove it with item.delete`);
+    throw new OpError(
+      "invalid",
+      `${rec.id} needs a body, task, time or reminder; remove it with item.delete`,
+    );
   }
   if (rec.time && rec.task && rec.task.day !== undefined) {
     throw new OpError("invalid", `${rec.id} has a time, so its task can't also hold a day`, { field: "day" });

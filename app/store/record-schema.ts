@@ -12,13 +12,42 @@ const TIMESTAMP_RE = /^\d{4}-\d{2}-\d{2}(?:T\d{2}:\d{2}(?::\d{2})?)?$/;
 const HANDLE_RE = /^[a-z0-9][a-z0-9-]*$/;
 const RANK_RE = /^[0-9A-Za-z]{1,64}$/;
 const FOLDER_ROLES = new Set([
-  "inbox", "daily", "meetings", "places", "projects", "corrections", "people", "orgs", "wiki-places", "wiki-projects", "topics",
+  "inbox",
+  "daily",
+  "meetings",
+  "places",
+  "projects",
+  "corrections",
+  "people",
+  "orgs",
+  "wiki-places",
+  "wiki-projects",
+  "topics",
 ]);
 
 /** Types the schema knows; the planning modules' types get only the common checks. */
 export const RECORD_TYPES = new Set([
-  "item", "folder", "person", "settings", "note", "topic", "org", "place", "project", "invoice", "bill", "stay",
-  "todo", "event", "proposal", "security", "txn", "series", "timeentry", "transcript", "mark",
+  "item",
+  "folder",
+  "person",
+  "settings",
+  "note",
+  "topic",
+  "org",
+  "place",
+  "project",
+  "invoice",
+  "bill",
+  "stay",
+  "todo",
+  "event",
+  "proposal",
+  "security",
+  "txn",
+  "series",
+  "timeentry",
+  "transcript",
+  "mark",
 ]);
 
 class Issues {
@@ -31,7 +60,8 @@ class Issues {
 const isObj = (v: unknown): v is Obj => typeof v === "object" && v !== null && !Array.isArray(v);
 const isTimestamp = (v: unknown): boolean => typeof v === "string" && TIMESTAMP_RE.test(v);
 const isDay = (v: unknown): boolean => typeof v === "string" && isValidDay(v);
-const isStringArray = (v: unknown): v is string[] => Array.isArray(v) && v.every((s) => typeof s === "string");
+const isStringArray = (v: unknown): v is string[] =>
+  Array.isArray(v) && v.every((s) => typeof s === "string");
 
 function str(issues: Issues, rec: Obj, key: string, min: number, max: number, path = key): void {
   const v = rec[key];
@@ -48,20 +78,26 @@ function checkCommon(issues: Issues, rec: Obj): void {
   str(issues, rec, "slug", 1, 200);
   const title = rec.title;
   if (rec.type !== "item" && title !== null && (typeof title !== "string" || title.length > 300)) {
-    issues.add("title", typeof title === "string" ? "must be at most 300 characters" : "expected a string or null");
+    issues.add(
+      "title",
+      typeof title === "string" ? "must be at most 300 characters" : "expected a string or null",
+    );
   }
   if (!isStringArray(rec.aliases)) issues.add("aliases", "expected a list of strings");
-  if (rec.archived !== null && !isTimestamp(rec.archived)) issues.add("archived", "expected a timestamp or null");
+  if (rec.archived !== null && !isTimestamp(rec.archived))
+    issues.add("archived", "expected a timestamp or null");
   if (!isTimestamp(rec.created)) issues.add("created", "expected a timestamp");
   if (!isTimestamp(rec.updated)) issues.add("updated", "expected a timestamp");
   if (typeof rec.createdBy !== "string") issues.add("createdBy", "expected a string");
   if (typeof rec.updatedBy !== "string") issues.add("updatedBy", "expected a string");
-  if (!optional(rec, "ids") && !(Array.isArray(rec.ids) && rec.ids.every(isRecordId))) issues.add("ids", "expected a list of ids");
+  if (!optional(rec, "ids") && !(Array.isArray(rec.ids) && rec.ids.every(isRecordId)))
+    issues.add("ids", "expected a list of ids");
   if (!optional(rec, "reminders")) {
     if (!Array.isArray(rec.reminders)) issues.add("reminders", "expected a list");
     else
       rec.reminders.forEach((r, i) => {
-        if (!isObj(r) || typeof r.key !== "string" || r.key === "") issues.add(`reminders.${i}.key`, "must not be empty");
+        if (!isObj(r) || typeof r.key !== "string" || r.key === "")
+          issues.add(`reminders.${i}.key`, "must not be empty");
       });
   }
   if (!optional(rec, "demo") && rec.demo !== true) issues.add("demo", "must be true when present");
@@ -75,27 +111,35 @@ function checkBodyFacet(issues: Issues, body: unknown): void {
   if (!isObj(body)) return issues.add("body", "expected an object");
   if (!isRecordId(body.folder)) issues.add("body.folder", "expected a folder id");
   if (!optional(body, "date") && !isDay(body.date)) issues.add("body.date", "expected a day");
-  if (!optional(body, "title") && typeof body.title !== "string") issues.add("body.title", "expected a string");
-  if (!optional(body, "slug") && (typeof body.slug !== "string" || body.slug.length < 1 || body.slug.length > 200)) {
+  if (!optional(body, "title") && typeof body.title !== "string")
+    issues.add("body.title", "expected a string");
+  if (
+    !optional(body, "slug") &&
+    (typeof body.slug !== "string" || body.slug.length < 1 || body.slug.length > 200)
+  ) {
     issues.add("body.slug", "must be 1 to 200 characters");
   }
   if (!optional(body, "properties") && (!Array.isArray(body.properties) || body.properties.length > 100)) {
     issues.add("body.properties", "expected a list of at most 100 properties");
   }
-  if (!optional(body, "outside") && typeof body.outside !== "boolean") issues.add("body.outside", "expected a boolean");
+  if (!optional(body, "outside") && typeof body.outside !== "boolean")
+    issues.add("body.outside", "expected a boolean");
 }
 
 function checkTaskFacet(issues: Issues, task: unknown): void {
   if (!isObj(task)) return issues.add("task", "expected an object");
-  if (!["todo", "doing", "waiting", "done"].includes(task.status as string)) issues.add("task.status", "invalid status");
+  if (!["todo", "doing", "waiting", "done"].includes(task.status as string))
+    issues.add("task.status", "invalid status");
   if (task.done !== null && !isTimestamp(task.done)) issues.add("task.done", "expected a timestamp or null");
-  else if ((task.status === "done") !== (task.done !== null)) issues.add("task", "status done must match done");
+  else if ((task.status === "done") !== (task.done !== null))
+    issues.add("task", "status done must match done");
   if (!optional(task, "day") && !isDay(task.day)) issues.add("task.day", "expected a day");
   if (!optional(task, "deadline") && !isDay(task.deadline)) issues.add("task.deadline", "expected a day");
   if (!optional(task, "duration") && !(Number.isInteger(task.duration) && (task.duration as number) > 0)) {
     issues.add("task.duration", "expected a positive integer");
   }
-  if (!optional(task, "rank") && !(typeof task.rank === "string" && RANK_RE.test(task.rank))) issues.add("task.rank", "invalid rank");
+  if (!optional(task, "rank") && !(typeof task.rank === "string" && RANK_RE.test(task.rank)))
+    issues.add("task.rank", "invalid rank");
 }
 
 function checkTimeFacet(issues: Issues, time: unknown): void {
@@ -103,13 +147,17 @@ function checkTimeFacet(issues: Issues, time: unknown): void {
   if (!isTimestamp(time.start)) issues.add("time.start", "expected a timestamp");
   if (!isTimestamp(time.end)) issues.add("time.end", "expected a timestamp");
   if (typeof time.allDay !== "boolean") issues.add("time.allDay", "expected a boolean");
-  if (!["seed", "ical", "google", "den"].includes(time.source as string)) issues.add("time.source", "invalid source");
+  if (!["seed", "ical", "google", "den"].includes(time.source as string))
+    issues.add("time.source", "invalid source");
 }
 
 function checkLinksFacet(issues: Issues, links: unknown): void {
   if (!isObj(links)) return issues.add("links", "expected an object");
   for (const key of ["people", "about"]) {
-    if (!optional(links, key) && !(Array.isArray(links[key]) && (links[key] as unknown[]).every(isRecordId))) {
+    if (
+      !optional(links, key) &&
+      !(Array.isArray(links[key]) && (links[key] as unknown[]).every(isRecordId))
+    ) {
       issues.add(`links.${key}`, "expected a list of ids");
     }
   }
@@ -168,7 +216,10 @@ function checkSettings(issues: Issues, rec: Obj): void {
   if (!optional(rec, "reminders")) {
     // The settings record's `reminders` is an options object, not a reminder list.
     if (!isObj(rec.reminders)) issues.add("reminders", "expected an object");
-    else if (!optional(rec.reminders, "lockScreenSafe") && typeof rec.reminders.lockScreenSafe !== "boolean") {
+    else if (
+      !optional(rec.reminders, "lockScreenSafe") &&
+      typeof rec.reminders.lockScreenSafe !== "boolean"
+    ) {
       issues.add("reminders.lockScreenSafe", "expected a boolean");
     }
   }

@@ -2,25 +2,65 @@ import { describe, expect, it } from "vitest";
 import { FeatureRegistry } from "./feature-registry";
 import { registerFeature } from "./features";
 import {
-  bodyOf, deletableReason, displayTitle, folderPath, folderPathTitles, getRecord, homeFolder, itemBySlug,
-  recordRoute, resolveRecord, settingsOf,
+  bodyOf,
+  deletableReason,
+  displayTitle,
+  folderPath,
+  folderPathTitles,
+  getRecord,
+  homeFolder,
+  itemBySlug,
+  recordRoute,
+  resolveRecord,
+  settingsOf,
 } from "./records";
 import { seedVault } from "./seed";
 import { makeState } from "./state";
 import type { VaultRecord } from "./types";
 import { folderByRole, hasFacet, itemsWithFacet } from "./views";
 
-const stamp = { aliases: [], archived: null, created: "2026-01-01", createdBy: "manual", updated: "2026-01-01", updatedBy: "manual" };
-const item = (id: string, extra: Record<string, unknown>): VaultRecord => ({ id, type: "item", slug: id.split(":")[1]!, title: "T", ...stamp, ...extra }) as VaultRecord;
+const stamp = {
+  aliases: [],
+  archived: null,
+  created: "2026-01-01",
+  createdBy: "manual",
+  updated: "2026-01-01",
+  updatedBy: "manual",
+};
+const item = (id: string, extra: Record<string, unknown>): VaultRecord =>
+  ({ id, type: "item", slug: id.split(":")[1]!, title: "T", ...stamp, ...extra }) as VaultRecord;
 const seed = seedVault();
-const rent = item("note:rent", { title: "Rent", body: { folder: "folder:notes-inbox" }, ids: ["note:old-rent"] });
+const rent = item("note:rent", {
+  title: "Rent",
+  body: { folder: "folder:notes-inbox" },
+  ids: ["note:old-rent"],
+});
 const shadow = item("note:shadow", { body: { folder: "folder:notes-inbox", slug: "rent", title: "Shadow" } });
 const todo = item("todo:t1", { task: { status: "todo", done: null } });
-const event = item("event:e1", { time: { start: "2026-03-04T10:00", end: "2026-03-04T11:00", allDay: false, source: "ical" } });
+const event = item("event:e1", {
+  time: { start: "2026-03-04T10:00", end: "2026-03-04T11:00", allDay: false, source: "ical" },
+});
 const bare = item("item:b", { reminders: [{ key: "r" }] });
-const bound = { ...seed.recs[1]!, id: "folder:bound", slug: "bound", locked: false, role: undefined, bind: "note:rent" } as VaultRecord;
-const loose = { ...seed.recs[1]!, id: "folder:loose", slug: "loose", locked: true, role: undefined } as VaultRecord;
-const state = makeState([...seed.recs, rent, shadow, todo, event, bare, bound, loose], [["note:rent", "memo"]], 0);
+const bound = {
+  ...seed.recs[1]!,
+  id: "folder:bound",
+  slug: "bound",
+  locked: false,
+  role: undefined,
+  bind: "note:rent",
+} as VaultRecord;
+const loose = {
+  ...seed.recs[1]!,
+  id: "folder:loose",
+  slug: "loose",
+  locked: true,
+  role: undefined,
+} as VaultRecord;
+const state = makeState(
+  [...seed.recs, rent, shadow, todo, event, bare, bound, loose],
+  [["note:rent", "memo"]],
+  0,
+);
 
 describe("lookups", () => {
   it("getRecord and resolveRecord", () => {
@@ -47,7 +87,10 @@ describe("lookups", () => {
   });
 
   it("folderPath walks to the root and stops at a cycle", () => {
-    expect(folderPath(state, "folder:wiki-people-organizations").map((f) => f.id)).toEqual(["folder:wiki-people", "folder:wiki-people-organizations"]);
+    expect(folderPath(state, "folder:wiki-people-organizations").map((f) => f.id)).toEqual([
+      "folder:wiki-people",
+      "folder:wiki-people-organizations",
+    ]);
     expect(folderPathTitles(state, "folder:wiki-people-organizations")).toEqual(["People", "Organizations"]);
     const a = { ...loose, id: "folder:a", parent: "folder:b", title: null, dir: "adir" } as VaultRecord;
     const b = { ...loose, id: "folder:b", parent: "folder:a" } as VaultRecord;
@@ -97,14 +140,21 @@ describe("type behaviour", () => {
 });
 
 describe("feature registry", () => {
-  const feature = (id: string, types: string[] = []) => ({ id, depends: [], vault: true, types: types.map((type) => ({ type })) });
+  const feature = (id: string, types: string[] = []) => ({
+    id,
+    depends: [],
+    vault: true,
+    types: types.map((type) => ({ type })),
+  });
 
   it("refuses lookups before sealing, repeats, and late features", () => {
     const reg = new FeatureRegistry();
     reg.register(feature("kernel", ["item"]));
     expect(() => reg.behaviour("item")).toThrow("registry: lookup before sealRegistry()");
     expect(() => reg.register(feature("kernel"))).toThrow('registry: feature "kernel" defined twice');
-    expect(() => reg.register(feature("notes", ["item"]))).toThrow('registry: type "item" registered twice (notes)');
+    expect(() => reg.register(feature("notes", ["item"]))).toThrow(
+      'registry: type "item" registered twice (notes)',
+    );
     reg.seal();
     expect(reg.behaviour("item")).toEqual({ type: "item" });
     expect(() => reg.register(feature("late"))).toThrow('registry: sealed, "late" comes too late');

@@ -58,13 +58,16 @@ export function folderPath(state: VaultState, folderId: string | null | undefine
 }
 
 export function folderPathTitles(state: VaultState, folderId: string | null | undefined): string[] {
-  return folderPath(state, folderId).map((f) => (typeof f.title === "string" && f.title !== "" ? f.title : String(f.dir ?? "")));
+  return folderPath(state, folderId).map((f) =>
+    typeof f.title === "string" && f.title !== "" ? f.title : String(f.dir ?? ""),
+  );
 }
 
 /** "Deleted" for a missing record, else the title, else the type's title hook, else the slug. */
 export function displayTitle(rec: VaultRecord | undefined, state: VaultState, today?: string): string {
   if (!rec) return "Deleted";
-  if (rec.type === "item" && typeof rec.body?.title === "string" && rec.body.title !== "") return rec.body.title;
+  if (rec.type === "item" && typeof rec.body?.title === "string" && rec.body.title !== "")
+    return rec.body.title;
   if (typeof rec.title === "string" && rec.title !== "") return rec.title;
   const hook = typeBehaviour(rec.type)?.title;
   if (hook) return hook(rec, state, today);

@@ -5,7 +5,15 @@ import type { VaultContent, VaultRecord } from "./types";
 
 const SEED_STAMP = "2026-10-19T00:00:00";
 
-type FolderRow = [slug: string, title: string, tree: "notes" | "wiki", parent: string | null, dir: string, role: string | null, locked: boolean];
+type FolderRow = [
+  slug: string,
+  title: string,
+  tree: "notes" | "wiki",
+  parent: string | null,
+  dir: string,
+  role: string | null,
+  locked: boolean,
+];
 
 const SEED_FOLDERS: FolderRow[] = [
   ["notes-daily", "Daily", "notes", null, "daily", "daily", true],
@@ -25,7 +33,14 @@ const SEED_FOLDERS: FolderRow[] = [
 ];
 
 function stamps() {
-  return { aliases: [] as string[], archived: null, created: SEED_STAMP, createdBy: "manual", updated: SEED_STAMP, updatedBy: "manual" };
+  return {
+    aliases: [] as string[],
+    archived: null,
+    created: SEED_STAMP,
+    createdBy: "manual",
+    updated: SEED_STAMP,
+    updatedBy: "manual",
+  };
 }
 
 function folderRecord([slug, title, tree, parent, dir, role, locked]: FolderRow): VaultRecord {
@@ -45,7 +60,17 @@ function folderRecord([slug, title, tree, parent, dir, role, locked]: FolderRow)
 }
 
 function personMe(): VaultRecord {
-  return { id: "person:me", type: "person", slug: "me", title: "Me", ...stamps(), handle: "me", folder: "folder:wiki-people", tags: [], isYou: true };
+  return {
+    id: "person:me",
+    type: "person",
+    slug: "me",
+    title: "Me",
+    ...stamps(),
+    handle: "me",
+    folder: "folder:wiki-people",
+    tags: [],
+    isYou: true,
+  };
 }
 
 function settingsMain(): VaultRecord {
@@ -56,7 +81,17 @@ function settingsMain(): VaultRecord {
     slug: "main",
     title: null,
     ...stamps(),
-    business: { name: "", owner: "", address: "", email: "", phone: "", iban: "", bic: "", taxNo: "", regNo: "" },
+    business: {
+      name: "",
+      owner: "",
+      address: "",
+      email: "",
+      phone: "",
+      iban: "",
+      bic: "",
+      taxNo: "",
+      regNo: "",
+    },
     vatNote: "",
     paymentTerms: 7,
     ddv: { threshold: 6_000_000, countRent: true },
@@ -86,7 +121,9 @@ export function fullSeed(): VaultContent {
 
 /** A brand-new vault: the inbox (titled "Vault"), the six wiki folders, the user and the settings. */
 export function seedVault(): VaultContent {
-  const folders = SEED_FOLDERS.filter(([slug, , tree]) => tree === "wiki" || slug === "notes-inbox").map(folderRecord);
+  const folders = SEED_FOLDERS.filter(([slug, , tree]) => tree === "wiki" || slug === "notes-inbox").map(
+    folderRecord,
+  );
   return fixNotesFolders(document([...folders, personMe(), settingsMain()]));
 }
 
@@ -101,7 +138,12 @@ export function fixNotesFolders<T extends { recs: VaultRecord[] }>(content: T): 
   if (!inbox) return content;
   const needed =
     inbox.title !== "Vault" ||
-    content.recs.some((r) => r !== inbox && isNotesFolder(r) && (r.parent === null || r.parent === undefined || r.role === "daily"));
+    content.recs.some(
+      (r) =>
+        r !== inbox &&
+        isNotesFolder(r) &&
+        (r.parent === null || r.parent === undefined || r.role === "daily"),
+    );
   if (!needed) return content;
   const recs = content.recs.map((r) => {
     if (!isNotesFolder(r)) return r;

@@ -6,9 +6,18 @@ import type { Change, VaultRecord } from "./types";
 import { folderChildren, recordsOfType } from "./views";
 
 const note = (n: number, extra: Partial<VaultRecord> = {}): VaultRecord => ({
-  id: `note:${n}`, type: "item", slug: `n${n}`, title: `N${n}`, aliases: [], archived: null,
-  created: "2026-01-01", createdBy: "manual", updated: "2026-01-01", updatedBy: "manual",
-  body: { folder: "folder:notes-inbox" }, ...extra,
+  id: `note:${n}`,
+  type: "item",
+  slug: `n${n}`,
+  title: `N${n}`,
+  aliases: [],
+  archived: null,
+  created: "2026-01-01",
+  createdBy: "manual",
+  updated: "2026-01-01",
+  updatedBy: "manual",
+  body: { folder: "folder:notes-inbox" },
+  ...extra,
 });
 
 describe("makeState", () => {
@@ -60,14 +69,23 @@ describe("applyChanges", () => {
   it("never mutates its input and matches a naive replay", () => {
     const change = fc.oneof(
       fc.record({ kind: fc.constant("rec" as const), n: fc.integer({ min: 1, max: 5 }), del: fc.boolean() }),
-      fc.record({ kind: fc.constant("body" as const), n: fc.integer({ min: 1, max: 5 }), text: fc.option(fc.string(), { nil: null }) }),
+      fc.record({
+        kind: fc.constant("body" as const),
+        n: fc.integer({ min: 1, max: 5 }),
+        text: fc.option(fc.string(), { nil: null }),
+      }),
     );
     fc.assert(
       fc.property(fc.array(change, { maxLength: 12 }), (steps) => {
         const snapshot = { recs: [...base.recs], bodies: [...base.bodies], etags: [...base.etags] };
         const changes: Change[] = steps.map((s) =>
           s.kind === "rec"
-            ? { kind: "rec", id: `note:${s.n}`, before: null, after: s.del ? null : note(s.n, { title: "x" }) }
+            ? {
+                kind: "rec",
+                id: `note:${s.n}`,
+                before: null,
+                after: s.del ? null : note(s.n, { title: "x" }),
+              }
             : { kind: "body", id: `note:${s.n}`, before: null, after: s.text },
         );
         const next = applyChanges(base, changes);
@@ -102,9 +120,21 @@ describe("derived views", () => {
   });
 
   it("places folders by parent, records by folder field or body folder", () => {
-    const folder = (id: string, parent: string | null): VaultRecord => ({ ...note(0), id, type: "folder", parent, body: undefined });
+    const folder = (id: string, parent: string | null): VaultRecord => ({
+      ...note(0),
+      id,
+      type: "folder",
+      parent,
+      body: undefined,
+    });
     const s = makeState(
-      [folder("folder:a", null), folder("folder:b", "folder:a"), note(1, { body: { folder: "folder:b" } }), { ...note(2), id: "person:me", type: "person", body: undefined, folder: "folder:a" }, { ...note(3), id: "settings:main", type: "settings", body: undefined }],
+      [
+        folder("folder:a", null),
+        folder("folder:b", "folder:a"),
+        note(1, { body: { folder: "folder:b" } }),
+        { ...note(2), id: "person:me", type: "person", body: undefined, folder: "folder:a" },
+        { ...note(3), id: "settings:main", type: "settings", body: undefined },
+      ],
       [],
       0,
     );
@@ -124,7 +154,9 @@ describe("incremental views", () => {
       del: fc.boolean(),
       slug: fc.constantFrom("rent", "rent-2", "food"),
       bodySlug: fc.option(fc.constantFrom("rent", "food"), { nil: undefined }),
-      ids: fc.option(fc.array(fc.constantFrom("note:old1", "note:old2"), { maxLength: 2 }), { nil: undefined }),
+      ids: fc.option(fc.array(fc.constantFrom("note:old1", "note:old2"), { maxLength: 2 }), {
+        nil: undefined,
+      }),
       look: fc.boolean(),
     });
     fc.assert(
@@ -134,7 +166,13 @@ describe("incremental views", () => {
         slugIndex(s);
         for (const st of steps) {
           const id = `note:${st.n}`;
-          const after = st.del ? null : note(st.n, { slug: st.slug, body: { folder: "f", ...(st.bodySlug ? { slug: st.bodySlug } : {}) }, ...(st.ids ? { ids: st.ids } : {}) });
+          const after = st.del
+            ? null
+            : note(st.n, {
+                slug: st.slug,
+                body: { folder: "f", ...(st.bodySlug ? { slug: st.bodySlug } : {}) },
+                ...(st.ids ? { ids: st.ids } : {}),
+              });
           s = applyChanges(s, [{ kind: "rec", id, before: s.recs.get(id) ?? null, after }]);
           if (st.look) {
             formerIdMap(s);

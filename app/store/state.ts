@@ -27,17 +27,31 @@ function etagsOf(state: VaultState, bodies: ReadonlyMap<string, string>): EtagMa
  * Builds a state. Etags are computed on first read (at most once per body text),
  * so opening a large vault does not hash every body up front.
  */
-export function makeState(recs: Iterable<VaultRecord>, bodies: Iterable<BodyPair | readonly [string, string]>, rev: number): VaultState {
+export function makeState(
+  recs: Iterable<VaultRecord>,
+  bodies: Iterable<BodyPair | readonly [string, string]>,
+  rev: number,
+): VaultState {
   const recMap = new Map<string, VaultRecord>();
   for (const r of recs) recMap.set(r.id, r);
   const bodyMap = new Map<string, string>();
   for (const [id, text] of bodies) bodyMap.set(id, text);
   const bodyLayer = LayeredMap.from(bodyMap);
-  return freezeState({ recs: LayeredMap.from(recMap), bodies: bodyLayer, etags: new EtagMap(bodyLayer), rev });
+  return freezeState({
+    recs: LayeredMap.from(recMap),
+    bodies: bodyLayer,
+    etags: new EtagMap(bodyLayer),
+    rev,
+  });
 }
 
 /** Like makeState, reusing the etags `previous` already computed for unchanged bodies. */
-export function makeStateFrom(recs: Iterable<VaultRecord>, bodies: Iterable<BodyPair | readonly [string, string]>, rev: number, previous: VaultState): VaultState {
+export function makeStateFrom(
+  recs: Iterable<VaultRecord>,
+  bodies: Iterable<BodyPair | readonly [string, string]>,
+  rev: number,
+  previous: VaultState,
+): VaultState {
   const recMap = new Map<string, VaultRecord>();
   for (const r of recs) recMap.set(r.id, r);
   const bodyMap = new Map<string, string>();
@@ -49,7 +63,12 @@ export function makeStateFrom(recs: Iterable<VaultRecord>, bodies: Iterable<Body
     if (hash !== undefined && previous.bodies.get(id) === text) known.set(id, hash);
   }
   const bodyLayer = LayeredMap.from(bodyMap);
-  return freezeState({ recs: LayeredMap.from(recMap), bodies: bodyLayer, etags: new EtagMap(bodyLayer, LayeredMap.from(known)), rev });
+  return freezeState({
+    recs: LayeredMap.from(recMap),
+    bodies: bodyLayer,
+    etags: new EtagMap(bodyLayer, LayeredMap.from(known)),
+    rev,
+  });
 }
 
 const EMPTY = makeState([], [], 0);
@@ -130,7 +149,9 @@ function inheritViews(parent: VaultState, child: VaultState): void {
   const parentSeeds = seeds.get(parent);
   let out: Map<string, Seed> | undefined;
   for (const key of incrementalKeys) {
-    const seed: Seed | undefined = cache?.has(key) ? { prev: cache.get(key), changes: [] } : parentSeeds?.get(key);
+    const seed: Seed | undefined = cache?.has(key)
+      ? { prev: cache.get(key), changes: [] }
+      : parentSeeds?.get(key);
     if (seed) (out ??= new Map()).set(key, seed);
   }
   if (out) seeds.set(child, out);

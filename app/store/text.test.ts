@@ -4,7 +4,17 @@ import { normalizeText, slugify, uniqueSlug } from "./text";
 import type { VaultRecord } from "./types";
 
 const rec = (id: string, type: string, slug: string, extra: Partial<VaultRecord> = {}): VaultRecord => ({
-  id, type, slug, title: slug, aliases: [], archived: null, created: "2026-01-01", createdBy: "manual", updated: "2026-01-01", updatedBy: "manual", ...extra,
+  id,
+  type,
+  slug,
+  title: slug,
+  aliases: [],
+  archived: null,
+  created: "2026-01-01",
+  createdBy: "manual",
+  updated: "2026-01-01",
+  updatedBy: "manual",
+  ...extra,
 });
 
 describe("normalizeText and slugify", () => {

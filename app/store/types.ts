@@ -204,13 +204,7 @@ export type Change = RecChange | BodyChange;
 export type OpMode = "offline" | "online";
 export type OpRole = "web" | "cli" | "agent-intake" | "import" | "wiki-intake" | "rule";
 export type OpErrorCode =
-  | "invalid"
-  | "conflict"
-  | "locked"
-  | "forbidden"
-  | "not-found"
-  | "duplicate-title"
-  | "needs-connection";
+  "invalid" | "conflict" | "locked" | "forbidden" | "not-found" | "duplicate-title" | "needs-connection";
 
 /** Who makes a call: `olin` (the user), `rule`, `import`, `manual` or "agent/…". */
 export interface Actor {

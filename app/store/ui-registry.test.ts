@@ -4,7 +4,13 @@ import { CLOCK_REFRESH_MS, createWindowStore, startWindowClock } from "./window-
 import { makeState } from "./state";
 import type { VaultRecord } from "./types";
 
-const rec = { id: "note:a", type: "item", slug: "a", title: "A", body: { folder: "f" } } as unknown as VaultRecord;
+const rec = {
+  id: "note:a",
+  type: "item",
+  slug: "a",
+  title: "A",
+  body: { folder: "f" },
+} as unknown as VaultRecord;
 
 describe("UI registry", () => {
   it("lets a later unit replace a default-unit registration once", () => {
@@ -13,9 +19,13 @@ describe("UI registry", () => {
     ui.setUnit("money");
     ui.registerPage("notes", () => "money page");
     expect(ui.page("notes")!()).toBe("money page");
-    expect(() => ui.registerPage("notes", () => "again")).toThrow('registry: page "notes" registered twice (unit money)');
+    expect(() => ui.registerPage("notes", () => "again")).toThrow(
+      'registry: page "notes" registered twice (unit money)',
+    );
     ui.registerCommand({ id: "go" });
-    expect(() => ui.registerCommand({ id: "go" })).toThrow('registry: command "go" registered twice (unit money)');
+    expect(() => ui.registerCommand({ id: "go" })).toThrow(
+      'registry: command "go" registered twice (unit money)',
+    );
   });
 
   it("sorts sections by order and applies their when test", () => {
@@ -27,7 +37,9 @@ describe("UI registry", () => {
     expect(ui.sectionsFor(rec).map((s) => s.key)).toEqual(["details", "files"]);
     ui.setUnit("x");
     expect(() => ui.registerSection("item", { key: "files", order: 1, label: "F", load })).not.toThrow();
-    expect(() => ui.registerSection("item", { key: "files", order: 1, label: "F", load })).toThrow('registry: section "files" registered twice (unit x)');
+    expect(() => ui.registerSection("item", { key: "files", order: 1, label: "F", load })).toThrow(
+      'registry: section "files" registered twice (unit x)',
+    );
   });
 
   it("concatenates action providers, skipping throwing and unloaded ones", async () => {
@@ -47,7 +59,15 @@ describe("window store", () => {
   it("starts empty and derives today, phone and rail; a new state raises the version", () => {
     const store = createWindowStore();
     const snap = store.get();
-    expect(snap).toMatchObject({ now: "2026-01-01T00:00:00", today: "2026-01-01", width: 1512, phone: false, rail: false, version: 0, ready: false });
+    expect(snap).toMatchObject({
+      now: "2026-01-01T00:00:00",
+      today: "2026-01-01",
+      width: 1512,
+      phone: false,
+      rail: false,
+      version: 0,
+      ready: false,
+    });
     expect(snap.status).toMatchObject({ online: true, pending: 0, locked: false });
     let told = 0;
     store.subscribe(() => told++);
@@ -69,11 +89,20 @@ describe("window clock", () => {
     let iso = "2026-03-02T10:00:00";
     let tick: (() => void) | undefined;
     let stopped = false;
-    const stop = startWindowClock(store, { get iso() { return iso; } }, (fn, ms) => {
-      expect(ms).toBe(CLOCK_REFRESH_MS);
-      tick = fn;
-      return 1;
-    }, () => (stopped = true));
+    const stop = startWindowClock(
+      store,
+      {
+        get iso() {
+          return iso;
+        },
+      },
+      (fn, ms) => {
+        expect(ms).toBe(CLOCK_REFRESH_MS);
+        tick = fn;
+        return 1;
+      },
+      () => (stopped = true),
+    );
     expect(store.get()).toMatchObject({ now: "2026-03-02T10:00:00", today: "2026-03-02" });
     iso = "2026-03-03T00:00:10";
     tick!();

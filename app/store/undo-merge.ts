@@ -22,7 +22,12 @@ type Obj = Record<string, unknown>;
 const FACETS = new Set(["task", "time", "body", "links"]);
 const isObj = (v: unknown): v is Obj => typeof v === "object" && v !== null && !Array.isArray(v);
 
-function mergeObjects(expected: Obj, target: Obj, current: Obj, count: { skipped: number }): { merged: Obj; set: boolean } {
+function mergeObjects(
+  expected: Obj,
+  target: Obj,
+  current: Obj,
+  count: { skipped: number },
+): { merged: Obj; set: boolean } {
   const merged: Obj = { ...current };
   let set = false;
   const keys = new Set([...Object.keys(expected), ...Object.keys(target)]);
@@ -80,7 +85,12 @@ function mergeReminders(
   return { merged: [...merged, ...added], set };
 }
 
-function mergeRecord(expected: VaultRecord, target: VaultRecord, current: VaultRecord, count: { skipped: number }) {
+function mergeRecord(
+  expected: VaultRecord,
+  target: VaultRecord,
+  current: VaultRecord,
+  count: { skipped: number },
+) {
   const merged: Obj = { ...current };
   let set = false;
   const keys = new Set([...Object.keys(expected), ...Object.keys(target)]);
@@ -103,7 +113,12 @@ function mergeRecord(expected: VaultRecord, target: VaultRecord, current: VaultR
       const asList = (v: unknown) => (v === undefined ? [] : v);
       const [el, tl, cl] = [asList(e), asList(t), asList(c)];
       if (Array.isArray(el) && Array.isArray(tl) && Array.isArray(cl)) {
-        const sub = mergeReminders(el as ReminderEntry[], tl as ReminderEntry[], cl as ReminderEntry[], count);
+        const sub = mergeReminders(
+          el as ReminderEntry[],
+          tl as ReminderEntry[],
+          cl as ReminderEntry[],
+          count,
+        );
         if (sub.set) {
           if (sub.merged.length === 0) delete merged.reminders;
           else merged.reminders = sub.merged;
@@ -126,7 +141,11 @@ function mergeRecord(expected: VaultRecord, target: VaultRecord, current: VaultR
  * removed with its body, so that record's body changes are not counted separately.
  * Stamping of merged records (`updated`, `updatedBy`) is left to the caller.
  */
-export function mergeEntry(state: VaultState, changes: readonly Change[], direction: MergeDirection): MergeResult {
+export function mergeEntry(
+  state: VaultState,
+  changes: readonly Change[],
+  direction: MergeDirection,
+): MergeResult {
   const count = { skipped: 0 };
   const out: MergedChange[] = [];
   const removed = new Set<string>();

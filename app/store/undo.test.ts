@@ -22,7 +22,11 @@ class Harness {
   n = 0;
   run(op: string, args: OpArgs, at = "2026-03-02T10:00:00"): JournalEntry {
     const call = { opId: `tx${++this.n}`, op, args, at, actor: USER };
-    const { state, entry } = execOp(this.state, call, { now: at, actor: USER, journal: (id) => this.journal.get(id) });
+    const { state, entry } = execOp(this.state, call, {
+      now: at,
+      actor: USER,
+      journal: (id) => this.journal.get(id),
+    });
     this.state = state;
     if (entry.undoable) this.journal.set(entry.txId, entry);
     return entry;
@@ -104,7 +108,9 @@ describe("undo and redo", () => {
     const del2 = h.run("t.delete", { id: "note:r" });
     h.run("t.create", { id: "note:r", title: "Again" });
     // the record is skipped; its body was absent again, so it comes back
-    expect(h.run("undo", { txId: del2.txId }).toast!.text).toBe("Undone: Deleted Rent · 1 field changed since; kept");
+    expect(h.run("undo", { txId: del2.txId }).toast!.text).toBe(
+      "Undone: Deleted Rent · 1 field changed since; kept",
+    );
     expect(h.rec("note:r")!.title).toBe("Again");
     expect(h.state.bodies.get("note:r")).toBe("memo");
   });
@@ -112,15 +118,24 @@ describe("undo and redo", () => {
   it("fails when the journal entry is gone", () => {
     const h = new Harness();
     for (const op of ["undo", "redo"]) {
-      expect(fails(() => h.run(op, { txId: "missing" }))).toMatchObject({ code: "not-found", message: "Undo is no longer available" });
+      expect(fails(() => h.run(op, { txId: "missing" }))).toMatchObject({
+        code: "not-found",
+        message: "Undo is no longer available",
+      });
     }
   });
 
   it("merges facets subfield by subfield", () => {
     const h = new Harness();
     h.run("t.create", { id: "note:r", title: "Rent" });
-    const tx = h.run("t.patch", { id: "note:r", fields: { body: { folder: "folder:wiki-business", date: "2026-01-01" } } });
-    h.run("t.patch", { id: "note:r", fields: { body: { folder: "folder:wiki-business", date: "2026-02-02" } } });
+    const tx = h.run("t.patch", {
+      id: "note:r",
+      fields: { body: { folder: "folder:wiki-business", date: "2026-01-01" } },
+    });
+    h.run("t.patch", {
+      id: "note:r",
+      fields: { body: { folder: "folder:wiki-business", date: "2026-02-02" } },
+    });
     const undo = h.run("undo", { txId: tx.txId });
     expect(h.rec("note:r")!.body).toEqual({ folder: "folder:notes-inbox", date: "2026-02-02" });
     expect(undo.toast!.text).toBe("Undone · 1 field changed since; kept");
@@ -128,16 +143,60 @@ describe("undo and redo", () => {
 });
 
 describe("mergeEntry", () => {
-  const base: VaultRecord = { id: "item:r", type: "item", slug: "r", title: "R", aliases: [], archived: null, created: "2026-01-01", updated: "2026-01-01", createdBy: "x", updatedBy: "x", reminders: [{ key: "a", at: 1 }] };
+  const base: VaultRecord = {
+    id: "item:r",
+    type: "item",
+    slug: "r",
+    title: "R",
+    aliases: [],
+    archived: null,
+    created: "2026-01-01",
+    updated: "2026-01-01",
+    createdBy: "x",
+    updatedBy: "x",
+    reminders: [{ key: "a", at: 1 }],
+  };
   const state = (rec: VaultRecord) => checkVault({ ...seedVault(), recs: [...seedVault().recs, rec] });
 
   it("matches reminders by key, keeping the current order and appending additions", () => {
-    const before = { ...base, reminders: [{ key: "a", at: 1 }, { key: "b", at: 1 }] };
-    const after = { ...base, reminders: [{ key: "a", at: 2 }, { key: "c", at: 1 }] };
-    const current = { ...base, reminders: [{ key: "z", at: 9 }, { key: "c", at: 1 }, { key: "a", at: 2 }] };
-    const { changes, skipped } = mergeEntry(state(current), [{ kind: "rec", id: "item:r", before, after }], "undo");
+    const before = {
+      ...base,
+      reminders: [
+        { key: "a", at: 1 },
+        { key: "b", at: 1 },
+      ],
+    };
+    const after = {
+      ...base,
+      reminders: [
+        { key: "a", at: 2 },
+        { key: "c", at: 1 },
+      ],
+    };
+    const current = {
+      ...base,
+      reminders: [
+        { key: "z", at: 9 },
+        { key: "c", at: 1 },
+        { key: "a", at: 2 },
+      ],
+    };
+    const { changes, skipped } = mergeEntry(
+      state(current),
+      [{ kind: "rec", id: "item:r", before, after }],
+      "undo",
+    );
     expect(skipped).toBe(0);
-    expect(changes[0]).toMatchObject({ kind: "rec", value: { reminders: [{ key: "z", at: 9 }, { key: "a", at: 1 }, { key: "b", at: 1 }] } });
+    expect(changes[0]).toMatchObject({
+      kind: "rec",
+      value: {
+        reminders: [
+          { key: "z", at: 9 },
+          { key: "a", at: 1 },
+          { key: "b", at: 1 },
+        ],
+      },
+    });
   });
 
   it("skips reminder entries changed since and drops an emptied list", () => {
@@ -146,20 +205,36 @@ describe("mergeEntry", () => {
     const edited = { ...base, reminders: [{ key: "a", at: 5 }] };
     expect(mergeEntry(state(edited), [{ kind: "rec", id: "item:r", before, after }], "undo").skipped).toBe(1);
     const untouched = mergeEntry(state(after), [{ kind: "rec", id: "item:r", before, after }], "undo");
-    expect(untouched.changes[0]!.kind === "rec" && untouched.changes[0]!.value).not.toHaveProperty("reminders");
+    expect(untouched.changes[0]!.kind === "rec" && untouched.changes[0]!.value).not.toHaveProperty(
+      "reminders",
+    );
   });
 });
 
 describe("undo after any sequence of edits", () => {
   it("restores every record and body (stamps aside), and redo returns to the end", () => {
     const strip = (s: VaultState) =>
-      [...s.recs.values()].map(({ updated: _u, updatedBy: _b, ...rest }) => rest).sort((a, b) => a.id.localeCompare(b.id));
+      [...s.recs.values()]
+        .map(({ updated: _u, updatedBy: _b, ...rest }) => rest)
+        .sort((a, b) => a.id.localeCompare(b.id));
     const edit = fc.oneof(
-      fc.record({ op: fc.constant("t.patch"), n: fc.integer({ min: 1, max: 3 }), title: fc.string({ minLength: 1, maxLength: 5 }) }),
-      fc.record({ op: fc.constant("t.body"), n: fc.integer({ min: 1, max: 3 }), body: fc.option(fc.string({ maxLength: 5 }), { nil: null }) }),
+      fc.record({
+        op: fc.constant("t.patch"),
+        n: fc.integer({ min: 1, max: 3 }),
+        title: fc.string({ minLength: 1, maxLength: 5 }),
+      }),
+      fc.record({
+        op: fc.constant("t.body"),
+        n: fc.integer({ min: 1, max: 3 }),
+        body: fc.option(fc.string({ maxLength: 5 }), { nil: null }),
+      }),
       fc.record({ op: fc.constant("t.archive"), n: fc.integer({ min: 1, max: 3 }) }),
       fc.record({ op: fc.constant("t.delete"), n: fc.integer({ min: 1, max: 3 }) }),
-      fc.record({ op: fc.constant("t.create"), n: fc.integer({ min: 1, max: 3 }), title: fc.string({ minLength: 1, maxLength: 5 }) }),
+      fc.record({
+        op: fc.constant("t.create"),
+        n: fc.integer({ min: 1, max: 3 }),
+        title: fc.string({ minLength: 1, maxLength: 5 }),
+      }),
     );
     fc.assert(
       fc.property(fc.array(edit, { maxLength: 10 }), (edits) => {
@@ -171,7 +246,13 @@ describe("undo after any sequence of edits", () => {
         for (const e of edits) {
           const id = `note:${e.n}`;
           const args: OpArgs =
-            e.op === "t.patch" ? { id, fields: { title: e.title } } : e.op === "t.body" ? { id, body: e.body } : e.op === "t.create" ? { id, title: e.title } : { id };
+            e.op === "t.patch"
+              ? { id, fields: { title: e.title } }
+              : e.op === "t.body"
+                ? { id, body: e.body }
+                : e.op === "t.create"
+                  ? { id, title: e.title }
+                  : { id };
           try {
             const entry = h.run(e.op, args);
             if (entry.undoable) done.push(entry.txId);
@@ -194,13 +275,17 @@ describe("undo after any sequence of edits", () => {
 });
 
 describe("bulk runs", () => {
-  const bulk = (h: Harness, steps: unknown[], label = "Archive 2 notes", op = "view.bulk") => h.run(op, { steps, label });
+  const bulk = (h: Harness, steps: unknown[], label = "Archive 2 notes", op = "view.bulk") =>
+    h.run(op, { steps, label });
 
   it("runs every step as one transaction with the label as toast", () => {
     const h = new Harness();
     h.run("t.create", { id: "note:1", title: "A" });
     h.run("t.create", { id: "note:2", title: "B" });
-    const entry = bulk(h, [{ op: "t.archive", args: { id: "note:1" } }, { op: "t.archive", args: { id: "note:2" } }]);
+    const entry = bulk(h, [
+      { op: "t.archive", args: { id: "note:1" } },
+      { op: "t.archive", args: { id: "note:2" } },
+    ]);
     expect(entry.changes).toHaveLength(2);
     expect(entry.toast).toEqual({ text: "Archive 2 notes", undo: true });
     h.run("undo", { txId: entry.txId });
@@ -210,7 +295,11 @@ describe("bulk runs", () => {
 
   it.each([
     [[], "invalid", "Nothing selected"],
-    [Array.from({ length: 1001 }, () => ({ op: "t.archive", args: { id: "note:1" } })), "invalid", "Select at most 1.000"],
+    [
+      Array.from({ length: 1001 }, () => ({ op: "t.archive", args: { id: "note:1" } })),
+      "invalid",
+      "Select at most 1.000",
+    ],
     [[{ op: "x.y", args: {} }], "invalid", "Unknown op x.y"],
     [[{ op: "t.create", args: { title: "A" } }], "invalid", "t.create needs id"],
     [[{ op: "t.body", args: { id: "note:1", body: "x" } }], "forbidden", "Edit can't run on several at once"],
@@ -222,7 +311,16 @@ describe("bulk runs", () => {
   });
 
   it("view.bulkOnline needs an online step", () => {
-    expect(fails(() => bulk(new Harness(), [{ op: "t.archive", args: { id: "folder:notes-inbox" } }], "x", "view.bulkOnline")).message).toBe("Use view.bulk");
+    expect(
+      fails(() =>
+        bulk(
+          new Harness(),
+          [{ op: "t.archive", args: { id: "folder:notes-inbox" } }],
+          "x",
+          "view.bulkOnline",
+        ),
+      ).message,
+    ).toBe("Use view.bulk");
     expect(bulk(new Harness(), [{ op: "t.online", args: {} }], "x", "view.bulkOnline").changes).toEqual([]);
   });
 

@@ -4,9 +4,24 @@ import type { VaultContent, VaultRecord } from "./types";
 import { checkVault, registerVaultCheck } from "./vault-check";
 import { openVault, sanitizePrefs } from "./vault-open";
 
-const stamp = { aliases: [], archived: null, created: "2026-01-01T10:00:00", createdBy: "olin@mac", updated: "2026-01-01T10:00", updatedBy: "olin@mac" };
+const stamp = {
+  aliases: [],
+  archived: null,
+  created: "2026-01-01T10:00:00",
+  createdBy: "olin@mac",
+  updated: "2026-01-01T10:00",
+  updatedBy: "olin@mac",
+};
 const note = (id: string, extra: Record<string, unknown> = {}): VaultRecord =>
-  ({ id, type: "item", slug: id.slice(5), title: "Rent", ...stamp, body: { folder: "folder:notes-inbox" }, ...extra }) as VaultRecord;
+  ({
+    id,
+    type: "item",
+    slug: id.slice(5),
+    title: "Rent",
+    ...stamp,
+    body: { folder: "folder:notes-inbox" },
+    ...extra,
+  }) as VaultRecord;
 const withRecs = (...recs: VaultRecord[]): VaultContent => {
   const seed = seedVault();
   return { ...seed, recs: [...seed.recs, ...recs] };
@@ -23,10 +38,23 @@ describe("seedVault", () => {
     const seed = seedVault();
     expect(seed.recs).toHaveLength(9);
     expect(seed.recs.map((r) => r.id)).toEqual([
-      "folder:notes-inbox", "folder:wiki-business", "folder:wiki-places", "folder:wiki-people",
-      "folder:wiki-people-organizations", "folder:wiki-projects", "folder:wiki-topics", "person:me", "settings:main",
+      "folder:notes-inbox",
+      "folder:wiki-business",
+      "folder:wiki-places",
+      "folder:wiki-people",
+      "folder:wiki-people-organizations",
+      "folder:wiki-projects",
+      "folder:wiki-topics",
+      "person:me",
+      "settings:main",
     ]);
-    expect(seed.recs[0]).toMatchObject({ title: "Vault", parent: null, role: "inbox", locked: true, tree: "notes" });
+    expect(seed.recs[0]).toMatchObject({
+      title: "Vault",
+      parent: null,
+      role: "inbox",
+      locked: true,
+      tree: "notes",
+    });
     expect(seed.recs[4]).toMatchObject({ parent: "folder:wiki-people", role: "orgs" });
     expect(seed.meta).toEqual({ schemaVersion: 4, seedVersion: 0, rev: 0, origin: "baseline", writes: 0 });
     expect(seed.prefs).toEqual({});
@@ -71,16 +99,42 @@ describe("checkVault refusals", () => {
 
   it.each([
     ["an empty item title", note("note:a", { title: "" }), /^Invalid record: title: /],
-    ["a done task without done", note("note:a", { task: { status: "done", done: null } }), /status done must match done/],
-    ["an unknown type", { ...note("note:a"), id: "gizmo:a", type: "gizmo" }, /^Invalid record: unknown type gizmo$/],
+    [
+      "a done task without done",
+      note("note:a", { task: { status: "done", done: null } }),
+      /status done must match done/,
+    ],
+    [
+      "an unknown type",
+      { ...note("note:a"), id: "gizmo:a", type: "gizmo" },
+      /^Invalid record: unknown type gizmo$/,
+    ],
     ["a type that is not the id prefix", { ...note("note:a"), id: "folder:a" }, /^Invalid record: type: /],
-    ["a bad folder", { ...note("folder:x"), type: "folder", body: undefined, tree: "notes", parent: null, dir: "", locked: false }, /^Invalid record: dir: /],
+    [
+      "a bad folder",
+      {
+        ...note("folder:x"),
+        type: "folder",
+        body: undefined,
+        tree: "notes",
+        parent: null,
+        dir: "",
+        locked: false,
+      },
+      /^Invalid record: dir: /,
+    ],
   ])("%s is refused with the schema issues", (_name, rec, message) => {
     expect(() => checkVault(withRecs(rec as VaultRecord))).toThrow(message);
   });
 
   it("shows at most three issues joined by '; '", () => {
-    const rec = { ...note("note:a"), title: "", created: "x", updated: "y", createdBy: 1 } as unknown as VaultRecord;
+    const rec = {
+      ...note("note:a"),
+      title: "",
+      created: "x",
+      updated: "y",
+      createdBy: 1,
+    } as unknown as VaultRecord;
     let message = "";
     try {
       checkVault(withRecs(rec));
@@ -109,7 +163,10 @@ describe("checkVault refusals", () => {
 describe("check hooks", () => {
   it("run in the documented order and only where they apply", () => {
     const calls: string[] = [];
-    const log = (name: string) => (...args: unknown[]) => void calls.push(`${name}:${(args.at(-1) as VaultRecord)?.id ?? ""}`);
+    const log =
+      (name: string) =>
+      (...args: unknown[]) =>
+        void calls.push(`${name}:${(args.at(-1) as VaultRecord)?.id ?? ""}`);
     unregister.push(
       registerVaultCheck("reviewMark", (r) => void calls.push(`reviewMark:${r.id}`)),
       registerVaultCheck("folderOrder", (r) => void calls.push(`folderOrder:${r.id}`)),
@@ -120,36 +177,60 @@ describe("check hooks", () => {
       registerVaultCheck("financeCross", (recs) => void calls.push(`cross:${recs.length}`)),
       registerVaultCheck("notebook", () => void calls.push("notebook")),
     );
-    const withProps = note("note:p", { body: { folder: "folder:notes-inbox", properties: [prop("vanta-product-details"), prop("vanta-money-schedule")] } });
-    checkVault({ ...withRecs(withProps), notebook: { attachments: [], history: [], templates: [], views: [] } });
+    const withProps = note("note:p", {
+      body: {
+        folder: "folder:notes-inbox",
+        properties: [prop("vanta-product-details"), prop("vanta-money-schedule")],
+      },
+    });
+    checkVault({
+      ...withRecs(withProps),
+      notebook: { attachments: [], history: [], templates: [], views: [] },
+    });
     const forNote = calls.filter((c) => c.endsWith(":note:p"));
-    expect(forNote).toEqual(["reviewMark:note:p", "folderOrder:note:p", "props:note:p", "details:note:p", "schedule:note:p"]);
+    expect(forNote).toEqual([
+      "reviewMark:note:p",
+      "folderOrder:note:p",
+      "props:note:p",
+      "details:note:p",
+      "schedule:note:p",
+    ]);
     expect(calls.slice(-2)).toEqual(["cross:10", "notebook"]);
   });
 
   it("refuses finance data together with details or a schedule", () => {
     for (const other of ["vanta-product-details", "vanta-money-schedule"]) {
-      const rec = note("note:f", { body: { folder: "folder:notes-inbox", properties: [prop("vanta-money-finance"), prop(other)] } });
+      const rec = note("note:f", {
+        body: { folder: "folder:notes-inbox", properties: [prop("vanta-money-finance"), prop(other)] },
+      });
       expect(() => checkVault(withRecs(rec))).toThrow(/^Finance settings cannot also be transactions$/);
     }
   });
 
   it("stops at the first failing hook with its message", () => {
-    unregister.push(registerVaultCheck("recordDetails", () => {
-      throw new Error("Invalid amount");
-    }));
-    const rec = note("note:d", { body: { folder: "folder:notes-inbox", properties: [prop("vanta-product-details")] } });
+    unregister.push(
+      registerVaultCheck("recordDetails", () => {
+        throw new Error("Invalid amount");
+      }),
+    );
+    const rec = note("note:d", {
+      body: { folder: "folder:notes-inbox", properties: [prop("vanta-product-details")] },
+    });
     expect(() => checkVault(withRecs(rec))).toThrow(/^Invalid amount$/);
   });
 
   it("re-checks shared record objects after a check was added, so the verdict matches a full check", () => {
-    const rec = note("note:d", { body: { folder: "folder:notes-inbox", properties: [prop("vanta-product-details")] } });
+    const rec = note("note:d", {
+      body: { folder: "folder:notes-inbox", properties: [prop("vanta-product-details")] },
+    });
     const content = withRecs(rec);
     checkVault(content);
     checkVault(content); // second run reuses the verdicts
-    unregister.push(registerVaultCheck("recordDetails", () => {
-      throw new Error("Invalid amount");
-    }));
+    unregister.push(
+      registerVaultCheck("recordDetails", () => {
+        throw new Error("Invalid amount");
+      }),
+    );
     expect(() => checkVault(content)).toThrow(/^Invalid amount$/);
   });
 
@@ -180,8 +261,23 @@ describe("openVault", () => {
   it("applies the notes-folder fix", () => {
     const seed = seedVault();
     const inbox = { ...seed.recs[0]!, title: "Inbox" };
-    const daily = { ...inbox, id: "folder:notes-daily", slug: "notes-daily", title: "Daily", dir: "daily", role: "daily", locked: true };
-    const ideas = { ...inbox, id: "folder:notes-ideas", slug: "notes-ideas", title: "Ideas", dir: "ideas", locked: false };
+    const daily = {
+      ...inbox,
+      id: "folder:notes-daily",
+      slug: "notes-daily",
+      title: "Daily",
+      dir: "daily",
+      role: "daily",
+      locked: true,
+    };
+    const ideas = {
+      ...inbox,
+      id: "folder:notes-ideas",
+      slug: "notes-ideas",
+      title: "Ideas",
+      dir: "ideas",
+      locked: false,
+    };
     delete (ideas as Record<string, unknown>).role;
     const opened = openVault({ ...seed, recs: [inbox, daily, ideas, ...seed.recs.slice(1)] }, "money");
     const byId = new Map(opened.recs.map((r) => [r.id, r]));
@@ -194,12 +290,27 @@ describe("openVault", () => {
 
   it("converts a legacy document", () => {
     const updated = new Date(2025, 4, 6, 7, 8, 9).getTime();
-    const opened = openVault({ items: [{ id: "42", title: "Čaj & Piškoti", updated }, { id: "7", title: "" }] }, "money");
+    const opened = openVault(
+      {
+        items: [
+          { id: "42", title: "Čaj & Piškoti", updated },
+          { id: "7", title: "" },
+        ],
+      },
+      "money",
+    );
     expect(opened.version).toBe(2);
     const items = opened.recs.filter((r) => r.type === "item");
     expect(items[0]).toMatchObject({
-      id: "item:42", slug: "caj-piskoti-42", title: "Čaj & Piškoti", created: "2025-05-06T07:08:09", updated: "2025-05-06T07:08:09",
-      createdBy: "manual", updatedBy: "manual", aliases: [], archived: null,
+      id: "item:42",
+      slug: "caj-piskoti-42",
+      title: "Čaj & Piškoti",
+      created: "2025-05-06T07:08:09",
+      updated: "2025-05-06T07:08:09",
+      createdBy: "manual",
+      updatedBy: "manual",
+      aliases: [],
+      archived: null,
     });
     expect(items[0]!.body).toBeUndefined();
     expect(items[1]).toMatchObject({ id: "item:7", slug: "item-7", title: "Untitled" });

@@ -18,7 +18,8 @@ export const DETAILS_PROP = "vanta-product-details";
 export const FINANCE_PROP = "vanta-money-finance";
 export const SCHEDULE_PROP = "vanta-money-schedule";
 
-const isObj = (v: unknown): v is Record<string, unknown> => typeof v === "object" && v !== null && !Array.isArray(v);
+const isObj = (v: unknown): v is Record<string, unknown> =>
+  typeof v === "object" && v !== null && !Array.isArray(v);
 
 // Record objects that passed the per-record stage, valid while the set of checks is unchanged.
 // The hooks depend only on the record, so a shared (never mutated) object needs no second look.
@@ -82,7 +83,13 @@ export function checkVault(content: unknown, options: CheckOptions = {}): VaultS
   }
   const seen = new Set<string>();
   for (const rec of recs) {
-    if (!isObj(rec) || typeof rec.id !== "string" || seen.has(rec.id) || typeof rec.type !== "string" || typeof rec.slug !== "string") {
+    if (
+      !isObj(rec) ||
+      typeof rec.id !== "string" ||
+      seen.has(rec.id) ||
+      typeof rec.type !== "string" ||
+      typeof rec.slug !== "string"
+    ) {
       throw new Error("Invalid record");
     }
     seen.add(rec.id);
@@ -115,5 +122,7 @@ export function checkVault(content: unknown, options: CheckOptions = {}): VaultS
   const rev = typeof content.meta.rev === "number" ? content.meta.rev : 0;
   const pairs = content.bodies as [string, string][];
   const previous = options.previous;
-  return previous ? makeStateFrom(recs as VaultRecord[], pairs, rev, previous) : makeState(recs as VaultRecord[], pairs, rev);
+  return previous
+    ? makeStateFrom(recs as VaultRecord[], pairs, rev, previous)
+    : makeState(recs as VaultRecord[], pairs, rev);
 }

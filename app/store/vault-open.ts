@@ -7,18 +7,25 @@ import { slugify } from "./text";
 import type { Prefs, VaultContent, VaultRecord } from "./types";
 import { checkVault } from "./vault-check";
 
-const isObj = (v: unknown): v is Record<string, unknown> => typeof v === "object" && v !== null && !Array.isArray(v);
+const isObj = (v: unknown): v is Record<string, unknown> =>
+  typeof v === "object" && v !== null && !Array.isArray(v);
 
 /** Drops `recent` unless it is at most 100 strings, and `usage` unless all its values are finite numbers. */
 export function sanitizePrefs(prefs: Prefs): Prefs {
   let out = prefs;
   const recent = prefs.recent;
-  if (recent !== undefined && !(Array.isArray(recent) && recent.length <= 100 && recent.every((v) => typeof v === "string"))) {
+  if (
+    recent !== undefined &&
+    !(Array.isArray(recent) && recent.length <= 100 && recent.every((v) => typeof v === "string"))
+  ) {
     out = { ...out };
     delete out.recent;
   }
   const usage = prefs.usage;
-  if (usage !== undefined && !(isObj(usage) && Object.values(usage).every((v) => typeof v === "number" && Number.isFinite(v)))) {
+  if (
+    usage !== undefined &&
+    !(isObj(usage) && Object.values(usage).every((v) => typeof v === "number" && Number.isFinite(v)))
+  ) {
     if (out === prefs) out = { ...out };
     delete out.usage;
   }

@@ -72,7 +72,9 @@ const hasFormerIds = (rec: VaultRecord | null) => !!rec && Array.isArray(rec.ids
 export function formerIdMap(state: VaultState): ReadonlyMap<string, string> {
   return derivedIncremental(state, "formerIds", buildFormerIds, (prev, changes, s) =>
     // Only a change that involves former ids can change the map; those are rare.
-    changes.some((c) => c.kind === "rec" && (hasFormerIds(c.before) || hasFormerIds(c.after))) ? buildFormerIds(s) : prev,
+    changes.some((c) => c.kind === "rec" && (hasFormerIds(c.before) || hasFormerIds(c.after)))
+      ? buildFormerIds(s)
+      : prev,
   );
 }
 
@@ -94,7 +96,8 @@ export function slugIndex(state: VaultState): LayeredMap<string, number> {
     "slugIndex",
     (s) => {
       const out = new Map<string, number>();
-      for (const rec of s.recs.values()) for (const key of slugsOf(rec)) out.set(key, (out.get(key) ?? 0) + 1);
+      for (const rec of s.recs.values())
+        for (const key of slugsOf(rec)) out.set(key, (out.get(key) ?? 0) + 1);
       return LayeredMap.from(out);
     },
     (prev, changes: readonly Change[]) => {
@@ -155,7 +158,8 @@ export function inboundLinks(state: VaultState): ReadonlyMap<string, readonly st
     };
     for (const rec of itemsWithFacet(s, "links")) {
       const links = rec.links!;
-      for (const key of ["people", "about"] as const) if (Array.isArray(links[key])) for (const t of links[key]!) add(t, rec.id);
+      for (const key of ["people", "about"] as const)
+        if (Array.isArray(links[key])) for (const t of links[key]!) add(t, rec.id);
       add(links.project, rec.id);
       add(links.place, rec.id);
     }

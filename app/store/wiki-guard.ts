@@ -24,11 +24,13 @@ export function checkWikiGuard(changes: readonly Change[], actor: Actor, lookup:
   }
   for (const c of changes) {
     if (c.kind === "rec") {
-      if (touchesWiki(c.before, c.after, createdOrDeleted.has(c.id), lookup)) throw new OpError("forbidden", MESSAGE);
+      if (touchesWiki(c.before, c.after, createdOrDeleted.has(c.id), lookup))
+        throw new OpError("forbidden", MESSAGE);
     } else {
       const type = lookup.typeOf(c.id);
       if (type === "topic") throw new OpError("forbidden", MESSAGE);
-      if (type && PAGE_OWNERS.has(type) && !createdOrDeleted.has(c.id)) throw new OpError("forbidden", MESSAGE);
+      if (type && PAGE_OWNERS.has(type) && !createdOrDeleted.has(c.id))
+        throw new OpError("forbidden", MESSAGE);
     }
   }
 }
@@ -41,8 +43,18 @@ function touchesWiki(
 ): boolean {
   const rec = (after ?? before)!;
   if (before?.type === "topic" || after?.type === "topic") return true;
-  if ((before?.type === "folder" && before.tree === "wiki") || (after?.type === "folder" && after.tree === "wiki")) return true;
-  if (PAGE_OWNERS.has(rec.type) && !ownerCreatedOrDeleted && before && after && before.seeded !== after.seeded) {
+  if (
+    (before?.type === "folder" && before.tree === "wiki") ||
+    (after?.type === "folder" && after.tree === "wiki")
+  )
+    return true;
+  if (
+    PAGE_OWNERS.has(rec.type) &&
+    !ownerCreatedOrDeleted &&
+    before &&
+    after &&
+    before.seeded !== after.seeded
+  ) {
     // The seeded marker counts as wiki content only on a page that has a body.
     return lookup.hasBody(rec.id);
   }

@@ -40,7 +40,11 @@ export function ConfirmDialog({
         <button ref={cancelButton} type="button" className="button" onClick={onCancel}>
           {cancelLabel}
         </button>
-        <button type="button" className={danger ? "button button-danger" : "button button-primary"} onClick={onConfirm}>
+        <button
+          type="button"
+          className={danger ? "button button-danger" : "button button-primary"}
+          onClick={onConfirm}
+        >
           {confirmLabel}
         </button>
       </div>

@@ -16,7 +16,14 @@ function renderConfirm(props: Partial<Parameters<typeof ConfirmDialog>[0]> = {})
   render(
     <OverlayProvider>
       <button type="button">Behind</button>
-      <ConfirmDialog title="Delete transaction" message="This cannot be undone." confirmLabel="Delete" onConfirm={onConfirm} onCancel={onCancel} {...props} />
+      <ConfirmDialog
+        title="Delete transaction"
+        message="This cannot be undone."
+        confirmLabel="Delete"
+        onConfirm={onConfirm}
+        onCancel={onCancel}
+        {...props}
+      />
     </OverlayProvider>,
   );
   return { onConfirm, onCancel, user: userEvent.setup() };
@@ -46,7 +53,11 @@ describe("confirm dialog", () => {
 
   it.each([
     ["Escape", (user: ReturnType<typeof userEvent.setup>) => user.keyboard("{Escape}")],
-    ["the Cancel button", (user: ReturnType<typeof userEvent.setup>) => user.click(screen.getByRole("button", { name: "Cancel" }))],
+    [
+      "the Cancel button",
+      (user: ReturnType<typeof userEvent.setup>) =>
+        user.click(screen.getByRole("button", { name: "Cancel" })),
+    ],
     ["a press on the backdrop", async () => void fireEvent.mouseDown(screen.getByTestId("dialog-backdrop"))],
   ])("cancels on %s", async (_name, act) => {
     const { onCancel, onConfirm, user } = renderConfirm();

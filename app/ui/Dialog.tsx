@@ -98,7 +98,11 @@ export function Dialog({
   };
 
   return createPortal(
-    <div className="layer layer-dialog dialog-backdrop" onMouseDown={onBackdrop} data-testid="dialog-backdrop">
+    <div
+      className="layer layer-dialog dialog-backdrop"
+      onMouseDown={onBackdrop}
+      data-testid="dialog-backdrop"
+    >
       <div
         {...attributes}
         ref={panel}
@@ -107,7 +111,9 @@ export function Dialog({
         aria-labelledby={titleId}
         aria-describedby={describedBy}
         tabIndex={-1}
-        className={["dialog", tone === "danger" ? "dialog-danger" : "", className ?? ""].filter(Boolean).join(" ")}
+        className={["dialog", tone === "danger" ? "dialog-danger" : "", className ?? ""]
+          .filter(Boolean)
+          .join(" ")}
         onKeyDown={onKeyDown}
       >
         <h2 id={titleId} className="dialog-title">

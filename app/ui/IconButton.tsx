@@ -18,7 +18,20 @@ const HOVER_DELAY_MS = 450;
 
 /** An icon button whose tooltip is a real overlay (rank "tooltip"): Escape hides it first. */
 export const IconButton = forwardRef<HTMLButtonElement, IconButtonProps>(function IconButton(
-  { icon, label, tooltip, pressed, size = 16, showLabel = false, className, onMouseEnter, onMouseLeave, onFocus, onBlur, ...rest },
+  {
+    icon,
+    label,
+    tooltip,
+    pressed,
+    size = 16,
+    showLabel = false,
+    className,
+    onMouseEnter,
+    onMouseLeave,
+    onFocus,
+    onBlur,
+    ...rest
+  },
   ref,
 ) {
   const tipId = useId();
@@ -37,7 +50,9 @@ export const IconButton = forwardRef<HTMLButtonElement, IconButtonProps>(functio
         {...rest}
         ref={ref}
         type={rest.type ?? "button"}
-        className={["icon-button", showLabel ? "icon-button-labelled" : "", className ?? ""].filter(Boolean).join(" ")}
+        className={["icon-button", showLabel ? "icon-button-labelled" : "", className ?? ""]
+          .filter(Boolean)
+          .join(" ")}
         aria-label={showLabel ? undefined : label}
         aria-pressed={pressed}
         aria-describedby={shown && tip !== label ? tipId : undefined}

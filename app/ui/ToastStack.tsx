@@ -44,7 +44,15 @@ function emphasised(text: string, name: string | undefined): ReactNode {
 }
 
 /** Renders the toast queue. Timing lives in the queue; this only reports hover and focus. */
-export function ToastStack({ toasts, canUndo, onUndo, onClose, onPause, onResume, undoShortcut }: ToastStackProps) {
+export function ToastStack({
+  toasts,
+  canUndo,
+  onUndo,
+  onClose,
+  onPause,
+  onResume,
+  undoShortcut,
+}: ToastStackProps) {
   return (
     <section className="layer layer-tooltip toast-stack" aria-label="Notifications">
       <ol className="toast-list">
@@ -58,7 +66,8 @@ export function ToastStack({ toasts, canUndo, onUndo, onClose, onPause, onResume
             onFocus={() => onPause(toast.id, "focus")}
             onBlur={(event) => {
               // Moving between the toast's own buttons keeps it paused.
-              if (!event.currentTarget.contains(event.relatedTarget as Node | null)) onResume(toast.id, "focus");
+              if (!event.currentTarget.contains(event.relatedTarget as Node | null))
+                onResume(toast.id, "focus");
             }}
           >
             {toast.tone === "error" ? <Icon name="alert" className="toast-icon" /> : null}
@@ -79,7 +88,12 @@ export function ToastStack({ toasts, canUndo, onUndo, onClose, onPause, onResume
                 {toast.action.label}
               </button>
             ) : null}
-            <button type="button" className="toast-close" aria-label="Dismiss notification" onClick={() => onClose(toast.id)}>
+            <button
+              type="button"
+              className="toast-close"
+              aria-label="Dismiss notification"
+              onClick={() => onClose(toast.id)}
+            >
               <Icon name="close" size={14} />
             </button>
           </li>

@@ -3,7 +3,16 @@ import { OVERLAY_RANKS, OverlayStack } from "./overlay-stack";
 
 describe("overlay stack", () => {
   it("keeps the fixed ranks", () => {
-    expect(OVERLAY_RANKS).toEqual({ banner: 0, sheet: 10, lifted: 20, palette: 30, dialog: 40, picker: 50, menu: 60, tooltip: 70 });
+    expect(OVERLAY_RANKS).toEqual({
+      banner: 0,
+      sheet: 10,
+      lifted: 20,
+      palette: 30,
+      dialog: 40,
+      picker: 50,
+      menu: 60,
+      tooltip: 70,
+    });
   });
 
   it("Escape closes the highest rank first, whatever the opening order, and the latest among equals", () => {

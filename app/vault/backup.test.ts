@@ -29,7 +29,9 @@ function nodeOpen(text: string, passphrase: string): unknown {
   const decipher = createDecipheriv("aes-256-gcm", key, Buffer.from(env.iv!, "base64"));
   decipher.setAAD(Buffer.from(`vanta:v1:${env.app}:PBKDF2-SHA256:600000:${env.salt}`, "utf8"));
   decipher.setAuthTag(data.subarray(data.length - 16));
-  return JSON.parse(Buffer.concat([decipher.update(data.subarray(0, data.length - 16)), decipher.final()]).toString("utf8"));
+  return JSON.parse(
+    Buffer.concat([decipher.update(data.subarray(0, data.length - 16)), decipher.final()]).toString("utf8"),
+  );
 }
 
 interface Harness {
@@ -42,7 +44,11 @@ interface Harness {
   prompt: { answer: string | null };
 }
 
-async function harness(options: { protectedVault: boolean; unlocked?: boolean; empty?: boolean }): Promise<Harness> {
+async function harness(options: {
+  protectedVault: boolean;
+  unlocked?: boolean;
+  empty?: boolean;
+}): Promise<Harness> {
   const storage = memoryStorage();
   const vault = new VaultStore({ storage, kind: "money", crypto: fast, locks: null });
   if (!options.empty) {
@@ -85,7 +91,11 @@ async function harness(options: { protectedVault: boolean; unlocked?: boolean; e
   return { ctx, storage, vault, downloads, status, events, prompt };
 }
 
-async function backupFile(doc: unknown, passphrase: string, edit?: (env: Record<string, unknown>) => Record<string, unknown>) {
+async function backupFile(
+  doc: unknown,
+  passphrase: string,
+  edit?: (env: Record<string, unknown>) => Record<string, unknown>,
+) {
   const { key, salt } = await newVaultKey(passphrase, fast);
   let env: Record<string, unknown> = { ...(await sealVault(doc, key, salt, "money")) };
   if (edit) env = edit(env);
@@ -171,7 +181,13 @@ describe("restore", () => {
     expect(h.storage.deviceAccess).toBeNull();
     expect(h.downloads.map((d) => d.text)).toEqual([old]);
     expect(h.events.filter((e) => !e.startsWith("refresh"))).toEqual([
-      "openings", "flushPeers", "flush", "flush", "exists", "session.lock", "lock",
+      "openings",
+      "flushPeers",
+      "flush",
+      "flush",
+      "exists",
+      "session.lock",
+      "lock",
     ]);
     expect(h.status.at(-1)).toBe("Backup restored. Unlock with its passphrase.");
   });
@@ -194,7 +210,11 @@ describe("restore", () => {
     expect(h.downloads).toEqual([]);
   });
 
-  const failures: [string, (h: Harness) => void, { passphrase?: string; edit?: (e: Record<string, unknown>) => Record<string, unknown> }][] = [
+  const failures: [
+    string,
+    (h: Harness) => void,
+    { passphrase?: string; edit?: (e: Record<string, unknown>) => Record<string, unknown> },
+  ][] = [
     ["a wrong passphrase", () => undefined, { passphrase: "the wrong passphrase" }],
     ["another edition's file", () => undefined, { edit: (e) => ({ ...e, app: "notes" }) }],
     ["a stored vault that this window has not unlocked", () => undefined, {}],
@@ -211,7 +231,9 @@ describe("restore", () => {
     arrange(h);
     const before = { current: h.storage.current, deviceAccess: h.storage.deviceAccess };
     const { file } = await backupFile(seedVault(), BACKUP_PASS, opts.edit);
-    const error = await restoreBackup(h.ctx, { file, passphrase: opts.passphrase ?? BACKUP_PASS }).catch((e: Error) => e);
+    const error = await restoreBackup(h.ctx, { file, passphrase: opts.passphrase ?? BACKUP_PASS }).catch(
+      (e: Error) => e,
+    );
     expect(error).toBeInstanceOf(Error);
     expect((error as Error).message).toBe(RESTORE_FAILED);
     expect({ current: h.storage.current, deviceAccess: h.storage.deviceAccess }).toEqual(before);

@@ -15,7 +15,8 @@ export const BACKUP_STARTED = "Backup download started. Check that the file was 
 export const BACKUP_TOO_LARGE = "Backup exceeds 96 MiB";
 export const NOT_UNLOCKED_FOR_RESTORE = "Unlock the current vault before replacing it";
 export const RESTORE_ABORT = "Import could not complete. Return to your draft.";
-export const RESTORE_FAILED = "Restore failed. Check the app, passphrase and backup. Your current vault was kept.";
+export const RESTORE_FAILED =
+  "Restore failed. Check the app, passphrase and backup. Your current vault was kept.";
 export const RESTORED = "Backup restored. Unlock with its passphrase.";
 /** Largest file the restore reads, in bytes (96 MiB). */
 export const MAX_BACKUP_BYTES = MAX_SEALED_CHARS;
@@ -154,7 +155,10 @@ export interface RestoreContext extends BackupContext {
  * Runs a restore. Every failure, whatever its cause, becomes RESTORE_FAILED (the cause
  * kept as `cause`) after the other windows were told to return to their drafts.
  */
-export async function restoreBackup(ctx: RestoreContext, input: { file: BackupFile; passphrase: string }): Promise<void> {
+export async function restoreBackup(
+  ctx: RestoreContext,
+  input: { file: BackupFile; passphrase: string },
+): Promise<void> {
   try {
     const checked = await checkBackupFile(input.file, input.passphrase, ctx.kind, ctx.crypto);
     if (ctx.isUnlocked()) {

@@ -41,16 +41,32 @@ describe("parseEnvelope", () => {
     ["an array", "[1]", "Unsupported backup for this app"],
     ["null", "null", "Unsupported backup for this app"],
     ["an extra note member", envelope({ note: "hi" }), "Unexpected backup fields"],
-    ["a missing iv", (() => { const e = envelope(); delete e.iv; return e; })(), "Unexpected backup fields"],
+    [
+      "a missing iv",
+      (() => {
+        const e = envelope();
+        delete e.iv;
+        return e;
+      })(),
+      "Unexpected backup fields",
+    ],
     ["a salt of 15 bytes", envelope({ salt: b64(15) }), "Invalid encrypted vault"],
     ["an iv of 16 bytes", envelope({ iv: b64(16) }), "Invalid encrypted vault"],
     ["a ciphertext of 15 bytes", envelope({ ciphertext: b64(15) }), "Invalid encrypted vault"],
     ["a salt with a line break", envelope({ salt: b64(8) + "\n" + b64(8) }), "Invalid encrypted vault"],
-    ["a salt with url-safe characters", envelope({ salt: "-_" + b64(16).slice(2) }), "Invalid encrypted vault"],
+    [
+      "a salt with url-safe characters",
+      envelope({ salt: "-_" + b64(16).slice(2) }),
+      "Invalid encrypted vault",
+    ],
     ["an empty iv", envelope({ iv: "" }), "Invalid encrypted vault"],
     ["a numeric ciphertext", envelope({ ciphertext: 12 }), "Invalid encrypted vault"],
     // Order matters: a wrong app wins over extra members and bad base64.
-    ["wrong app and extra member", envelope({ app: "x", extra: 1, salt: "!" }), "Unsupported backup for this app"],
+    [
+      "wrong app and extra member",
+      envelope({ app: "x", extra: 1, salt: "!" }),
+      "Unsupported backup for this app",
+    ],
     ["extra member and bad base64", envelope({ extra: 1, salt: "!" }), "Unexpected backup fields"],
   ])("refuses %s", (_name, doc, message) => {
     const text = typeof doc === "string" ? doc : JSON.stringify(doc);
@@ -70,7 +86,15 @@ describe("parseEnvelope", () => {
   it("serialises compact JSON with the members in their fixed order", () => {
     const e = parseEnvelope(JSON.stringify(envelope()), "money") as Envelope;
     const text = serialiseEnvelope(e);
-    expect(Object.keys(JSON.parse(text))).toEqual(["version", "app", "kdf", "iterations", "salt", "iv", "ciphertext"]);
+    expect(Object.keys(JSON.parse(text))).toEqual([
+      "version",
+      "app",
+      "kdf",
+      "iterations",
+      "salt",
+      "iv",
+      "ciphertext",
+    ]);
     expect(text).not.toMatch(/\s/);
   });
 });

@@ -1,6 +1,12 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { seedVault } from "../store/seed";
-import { acceptableBootstrap, connectHandover, handOver, receiveNoteWindow, type Bootstrap } from "./handover";
+import {
+  acceptableBootstrap,
+  connectHandover,
+  handOver,
+  receiveNoteWindow,
+  type Bootstrap,
+} from "./handover";
 import { FakeBus, FakeClock, fakePlatform } from "./session-fakes";
 import { memoryStorage } from "./vault-memory";
 import { newVaultKey } from "./vault-crypto";
@@ -17,7 +23,10 @@ beforeEach(() => {
 });
 
 async function key(extractable = false, name = "AES-GCM"): Promise<CryptoKey> {
-  return crypto.subtle.generateKey({ name, length: 256 } as AesKeyGenParams, extractable, ["encrypt", "decrypt"]) as Promise<CryptoKey>;
+  return crypto.subtle.generateKey({ name, length: 256 } as AesKeyGenParams, extractable, [
+    "encrypt",
+    "decrypt",
+  ]) as Promise<CryptoKey>;
 }
 
 describe("bootstrap", () => {
@@ -34,7 +43,13 @@ describe("bootstrap", () => {
 
 describe("opener side", () => {
   it("welcomes the first hello only and resolves with the new window's client", async () => {
-    const bootstrap = { cohort: COHORT, key: "k", salt: "s", note: "note:a", members: [COHORT] } as unknown as Bootstrap;
+    const bootstrap = {
+      cohort: COHORT,
+      key: "k",
+      salt: "s",
+      note: "note:a",
+      members: [COHORT],
+    } as unknown as Bootstrap;
     let token = "";
     const opening = handOver(bootstrap, {
       hasLocks: true,
@@ -71,7 +86,11 @@ describe("opener side", () => {
     await expect(handOver({} as Bootstrap, { hasLocks: false })).rejects.toThrow(
       "This system cannot coordinate note windows.",
     );
-    const opening = handOver({} as Bootstrap, { hasLocks: true, platform: fakePlatform(bus, clock), openWindow: async () => undefined });
+    const opening = handOver({} as Bootstrap, {
+      hasLocks: true,
+      platform: fakePlatform(bus, clock),
+      openWindow: async () => undefined,
+    });
     const seen = opening.catch((e: Error) => e.message);
     await bus.flush();
     clock.advance(15_000);
@@ -82,7 +101,11 @@ describe("opener side", () => {
     let token = "";
     // A function cannot be cloned: posting the welcome throws like an uncloneable key would.
     const bootstrap = { cohort: COHORT, key: () => undefined } as unknown as Bootstrap;
-    const opening = handOver(bootstrap, { hasLocks: true, platform: fakePlatform(bus, clock), openWindow: async (t) => void (token = t) });
+    const opening = handOver(bootstrap, {
+      hasLocks: true,
+      platform: fakePlatform(bus, clock),
+      openWindow: async (t) => void (token = t),
+    });
     const seen = opening.catch((e: Error) => e.message);
     await bus.flush();
     const link = connectHandover(token, { platform: fakePlatform(bus, clock) });
@@ -117,7 +140,16 @@ describe("new window side", () => {
       const opener = bus.open(`vanta-money-window-${TOKEN}`);
       opener.onmessage = (event) => {
         if ((event.data as { type: string }).type === "hello") {
-          opener.postMessage({ type: "welcome", bootstrap: { cohort: COHORT, key: made.key, salt: made.salt, note: "note:x", members: [COHORT, "bad"] } });
+          opener.postMessage({
+            type: "welcome",
+            bootstrap: {
+              cohort: COHORT,
+              key: made.key,
+              salt: made.salt,
+              note: "note:x",
+              members: [COHORT, "bad"],
+            },
+          });
         }
       };
       const accepted: unknown[] = [];
@@ -131,7 +163,10 @@ describe("new window side", () => {
           return "22222222-2222-4333-8444-555555555555";
         },
       });
-      const settled = done.then(() => "ok", (e: Error) => e.message);
+      const settled = done.then(
+        () => "ok",
+        (e: Error) => e.message,
+      );
       await bus.flush();
       const outcome = await settled;
       await bus.flush();
@@ -141,7 +176,12 @@ describe("new window side", () => {
     const good = await run(() => true);
     expect(good.outcome).toBe("ok");
     expect(good.vault.key).not.toBeNull();
-    expect(good.accepted[0]).toMatchObject({ note: "note:x", cohort: COHORT, members: [COHORT], protected: false });
+    expect(good.accepted[0]).toMatchObject({
+      note: "note:x",
+      cohort: COHORT,
+      members: [COHORT],
+      protected: false,
+    });
     expect(bus.sent("ready")).toEqual([{ type: "ready", client: "22222222-2222-4333-8444-555555555555" }]);
     const late = await run(() => false);
     expect(late.outcome).toBe("This window locked before it finished opening");

@@ -81,7 +81,9 @@ export async function handOver(bootstrap: Bootstrap, options: HandOverOptions = 
         }
       };
     });
-    const opening = Promise.resolve().then(() => (options.openWindow ?? ((t: string) => openNoteWindow(t)))(token));
+    const opening = Promise.resolve().then(() =>
+      (options.openWindow ?? ((t: string) => openNoteWindow(t)))(token),
+    );
     opening.catch(() => undefined);
     // The window request's own failure (e.g. the host's window limit) ends the opening at once.
     await Promise.race([result, opening.then(() => result)]);
@@ -94,7 +96,10 @@ export async function handOver(bootstrap: Bootstrap, options: HandOverOptions = 
 }
 
 /** A welcome is taken only with a session id and a usable, non-extractable AES-GCM key. */
-export function acceptableBootstrap(value: unknown, isKey: (v: unknown) => boolean = isVaultKey): value is Bootstrap {
+export function acceptableBootstrap(
+  value: unknown,
+  isKey: (v: unknown) => boolean = isVaultKey,
+): value is Bootstrap {
   if (typeof value !== "object" || value === null) return false;
   const b = value as Partial<Bootstrap>;
   return isId(b.cohort) && isKey(b.key);
@@ -113,7 +118,11 @@ export function connectHandover(
   options: { kind?: string; platform?: SessionPlatform; isKey?: (v: unknown) => boolean } = {},
 ): HandoverLink {
   if (!isId(token)) {
-    return { bootstrap: Promise.reject(new Error(INVALID_NOTE_WINDOW)), ready: () => undefined, close: () => undefined };
+    return {
+      bootstrap: Promise.reject(new Error(INVALID_NOTE_WINDOW)),
+      ready: () => undefined,
+      close: () => undefined,
+    };
   }
   const platform = options.platform ?? browserPlatform();
   const channel: ChannelLike = platform.channel(handoverChannelName(options.kind ?? "money", token));

@@ -37,7 +37,9 @@ describe("ids", () => {
   ])("%s is an id: %s", (value, ok) => expect(isId(value)).toBe(ok));
 
   it("refuses a session id that is not a lower-case UUID", () => {
-    expect(() => new WindowSession("ABC", options(), fakePlatform(bus, clock))).toThrow("Invalid window session");
+    expect(() => new WindowSession("ABC", options(), fakePlatform(bus, clock))).toThrow(
+      "Invalid window session",
+    );
   });
 });
 

@@ -67,15 +67,7 @@ export interface SessionOptions {
 }
 
 export type SessionMessageType =
-  | "hello"
-  | "heartbeat"
-  | "bye"
-  | "changed"
-  | "prepare"
-  | "prepared"
-  | "refused"
-  | "lock"
-  | "abort";
+  "hello" | "heartbeat" | "bye" | "changed" | "prepare" | "prepared" | "refused" | "lock" | "abort";
 
 interface Round {
   left: Set<string>;
@@ -87,7 +79,11 @@ interface Round {
 /** The failure's message, or its text form. */
 export function errorText(error: unknown): string {
   if (error instanceof Error) return error.message;
-  if (typeof error === "object" && error !== null && typeof (error as { message?: unknown }).message === "string") {
+  if (
+    typeof error === "object" &&
+    error !== null &&
+    typeof (error as { message?: unknown }).message === "string"
+  ) {
     return (error as { message: string }).message;
   }
   return String(error);
@@ -243,7 +239,8 @@ export class WindowSession {
         const round = typeof message.request === "string" ? this.pending.get(message.request) : undefined;
         if (!round) break;
         if (message.type === "refused") {
-          const text = typeof message.error === "string" && message.error !== "" ? message.error : PEER_REFUSED;
+          const text =
+            typeof message.error === "string" && message.error !== "" ? message.error : PEER_REFUSED;
           round.fail(new Error(text));
         } else {
           round.left.delete(sender);

@@ -1,13 +1,31 @@
 import { describe, expect, it } from "vitest";
 import { createCipheriv, createDecipheriv, pbkdf2Sync } from "node:crypto";
 import { parseEnvelope, serialiseEnvelope } from "./envelope";
-import { checkContent, deriveVaultKey, newVaultKey, randomPassphrase, sealVault, unsealVault } from "./vault-crypto";
+import {
+  checkContent,
+  deriveVaultKey,
+  newVaultKey,
+  randomPassphrase,
+  sealVault,
+  unsealVault,
+} from "./vault-crypto";
 
 // Few iterations keep the tests quick; the product always derives with 600000.
 const fast = { iterations: 1000 };
 const legacy = {
   version: 1,
-  items: [{ id: "a", done: false, title: "Rent", body: "", date: "", end: "", folder: "", updated: "2024-01-02T10:00" }],
+  items: [
+    {
+      id: "a",
+      done: false,
+      title: "Rent",
+      body: "",
+      date: "",
+      end: "",
+      folder: "",
+      updated: "2024-01-02T10:00",
+    },
+  ],
 };
 
 describe("keys", () => {
@@ -86,7 +104,9 @@ describe("sealing", () => {
     const { key, salt } = await newVaultKey("correct horse battery", fast);
     await expect(sealVault({ version: 1, items: "x" }, key, salt, "money")).rejects.toThrow("Invalid vault");
     // Seal a bad document past the check, then opening refuses it.
-    const env = await sealVault({ version: 1, items: [{ id: "" }] }, key, salt, "money", { check: () => undefined });
+    const env = await sealVault({ version: 1, items: [{ id: "" }] }, key, salt, "money", {
+      check: () => undefined,
+    });
     await expect(unsealVault(env, key)).rejects.toThrow("Invalid item");
   });
 

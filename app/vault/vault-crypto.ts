@@ -50,13 +50,22 @@ function buffer(bytes: Uint8Array): Uint8Array<ArrayBuffer> {
   return bytes.buffer instanceof ArrayBuffer ? (bytes as Uint8Array<ArrayBuffer>) : new Uint8Array(bytes);
 }
 
-export async function deriveVaultKey(passphrase: string, salt: string, options?: CryptoOptions): Promise<CryptoKey> {
+export async function deriveVaultKey(
+  passphrase: string,
+  salt: string,
+  options?: CryptoOptions,
+): Promise<CryptoKey> {
   const subtle = subtleOf(options);
   const material = await subtle.importKey("raw", new TextEncoder().encode(passphrase), "PBKDF2", false, [
     "deriveKey",
   ]);
   return subtle.deriveKey(
-    { name: "PBKDF2", hash: "SHA-256", salt: buffer(decodeBase64(salt)), iterations: options?.iterations ?? KDF_ITERATIONS },
+    {
+      name: "PBKDF2",
+      hash: "SHA-256",
+      salt: buffer(decodeBase64(salt)),
+      iterations: options?.iterations ?? KDF_ITERATIONS,
+    },
     material,
     { name: "AES-GCM", length: 256 },
     false,
@@ -91,7 +100,8 @@ export async function sealVault(
 ): Promise<Envelope> {
   (options?.check ?? checkContent)(content);
   const plain = new TextEncoder().encode(JSON.stringify(content));
-  if (plain.length > MAX_PLAINTEXT_BYTES) throw new Error("Vault is full. Export a backup before removing items.");
+  if (plain.length > MAX_PLAINTEXT_BYTES)
+    throw new Error("Vault is full. Export a backup before removing items.");
   const iv = randomBytes(IV_BYTES, options);
   const sealed = await subtleOf(options).encrypt(
     { name: "AES-GCM", iv, additionalData: buffer(additionalData(app, salt)) },
@@ -110,7 +120,11 @@ export async function sealVault(
 }
 
 /** Decrypts and checks; a wrong key or any altered byte raises the platform's decryption error. */
-export async function unsealVault(envelope: Envelope, key: CryptoKey, options?: CryptoOptions): Promise<unknown> {
+export async function unsealVault(
+  envelope: Envelope,
+  key: CryptoKey,
+  options?: CryptoOptions,
+): Promise<unknown> {
   const plain = await subtleOf(options).decrypt(
     {
       name: "AES-GCM",

@@ -157,7 +157,11 @@ export function readDeviceAccess(db: IDBDatabase): Promise<DeviceAccess | null> 
   });
 }
 
-export function setDeviceAccess(db: IDBDatabase, expected: string | null, deviceAccess: DeviceAccess | null): Promise<void> {
+export function setDeviceAccess(
+  db: IDBDatabase,
+  expected: string | null,
+  deviceAccess: DeviceAccess | null,
+): Promise<void> {
   return new Promise((resolve, reject) => {
     const tx = transaction(db, "readwrite");
     if (!tx) return reject(new Error(DEVICE_CHANGED_MESSAGE));

@@ -16,7 +16,9 @@ export interface MemoryStorage extends VaultStorage {
   failNextWrite: boolean;
 }
 
-export function memoryStorage(initial: Partial<Pick<MemoryStorage, "current" | "deviceAccess" | "legacy">> = {}): MemoryStorage {
+export function memoryStorage(
+  initial: Partial<Pick<MemoryStorage, "current" | "deviceAccess" | "legacy">> = {},
+): MemoryStorage {
   const storage: MemoryStorage = {
     current: initial.current ?? null,
     deviceAccess: initial.deviceAccess ?? null,

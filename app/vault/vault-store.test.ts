@@ -8,7 +8,18 @@ import { VaultStore } from "./vault-store";
 const fast = { iterations: 1000 };
 const legacyDoc = {
   version: 1,
-  items: [{ id: "a1", done: false, title: "Rent", body: "", date: "", end: "", folder: "", updated: "2024-01-02T10:00:00Z" }],
+  items: [
+    {
+      id: "a1",
+      done: false,
+      title: "Rent",
+      body: "",
+      date: "",
+      end: "",
+      folder: "",
+      updated: "2024-01-02T10:00:00Z",
+    },
+  ],
 };
 
 async function storedVault(doc: unknown = seedVault()) {
@@ -54,7 +65,9 @@ describe("the opened vault", () => {
     await b.open(text, key);
     await a.save({ ...content, prefs: { theme: "dark" } });
     const first = storage.current;
-    await expect(b.save(content)).rejects.toThrow("Another window changed this vault. Lock and unlock to reload it.");
+    await expect(b.save(content)).rejects.toThrow(
+      "Another window changed this vault. Lock and unlock to reload it.",
+    );
     expect(storage.current).toBe(first);
     expect(b.sealed).toBe(text);
   });

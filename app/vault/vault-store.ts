@@ -22,15 +22,37 @@
 //   vault.drop();                         // lock / pagehide
 import type { VaultContent } from "../store/types";
 import { parseEnvelope, serialiseEnvelope } from "./envelope";
-import { newVaultKey, randomPassphrase, sealVault, unsealVault, type CryptoOptions, type VaultKey } from "./vault-crypto";
+import {
+  newVaultKey,
+  randomPassphrase,
+  sealVault,
+  unsealVault,
+  type CryptoOptions,
+  type VaultKey,
+} from "./vault-crypto";
 import { openContent } from "./vault-content";
 import type { DeviceAccess, VaultStorage } from "./vault-db";
 import { checkLegacyVault, isLegacyDocument } from "./vault-legacy";
 
 export { parseEnvelope, serialiseEnvelope, encodeBase64, decodeBase64 } from "./envelope";
 export type { Envelope } from "./envelope";
-export { deriveVaultKey, newVaultKey, sealVault, unsealVault, randomPassphrase, isVaultKey, checkContent } from "./vault-crypto";
-export { openVaultDb, readSealed, writeSealed, readDeviceAccess, setDeviceAccess, indexedDbStorage } from "./vault-db";
+export {
+  deriveVaultKey,
+  newVaultKey,
+  sealVault,
+  unsealVault,
+  randomPassphrase,
+  isVaultKey,
+  checkContent,
+} from "./vault-crypto";
+export {
+  openVaultDb,
+  readSealed,
+  writeSealed,
+  readDeviceAccess,
+  setDeviceAccess,
+  indexedDbStorage,
+} from "./vault-db";
 export type { DeviceAccess, VaultStorage } from "./vault-db";
 
 export const LOCKED_MESSAGE = "Vault is locked";
@@ -174,8 +196,15 @@ export class VaultStore {
    */
   async create(passphrase: string | null, seed: VaultContent): Promise<{ sealed: string } & VaultKey> {
     const made = await newVaultKey(passphrase ?? randomPassphrase(this.cryptoOptions), this.cryptoOptions);
-    const sealed = serialiseEnvelope(await sealVault(seed, made.key, made.salt, this.kind, this.cryptoOptions));
-    await this.storage.writeSealed(null, sealed, null, passphrase === null ? { key: made.key, salt: made.salt } : null);
+    const sealed = serialiseEnvelope(
+      await sealVault(seed, made.key, made.salt, this.kind, this.cryptoOptions),
+    );
+    await this.storage.writeSealed(
+      null,
+      sealed,
+      null,
+      passphrase === null ? { key: made.key, salt: made.salt } : null,
+    );
     return { sealed, ...made };
   }
 
@@ -203,7 +232,8 @@ export class VaultStore {
   async rekey(passphrase: string): Promise<void> {
     if (this.key === null || this.sealed === null) throw new Error(LOCKED_MESSAGE);
     const stored = await this.storage.readSealed();
-    if (stored !== this.sealed) throw new Error("Another window changed this vault. Reopen it and try again.");
+    if (stored !== this.sealed)
+      throw new Error("Another window changed this vault. Reopen it and try again.");
     const made = await newVaultKey(passphrase, this.cryptoOptions);
     const doc = await this.unseal(stored, this.key);
     const next = serialiseEnvelope(await sealVault(doc, made.key, made.salt, this.kind, this.cryptoOptions));
@@ -242,7 +272,9 @@ export class VaultStore {
 }
 
 /** Asks the browser to keep this origin's storage; best-effort, never blocks an unlock. */
-export function requestPersistence(storage: StorageManager | undefined = globalThis.navigator?.storage): void {
+export function requestPersistence(
+  storage: StorageManager | undefined = globalThis.navigator?.storage,
+): void {
   try {
     void storage?.persist?.().catch(() => undefined);
   } catch {

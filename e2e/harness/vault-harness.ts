@@ -7,7 +7,14 @@ import type { OpCall, VaultContent } from "../../app/store/types";
 import { connectHandover, handOver, receiveNoteWindow } from "../../app/vault/handover";
 import { WindowSession } from "../../app/vault/session";
 import { exportBackup } from "../../app/vault/backup";
-import { indexedDbStorage, openVaultDb, readDeviceAccess, readSealed, writeSealed, setDeviceAccess } from "../../app/vault/vault-db";
+import {
+  indexedDbStorage,
+  openVaultDb,
+  readDeviceAccess,
+  readSealed,
+  writeSealed,
+  setDeviceAccess,
+} from "../../app/vault/vault-db";
 import { deriveVaultKey, isVaultKey } from "../../app/vault/vault-crypto";
 import { parseEnvelope } from "../../app/vault/envelope";
 import { VaultStore } from "../../app/vault/vault-store";
@@ -23,7 +30,14 @@ if (!opDef("harness.note.put")) {
     exec: (ctx, args: { id: string; title: string }) => {
       const inbox = [...ctx.state.recs.values()].find((r) => r.type === "folder" && r.role === FOLDER_ROLE);
       if (ctx.get(args.id)) ctx.patch(args.id, { title: args.title });
-      else ctx.create({ id: args.id, type: "item", slug: args.id.slice(5), title: args.title, body: { folder: inbox!.id } });
+      else
+        ctx.create({
+          id: args.id,
+          type: "item",
+          slug: args.id.slice(5),
+          title: args.title,
+          body: { folder: inbox!.id },
+        });
     },
   });
 }
@@ -92,9 +106,14 @@ const harness = {
       tx.onabort = () => reject(new Error("read failed"));
     }),
   readDeviceAccess: () => readDeviceAccess(parts.db!),
-  writeSealed: (expected: string | null, next: string, legacy: string | null = null, deviceAccess?: unknown) =>
-    writeSealed(parts.db!, expected, next, legacy, deviceAccess as never),
-  setDeviceAccess: (expected: string | null, access: unknown) => setDeviceAccess(parts.db!, expected, access as never),
+  writeSealed: (
+    expected: string | null,
+    next: string,
+    legacy: string | null = null,
+    deviceAccess?: unknown,
+  ) => writeSealed(parts.db!, expected, next, legacy, deviceAccess as never),
+  setDeviceAccess: (expected: string | null, access: unknown) =>
+    setDeviceAccess(parts.db!, expected, access as never),
   /** First start: an unprotected vault, or a protected one with the passphrase. */
   async create(passphrase: string | null): Promise<string> {
     const made = await parts.vault!.create(passphrase, seedVault());
@@ -106,7 +125,8 @@ const harness = {
     if (text === null) throw new Error("no vault");
     const envelope = parseEnvelope(text, "money");
     const access = await parts.vault!.readDeviceAccess();
-    const key = access && access.salt === envelope.salt ? access.key : await deriveVaultKey(passphrase, envelope.salt);
+    const key =
+      access && access.salt === envelope.salt ? access.key : await deriveVaultKey(passphrase, envelope.salt);
     const { content } = await parts.vault!.open(text, key);
     installBackend(content);
     return content.recs.length;
@@ -117,7 +137,9 @@ const harness = {
   },
   async submit(id: string, title: string) {
     const out = await parts.backend!.submit(call("harness.note.put", { id, title }));
-    return out.kind === "applied" ? { kind: out.kind, size: out.state.recs.size } : { kind: out.kind, code: out.error.code, message: out.error.message };
+    return out.kind === "applied"
+      ? { kind: out.kind, size: out.state.recs.size }
+      : { kind: out.kind, code: out.error.code, message: out.error.message };
   },
   titleOf: (id: string) => parts.backend?.snapshot().recs.find((r) => r.id === id)?.title ?? null,
   flushPeers: () => parts.session!.flushPeers(),
@@ -128,7 +150,13 @@ const harness = {
   handOver(note: string): Promise<string> {
     const session = parts.session!;
     return handOver(
-      { cohort: session.id, key: parts.vault!.key!, salt: parts.vault!.salt!, note, members: session.members() },
+      {
+        cohort: session.id,
+        key: parts.vault!.key!,
+        salt: parts.vault!.salt!,
+        note,
+        members: session.members(),
+      },
       {
         openWindow: async (token) => {
           (window as unknown as { lastToken: string }).lastToken = token;
@@ -141,15 +169,23 @@ const harness = {
   },
   /** Posts a welcome by hand (to try keys the opener would never send). */
   async welcomeWith(token: string, extractable: boolean): Promise<void> {
-    const key = await crypto.subtle.generateKey({ name: "AES-GCM", length: 256 }, extractable, ["encrypt", "decrypt"]);
+    const key = await crypto.subtle.generateKey({ name: "AES-GCM", length: 256 }, extractable, [
+      "encrypt",
+      "decrypt",
+    ]);
     const channel = new BroadcastChannel(`vanta-money-window-${token}`);
     channel.onmessage = (event) => {
       if ((event.data as { type?: string }).type === "hello") {
-        channel.postMessage({ type: "welcome", bootstrap: { cohort: crypto.randomUUID(), key, salt: "", note: "", members: [] } });
+        channel.postMessage({
+          type: "welcome",
+          bootstrap: { cohort: crypto.randomUUID(), key, salt: "", note: "", members: [] },
+        });
       }
     };
   },
-  async receive(token: string): Promise<{ note: string; protected: boolean; keyOk: boolean; members: string[] }> {
+  async receive(
+    token: string,
+  ): Promise<{ note: string; protected: boolean; keyOk: boolean; members: string[] }> {
     let result = { note: "", protected: true, keyOk: false, members: [] as string[] };
     await receiveNoteWindow({
       token,
@@ -159,7 +195,12 @@ const harness = {
         installBackend(received.content);
         const session = joinSession(received.cohort);
         for (const id of received.members) session.expectPeer(id);
-        result = { note: received.note, protected: received.protected, keyOk: isVaultKey(parts.vault!.key), members: received.members };
+        result = {
+          note: received.note,
+          protected: received.protected,
+          keyOk: isVaultKey(parts.vault!.key),
+          members: received.members,
+        };
         return session.client;
       },
     });

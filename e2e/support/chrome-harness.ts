@@ -61,7 +61,8 @@ function fakeHost(withBridge: boolean): void {
     invoke(command: string, args: { action?: string }) {
       state.calls.push({ command, args });
       if (state.mode === "throw") throw new Error("bridge broke");
-      if (state.mode === "reject") return Promise.reject(new Error("Only a local app window can control its own frame"));
+      if (state.mode === "reject")
+        return Promise.reject(new Error("Only a local app window can control its own frame"));
       if (state.mode === "answer") return Promise.resolve(state.answer);
       if (args.action === "toggle-maximize") state.maximized = !state.maximized;
       return Promise.resolve({ maximized: state.maximized });
@@ -104,7 +105,10 @@ const FIXTURE_CSS = "/chrome-test/titlebar.css";
 /** A small document under the page's policy that links the chrome's style sheet. */
 export function serveFixtures(server: PageServer): void {
   const policy = sourcePolicy();
-  server.extra.set(FIXTURE_CSS, { type: "text/css; charset=utf-8", body: read("../../host/chrome/titlebar.css") });
+  server.extra.set(FIXTURE_CSS, {
+    type: "text/css; charset=utf-8",
+    body: read("../../host/chrome/titlebar.css"),
+  });
   server.extra.set("/chrome-test/index.html", {
     type: "text/html; charset=utf-8",
     body: `<!doctype html>

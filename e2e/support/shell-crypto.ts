@@ -13,7 +13,13 @@ interface Envelope {
 /** Opens a sealed vault with Node's own crypto, independently of the page's code. */
 export function openBackup(text: string, passphrase: string): unknown {
   const env = JSON.parse(text) as Envelope;
-  const key = pbkdf2Sync(Buffer.from(passphrase, "utf8"), Buffer.from(env.salt, "base64"), env.iterations, 32, "sha256");
+  const key = pbkdf2Sync(
+    Buffer.from(passphrase, "utf8"),
+    Buffer.from(env.salt, "base64"),
+    env.iterations,
+    32,
+    "sha256",
+  );
   const data = Buffer.from(env.ciphertext, "base64");
   const decipher = createDecipheriv("aes-256-gcm", key, Buffer.from(env.iv, "base64"));
   decipher.setAAD(Buffer.from(`vanta:v1:${env.app}:PBKDF2-SHA256:600000:${env.salt}`, "utf8"));

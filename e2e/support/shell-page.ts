@@ -52,7 +52,10 @@ export async function readStorage(page: Page): Promise<{ current: string | null;
           const device = store.get("device-access");
           tx.oncomplete = () => {
             db.close();
-            resolve({ current: (current.result as string | undefined) ?? null, deviceAccess: device.result !== undefined });
+            resolve({
+              current: (current.result as string | undefined) ?? null,
+              deviceAccess: device.result !== undefined,
+            });
           };
           tx.onerror = () => reject(tx.error);
         };

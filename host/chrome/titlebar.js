@@ -26,16 +26,7 @@
   var STATUS_UNAVAILABLE = "Window control unavailable. Use the desktop window menu.";
   var STATE_DELAY_MS = 80;
   var SVG_NS = "http://www.w3.org/2000/svg";
-  var EDGES = [
-    "north",
-    "south",
-    "east",
-    "west",
-    "north-east",
-    "north-west",
-    "south-east",
-    "south-west",
-  ];
+  var EDGES = ["north", "south", "east", "west", "north-east", "north-west", "south-east", "south-west"];
   var ICONS = {
     back: "M14 6l-6 6 6 6M8 12h12",
     forward: "M10 6l6 6-6 6M4 12h12",

@@ -32,7 +32,10 @@
   } catch {
     // no storage on this document: nothing to watch
   }
-  const squash = (text) => String(text || "").replace(/\s+/g, " ").trim();
+  const squash = (text) =>
+    String(text || "")
+      .replace(/\s+/g, " ")
+      .trim();
   const seen = new Set();
   let shownUrl = "";
   let shownTheme = null;
@@ -59,7 +62,9 @@
       const label = squash(button.getAttribute("aria-label") || button.textContent);
       const box = button.getBoundingClientRect();
       if (!label || box.width === 0 || box.height === 0) continue;
-      lines.push(`button ${label} at ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`);
+      lines.push(
+        `button ${label} at ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`,
+      );
     }
     for (const line of lines) {
       if (seen.has(line)) continue;

@@ -14,7 +14,15 @@ import { financeTitle, parseFinanceText, validateFinanceRecord, type FinanceData
 import { checkReconciliationSave } from "../reconciliation";
 import { checkDeviceDay } from "../schedules";
 import { transactionRows } from "../transactions";
-import { INBOX_FOLDER, financeTextOf, idArg, mustNote, moneyOp, nullableBase, writeNoteProperty } from "./shared";
+import {
+  INBOX_FOLDER,
+  financeTextOf,
+  idArg,
+  mustNote,
+  moneyOp,
+  nullableBase,
+  writeNoteProperty,
+} from "./shared";
 
 export const FINANCE_SAVE_CONFLICT = "This financial record changed. Review it before saving again.";
 export const FINANCE_REMOVE_CONFLICT = "This financial record changed";
@@ -51,7 +59,10 @@ function checkKindRules(
       if (data.date < from.data.date || data.date < to.data.date) {
         fail("A transfer cannot precede either opening balance", "date");
       }
-      if (from.data.currency === to.data.currency && amountToCents(data.sent) !== amountToCents(data.received)) {
+      if (
+        from.data.currency === to.data.currency &&
+        amountToCents(data.sent) !== amountToCents(data.received)
+      ) {
         fail("Same-currency transfers must have equal amounts", "received");
       }
       break;
@@ -68,7 +79,14 @@ function checkKindRules(
       });
       break;
     case "rollover":
-      if (others.some(({ data: d }) => d.kind === "rollover" && d.currency === data.currency && nameKey(d.category) === nameKey(data.category))) {
+      if (
+        others.some(
+          ({ data: d }) =>
+            d.kind === "rollover" &&
+            d.currency === data.currency &&
+            nameKey(d.category) === nameKey(data.category),
+        )
+      ) {
         fail("A rollover policy already exists for this category", "category");
       }
       break;
@@ -111,7 +129,12 @@ function financeSave(ctx: OpContext, args: SaveArgs): void {
   writeNoteProperty(
     ctx,
     id,
-    { id: FINANCE_PROPERTY, name: MONEY_PROPERTY_NAMES[FINANCE_PROPERTY]!, type: "text", value: JSON.stringify(data) },
+    {
+      id: FINANCE_PROPERTY,
+      name: MONEY_PROPERTY_NAMES[FINANCE_PROPERTY]!,
+      type: "text",
+      value: JSON.stringify(data),
+    },
     "Finance record not found",
   );
   ctx.log("updated", id, `Saved ${data.kind}`);

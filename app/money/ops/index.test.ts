@@ -24,7 +24,13 @@ describe("registerMoneyOps", () => {
       ["money.statement.clear", "Mark statement transactions reviewed"],
     ];
     for (const [name, label] of labels) {
-      expect(opDef(name), name).toMatchObject({ name, label, mode: "offline", undoable: true, roles: ["web"] });
+      expect(opDef(name), name).toMatchObject({
+        name,
+        label,
+        mode: "offline",
+        undoable: true,
+        roles: ["web"],
+      });
     }
   });
 });
@@ -33,7 +39,10 @@ describe("registerMoneyOps", () => {
 // it was: every action is one undo step whose nested changes go back together.
 describe("recurring actions undone in reverse", () => {
   type Step = "record" | "skip" | "pause" | "resume" | "edit" | "memo";
-  const steps = fc.array(fc.constantFrom<Step>("record", "skip", "pause", "resume", "edit", "memo"), { minLength: 1, maxLength: 8 });
+  const steps = fc.array(fc.constantFrom<Step>("record", "skip", "pause", "resume", "edit", "memo"), {
+    minLength: 1,
+    maxLength: 8,
+  });
 
   const AT = "2026-06-01T10:00:00";
   let undone = 0;
@@ -41,15 +50,29 @@ describe("recurring actions undone in reverse", () => {
 
   async function act(kit: Kit, step: Step): Promise<void> {
     const rec = kit.rec("note:s")!;
-    const bases = { id: "note:s", base: scheduleText(kit, "note:s"), baseDetails: detailsText(kit, "note:s"), baseTitle: rec.title ?? "", baseBody: contentHash(kit.body("note:s") ?? "") };
+    const bases = {
+      id: "note:s",
+      base: scheduleText(kit, "note:s"),
+      baseDetails: detailsText(kit, "note:s"),
+      baseTitle: rec.title ?? "",
+      baseBody: contentHash(kit.body("note:s") ?? ""),
+    };
     const current = JSON.parse(detailsText(kit, "note:s")!);
     const schedule = JSON.parse(scheduleText(kit, "note:s")!);
     try {
       if (step === "edit") {
         const amount = current.amount === "9.00" ? "10.00" : "9.00";
-        await kit.run("money.schedule.update", { ...bases, title: rec.title, body: kit.body("note:s"), details: { ...current, amount }, schedule }, AT);
+        await kit.run(
+          "money.schedule.update",
+          { ...bases, title: rec.title, body: kit.body("note:s"), details: { ...current, amount }, schedule },
+          AT,
+        );
       } else if (step === "memo") {
-        await kit.run("money.transaction.update", { ...bases, details: current, title: rec.title, body: `${kit.body("note:s")}+` }, AT);
+        await kit.run(
+          "money.transaction.update",
+          { ...bases, details: current, title: rec.title, body: `${kit.body("note:s")}+` },
+          AT,
+        );
       } else {
         await kit.run("money.schedule.action", { ...bases, action: step, localDay: "2026-06-01" }, AT);
       }
@@ -63,9 +86,18 @@ describe("recurring actions undone in reverse", () => {
       fc.asyncProperty(steps, async (list) => {
         const kit = await moneyKit();
         await kit.run("money.schedule.create", {
-          id: "note:s", title: "Gym", body: "m", folder: "folder:notes-inbox",
+          id: "note:s",
+          title: "Gym",
+          body: "m",
+          folder: "folder:notes-inbox",
           details: details({ date: "2026-05-29" }),
-          schedule: { version: 1, frequency: "Weekly", anchor: "2026-05-29", next: "2026-05-29", paused: false },
+          schedule: {
+            version: 1,
+            frequency: "Weekly",
+            anchor: "2026-05-29",
+            next: "2026-05-29",
+            paused: false,
+          },
         });
         const start = kit.content();
         const undoSteps = kit.undoList.length;
@@ -76,7 +108,8 @@ describe("recurring actions undone in reverse", () => {
           undone++;
         }
         const end = kit.content();
-        const strip = (recs: typeof start.recs) => recs.map(({ updated: _u, updatedBy: _b, ...rest }) => rest);
+        const strip = (recs: typeof start.recs) =>
+          recs.map(({ updated: _u, updatedBy: _b, ...rest }) => rest);
         expect(strip(end.recs)).toEqual(strip(start.recs));
         expect(end.bodies).toEqual(start.bodies);
       }),

@@ -15,7 +15,13 @@ import { transferOps } from "./transfers";
 
 export { pairingExpected } from "./transfers";
 
-export const moneyOps: readonly OpDef[] = [...transactionOps, ...scheduleOps, ...financeOps, ...transferOps, ...statementOps];
+export const moneyOps: readonly OpDef[] = [
+  ...transactionOps,
+  ...scheduleOps,
+  ...financeOps,
+  ...transferOps,
+  ...statementOps,
+];
 
 let registered = false;
 

@@ -2,7 +2,12 @@
 // (pause, resume, record an occurrence, skip one).
 //
 //   dispatch("money.schedule.action", { id, base, baseDetails, baseTitle, baseBody, localDay, action: "record" });
-import { DETAILS_PROPERTY, SCHEDULE_PROPERTY, bodyFacet, notePropertyText } from "../../notes/note-properties";
+import {
+  DETAILS_PROPERTY,
+  SCHEDULE_PROPERTY,
+  bodyFacet,
+  notePropertyText,
+} from "../../notes/note-properties";
 import { contentHash } from "../../store/content-hash";
 import { runSubOp } from "../../store/engine";
 import { OpError } from "../../store/op-error";
@@ -39,7 +44,9 @@ function fitsSchedule(details: unknown, schedule: Schedule): boolean {
 function scheduleCreate(ctx: OpContext, args: Record<string, unknown>): void {
   const schedule = validateSchedule(args["schedule"]);
   if (!fitsSchedule(args["details"], schedule)) {
-    throw new OpError("invalid", "Choose an income or expense with its first scheduled date", { field: "details" });
+    throw new OpError("invalid", "Choose an income or expense with its first scheduled date", {
+      field: "details",
+    });
   }
   const { schedule: _schedule, ...record } = args;
   runSubOp(ctx, { op: "product.record.create", args: record });
@@ -52,9 +59,13 @@ function scheduleUpdate(ctx: OpContext, args: Record<string, unknown>): void {
     throw new OpError("conflict", SCHEDULE_EDIT_CONFLICT);
   }
   const schedule = validateSchedule(args["schedule"]);
-  if (!fitsSchedule(args["details"], schedule)) throw new OpError("invalid", "Invalid schedule details", { field: "details" });
+  if (!fitsSchedule(args["details"], schedule))
+    throw new OpError("invalid", "Invalid schedule details", { field: "details" });
   const { id, baseDetails, baseTitle, baseBody, details, title, body } = args;
-  runSubOp(ctx, { op: "money.transaction.update", args: { id, baseDetails, baseTitle, baseBody, details, title, body } });
+  runSubOp(ctx, {
+    op: "money.transaction.update",
+    args: { id, baseDetails, baseTitle, baseBody, details, title, body },
+  });
   writeSchedule(ctx, rec.id, schedule);
 }
 
@@ -79,7 +90,8 @@ function scheduleAction(ctx: OpContext, args: Record<string, unknown>): void {
     writeSchedule(ctx, rec.id, { ...schedule, paused: action === "pause" });
     return;
   }
-  if (action !== "record" && action !== "skip") throw new OpError("invalid", "Invalid recurring action", { field: "action" });
+  if (action !== "record" && action !== "skip")
+    throw new OpError("invalid", "Invalid recurring action", { field: "action" });
   if (schedule.paused) throw new OpError("invalid", "Resume this schedule first");
 
   const template = { ...readMoneyDetails(rec) };

@@ -56,7 +56,12 @@ export function financeTextOf(record: VaultRecord | undefined): string | null {
  * Writes one text property on a note: any older property with its id is removed and
  * the new one goes last. The resulting list must pass the note-property rules.
  */
-export function writeNoteProperty(ctx: OpContext, id: string, property: NoteProperty, missing: string): VaultRecord {
+export function writeNoteProperty(
+  ctx: OpContext,
+  id: string,
+  property: NoteProperty,
+  missing: string,
+): VaultRecord {
   const rec = mustNote(ctx, id, missing);
   const body = rec.body!;
   const properties = withNoteProperty(body.properties, property as NotesProperty);

@@ -3,7 +3,13 @@
 //
 //   dispatch("money.statement.import", { entries, matches });        // from importArguments(review rows)
 //   dispatch("money.statement.clear", { statement, date, rows });   // rows from clearRows(choices, snapshot)
-import { CLEARED_PROPERTY, FINANCE_PROPERTY, SCHEDULE_PROPERTY, bodyFacet, noteProperty } from "../../notes/note-properties";
+import {
+  CLEARED_PROPERTY,
+  FINANCE_PROPERTY,
+  SCHEDULE_PROPERTY,
+  bodyFacet,
+  noteProperty,
+} from "../../notes/note-properties";
 import { runSubOp } from "../../store/engine";
 import { OpError } from "../../store/op-error";
 import type { OpContext, OpDef } from "../../store/types";
@@ -57,7 +63,9 @@ function statementClear(ctx: OpContext, args: { statement?: unknown; date?: unkn
       },
     });
   }
-  return { toast: { text: `Marked ${rows.length} transactions reviewed \u00b7 Balances unchanged`, undo: true } };
+  return {
+    toast: { text: `Marked ${rows.length} transactions reviewed \u00b7 Balances unchanged`, undo: true },
+  };
 }
 
 export const statementOps: OpDef[] = [

@@ -1,6 +1,11 @@
 // Test support for the money operations: a kit with the money operations and checks
 // registered, money details and finance data builders, and the bases an editor sends.
-import { DETAILS_PROPERTY, FINANCE_PROPERTY, SCHEDULE_PROPERTY, notePropertyText } from "../../notes/note-properties";
+import {
+  DETAILS_PROPERTY,
+  FINANCE_PROPERTY,
+  SCHEDULE_PROPERTY,
+  notePropertyText,
+} from "../../notes/note-properties";
 import { contentHash } from "../../store/content-hash";
 import { makeKit, type Kit } from "../../store/ops/test-kit";
 import type { VaultRecord } from "../../store/types";
@@ -62,9 +67,16 @@ export function financeText(kit: Kit, id: string): string | null {
 }
 
 /** What a transaction editor sends as its bases. */
-export function bases(kit: Kit, id: string): { baseDetails: string | null; baseTitle: string; baseBody: string } {
+export function bases(
+  kit: Kit,
+  id: string,
+): { baseDetails: string | null; baseTitle: string; baseBody: string } {
   const rec = kit.rec(id) as VaultRecord;
-  return { baseDetails: detailsText(kit, id), baseTitle: rec.title ?? "", baseBody: contentHash(kit.body(id) ?? "") };
+  return {
+    baseDetails: detailsText(kit, id),
+    baseTitle: rec.title ?? "",
+    baseBody: contentHash(kit.body(id) ?? ""),
+  };
 }
 
 /** Saves a new account; returns its id. */
@@ -74,7 +86,13 @@ export async function addAccount(
   name: string,
   fields: { currency?: string; date?: string; opening?: string } = {},
 ): Promise<string> {
-  const data = { kind: "account", name, currency: fields.currency ?? "EUR", date: fields.date ?? "2026-01-01", opening: fields.opening ?? "0.00" };
+  const data = {
+    kind: "account",
+    name,
+    currency: fields.currency ?? "EUR",
+    date: fields.date ?? "2026-01-01",
+    opening: fields.opening ?? "0.00",
+  };
   await kit.run("money.finance.save", { id, base: null, data });
   return id;
 }

@@ -3,7 +3,12 @@
 //
 //   dispatch("product.record.create", { id: "note:…", title, body, details, folder });
 //   dispatch("money.transaction.update", { id, baseDetails, baseTitle, baseBody, details, title, body });
-import { DETAILS_PROPERTY, MONEY_PROPERTY_NAMES, isNotesFolder, notePropertyText } from "../../notes/note-properties";
+import {
+  DETAILS_PROPERTY,
+  MONEY_PROPERTY_NAMES,
+  isNotesFolder,
+  notePropertyText,
+} from "../../notes/note-properties";
 import { contentHash } from "../../store/content-hash";
 import { runSubOp } from "../../store/engine";
 import { OpError } from "../../store/op-error";
@@ -46,7 +51,10 @@ function recordCreate(ctx: OpContext, args: CreateArgs): void {
     throw new OpError("invalid", "Add a title of up to 200 characters", { field: "title" });
   }
   const id = idArg(args.id);
-  runSubOp(ctx, { op: "item.create", args: { id, title: args.title, facets: { body: { folder: folderId } }, body: args.body } });
+  runSubOp(ctx, {
+    op: "item.create",
+    args: { id, title: args.title, facets: { body: { folder: folderId } }, body: args.body },
+  });
   runSubOp(ctx, { op: "body.set", args: { id, body: args.body } });
   runSubOp(ctx, { op: "product.record.details", args: { id, base: null, details } });
 }
@@ -60,7 +68,12 @@ function recordDetails(ctx: OpContext, args: { id?: unknown; base?: unknown; det
   writeNoteProperty(
     ctx,
     rec.id,
-    { id: DETAILS_PROPERTY, name: MONEY_PROPERTY_NAMES[DETAILS_PROPERTY]!, type: "text", value: JSON.stringify(details) },
+    {
+      id: DETAILS_PROPERTY,
+      name: MONEY_PROPERTY_NAMES[DETAILS_PROPERTY]!,
+      type: "text",
+      value: JSON.stringify(details),
+    },
     "Record not found",
   );
   ctx.log("updated", rec.id, "Updated record details");
@@ -106,7 +119,10 @@ function transactionUpdate(ctx: OpContext, args: TransactionUpdateArgs): void {
     throw new OpError("invalid", "Memo must be at most 400,000 characters", { field: "body" });
   }
   const details = validateMoneyDetails(args.details);
-  runSubOp(ctx, { op: "product.record.details", args: { id: rec.id, base: nullableBase(args.baseDetails), details } });
+  runSubOp(ctx, {
+    op: "product.record.details",
+    args: { id: rec.id, base: nullableBase(args.baseDetails), details },
+  });
   runSubOp(ctx, { op: "item.rename", args: { id: rec.id, title: args.title } });
   runSubOp(ctx, { op: "body.set", args: { id: rec.id, base: args.baseBody, body: args.body } });
 }

@@ -20,10 +20,17 @@ function accountRecords(state: VaultState): VaultRecord[] {
 
 /** The `expected` text of a pairing: the two records and the accounts list as they are now. */
 export function pairingExpected(state: VaultState, expenseId: string, incomeId: string): string {
-  return JSON.stringify([state.recs.get(expenseId) ?? null, state.recs.get(incomeId) ?? null, accountRecords(state)]);
+  return JSON.stringify([
+    state.recs.get(expenseId) ?? null,
+    state.recs.get(incomeId) ?? null,
+    accountRecords(state),
+  ]);
 }
 
-function transferPair(ctx: OpContext, args: { expense?: unknown; income?: unknown; expected?: unknown; newId?: unknown }) {
+function transferPair(
+  ctx: OpContext,
+  args: { expense?: unknown; income?: unknown; expected?: unknown; newId?: unknown },
+) {
   const state = ctx.state;
   const rows = transactionRows(state);
   const find = (id: string): TransactionRow | undefined => rows.find((row) => row.record.id === id);
@@ -52,4 +59,6 @@ function transferPair(ctx: OpContext, args: { expense?: unknown; income?: unknow
   return { toast: { text: PAIR_TOAST, undo: true } };
 }
 
-export const transferOps: OpDef[] = [moneyOp("money.transfer.pair", "Pair reviewed transfer transactions", transferPair)];
+export const transferOps: OpDef[] = [
+  moneyOp("money.transfer.pair", "Pair reviewed transfer transactions", transferPair),
+];

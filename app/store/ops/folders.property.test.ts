@@ -12,14 +12,38 @@ const NOTES = ["note:1", "note:2", "note:3"];
 const ANY = [...FOLDERS, ...NOTES];
 
 const step = fc.oneof(
-  fc.record({ op: fc.constant("folder.create"), args: fc.record({ id: fc.constantFrom("folder:d"), tree: fc.constant("notes"), title: fc.constantFrom("Bills", "New", "Food"), parent: fc.constantFrom(...FOLDERS) }) }),
-  fc.record({ op: fc.constant("folder.rename"), args: fc.record({ id: fc.constantFrom(...FOLDERS), title: fc.constantFrom("Bills", "Other", "Food") }) }),
-  fc.record({ op: fc.constant("folder.move"), args: fc.record({ id: fc.constantFrom(...FOLDERS), to: fc.constantFrom(...FOLDERS) }) }),
+  fc.record({
+    op: fc.constant("folder.create"),
+    args: fc.record({
+      id: fc.constantFrom("folder:d"),
+      tree: fc.constant("notes"),
+      title: fc.constantFrom("Bills", "New", "Food"),
+      parent: fc.constantFrom(...FOLDERS),
+    }),
+  }),
+  fc.record({
+    op: fc.constant("folder.rename"),
+    args: fc.record({ id: fc.constantFrom(...FOLDERS), title: fc.constantFrom("Bills", "Other", "Food") }),
+  }),
+  fc.record({
+    op: fc.constant("folder.move"),
+    args: fc.record({ id: fc.constantFrom(...FOLDERS), to: fc.constantFrom(...FOLDERS) }),
+  }),
   fc.record({ op: fc.constant("folder.delete"), args: fc.record({ id: fc.constantFrom(...FOLDERS) }) }),
-  fc.record({ op: fc.constant("page.move"), args: fc.record({ ids: fc.subarray(ANY, { minLength: 1, maxLength: 3 }), to: fc.constantFrom(...FOLDERS) }) }),
+  fc.record({
+    op: fc.constant("page.move"),
+    args: fc.record({
+      ids: fc.subarray(ANY, { minLength: 1, maxLength: 3 }),
+      to: fc.constantFrom(...FOLDERS),
+    }),
+  }),
   fc.record({
     op: fc.constant("vanta.tree.place"),
-    args: fc.record({ id: fc.constantFrom(...ANY), to: fc.constantFrom(...FOLDERS), before: fc.option(fc.constantFrom(...ANY), { nil: undefined }) }),
+    args: fc.record({
+      id: fc.constantFrom(...ANY),
+      to: fc.constantFrom(...FOLDERS),
+      before: fc.option(fc.constantFrom(...ANY), { nil: undefined }),
+    }),
   }),
 );
 
@@ -43,7 +67,9 @@ function assertWhole(state: VaultState): void {
 }
 
 const strip = (state: VaultState) =>
-  [...state.recs.values()].map(({ updated: _u, updatedBy: _b, ...rest }: VaultRecord) => rest).sort((x, y) => x.id.localeCompare(y.id));
+  [...state.recs.values()]
+    .map(({ updated: _u, updatedBy: _b, ...rest }: VaultRecord) => rest)
+    .sort((x, y) => x.id.localeCompare(y.id));
 
 describe("folder operations over random sequences", () => {
   it("keep the tree whole and undo back to the start", async () => {

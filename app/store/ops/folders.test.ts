@@ -24,7 +24,15 @@ describe("folder.create", () => {
   it("creates an unlocked folder under the inbox with a unique dir, a toast and a route", async () => {
     const kit = await fixture();
     const entry = await kit.run("folder.create", { id: "folder:n1", tree: "notes", title: " Bills! " });
-    expect(kit.rec("folder:n1")).toMatchObject({ type: "folder", title: "Bills!", tree: "notes", parent: INBOX, dir: "bills-2", locked: false, slug: "n1" });
+    expect(kit.rec("folder:n1")).toMatchObject({
+      type: "folder",
+      title: "Bills!",
+      tree: "notes",
+      parent: INBOX,
+      dir: "bills-2",
+      locked: false,
+      slug: "n1",
+    });
     expect(entry.toast).toEqual({ text: "Created folder Bills!", undo: true, name: "Bills!" });
     expect(entry.nav).toBe("#/notes/f/n1");
     await kit.undo();
@@ -34,11 +42,26 @@ describe("folder.create", () => {
   it.each([
     ["an unknown tree", { id: "folder:n", tree: "todos", title: "X" }, "invalid", "Pick Notes or Wiki"],
     ["an id of another type", { id: "note:n", tree: "notes", title: "X" }, "invalid", "Bad folder id"],
-    ["a wiki parent", { id: "folder:n", tree: "notes", title: "X", parent: "folder:wiki-topics" }, "invalid", "Folders stay in Notes."],
+    [
+      "a wiki parent",
+      { id: "folder:n", tree: "notes", title: "X", parent: "folder:wiki-topics" },
+      "invalid",
+      "Folders stay in Notes.",
+    ],
     ["an empty name", { id: "folder:n", tree: "notes", title: "  " }, "invalid", "Name can't be empty."],
     ["a slash", { id: "folder:n", tree: "notes", title: "a/b" }, "invalid", "Folder names can't contain /."],
-    ["a sibling's name", { id: "folder:n", tree: "notes", title: "BILLS" }, "duplicate-title", "A folder called BILLS exists here."],
-    ["a wiki folder (written by the wiki agent only)", { id: "folder:n", tree: "wiki", title: "Notes" }, "forbidden", "Wiki text is written by the wiki agent. Write a note instead."],
+    [
+      "a sibling's name",
+      { id: "folder:n", tree: "notes", title: "BILLS" },
+      "duplicate-title",
+      "A folder called BILLS exists here.",
+    ],
+    [
+      "a wiki folder (written by the wiki agent only)",
+      { id: "folder:n", tree: "wiki", title: "Notes" },
+      "forbidden",
+      "Wiki text is written by the wiki agent. Write a note instead.",
+    ],
   ])("refuses %s", async (_label, args, code, message) => {
     const kit = await fixture();
     const error = await kit.fail("folder.create", args);
@@ -88,7 +111,8 @@ describe("folder.move", () => {
     ["a clash of names", "folder:a", "folder:b", "duplicate-title", "A folder called Bills exists here."],
   ])("refuses %s", async (_label, id, to, code, message) => {
     const kit = await fixture();
-    if (message.startsWith("A folder called")) await kit.run("folder.create", { id: "folder:x", tree: "notes", title: "bills", parent: "folder:b" });
+    if (message.startsWith("A folder called"))
+      await kit.run("folder.create", { id: "folder:x", tree: "notes", title: "bills", parent: "folder:b" });
     const error = await kit.fail("folder.move", { id, to });
     expect([error.code, error.message]).toEqual([code, message]);
   });
@@ -130,7 +154,10 @@ describe("page.move", () => {
 
   it("counts several pages, skips pages already there, and shows no toast when nothing moved", async () => {
     const kit = await fixture();
-    const entry = await kit.run("page.move", { ids: ["note:1", "note:2", "note:3", "folder:c"], to: "folder:b" });
+    const entry = await kit.run("page.move", {
+      ids: ["note:1", "note:2", "note:3", "folder:c"],
+      to: "folder:b",
+    });
     expect(entry.toast?.text).toBe("Moved 4 pages to Food");
     const again = await kit.run("page.move", { ids: ["note:1"], to: "folder:b" });
     expect(again.toast).toBeUndefined();
@@ -140,7 +167,11 @@ describe("page.move", () => {
   it.each([
     ["nothing", { ids: [], to: "folder:b" }, "Nothing to move"],
     ["a missing folder", { ids: ["note:1"], to: "folder:zz" }, "Folder not found."],
-    ["the settings record", { ids: ["settings:main"], to: "folder:b" }, "Only pages and folders move between folders"],
+    [
+      "the settings record",
+      { ids: ["settings:main"], to: "folder:b" },
+      "Only pages and folders move between folders",
+    ],
     ["a note into the wiki", { ids: ["note:1"], to: "folder:wiki-topics" }, "Notes stay in Notes."],
     ["a person page into notes", { ids: ["person:me"], to: "folder:b" }, "Wiki pages stay in the Wiki."],
     ["a folder into itself", { ids: ["folder:a"], to: "folder:c" }, "A folder can't move into itself."],
@@ -157,7 +188,9 @@ describe("vanta.tree.place", () => {
     expect(folderOf(kit, "note:1")).toBe("folder:a");
     expect(kit.rec("folder:a")!.vantaOrder).toEqual(["folder:c", "note:2", "note:1", "note:3"]);
     expect(kit.rec("folder:a")!.updated).toBe("2026-01-01T00:00:00");
-    expect(entry.activity).toMatchObject([{ verb: "moved", subject: "note:1", text: "Placed Rent in Bills" }]);
+    expect(entry.activity).toMatchObject([
+      { verb: "moved", subject: "note:1", text: "Placed Rent in Bills" },
+    ]);
     expect(entry.toast).toEqual({ text: "Reorganized Rent", undo: true, name: "Rent" });
     await kit.undo();
     expect(folderOf(kit, "note:1")).toBe(INBOX);
@@ -178,11 +211,31 @@ describe("vanta.tree.place", () => {
   it.each([
     ["a wiki target", { id: "note:1", to: "folder:wiki-topics" }, "invalid", "Pick a Notes folder"],
     ["an archived target", { id: "note:1", to: "folder:old" }, "invalid", "Pick a Notes folder"],
-    ["the settings record", { id: "settings:main", to: "folder:a" }, "invalid", "Only notes and folders can move"],
-    ["a folder into itself", { id: "folder:a", to: "folder:c" }, "locked", "A folder can't move into itself."],
-    ["both before and after", { id: "note:1", to: "folder:a", before: "note:2", after: "note:3" }, "invalid", "Invalid placement"],
+    [
+      "the settings record",
+      { id: "settings:main", to: "folder:a" },
+      "invalid",
+      "Only notes and folders can move",
+    ],
+    [
+      "a folder into itself",
+      { id: "folder:a", to: "folder:c" },
+      "locked",
+      "A folder can't move into itself.",
+    ],
+    [
+      "both before and after",
+      { id: "note:1", to: "folder:a", before: "note:2", after: "note:3" },
+      "invalid",
+      "Invalid placement",
+    ],
     ["an archived note", { id: "note:arch", to: "folder:a" }, "invalid", "Invalid placement"],
-    ["a sibling that moved away", { id: "note:1", to: "folder:a", before: "note:gone" }, "conflict", "The destination changed. Try dragging again."],
+    [
+      "a sibling that moved away",
+      { id: "note:1", to: "folder:a", before: "note:gone" },
+      "conflict",
+      "The destination changed. Try dragging again.",
+    ],
   ])("refuses %s", async (_label, args, code, message) => {
     const kit = await fixture();
     await kit.run("item.create", { id: "note:arch", title: "Arch", facets: { body: { folder: INBOX } } });

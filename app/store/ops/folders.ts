@@ -40,27 +40,51 @@ function cleanName(value: unknown): string {
   return (typeof value === "string" ? value : "").replace(/\s+/g, " ").trim();
 }
 
-function siblingFolders(ctx: OpContext, parent: string | null, tree: unknown, selfId: string | null): VaultRecord[] {
-  return folderChildren(ctx.state, parent).filter((r) => isFolder(r) && r.tree === tree && r.id !== selfId && (r.parent ?? null) === parent);
+function siblingFolders(
+  ctx: OpContext,
+  parent: string | null,
+  tree: unknown,
+  selfId: string | null,
+): VaultRecord[] {
+  return folderChildren(ctx.state, parent).filter(
+    (r) => isFolder(r) && r.tree === tree && r.id !== selfId && (r.parent ?? null) === parent,
+  );
 }
 
 /** The name rule for a folder title under a parent; returns the title to store. */
-function nameRule(ctx: OpContext, value: unknown, parent: string | null, tree: unknown, selfId: string | null): string {
+function nameRule(
+  ctx: OpContext,
+  value: unknown,
+  parent: string | null,
+  tree: unknown,
+  selfId: string | null,
+): string {
   const title = cleanName(value);
   const key = normalizeText(title);
   if (key === "") throw new OpError("invalid", "Name can't be empty.", { field: "title" });
   if (title.includes("/")) throw new OpError("invalid", "Folder names can't contain /.", { field: "title" });
-  const taken = new Set(siblingFolders(ctx, parent, tree, selfId).map((f) => normalizeText(String(f.title ?? ""))));
+  const taken = new Set(
+    siblingFolders(ctx, parent, tree, selfId).map((f) => normalizeText(String(f.title ?? ""))),
+  );
   if (taken.has(key)) {
     let n = 2;
     while (taken.has(normalizeText(`${title} ${n}`))) n++;
-    throw new OpError("duplicate-title", `A folder called ${title} exists here.`, { field: "title", hint: `${title} ${n}` });
+    throw new OpError("duplicate-title", `A folder called ${title} exists here.`, {
+      field: "title",
+      hint: `${title} ${n}`,
+    });
   }
   return title;
 }
 
 /** The slug of the title, made unique among the sibling folders of the same tree. */
-function uniqueDir(ctx: OpContext, title: string, parent: string | null, tree: unknown, selfId: string | null): string {
+function uniqueDir(
+  ctx: OpContext,
+  title: string,
+  parent: string | null,
+  tree: unknown,
+  selfId: string | null,
+): string {
   const taken = new Set(siblingFolders(ctx, parent, tree, selfId).map((f) => f.dir));
   const base = slugify(title);
   if (!taken.has(base)) return base;
@@ -115,7 +139,8 @@ function folderMoveRefusal(ctx: OpContext, folder: VaultRecord | undefined, to: 
   if (typeof to !== "string" || to === "") return new Refusal("locked", "Folders live inside Notes or Wiki.");
   const parent = ctx.get(to);
   if (!isFolder(parent)) return new Refusal("locked", "Target folder not found.");
-  if (parent.tree !== folder.tree) return new Refusal("locked", `Folders stay in ${TREE_WORD[folder.tree as Tree] ?? folder.tree}.`);
+  if (parent.tree !== folder.tree)
+    return new Refusal("locked", `Folders stay in ${TREE_WORD[folder.tree as Tree] ?? folder.tree}.`);
   if (isWithin(ctx, folder.id, parent.id)) return new Refusal("locked", "A folder can't move into itself.");
   if ((folder.parent ?? null) === parent.id) return new Refusal("invalid", "Already here.");
   return null;
@@ -131,7 +156,8 @@ function notePlacementRefusal(ctx: OpContext, rec: VaultRecord, to: unknown): Re
   const folder = ctx.get(typeof to === "string" ? to : "");
   if (!isFolder(folder)) return new Refusal("not-found", "Folder not found.");
   const tree = pageTree(rec);
-  if (tree !== folder.tree) return new Refusal("invalid", tree === "wiki" ? "Wiki pages stay in the Wiki." : "Notes stay in Notes.");
+  if (tree !== folder.tree)
+    return new Refusal("invalid", tree === "wiki" ? "Wiki pages stay in the Wiki." : "Notes stay in Notes.");
   return null;
 }
 
@@ -147,7 +173,10 @@ function moveFolder(ctx: OpContext, folder: VaultRecord, parentId: string): void
   ctx.patch(folder.id, { parent: parentId, dir: uniqueDir(ctx, title, parentId, folder.tree, folder.id) });
 }
 
-function folderCreate(ctx: OpContext, args: { id?: unknown; tree?: unknown; title?: unknown; parent?: unknown }): OpResult {
+function folderCreate(
+  ctx: OpContext,
+  args: { id?: unknown; tree?: unknown; title?: unknown; parent?: unknown },
+): OpResult {
   const tree = args.tree;
   if (tree !== "notes" && tree !== "wiki") throw new OpError("invalid", "Pick Notes or Wiki");
   const id = args.id;
@@ -170,7 +199,10 @@ function folderCreate(ctx: OpContext, args: { id?: unknown; tree?: unknown; titl
     dir: uniqueDir(ctx, title, parent, tree, null),
     locked: false,
   });
-  return { toast: { text: `Created folder ${title}`, undo: true, name: title }, nav: recordRoute(folder, ctx.state) };
+  return {
+    toast: { text: `Created folder ${title}`, undo: true, name: title },
+    nav: recordRoute(folder, ctx.state),
+  };
 }
 
 function folderRename(ctx: OpContext, args: { id?: unknown; title?: unknown }): OpResult | undefined {
@@ -199,13 +231,18 @@ function folderDelete(ctx: OpContext, args: { id?: unknown }): OpResult {
   let pageHome = parent;
   if (pageHome === null && pages.length > 0) {
     const roleHome = folderByRole(ctx.state, folder.tree === "wiki" ? "topics" : "inbox");
-    const fallback = folderChildren(ctx.state, null).find((r) => isFolder(r) && r.tree === folder.tree && !r.locked && r.id !== folder.id);
+    const fallback = folderChildren(ctx.state, null).find(
+      (r) => isFolder(r) && r.tree === folder.tree && !r.locked && r.id !== folder.id,
+    );
     pageHome = (roleHome && roleHome.id !== folder.id ? roleHome.id : fallback?.id) ?? null;
     if (pageHome === null) throw new OpError("invalid", "No folder to move the pages to");
   }
   for (const child of contents) {
     if (isFolder(child)) {
-      ctx.patch(child.id, { parent, dir: uniqueDir(ctx, String(child.title ?? child.dir ?? ""), parent, child.tree, child.id) });
+      ctx.patch(child.id, {
+        parent,
+        dir: uniqueDir(ctx, String(child.title ?? child.dir ?? ""), parent, child.tree, child.id),
+      });
     } else {
       placePage(ctx, child, pageHome!);
     }
@@ -244,13 +281,23 @@ function pageMove(ctx: OpContext, args: { ids?: unknown; id?: unknown; to?: unkn
   }
   if (moved.length === 0) return undefined;
   const what = moved.length === 1 ? titleOf(ctx, moved[0]) : `${moved.length} pages`;
-  return { toast: { text: `Moved ${what} to ${titleOf(ctx, target)}`, undo: true, ...(moved.length === 1 ? { name: what } : {}) } };
+  return {
+    toast: {
+      text: `Moved ${what} to ${titleOf(ctx, target)}`,
+      undo: true,
+      ...(moved.length === 1 ? { name: what } : {}),
+    },
+  };
 }
 
-function treePlace(ctx: OpContext, args: { id?: unknown; to?: unknown; before?: unknown; after?: unknown }): OpResult {
+function treePlace(
+  ctx: OpContext,
+  args: { id?: unknown; to?: unknown; before?: unknown; after?: unknown },
+): OpResult {
   const rec = ctx.get(typeof args.id === "string" ? args.id : "");
   const target = ctx.get(typeof args.to === "string" ? args.to : "");
-  if (!rec || !isFolder(target) || target.tree !== "notes" || target.archived) throw new OpError("invalid", "Pick a Notes folder");
+  if (!rec || !isFolder(target) || target.tree !== "notes" || target.archived)
+    throw new OpError("invalid", "Pick a Notes folder");
   let refusal: Refusal | null;
   if (isFolder(rec)) refusal = folderMoveRefusal(ctx, rec, target.id);
   else if (isPageLike(rec)) refusal = notePlacementRefusal(ctx, rec, target.id);
@@ -292,10 +339,32 @@ const WC = ["web", "cli"] as OpDef["roles"];
 const WCA = ["web", "cli", "agent-intake"] as OpDef["roles"];
 
 export const folderOps: OpDef[] = [
-  { name: "folder.create", label: "New folder", mode: "offline", undoable: true, roles: WCA, ids: ["id"], exec: folderCreate },
+  {
+    name: "folder.create",
+    label: "New folder",
+    mode: "offline",
+    undoable: true,
+    roles: WCA,
+    ids: ["id"],
+    exec: folderCreate,
+  },
   { name: "folder.rename", label: "Rename", mode: "online", undoable: true, roles: WC, exec: folderRename },
   { name: "folder.move", label: "Move", mode: "online", undoable: true, roles: WC, exec: folderMove },
-  { name: "folder.delete", label: "Delete folder", mode: "online", undoable: true, roles: WC, exec: folderDelete },
+  {
+    name: "folder.delete",
+    label: "Delete folder",
+    mode: "online",
+    undoable: true,
+    roles: WC,
+    exec: folderDelete,
+  },
   { name: "page.move", label: "Move", mode: "online", undoable: true, roles: WCA, exec: pageMove },
-  { name: "vanta.tree.place", label: "Reorganize", mode: "offline", undoable: true, roles: W, exec: treePlace },
+  {
+    name: "vanta.tree.place",
+    label: "Reorganize",
+    mode: "offline",
+    undoable: true,
+    roles: W,
+    exec: treePlace,
+  },
 ];

@@ -2,25 +2,42 @@ import { describe, expect, it } from "vitest";
 import { contentHash } from "../content-hash";
 import { makeKit, noteRecord, T0 } from "./test-kit";
 
-const note = (id: string, title: string) => ({ id, title, facets: { body: { folder: "folder:notes-inbox" } } });
+const note = (id: string, title: string) => ({
+  id,
+  title,
+  facets: { body: { folder: "folder:notes-inbox" } },
+});
 
 describe("item.create", () => {
   it("creates a note with a unique slug, the default body, activity and an undoable toast", async () => {
     const kit = await makeKit();
     const first = await kit.run("item.create", { ...note("note:1", "  Rent  ") });
     const second = await kit.run("item.create", { ...note("note:2", "Rent"), body: "memo" });
-    expect(kit.rec("note:1")).toMatchObject({ type: "item", slug: "rent", title: "Rent", body: { folder: "folder:notes-inbox" }, createdBy: "olin@mac", created: T0 });
+    expect(kit.rec("note:1")).toMatchObject({
+      type: "item",
+      slug: "rent",
+      title: "Rent",
+      body: { folder: "folder:notes-inbox" },
+      createdBy: "olin@mac",
+      created: T0,
+    });
     expect(kit.rec("note:2")!.slug).toBe("rent-2");
     expect(kit.body("note:1")).toBe("# Rent\n\n");
     expect(kit.body("note:2")).toBe("memo");
     expect(first.toast).toEqual({ text: "Created Rent", undo: true, name: "Rent" });
-    expect(kit.backend.activity("note:1")).toMatchObject([{ verb: "created", text: "Created Rent", actor: "olin@mac", tx: first.txId }]);
+    expect(kit.backend.activity("note:1")).toMatchObject([
+      { verb: "created", text: "Created Rent", actor: "olin@mac", tx: first.txId },
+    ]);
     expect(second.undoable).toBe(true);
   });
 
   it("keeps only the known facets and uses the id suffix as the slug without a body", async () => {
     const kit = await makeKit();
-    await kit.run("item.create", { id: "todo:x1", title: "Call", facets: { task: { status: "todo", done: null }, colour: "red" } });
+    await kit.run("item.create", {
+      id: "todo:x1",
+      title: "Call",
+      facets: { task: { status: "todo", done: null }, colour: "red" },
+    });
     const rec = kit.rec("todo:x1")!;
     expect(rec.slug).toBe("x1");
     expect(rec.task).toEqual({ status: "todo", done: null });
@@ -32,8 +49,16 @@ describe("item.create", () => {
     ["the id note: with nothing after it", { ...note("note:", "Rent") }, "Bad id"],
     ["an id of another type", { ...note("folder:x", "Rent") }, "Bad id"],
     ["a title of spaces only", { ...note("note:1", "   ") }, "Name can't be empty"],
-    ["no facet at all", { id: "note:1", title: "Rent" }, "note:1 needs a body, task, time or reminder; remove it with item.delete"],
-    ["an id that exists", { ...note("folder:notes-inbox".replace("folder", "note"), "X"), id: "note:dup" }, "note:dup already exists"],
+    [
+      "no facet at all",
+      { id: "note:1", title: "Rent" },
+      "note:1 needs a body, task, time or reminder; remove it with item.delete",
+    ],
+    [
+      "an id that exists",
+      { ...note("folder:notes-inbox".replace("folder", "note"), "X"), id: "note:dup" },
+      "note:dup already exists",
+    ],
   ])("refuses %s", async (_label, args, message) => {
     const kit = await makeKit({ recs: [noteRecord("note:dup", "Dup")] });
     const error = await kit.fail("item.create", args);
@@ -111,7 +136,11 @@ describe("page.archive and page.restore", () => {
     const undone = await kit.undo();
     expect(undone.toast?.text).toBe("Undone: Archived Rent · 1 field changed since; kept");
     expect(undone.changes).toEqual([]);
-    expect(undone.activity[0]).toMatchObject({ verb: "undid", subject: "note:1", text: "Undid Archived Rent" });
+    expect(undone.activity[0]).toMatchObject({
+      verb: "undid",
+      subject: "note:1",
+      text: "Undid Archived Rent",
+    });
   });
 
   it.each([
@@ -166,7 +195,10 @@ describe("body.set", () => {
   it("refuses a stale base etag with the conflict text and keeps the body", async () => {
     const kit = await makeKit({ recs: [noteRecord("note:1", "Rent")], bodies: [["note:1", "v2"]] });
     const error = await kit.fail("body.set", { id: "note:1", body: "draft", base: contentHash("v1") });
-    expect([error.code, error.message]).toEqual(["conflict", "This note changed while you were editing. Your draft is still available."]);
+    expect([error.code, error.message]).toEqual([
+      "conflict",
+      "This note changed while you were editing. Your draft is still available.",
+    ]);
     expect(kit.body("note:1")).toBe("v2");
     await kit.run("body.set", { id: "note:1", body: "draft", base: contentHash("v2") });
     expect(kit.body("note:1")).toBe("draft");

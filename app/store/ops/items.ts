@@ -30,7 +30,8 @@ function itemCreate(ctx: OpContext, args: CreateArgs) {
   const id = args.id;
   if (typeof id !== "string" || !ITEM_ID.test(id)) throw new OpError("invalid", "Bad id");
   const title = needTitle(args.title);
-  const given = typeof args.facets === "object" && args.facets !== null ? (args.facets as Record<string, unknown>) : {};
+  const given =
+    typeof args.facets === "object" && args.facets !== null ? (args.facets as Record<string, unknown>) : {};
   const facets: Record<string, unknown> = {};
   for (const key of FACETS) if (given[key] !== undefined) facets[key] = given[key];
   const withBody = facets["body"] !== undefined;
@@ -54,6 +55,21 @@ function itemRename(ctx: OpContext, args: { id?: unknown; title?: unknown }) {
 }
 
 export const itemOps: OpDef[] = [
-  { name: "item.create", label: "Create", mode: "offline", undoable: true, roles: ["web", "cli"], ids: ["id"], exec: itemCreate },
-  { name: "item.rename", label: "Rename", mode: "offline", undoable: true, roles: ["web", "cli"], exec: itemRename },
+  {
+    name: "item.create",
+    label: "Create",
+    mode: "offline",
+    undoable: true,
+    roles: ["web", "cli"],
+    ids: ["id"],
+    exec: itemCreate,
+  },
+  {
+    name: "item.rename",
+    label: "Rename",
+    mode: "offline",
+    undoable: true,
+    roles: ["web", "cli"],
+    exec: itemRename,
+  },
 ];

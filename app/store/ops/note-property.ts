@@ -27,7 +27,8 @@ function propertySet(ctx: OpContext, args: Args) {
     throw new OpError("conflict", "This property changed in another window. Your draft is still here.");
   }
   const property = args.property ?? null;
-  if (property !== null && (!isObject(property) || property["id"] !== key)) throw new OpError("invalid", "Invalid property");
+  if (property !== null && (!isObject(property) || property["id"] !== key))
+    throw new OpError("invalid", "Invalid property");
   if (property === null && at < 0) return;
 
   let next: unknown[];
@@ -42,5 +43,12 @@ function propertySet(ctx: OpContext, args: Args) {
 }
 
 export const notePropertyOps: OpDef[] = [
-  { name: "notes.property.set", label: "Edit note property", mode: "offline", undoable: true, roles: ["web"], exec: propertySet },
+  {
+    name: "notes.property.set",
+    label: "Edit note property",
+    mode: "offline",
+    undoable: true,
+    roles: ["web"],
+    exec: propertySet,
+  },
 ];

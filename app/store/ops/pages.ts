@@ -44,7 +44,28 @@ function bodySet(ctx: OpContext, args: { id?: unknown; body?: unknown }) {
 }
 
 export const pageOps: OpDef[] = [
-  { name: "page.archive", label: "Archive", mode: "offline", undoable: true, roles: ["web", "cli"], exec: pageArchive },
-  { name: "page.restore", label: "Restore", mode: "offline", undoable: true, roles: ["web", "cli"], exec: pageRestore },
-  { name: "body.set", label: "Edit", mode: "offline", undoable: true, roles: ["web", "cli", "agent-intake", "wiki-intake"], exec: bodySet },
+  {
+    name: "page.archive",
+    label: "Archive",
+    mode: "offline",
+    undoable: true,
+    roles: ["web", "cli"],
+    exec: pageArchive,
+  },
+  {
+    name: "page.restore",
+    label: "Restore",
+    mode: "offline",
+    undoable: true,
+    roles: ["web", "cli"],
+    exec: pageRestore,
+  },
+  {
+    name: "body.set",
+    label: "Edit",
+    mode: "offline",
+    undoable: true,
+    roles: ["web", "cli", "agent-intake", "wiki-intake"],
+    exec: bodySet,
+  },
 ];

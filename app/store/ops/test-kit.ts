@@ -27,7 +27,9 @@ export interface Kit {
 
 let counter = 0;
 
-export async function makeKit(extra: { recs?: VaultRecord[]; bodies?: [string, string][]; notebook?: unknown } = {}): Promise<Kit> {
+export async function makeKit(
+  extra: { recs?: VaultRecord[]; bodies?: [string, string][]; notebook?: unknown } = {},
+): Promise<Kit> {
   registerCatalogue();
   const content = seedVault();
   content.recs.push(...(extra.recs ?? []));
@@ -44,12 +46,23 @@ export async function makeKit(extra: { recs?: VaultRecord[]; bodies?: [string, s
     save: async () => {
       kit.saves++;
     },
-    access: { enabled: () => false, run: (task) => task(), load: async () => undefined, changed: () => undefined },
+    access: {
+      enabled: () => false,
+      run: (task) => task(),
+      load: async () => undefined,
+      changed: () => undefined,
+    },
     notebookStep,
   });
   state = (await backend.init()).state;
   const submit = async (op: string, args: OpArgs, at: string) => {
-    const call = { opId: `tx${String(++counter).padStart(6, "0")}`, op, args, at, actor: { who: "olin", device: "mac" } };
+    const call = {
+      opId: `tx${String(++counter).padStart(6, "0")}`,
+      op,
+      args,
+      at,
+      actor: { who: "olin", device: "mac" },
+    };
     const out = await backend.submit(call);
     if (out.kind === "rejected") throw out.error;
     state = out.state;
@@ -95,8 +108,16 @@ export async function makeKit(extra: { recs?: VaultRecord[]; bodies?: [string, s
 /** A note record in the inbox (or another folder) with optional extra fields. */
 export function noteRecord(id: string, title: string, fields: Partial<VaultRecord> = {}): VaultRecord {
   return {
-    id, type: "item", slug: id.slice(5), title, aliases: [], archived: null,
-    created: "2026-01-01T00:00:00", createdBy: "manual", updated: "2026-01-01T00:00:00", updatedBy: "manual",
+    id,
+    type: "item",
+    slug: id.slice(5),
+    title,
+    aliases: [],
+    archived: null,
+    created: "2026-01-01T00:00:00",
+    createdBy: "manual",
+    updated: "2026-01-01T00:00:00",
+    updatedBy: "manual",
     body: { folder: "folder:notes-inbox" },
     ...fields,
   };
@@ -105,9 +126,20 @@ export function noteRecord(id: string, title: string, fields: Partial<VaultRecor
 /** A notes folder record. */
 export function folderRecord(id: string, title: string, fields: Partial<VaultRecord> = {}): VaultRecord {
   return {
-    id, type: "folder", slug: id.slice(7), title, aliases: [], archived: null,
-    created: "2026-01-01T00:00:00", createdBy: "manual", updated: "2026-01-01T00:00:00", updatedBy: "manual",
-    tree: "notes", parent: "folder:notes-inbox", dir: id.slice(7), locked: false,
+    id,
+    type: "folder",
+    slug: id.slice(7),
+    title,
+    aliases: [],
+    archived: null,
+    created: "2026-01-01T00:00:00",
+    createdBy: "manual",
+    updated: "2026-01-01T00:00:00",
+    updatedBy: "manual",
+    tree: "notes",
+    parent: "folder:notes-inbox",
+    dir: id.slice(7),
+    locked: false,
     ...fields,
   };
 }

@@ -7,7 +7,14 @@ import type { OpDef, OpRole } from "../types";
 
 export const UNAVAILABLE = "This action is unavailable in this local app";
 
-const R: Record<string, OpRole> = { W: "web", C: "cli", A: "agent-intake", I: "import", K: "wiki-intake", R: "rule" };
+const R: Record<string, OpRole> = {
+  W: "web",
+  C: "cli",
+  A: "agent-intake",
+  I: "import",
+  K: "wiki-intake",
+  R: "rule",
+};
 
 // name, label, flags (on = online, bulk, protected, noundo), roles, generated id arguments
 const TABLE: [string, string, string, string, string[]?][] = [

@@ -46,7 +46,9 @@ export function ProtectionSection({ protected: isProtected, busy, onprotection }
               ? "Your passphrase is required when opening the app."
               : "Opens automatically on this device. Anyone using this device profile can open your space."}
           </p>
-          <p className="settings-hint">Backups stay encrypted. With protection off, you choose a passphrase when exporting.</p>
+          <p className="settings-hint">
+            Backups stay encrypted. With protection off, you choose a passphrase when exporting.
+          </p>
         </div>
       </div>
       {saving ? (

@@ -49,9 +49,15 @@ describe("settings page", () => {
     const toggle = screen.getByRole("switch", { name: "Password protection" });
     expect((toggle as HTMLInputElement).checked).toBe(false);
     expect(
-      screen.getByText("Opens automatically on this device. Anyone using this device profile can open your space."),
+      screen.getByText(
+        "Opens automatically on this device. Anyone using this device profile can open your space.",
+      ),
     ).toBeTruthy();
-    expect(screen.getByText("Backups stay encrypted. With protection off, you choose a passphrase when exporting.")).toBeTruthy();
+    expect(
+      screen.getByText(
+        "Backups stay encrypted. With protection off, you choose a passphrase when exporting.",
+      ),
+    ).toBeTruthy();
     await user.click(toggle);
     expect(props.onprotection).toHaveBeenCalledWith(true);
     await waitFor(() => expect(screen.queryByText("Saving…")).toBeNull());
@@ -73,7 +79,11 @@ describe("settings page", () => {
   });
 
   it.each([
-    ["its message", new Error("Another window changed this vault. Reopen it and try again."), "Another window changed this vault. Reopen it and try again."],
+    [
+      "its message",
+      new Error("Another window changed this vault. Reopen it and try again."),
+      "Another window changed this vault. Reopen it and try again.",
+    ],
     ["the fallback", new Error(""), "Could not change password protection. Reopen the app and try again."],
   ])("reports a failed protection change with %s", async (_c, error, shown) => {
     const { user } = renderSettings({ onprotection: vi.fn(async () => Promise.reject(error)) });
@@ -83,14 +93,18 @@ describe("settings page", () => {
 
   it("exports with its own status line, and reports a failure", async () => {
     let finish: (error?: Error) => void = () => {};
-    const onexport = vi.fn(() => new Promise<void>((resolve, reject) => (finish = (e) => (e ? reject(e) : resolve()))));
+    const onexport = vi.fn(
+      () => new Promise<void>((resolve, reject) => (finish = (e) => (e ? reject(e) : resolve()))),
+    );
     const { user } = renderSettings({ onexport });
     await user.click(screen.getByRole("button", { name: "Export backup" }));
     const running = screen.getByRole("button", { name: "Exporting…" });
     expect(running.hasAttribute("disabled")).toBe(true);
     expect(screen.getByRole("button", { name: "Restore backup" }).hasAttribute("disabled")).toBe(true);
     finish();
-    expect((await screen.findByRole("status")).textContent).toBe("Backup download started. Check that the file was saved.");
+    expect((await screen.findByRole("status")).textContent).toBe(
+      "Backup download started. Check that the file was saved.",
+    );
     await user.click(screen.getByRole("button", { name: "Export backup" }));
     finish(new Error("Backup cancelled"));
     expect((await screen.findByRole("alert")).textContent).toBe("Backup cancelled");
@@ -112,7 +126,18 @@ describe("settings page", () => {
   it("keeps the switch in step when protection really changes", async () => {
     function Host() {
       const [on, setOn] = useState(false);
-      return <SettingsPage theme="light" busy={false} protected={on} onprotection={async (v) => setOn(v)} onexport={vi.fn()} onimport={vi.fn()} ontheme={vi.fn()} onback={vi.fn()} />;
+      return (
+        <SettingsPage
+          theme="light"
+          busy={false}
+          protected={on}
+          onprotection={async (v) => setOn(v)}
+          onexport={vi.fn()}
+          onimport={vi.fn()}
+          ontheme={vi.fn()}
+          onback={vi.fn()}
+        />
+      );
     }
     render(<Host />);
     const toggle = screen.getByRole("switch", { name: "Password protection" });

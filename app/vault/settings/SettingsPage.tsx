@@ -17,7 +17,16 @@ export interface SettingsPageProps {
 }
 
 /** The one preferences screen: theme, password protection, backup export and restore. */
-export function SettingsPage({ theme, busy, protected: isProtected, onprotection, onexport, onimport, ontheme, onback }: SettingsPageProps) {
+export function SettingsPage({
+  theme,
+  busy,
+  protected: isProtected,
+  onprotection,
+  onexport,
+  onimport,
+  ontheme,
+  onback,
+}: SettingsPageProps) {
   const heading = useRef<HTMLHeadingElement>(null);
   const [exporting, setExporting] = useState(false);
   const [exportError, setExportError] = useState("");
@@ -88,11 +97,16 @@ export function SettingsPage({ theme, busy, protected: isProtected, onprotection
           <div>
             <h3 className="settings-row-title">Export backup</h3>
             <p className="settings-hint">
-              Download your complete vault as an encrypted .vanta file, including records, attachments, bookmarks and
-              preferences.
+              Download your complete vault as an encrypted .vanta file, including records, attachments,
+              bookmarks and preferences.
             </p>
           </div>
-          <button type="button" className="button" disabled={busy || exporting} onClick={() => void runExport()}>
+          <button
+            type="button"
+            className="button"
+            disabled={busy || exporting}
+            onClick={() => void runExport()}
+          >
             <Icon name="download" />
             {exporting ? "Exporting…" : "Export backup"}
           </button>
@@ -101,8 +115,8 @@ export function SettingsPage({ theme, busy, protected: isProtected, onprotection
           <div>
             <h3 className="settings-row-title">Restore backup</h3>
             <p className="settings-hint">
-              Restore an encrypted .vanta backup. You’ll confirm before replacing this vault, and a backup of the current
-              vault downloads first.
+              Restore an encrypted .vanta backup. You’ll confirm before replacing this vault, and a backup of
+              the current vault downloads first.
             </p>
           </div>
           <button type="button" className="button" disabled={busy || exporting} onClick={onimport}>

@@ -40,7 +40,11 @@ function FakeWorkspace(props: WorkspaceProps) {
     <main aria-label="Workspace">
       {props.vaultTools}
       <p>{`${props.vault.content.recs.length} records`}</p>
-      <ul aria-label="Rail">{props.railUtilities.map((t) => <li key={t.id}>{t.label}</li>)}</ul>
+      <ul aria-label="Rail">
+        {props.railUtilities.map((t) => (
+          <li key={t.id}>{t.label}</li>
+        ))}
+      </ul>
     </main>
   );
 }
@@ -51,7 +55,11 @@ describe("app shell", () => {
     const { container } = render(<AppShell shell={shell} Workspace={FakeWorkspace} />);
     expect(await screen.findByRole("main", { name: "Workspace" }, { timeout: 5000 })).toBeTruthy();
     expect(container.querySelector("[data-product]")?.getAttribute("data-product")).toBe("money");
-    expect(screen.getAllByRole("listitem").map((li) => li.textContent)).toEqual(["Switch colour theme", "Settings", "Lock"]);
+    expect(screen.getAllByRole("listitem").map((li) => li.textContent)).toEqual([
+      "Switch colour theme",
+      "Settings",
+      "Lock",
+    ]);
     // Unprotected: no Lock button among the vault tools.
     expect(screen.queryByRole("button", { name: "Lock" })).toBeNull();
   });
@@ -82,7 +90,9 @@ describe("app shell", () => {
     const frame = () => container.querySelector(".shell-workspace") as HTMLElement;
     act(() => shell.openRestore());
     expect(screen.getByRole("dialog", { name: "Restore an encrypted backup" })).toBeTruthy();
-    expect(screen.getByText("This replaces this app’s vault. A backup of the existing vault downloads first.")).toBeTruthy();
+    expect(
+      screen.getByText("This replaces this app’s vault. A backup of the existing vault downloads first."),
+    ).toBeTruthy();
     expect(frame().hasAttribute("inert")).toBe(true);
     await userEvent.setup().keyboard("{Escape}");
     expect(screen.queryByRole("dialog")).toBeNull();
@@ -97,7 +107,9 @@ describe("app shell", () => {
     const { shell } = makeShell(memoryStorage(), { openStorage: () => Promise.reject(new Error("x")) });
     render(<AppShell shell={shell} Workspace={FakeWorkspace} />);
     await waitFor(() =>
-      expect(screen.getByRole("alert").textContent).toBe("Cannot read your local vault. Storage may be unavailable."),
+      expect(screen.getByRole("alert").textContent).toBe(
+        "Cannot read your local vault. Storage may be unavailable.",
+      ),
     );
   });
 });

@@ -170,7 +170,9 @@ export function AppShell({ shell, Workspace = WorkspaceFrame, win = window }: Ap
             onClose={() => shell.closeRestore()}
           />
         ) : null}
-        {curtain ? <LockCurtain message={state.curtainMessage} onReturn={() => shell.returnToDraft()} /> : null}
+        {curtain ? (
+          <LockCurtain message={state.curtainMessage} onReturn={() => shell.returnToDraft()} />
+        ) : null}
         {prompt ? (
           <PassphrasePrompt
             key={prompt.id}

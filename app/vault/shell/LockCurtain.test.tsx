@@ -11,8 +11,15 @@ it("says it is saving, and after a failure offers the way back to the draft", as
   const { rerender } = render(<LockCurtain message="" onReturn={onReturn} />);
   expect(screen.getByRole("status").textContent).toBe("Saving and locking…");
   expect(screen.queryByRole("button")).toBeNull();
-  rerender(<LockCurtain message="A note window did not respond. Return to your draft and try again." onReturn={onReturn} />);
-  expect(screen.getByRole("status").textContent).toBe("A note window did not respond. Return to your draft and try again.");
+  rerender(
+    <LockCurtain
+      message="A note window did not respond. Return to your draft and try again."
+      onReturn={onReturn}
+    />,
+  );
+  expect(screen.getByRole("status").textContent).toBe(
+    "A note window did not respond. Return to your draft and try again.",
+  );
   await userEvent.setup().click(screen.getByRole("button", { name: "Return to your draft" }));
   expect(onReturn).toHaveBeenCalledOnce();
 });

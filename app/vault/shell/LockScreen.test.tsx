@@ -49,7 +49,9 @@ describe("lock screen", () => {
     expect(field.getAttribute("autocomplete")).toBe("new-password");
     expect(screen.getByLabelText("Repeat passphrase")).toBeTruthy();
     expect(
-      screen.getByText("Use at least 14 characters. Keep your passphrase safe: there is no account or password reset."),
+      screen.getByText(
+        "Use at least 14 characters. Keep your passphrase safe: there is no account or password reset.",
+      ),
     ).toBeTruthy();
     expect(screen.getByRole("button", { name: "Create your private space" })).toBeTruthy();
   });
@@ -58,7 +60,9 @@ describe("lock screen", () => {
     renderLock({ busy: true });
     expect(screen.getByRole("button", { name: "Opening your space…" }).hasAttribute("disabled")).toBe(true);
     expect(screen.getByLabelText("Passphrase").hasAttribute("disabled")).toBe(true);
-    expect(screen.getByRole("button", { name: "Restore an encrypted backup" }).hasAttribute("disabled")).toBe(true);
+    expect(screen.getByRole("button", { name: "Restore an encrypted backup" }).hasAttribute("disabled")).toBe(
+      true,
+    );
     cleanup();
     renderLock({ storageReady: false });
     expect(screen.getByRole("button", { name: "Unlock your space" }).hasAttribute("disabled")).toBe(true);
@@ -80,7 +84,9 @@ describe("passphrase prompt", () => {
     render(<PassphrasePrompt title="Choose a backup passphrase" onSubmit={onSubmit} onCancel={onCancel} />);
     const dialog = screen.getByRole("dialog", { name: "Choose a backup passphrase" });
     expect(dialog.hasAttribute("data-password-prompt")).toBe(true);
-    expect(screen.getByText("Use at least 14 characters. Keep this passphrase safe; there is no password reset.")).toBeTruthy();
+    expect(
+      screen.getByText("Use at least 14 characters. Keep this passphrase safe; there is no password reset."),
+    ).toBeTruthy();
     const user = userEvent.setup();
     const go = screen.getByRole("button", { name: "Continue" });
     await user.type(screen.getByLabelText("New passphrase"), "thirteen char");
@@ -108,7 +114,17 @@ describe("vault tools", () => {
     ["light", "moon", "Use dark theme", "false"],
     ["dark", "sun", "Use light theme", "true"],
   ] as const)("in the %s theme shows the %s icon", async (theme, icon, tip, pressed) => {
-    render(<VaultTools theme={theme} unlocked={false} protected busy={false} onTheme={vi.fn()} onSettings={vi.fn()} onLock={vi.fn()} />);
+    render(
+      <VaultTools
+        theme={theme}
+        unlocked={false}
+        protected
+        busy={false}
+        onTheme={vi.fn()}
+        onSettings={vi.fn()}
+        onLock={vi.fn()}
+      />,
+    );
     const group = screen.getByRole("group", { name: "Vault controls" });
     const button = screen.getByRole("button", { name: "Switch colour theme" });
     expect(group.contains(button)).toBe(true);
@@ -122,11 +138,31 @@ describe("vault tools", () => {
   });
 
   it("shows Lock only while protected, and disables Settings while busy", () => {
-    render(<VaultTools theme="light" unlocked protected={false} busy onTheme={vi.fn()} onSettings={vi.fn()} onLock={vi.fn()} />);
+    render(
+      <VaultTools
+        theme="light"
+        unlocked
+        protected={false}
+        busy
+        onTheme={vi.fn()}
+        onSettings={vi.fn()}
+        onLock={vi.fn()}
+      />,
+    );
     expect(screen.getByRole("button", { name: "Settings" }).hasAttribute("disabled")).toBe(true);
     expect(screen.queryByRole("button", { name: "Lock" })).toBeNull();
     cleanup();
-    render(<VaultTools theme="light" unlocked protected busy={false} onTheme={vi.fn()} onSettings={vi.fn()} onLock={vi.fn()} />);
+    render(
+      <VaultTools
+        theme="light"
+        unlocked
+        protected
+        busy={false}
+        onTheme={vi.fn()}
+        onSettings={vi.fn()}
+        onLock={vi.fn()}
+      />,
+    );
     expect(screen.getByRole("button", { name: "Lock" })).toBeTruthy();
   });
 });

@@ -31,7 +31,11 @@ export function LockScreen({
     event.preventDefault();
     if (!busy && storageReady) onSubmit();
   };
-  const label = busy ? "Opening your space…" : vaultExists ? "Unlock your space" : "Create your private space";
+  const label = busy
+    ? "Opening your space…"
+    : vaultExists
+      ? "Unlock your space"
+      : "Create your private space";
   return (
     <main className="lock-screen" aria-labelledby="lock-heading">
       <div className="lock-card">
@@ -73,7 +77,11 @@ export function LockScreen({
               </p>
             </>
           )}
-          <button type="submit" className="button button-primary button-wide" disabled={!storageReady || busy}>
+          <button
+            type="submit"
+            className="button button-primary button-wide"
+            disabled={!storageReady || busy}
+          >
             {label}
           </button>
         </form>

@@ -13,7 +13,14 @@ export interface PassphraseFieldProps {
 }
 
 /** A labelled, required password input, as every passphrase form of the shell shows it. */
-export function PassphraseField({ label, value, onChange, autoComplete, describedBy, ...input }: PassphraseFieldProps) {
+export function PassphraseField({
+  label,
+  value,
+  onChange,
+  autoComplete,
+  describedBy,
+  ...input
+}: PassphraseFieldProps) {
   return (
     <label className="field">
       <span className="field-label">{label}</span>

@@ -3,7 +3,11 @@ import { Dialog } from "../../ui/Dialog";
 import { MAX_PASSPHRASE, MIN_PASSPHRASE } from "./edition";
 import { PassphraseField } from "./PassphraseField";
 
-const NEW_PASSPHRASE = { autoComplete: "new-password", minLength: MIN_PASSPHRASE, maxLength: MAX_PASSPHRASE } as const;
+const NEW_PASSPHRASE = {
+  autoComplete: "new-password",
+  minLength: MIN_PASSPHRASE,
+  maxLength: MAX_PASSPHRASE,
+} as const;
 
 export interface PassphrasePromptProps {
   title: string;
@@ -22,7 +26,13 @@ export function PassphrasePrompt({ title, onSubmit, onCancel }: PassphrasePrompt
     if (ready) onSubmit(first);
   };
   return (
-    <Dialog title={title} onCancel={onCancel} onConfirm={submit} attributes={{ "data-password-prompt": "" }} describedBy={noteId}>
+    <Dialog
+      title={title}
+      onCancel={onCancel}
+      onConfirm={submit}
+      attributes={{ "data-password-prompt": "" }}
+      describedBy={noteId}
+    >
       <form
         className="form"
         onSubmit={(event) => {

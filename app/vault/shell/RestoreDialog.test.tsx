@@ -36,7 +36,9 @@ describe("restore dialog", () => {
     const dialog = screen.getByRole("dialog", { name: "Restore an encrypted backup" });
     expect(dialog.getAttribute("aria-modal")).toBe("true");
     expect(screen.getByRole("heading", { name: "Restore an encrypted backup" })).toBeTruthy();
-    expect(screen.getByText("This replaces this app’s vault. A backup of the existing vault downloads first.")).toBeTruthy();
+    expect(
+      screen.getByText("This replaces this app’s vault. A backup of the existing vault downloads first."),
+    ).toBeTruthy();
     expect(screen.getByLabelText("Backup file").getAttribute("accept")).toBe(".vanta,application/json");
     const passphrase = screen.getByLabelText("Backup passphrase");
     expect(passphrase.getAttribute("type")).toBe("password");
@@ -93,7 +95,9 @@ describe("restore dialog", () => {
   });
 
   it("shows the shell's error line inside the dialog", () => {
-    renderDialog({ error: "Restore failed. Check the app, passphrase and backup. Your current vault was kept." });
+    renderDialog({
+      error: "Restore failed. Check the app, passphrase and backup. Your current vault was kept.",
+    });
     expect(screen.getByRole("alert").textContent).toBe(
       "Restore failed. Check the app, passphrase and backup. Your current vault was kept.",
     );

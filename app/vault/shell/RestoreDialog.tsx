@@ -17,10 +17,26 @@ export interface RestoreDialogProps {
   onClose: () => void;
 }
 
-export function RestoreDialog({ lockedOut, busy, passphrase, confirmed, fileName, error, onFile, onField, onSubmit, onClose }: RestoreDialogProps) {
+export function RestoreDialog({
+  lockedOut,
+  busy,
+  passphrase,
+  confirmed,
+  fileName,
+  error,
+  onFile,
+  onField,
+  onSubmit,
+  onClose,
+}: RestoreDialogProps) {
   const ready = !busy && !lockedOut && fileName !== "" && confirmed && passphrase !== "";
   return (
-    <Dialog title="Restore an encrypted backup" onCancel={onClose} cancellable={!busy} onConfirm={() => ready && onSubmit()}>
+    <Dialog
+      title="Restore an encrypted backup"
+      onCancel={onClose}
+      cancellable={!busy}
+      onConfirm={() => ready && onSubmit()}
+    >
       <p className="dialog-text">
         {lockedOut
           ? "Unlock your current vault first."

@@ -13,7 +13,15 @@ export interface VaultToolsProps {
 }
 
 /** Theme, settings and lock buttons, shown in the lock screen's top bar and in the workspace. */
-export function VaultTools({ theme, unlocked, protected: isProtected, busy, onTheme, onSettings, onLock }: VaultToolsProps) {
+export function VaultTools({
+  theme,
+  unlocked,
+  protected: isProtected,
+  busy,
+  onTheme,
+  onSettings,
+  onLock,
+}: VaultToolsProps) {
   const dark = theme === "dark";
   return (
     <div role="group" aria-label="Vault controls" className="vault-tools">

@@ -10,7 +10,16 @@ import type { WorkspaceProps } from "./workspace-props";
  * The smallest frame around the unlocked vault until the workspace host exists: a
  * header with the vault tools, a summary of the vault, the commands, and settings.
  */
-export function WorkspaceFrame({ vault, theme, vaultTools, renderSettings, railUtilities, commands, register, onWindow }: WorkspaceProps) {
+export function WorkspaceFrame({
+  vault,
+  theme,
+  vaultTools,
+  renderSettings,
+  railUtilities,
+  commands,
+  register,
+  onWindow,
+}: WorkspaceProps) {
   const [content, setContent] = useState<VaultContent>(vault.content);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const returnFocus = useRef<HTMLElement | null>(null);
@@ -56,7 +65,10 @@ export function WorkspaceFrame({ vault, theme, vaultTools, renderSettings, railU
   }, [vault, register]);
 
   const inbox = useMemo(() => content.recs.find((r) => r.slug === "notes-inbox"), [content]);
-  const shown = useMemo(() => content.recs.find((r) => r.id === vault.initialNote), [content, vault.initialNote]);
+  const shown = useMemo(
+    () => content.recs.find((r) => r.id === vault.initialNote),
+    [content, vault.initialNote],
+  );
   const [windowError, setWindowError] = useState("");
   const lockTool = railUtilities.find((t) => t.id === "lock");
 
@@ -78,7 +90,9 @@ export function WorkspaceFrame({ vault, theme, vaultTools, renderSettings, railU
         <main className="frame-main" aria-label={EDITION.label}>
           <h1 className="frame-title">{EDITION.label}</h1>
           <p className="frame-summary" data-testid="record-count">
-            {content.recs.length === 1 ? "1 record in this vault." : `${content.recs.length} records in this vault.`}
+            {content.recs.length === 1
+              ? "1 record in this vault."
+              : `${content.recs.length} records in this vault.`}
           </p>
           {inbox ? <p className="frame-summary">{`Inbox folder: ${inbox.title}`}</p> : null}
           {shown ? <p className="frame-summary">{`This window shows: ${shown.title}`}</p> : null}
@@ -89,7 +103,9 @@ export function WorkspaceFrame({ vault, theme, vaultTools, renderSettings, railU
                 className="button"
                 onClick={() => {
                   setWindowError("");
-                  onWindow(inbox.id).catch((error: unknown) => setWindowError(error instanceof Error ? error.message : String(error)));
+                  onWindow(inbox.id).catch((error: unknown) =>
+                    setWindowError(error instanceof Error ? error.message : String(error)),
+                  );
                 }}
               >
                 Open in new window
@@ -105,7 +121,14 @@ export function WorkspaceFrame({ vault, theme, vaultTools, renderSettings, railU
             {commands
               .filter((c) => c.id === "backup" || c.id === "import")
               .map((c) => (
-                <IconButton key={c.id} icon={c.icon} label={c.label} tooltip={c.hint ?? c.label} showLabel onClick={() => void c.run()} />
+                <IconButton
+                  key={c.id}
+                  icon={c.icon}
+                  label={c.label}
+                  tooltip={c.hint ?? c.label}
+                  showLabel
+                  onClick={() => void c.run()}
+                />
               ))}
           </div>
           {lockTool ? (

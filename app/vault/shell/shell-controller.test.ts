@@ -6,7 +6,6 @@ import { ShellController, type ShellEnv } from "./shell-controller";
 import { fast, PASS, protectedStorage, testShellEnv } from "./shell-test-support";
 import type { WorkspaceController } from "./shell-types";
 
-
 interface Harness {
   shell: ShellController;
   storage: MemoryStorage;
@@ -65,7 +64,14 @@ describe("start-up", () => {
     // Straight from the loading screen to the workspace.
     expect(shown).not.toContain("lock screen");
     const s = h.shell.getState();
-    expect(s).toMatchObject({ loading: false, storageReady: true, vaultExists: true, unlocked: true, protected: false, busy: false });
+    expect(s).toMatchObject({
+      loading: false,
+      storageReady: true,
+      vaultExists: true,
+      unlocked: true,
+      protected: false,
+      busy: false,
+    });
     expect(h.storage.current).not.toBeNull();
     expect(h.storage.deviceAccess?.salt).toBe(JSON.parse(h.storage.current!).salt);
     expect(s.vault?.content.recs.length).toBeGreaterThan(0);
@@ -75,16 +81,32 @@ describe("start-up", () => {
   it("shows the lock screen for a protected vault and opens it only with the right passphrase", async () => {
     const h = harness(await protectedStorage({ theme: "dark" }));
     await h.shell.start();
-    expect(h.shell.getState()).toMatchObject({ unlocked: false, vaultExists: true, protected: true, loading: false });
+    expect(h.shell.getState()).toMatchObject({
+      unlocked: false,
+      vaultExists: true,
+      protected: true,
+      loading: false,
+    });
 
     h.shell.setField("passphrase", "wrong passphrase entirely");
     await h.shell.unlock(false);
-    expect(h.shell.getState()).toMatchObject({ unlocked: false, errorText: MSG.unlockFailed, passphrase: "", repeat: "" });
+    expect(h.shell.getState()).toMatchObject({
+      unlocked: false,
+      errorText: MSG.unlockFailed,
+      passphrase: "",
+      repeat: "",
+    });
     expect(h.shell.vaultStore?.key).toBeNull();
 
     h.shell.setField("passphrase", PASS);
     await h.shell.unlock(false);
-    expect(h.shell.getState()).toMatchObject({ unlocked: true, protected: true, errorText: "", theme: "dark", passphrase: "" });
+    expect(h.shell.getState()).toMatchObject({
+      unlocked: true,
+      protected: true,
+      errorText: "",
+      theme: "dark",
+      passphrase: "",
+    });
     expect(h.themes.at(-1)).toBe("dark");
   });
 
@@ -101,7 +123,11 @@ describe("start-up", () => {
   ])("reports storage that %s", async (_case, make) => {
     const h = harness(memoryStorage(), await make());
     await h.shell.start();
-    expect(h.shell.getState()).toMatchObject({ loading: false, errorText: MSG.storageUnavailable, unlocked: false });
+    expect(h.shell.getState()).toMatchObject({
+      loading: false,
+      errorText: MSG.storageUnavailable,
+      unlocked: false,
+    });
   });
 
   it("fails an unprotected vault whose device key belongs to another salt", async () => {
@@ -126,7 +152,12 @@ describe("start-up", () => {
     h.shell.setField("passphrase", passphrase);
     h.shell.setField("repeat", repeat);
     await h.shell.unlock(false);
-    expect(h.shell.getState()).toMatchObject({ unlocked: false, errorText: message, passphrase: "", repeat: "" });
+    expect(h.shell.getState()).toMatchObject({
+      unlocked: false,
+      errorText: message,
+      passphrase: "",
+      repeat: "",
+    });
     expect(storage.current).toBeNull();
   });
 
@@ -202,7 +233,15 @@ describe("locking", () => {
   });
 
   it("takes Ctrl/Cmd+Shift+L only while unlocked and protected", async () => {
-    const key = (init: Partial<KeyboardEvent>) => ({ key: "L", ctrlKey: false, metaKey: false, shiftKey: true, altKey: false, preventDefault: vi.fn(), ...init });
+    const key = (init: Partial<KeyboardEvent>) => ({
+      key: "L",
+      ctrlKey: false,
+      metaKey: false,
+      shiftKey: true,
+      altKey: false,
+      preventDefault: vi.fn(),
+      ...init,
+    });
     const open = harness();
     await open.shell.start();
     const ignored = key({ ctrlKey: true });
@@ -333,7 +372,11 @@ describe("password protection", () => {
     const running = h.shell.lockOrProtect();
     h.shell.answerPrompt(PASS);
     await running;
-    expect(h.shell.getState()).toMatchObject({ errorText: MSG.otherWindowChanged, busy: false, unlocked: true });
+    expect(h.shell.getState()).toMatchObject({
+      errorText: MSG.otherWindowChanged,
+      busy: false,
+      unlocked: true,
+    });
     expect(h.reload).not.toHaveBeenCalled();
   });
 });
@@ -386,7 +429,11 @@ describe("backups", () => {
     expect(h.env.download).not.toHaveBeenCalled();
   });
 
-  const fileOf = (text: string) => ({ name: "orlo-money-2026-12-15.vanta", size: text.length, text: async () => text });
+  const fileOf = (text: string) => ({
+    name: "orlo-money-2026-12-15.vanta",
+    size: text.length,
+    text: async () => text,
+  });
 
   it("a failed restore keeps the vault, keeps the dialog open and clears its passphrase", async () => {
     const backup = await protectedStorage();
@@ -421,11 +468,17 @@ describe("backups", () => {
     h.shell.setRestoreFile(fileOf(backup.current!));
     h.shell.setRestoreField({ passphrase: PASS, confirmed: true });
     await h.shell.restoreBackup();
-    expect(download).toHaveBeenCalledWith(expect.stringMatching(/^orlo-money-\d{4}-\d{2}-\d{2}\.vanta$/), before);
+    expect(download).toHaveBeenCalledWith(
+      expect.stringMatching(/^orlo-money-\d{4}-\d{2}-\d{2}\.vanta$/),
+      before,
+    );
     expect(h.storage.current).toBe(backup.current);
     expect(h.storage.deviceAccess).toBeNull();
     expect(h.reload).toHaveBeenCalledOnce();
-    expect(h.shell.getState()).toMatchObject({ statusText: MSG.restored, restore: { open: false, passphrase: "", confirmed: false, fileName: "" } });
+    expect(h.shell.getState()).toMatchObject({
+      statusText: MSG.restored,
+      restore: { open: false, passphrase: "", confirmed: false, fileName: "" },
+    });
   });
 
   it("keeps the dialog while a restore runs; closing it later forgets the file, the passphrase and the tick", async () => {
@@ -447,7 +500,12 @@ describe("backups", () => {
     expect(h.shell.getState().errorText).toBe(MSG.restoreFailed);
 
     h.shell.closeRestore();
-    expect(h.shell.getState().restore).toEqual({ open: false, passphrase: "", confirmed: false, fileName: "" });
+    expect(h.shell.getState().restore).toEqual({
+      open: false,
+      passphrase: "",
+      confirmed: false,
+      fileName: "",
+    });
     h.shell.openRestore();
     h.shell.setRestoreField({ passphrase: PASS, confirmed: true });
     await h.shell.restoreBackup();

@@ -280,7 +280,8 @@ export class ShellController {
   /** Joins (or creates) a window session and keeps its id in the address for reloads. */
   joinSession(id: string): WindowSession {
     if (this.session && this.session.id === id && !this.session.closed) return this.session;
-    const hasLocks = this.env.locks !== undefined ? this.env.locks !== null : Boolean(globalThis.navigator?.locks);
+    const hasLocks =
+      this.env.locks !== undefined ? this.env.locks !== null : Boolean(globalThis.navigator?.locks);
     if (!hasLocks) throw new Error(NO_COORDINATION);
     this.session?.dispose();
     const session = new WindowSession(id, this.sessionCallbacks(), this.env.sessionPlatform, this.env.kind);
@@ -334,7 +335,12 @@ export class ShellController {
       unlocked: true,
       openingNoteWindow: false,
       loading: false,
-      vault: { content: received.content, save: store.save, access: store.access, initialNote: received.note },
+      vault: {
+        content: received.content,
+        save: store.save,
+        access: store.access,
+        initialNote: received.note,
+      },
     });
     await (this.env.nextFrame?.() ?? Promise.resolve());
     const workspace = await this.waitForWorkspace();
@@ -362,7 +368,10 @@ export class ShellController {
       if (this.state.curtain || this.state.busy || !store || store.key === null || store.salt === null) {
         throw new Error(NO_NOTE_WINDOW);
       }
-      const session = this.session && !this.session.closed ? this.session : this.joinSession(this.env.sessionPlatform?.uuid() ?? globalThis.crypto.randomUUID());
+      const session =
+        this.session && !this.session.closed
+          ? this.session
+          : this.joinSession(this.env.sessionPlatform?.uuid() ?? globalThis.crypto.randomUUID());
       const client = await handOver(
         { cohort: session.id, key: store.key, salt: store.salt, note: recordId, members: session.members() },
         {
@@ -442,7 +451,14 @@ export class ShellController {
     this.lastActivity = this.env.now();
   }
 
-  onKeyDown(event: { key: string; ctrlKey: boolean; metaKey: boolean; shiftKey: boolean; altKey?: boolean; preventDefault(): void }): void {
+  onKeyDown(event: {
+    key: string;
+    ctrlKey: boolean;
+    metaKey: boolean;
+    shiftKey: boolean;
+    altKey?: boolean;
+    preventDefault(): void;
+  }): void {
     this.activity();
     if (!isLockShortcut(event)) return;
     if (!this.state.unlocked || !this.state.protected) return;

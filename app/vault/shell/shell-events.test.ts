@@ -7,7 +7,8 @@ function fakeWindow() {
   const intervals = new Map<number, () => void>();
   let next = 1;
   const win: EventHost & { fire(type: string, extra?: object): void; tick(): void; count(): number } = {
-    addEventListener: (type, fn) => void (listeners.get(type) ?? listeners.set(type, new Set()).get(type)!).add(fn),
+    addEventListener: (type, fn) =>
+      void (listeners.get(type) ?? listeners.set(type, new Set()).get(type)!).add(fn),
     removeEventListener: (type, fn) => void listeners.get(type)?.delete(fn),
     setInterval: (fn, ms) => {
       expect(ms).toBe(1000);
@@ -48,7 +49,15 @@ describe("shell events", () => {
     win.fire("pageshow", { persisted: true });
     win.tick();
     expect(shell.themeEvent).toHaveBeenCalledWith("dark");
-    for (const fn of [shell.closeRequest, shell.visibilityChanged, shell.activity, shell.onKeyDown, shell.pageHidden, shell.pageRestored, shell.idleTick]) {
+    for (const fn of [
+      shell.closeRequest,
+      shell.visibilityChanged,
+      shell.activity,
+      shell.onKeyDown,
+      shell.pageHidden,
+      shell.pageRestored,
+      shell.idleTick,
+    ]) {
       expect(fn).toHaveBeenCalledOnce();
     }
     unbind();

@@ -17,7 +17,10 @@ function fakeLocks(): LockManager {
   return {
     request: (name: string, _opts: unknown, cb: () => Promise<unknown>) => {
       const run = (queue.get(name) ?? Promise.resolve()).then(cb, cb);
-      queue.set(name, run.catch(() => undefined));
+      queue.set(
+        name,
+        run.catch(() => undefined),
+      );
       return run;
     },
   } as unknown as LockManager;
@@ -93,7 +96,12 @@ describe("note windows", () => {
     expect(param(main.urls.at(-1), "vanta-session")).toBe(session.id);
     const first = windows[0]!;
     await settle(first.started);
-    expect(first.shell.getState()).toMatchObject({ unlocked: true, protected: false, openingNoteWindow: false, loading: false });
+    expect(first.shell.getState()).toMatchObject({
+      unlocked: true,
+      protected: false,
+      openingNoteWindow: false,
+      loading: false,
+    });
     expect(first.shell.getState().vault?.initialNote).toBe("note:first");
     const firstUrl = first.urls.at(-1);
     expect(param(firstUrl, "vanta-window")).toBeNull();
@@ -133,15 +141,22 @@ describe("note windows", () => {
   });
 
   it("refuses to open a note window while locked or while the lock curtain is up", async () => {
-    const main = openShell("http://localhost/index.html", workspace({ flush: vi.fn(async () => Promise.reject(new Error("Draft is stuck."))) }));
+    const main = openShell(
+      "http://localhost/index.html",
+      workspace({ flush: vi.fn(async () => Promise.reject(new Error("Draft is stuck."))) }),
+    );
     await main.started;
     await main.shell.lock();
     expect(main.shell.getState()).toMatchObject({ curtain: true, curtainMessage: "Draft is stuck." });
     main.ws.flush = vi.fn(async () => undefined);
-    await expect(main.shell.openWindow("note:x")).rejects.toThrow("Unlock the vault before opening a note window");
+    await expect(main.shell.openWindow("note:x")).rejects.toThrow(
+      "Unlock the vault before opening a note window",
+    );
     main.shell.returnToDraft();
     main.shell.vaultStore!.drop();
-    await expect(main.shell.openWindow("note:x")).rejects.toThrow("Unlock the vault before opening a note window");
+    await expect(main.shell.openWindow("note:x")).rejects.toThrow(
+      "Unlock the vault before opening a note window",
+    );
     expect(windows).toHaveLength(0);
   });
 
@@ -172,8 +187,16 @@ describe("note windows", () => {
     await bus.flush();
     expect(main.reload).not.toHaveBeenCalled();
     expect(note.reload).not.toHaveBeenCalled();
-    expect(main.shell.getState()).toMatchObject({ unlocked: true, curtain: true, curtainMessage: "Finish the CSV review first." });
-    expect(note.shell.getState()).toMatchObject({ unlocked: true, curtain: true, curtainMessage: "Finish the CSV review first." });
+    expect(main.shell.getState()).toMatchObject({
+      unlocked: true,
+      curtain: true,
+      curtainMessage: "Finish the CSV review first.",
+    });
+    expect(note.shell.getState()).toMatchObject({
+      unlocked: true,
+      curtain: true,
+      curtainMessage: "Finish the CSV review first.",
+    });
     expect(main.shell.vaultStore!.key).not.toBeNull();
     expect(note.shell.vaultStore!.key).not.toBeNull();
   });
@@ -194,7 +217,12 @@ describe("note windows", () => {
     await bus.flush();
     expect(storage.current).toBe(before);
     expect(storage.deviceAccess).not.toBeNull();
-    expect(main.shell.getState()).toMatchObject({ unlocked: true, protected: false, busy: false, curtain: false });
+    expect(main.shell.getState()).toMatchObject({
+      unlocked: true,
+      protected: false,
+      busy: false,
+      curtain: false,
+    });
     expect(note.shell.getState()).toMatchObject({
       curtain: true,
       curtainMessage: "Password protection could not be changed. Return to your draft.",

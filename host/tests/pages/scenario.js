@@ -114,7 +114,6 @@
       report("minimize " + (await call("vanta_window", { action: "minimize" })));
       report("done");
     },
-
   };
 
   const name = location.hash.slice(1);
