@@ -1,6 +1,7 @@
 // Which notes are transactions, their allocations to categories, and the
 // payee's last-used category.
-import type { VaultRecord } from "../store/types";
+import { derivedIncremental } from "../store/state";
+import type { Change, VaultRecord, VaultState } from "../store/types";
 import { FINANCE_PROPERTY, SCHEDULE_PROPERTY, bodyFacet, noteProperty } from "../notes/note-properties";
 import { amountToCents } from "./amounts";
 import { nameKey } from "./categories";
@@ -38,7 +39,6 @@ export function isTransactionRecord(record: VaultRecord, folder?: string | null)
   return noteProperty(record, FINANCE_PROPERTY) === null && noteProperty(record, SCHEDULE_PROPERTY) === null;
 }
 
-const rowsCache = new WeakMap<RecordSource, Map<string, readonly TransactionRow[]>>();
 // A row object per record, reused by later states while the record and its memo
 // are unchanged, so per-row caches downstream survive unrelated edits.
 const rowCache = new WeakMap<VaultRecord, TransactionRow | null>();
@@ -51,27 +51,132 @@ function rowOf(record: VaultRecord, memo: string): TransactionRow | null {
   return row;
 }
 
+function rowIn(
+  record: VaultRecord,
+  bodies: ReadonlyMap<string, string>,
+  folder: string,
+): TransactionRow | null {
+  if (folder && (record.body as { folder?: unknown } | undefined)?.folder !== folder) return null;
+  return rowOf(record, bodies.get(record.id) ?? "");
+}
+
+/** The rows of a state together with the maps they were read from. */
+interface RowsView {
+  readonly rows: readonly TransactionRow[];
+  readonly recs: ReadonlyMap<string, VaultRecord>;
+  readonly bodies: ReadonlyMap<string, string>;
+}
+
+function buildRows(state: RecordSource, folder: string): RowsView {
+  const rows: TransactionRow[] = [];
+  for (const record of state.recs.values()) {
+    const row = rowIn(record, state.bodies, folder);
+    if (row) rows.push(row);
+  }
+  return { rows, recs: state.recs, bodies: state.bodies };
+}
+
+/** Beyond this many changed records, one full pass is about as cheap as patching. */
+const MAX_PATCHED = 32;
+
+/**
+ * The rows of `state` from those of an earlier state and the changes since, in the
+ * order a full pass over `state.recs` gives: a record that stays keeps its place, a
+ * new (or deleted and re-added) record goes to the end. Null when that can't be
+ * known cheaply; the caller then builds the rows in full.
+ */
+function patchRows(
+  prev: RowsView,
+  changes: readonly Change[],
+  state: RecordSource,
+  folder: string,
+): RowsView | null {
+  // Memos are read from the bodies the earlier rows were built with; a body may
+  // have changed between states without a change listed here, so rows are only
+  // patched while the bodies are the very same map.
+  if (prev.bodies !== state.bodies) return null;
+  // Where each changed record now stands against the earlier record map: at its
+  // old place, gone, or at the end (a Map moves a deleted and re-added key there).
+  const where = new Map<string, "old" | "gone" | "end">();
+  const appended = new Set<string>();
+  for (const change of changes) {
+    if (change.kind !== "rec") continue;
+    const { id } = change;
+    let now = where.get(id) ?? (prev.recs.has(id) ? "old" : "gone");
+    if (change.after === null) {
+      appended.delete(id);
+      now = "gone";
+    } else if (now === "gone") {
+      appended.add(id);
+      now = "end";
+    }
+    where.set(id, now);
+  }
+  if (where.size > MAX_PATCHED) return null;
+
+  const rows: (TransactionRow | null)[] = prev.rows.slice();
+  let removed = false;
+  for (const [id, now] of where) {
+    const old = prev.recs.get(id);
+    const index = old === undefined ? -1 : indexOfRecord(prev.rows, old);
+    const record = state.recs.get(id);
+    const row = record === undefined ? null : rowIn(record, state.bodies, folder);
+    if (now === "old") {
+      if (index >= 0) {
+        rows[index] = row;
+        removed ||= row === null;
+      } else if (row) {
+        // A record that stays but only now became a row: its place among the rows is
+        // not known without a pass over the records.
+        return null;
+      }
+    } else if (index >= 0) {
+      rows[index] = null;
+      removed = true;
+    }
+  }
+  const out = (removed ? rows.filter((r) => r !== null) : rows) as TransactionRow[];
+  for (const id of appended) {
+    const record = state.recs.get(id);
+    const row = record === undefined ? null : rowIn(record, state.bodies, folder);
+    if (row) out.push(row);
+  }
+  return { rows: out, recs: state.recs, bodies: state.bodies };
+}
+
+function indexOfRecord(rows: readonly TransactionRow[], record: VaultRecord): number {
+  for (let i = 0; i < rows.length; i++) if (rows[i]!.record === record) return i;
+  return -1;
+}
+
+const rowsCache = new WeakMap<RecordSource, Map<string, readonly TransactionRow[]>>();
+
 /**
  * The transaction rows of a state, optionally of one folder. A state never
- * changes, so the rows are built once per state and folder.
+ * changes, so the rows are built once per state and folder; a state made by an
+ * edit patches the previous state's rows rather than visiting every record.
  */
 export function transactionRows(state: RecordSource, folder?: string | null): readonly TransactionRow[] {
   const key = folder ?? "";
   let perFolder = rowsCache.get(state);
   const cached = perFolder?.get(key);
   if (cached) return cached;
-  const rows: TransactionRow[] = [];
-  for (const record of state.recs.values()) {
-    if (folder && (record.body as { folder?: unknown } | undefined)?.folder !== folder) continue;
-    const row = rowOf(record, state.bodies.get(record.id) ?? "");
-    if (row) rows.push(row);
-  }
+  // The store keeps the view per state object and hands a new state the previous
+  // one's view with the record changes; any object carrying recs and bodies works.
+  let view = derivedIncremental(
+    state as VaultState,
+    `transactionRows:${key}`,
+    (s) => buildRows(s, key),
+    (prev, changes, s) => patchRows(prev, changes, s, key) ?? buildRows(s, key),
+  );
+  // A state that changed only bodies is handed the previous state's view as it is.
+  if (view.recs !== state.recs || view.bodies !== state.bodies) view = buildRows(state, key);
   if (!perFolder) {
     perFolder = new Map();
     rowsCache.set(state, perFolder);
   }
-  perFolder.set(key, rows);
-  return rows;
+  perFolder.set(key, view.rows);
+  return view.rows;
 }
 
 const allocationCache = new WeakMap<object, readonly Allocation[]>();
