@@ -46,8 +46,12 @@ export class WorkingContext implements OpContext {
   get state(): VaultState {
     if (this.pendingRecs.size === 0 && this.pendingBodies.size === 0) return this.base;
     const changes: Change[] = [];
-    for (const [id, after] of this.pendingRecs) changes.push({ kind: "rec", id, before: null, after });
-    for (const [id, after] of this.pendingBodies) changes.push({ kind: "body", id, before: null, after });
+    // The real "before" keeps incrementally updated views (slug counts) right on the way.
+    const { recs, bodies } = this.base;
+    for (const [id, after] of this.pendingRecs)
+      changes.push({ kind: "rec", id, before: recs.get(id) ?? null, after });
+    for (const [id, after] of this.pendingBodies)
+      changes.push({ kind: "body", id, before: bodies.get(id) ?? null, after });
     this.base = applyChanges(this.base, changes, this.base.rev);
     this.pendingRecs = new Map();
     this.pendingBodies = new Map();

@@ -190,3 +190,29 @@ describe("incremental views", () => {
     );
   });
 });
+
+describe("working states inside an operation", () => {
+  it("keep slug counts right when a record is renamed and a new one takes its old slug", async () => {
+    const { WorkingContext } = await import("./op-context");
+    const { slugIndex } = await import("./views");
+    const { uniqueSlug } = await import("./text");
+    const base = makeState([note(1, { slug: "rent" }), note(2, { slug: "food" })], [], 0);
+    slugIndex(base);
+    const actor = { who: "olin", device: "desk" };
+    const at = "2026-03-02T10:00:00";
+    const ctx = new WorkingContext(
+      base,
+      { opId: "tx1", op: "test", args: {}, at, actor },
+      {
+        now: at,
+        actor,
+        journal: () => undefined,
+      },
+    );
+    ctx.patch("note:1", { slug: "rent-old" });
+    const during = ctx.state;
+    const fresh = makeState([...during.recs.values()], [], during.rev);
+    expect(new Map(slugIndex(during))).toEqual(new Map(slugIndex(fresh)));
+    expect(uniqueSlug(during, "item", "rent")).toBe("rent");
+  });
+});
