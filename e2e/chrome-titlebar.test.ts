@@ -436,10 +436,15 @@ describe("the state timer", () => {
     await page.clock.runFor(500);
     expect(await sentActions(page)).toEqual(["state"]);
 
-    // A real window resize takes the same road.
+    // A real window resize takes the same road. Its resize event arrives with a later frame,
+    // so the clock moves on until the timer it starts has fired.
     await page.setViewportSize({ width: 700, height: 500 });
-    await page.clock.runFor(100);
-    await expect.poll(() => sentActions(page)).toEqual(["state", "state"]);
+    await expect
+      .poll(async () => {
+        await page.clock.runFor(100);
+        return sentActions(page);
+      })
+      .toEqual(["state", "state"]);
   });
 });
 
