@@ -66,6 +66,14 @@ function encodePortable(bytes: Uint8Array): string {
  */
 export function decodeBase64(text: string): Uint8Array {
   if (text.length > 0 && !BASE64_TEXT.test(text)) throw new Error("Invalid encrypted vault");
+  return decodeCheckedBase64(text);
+}
+
+/**
+ * Decodes a text already matched against the base64 alphabet, such as the fields of an
+ * envelope from `parseEnvelope`: matching a large ciphertext costs as much as decoding it.
+ */
+export function decodeCheckedBase64(text: string): Uint8Array {
   const fromBase64 = (Uint8Array as unknown as { fromBase64?: (t: string) => Uint8Array }).fromBase64;
   if (typeof fromBase64 === "function") {
     try {

@@ -3,6 +3,7 @@
 import {
   additionalData,
   decodeBase64,
+  decodeCheckedBase64,
   encodeBase64,
   ENVELOPE_VERSION,
   IV_BYTES,
@@ -128,11 +129,11 @@ export async function unsealVault(
   const plain = await subtleOf(options).decrypt(
     {
       name: "AES-GCM",
-      iv: buffer(decodeBase64(envelope.iv)),
+      iv: buffer(decodeCheckedBase64(envelope.iv)),
       additionalData: buffer(additionalData(envelope.app, envelope.salt)),
     },
     key,
-    buffer(decodeBase64(envelope.ciphertext)),
+    buffer(decodeCheckedBase64(envelope.ciphertext)),
   );
   if (plain.byteLength > MAX_PLAINTEXT_BYTES) throw new Error("Decrypted vault exceeds 64 MiB");
   const doc: unknown = JSON.parse(new TextDecoder().decode(plain));
