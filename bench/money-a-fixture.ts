@@ -2,18 +2,8 @@
 // years (2024-2026) with splits, tags, payees and accounts in three currencies,
 // plus accounts, transfers, rates, rollover policies, rules and recurring entries.
 import type { BodyPair, VaultRecord } from "../app/store/types";
-
-function prng(seed: number): () => number {
-  // mulberry32: small, fast and reproducible.
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
+import { EXPENSE_CATEGORIES as EXPENSE } from "../app/money/categories";
+import { prng } from "./prng";
 
 const PAYEES = [
   "Corner shop",
@@ -32,18 +22,6 @@ const PAYEES = [
   "Employer",
   "Client A",
   "Client B",
-];
-const EXPENSE = [
-  "Groceries",
-  "Dining out",
-  "Home",
-  "Transport",
-  "Health",
-  "Shopping",
-  "Subscriptions",
-  "Entertainment",
-  "Travel",
-  "Other",
 ];
 const INCOME = ["Salary", "Freelance", "Business", "Gifts", "Interest", "Refunds"];
 const TAGS = ["Essential", "Recurring", "Work", "Personal", "Holiday", "Tax", "Kids", "Car"];

@@ -7,6 +7,8 @@
 //   const content = generateVault({ records: 20_000, seed: 1 });
 import { seedVault } from "../app/store/seed";
 import type { BodyPair, NotebookDoc, VaultContent, VaultRecord } from "../app/store/types";
+import { EXPENSE_CATEGORIES as EXPENSE } from "../app/money/categories";
+import { prng } from "./prng";
 
 export interface GenerateOptions {
   /** Total number of records, seed records included (at most 20,000 for a valid vault). */
@@ -14,29 +16,6 @@ export interface GenerateOptions {
   seed: number;
 }
 
-function prng(seed: number): () => number {
-  let a = seed >>> 0 || 1;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-
-const EXPENSE = [
-  "Groceries",
-  "Dining out",
-  "Home",
-  "Transport",
-  "Health",
-  "Shopping",
-  "Subscriptions",
-  "Entertainment",
-  "Travel",
-  "Other",
-];
 const INCOME = ["Salary", "Freelance", "Business", "Gifts", "Interest", "Refunds", "Other"];
 const PAYEES = [
   "Mercator",
