@@ -14,8 +14,7 @@
 //
 //   npx vitest run --config bench/money-a.vitest.config.ts
 import { it } from "vitest";
-import { applyChanges, makeState } from "../app/store/state";
-import type { VaultRecord, VaultState } from "../app/store/types";
+import type { VaultState } from "../app/store/types";
 import { financeRowsOf } from "../app/money/accounts";
 import { budgetEnvelopes } from "../app/money/budgets";
 import { filterTransactions } from "../app/money/figures";
@@ -23,6 +22,7 @@ import type { ListFilter } from "../app/money/figures";
 import { transactionRows } from "../app/money/transactions";
 import { moneyFixture } from "./money-a-fixture";
 import { generateVault } from "./vault-generator";
+import { changedState, freshState } from "./bench-kit";
 
 const COLD_RUNS = 7;
 const WARM_RUNS = 30;
@@ -58,21 +58,6 @@ function filter(month: string, period: "month" | "all"): ListFilter {
     query: "",
     sort: "date",
   };
-}
-
-/** A fresh state built from the serialised vault: no record object has been seen before. */
-function freshState(text: string): VaultState {
-  const content = JSON.parse(text) as { recs: VaultRecord[]; bodies: [string, string][] };
-  return makeState(content.recs, content.bodies, 0);
-}
-
-/** The state after one edit: every record object shared but the edited one. */
-function changedState(state: VaultState, n: number): VaultState {
-  const victim = [...state.recs.values()].find((r) =>
-    (r.body?.properties ?? []).some((p) => p.id === "vanta-product-details"),
-  )!;
-  const after = { ...victim, updated: `2026-12-01T10:00:${String(n % 60).padStart(2, "0")}` };
-  return applyChanges(state, [{ kind: "rec", id: victim.id, before: victim, after }]);
 }
 
 type Scenario = (state: VaultState) => void;

@@ -7,8 +7,7 @@
 //
 //   npx vitest run --config bench/money-b.vitest.config.ts
 import { it } from "vitest";
-import { applyChanges, makeState } from "../app/store/state";
-import type { VaultRecord, VaultState } from "../app/store/types";
+import type { VaultState } from "../app/store/types";
 import { accountRows, financeRowsOf } from "../app/money/accounts";
 import { DEFAULT_CSV_SETTINGS, guessColumnMap } from "../app/money/csv-columns";
 import { parseCsv } from "../app/money/csv-reader";
@@ -18,6 +17,7 @@ import { forecastEvents } from "../app/money/forecast";
 import { sixMonthSeries } from "../app/money/figures";
 import { transactionRows, type TransactionRow } from "../app/money/transactions";
 import { moneyFixture } from "./money-a-fixture";
+import { changedState, freshState } from "./bench-kit";
 
 const RUNS = 9;
 const TODAY = "2026-06-15";
@@ -27,20 +27,6 @@ const MONTH = "2026-06";
 function median(values: number[]): number {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)] as number;
-}
-
-function freshState(text: string): VaultState {
-  const content = JSON.parse(text) as { recs: VaultRecord[]; bodies: [string, string][] };
-  return makeState(content.recs, content.bodies, 0);
-}
-
-/** The state after one edit: every record object shared but the edited one. */
-function changedState(state: VaultState, n: number): VaultState {
-  const victim = [...state.recs.values()].find((r) =>
-    (r.body?.properties ?? []).some((p) => p.id === "vanta-product-details"),
-  )!;
-  const after = { ...victim, updated: `2026-12-01T10:00:${String(n % 60).padStart(2, "0")}` };
-  return applyChanges(state, [{ kind: "rec", id: victim.id, before: victim, after }]);
 }
 
 /** A 1,000-row statement: one row in ten repeats a stored EUR transaction, the rest are new. */

@@ -5,17 +5,9 @@
 import { it } from "vitest";
 import { parseMoneyDetailsText, validateMoneyDetails } from "../app/money/money-details";
 import { generateVault } from "./vault-generator";
+import { bestCpuMs } from "./bench-kit";
 
-function cpu(run: () => void, runs = 15): number {
-  let best = Infinity;
-  for (let i = 0; i < runs; i++) {
-    const t0 = process.cpuUsage();
-    run();
-    const d = process.cpuUsage(t0);
-    best = Math.min(best, (d.user + d.system) / 1000);
-  }
-  return best;
-}
+const cpu = (run: () => void) => bestCpuMs(run, 15);
 
 it("details texts", () => {
   const content = JSON.parse(JSON.stringify(generateVault({ records: 20_000, seed: 1 }))) as ReturnType<

@@ -3,8 +3,8 @@
 //
 //   npx vitest run --config bench/profile.vitest.config.ts bench/profile-forecast.bench.ts
 import { it } from "vitest";
-import { applyChanges, makeState } from "../app/store/state";
-import type { VaultRecord, VaultState } from "../app/store/types";
+import { makeState } from "../app/store/state";
+import type { VaultRecord } from "../app/store/types";
 import { accountRows, financeRowsOf } from "../app/money/accounts";
 import { DEFAULT_CSV_SETTINGS, guessColumnMap } from "../app/money/csv-columns";
 import { parseCsv } from "../app/money/csv-reader";
@@ -13,21 +13,7 @@ import { exportCsv } from "../app/money/csv-export";
 import { forecastEvents } from "../app/money/forecast";
 import { transactionRows, type TransactionRow } from "../app/money/transactions";
 import { moneyFixture } from "./money-a-fixture";
-
-function cpu(run: () => void): number {
-  const t0 = process.cpuUsage();
-  run();
-  const d = process.cpuUsage(t0);
-  return (d.user + d.system) / 1000;
-}
-
-function changedState(state: VaultState, n: number): VaultState {
-  const victim = [...state.recs.values()].find((r) =>
-    (r.body?.properties ?? []).some((p) => p.id === "vanta-product-details"),
-  )!;
-  const after = { ...victim, updated: `2026-12-01T10:00:${String(n % 60).padStart(2, "0")}` };
-  return applyChanges(state, [{ kind: "rec", id: victim.id, before: victim, after }]);
-}
+import { bestCpuMs, changedState } from "./bench-kit";
 
 it("forecast and review after an edit", () => {
   const c = JSON.parse(JSON.stringify(moneyFixture(20_000))) as {
@@ -57,14 +43,14 @@ it("forecast and review after an edit", () => {
     financeRowsOf(s);
     best.visit = Math.min(
       best.visit,
-      cpu(() => {
+      bestCpuMs(() => {
         let n = 0;
         for (const r of s.recs.values()) if (r.body) n++;
       }),
     );
     best.forecast = Math.min(
       best.forecast,
-      cpu(() => {
+      bestCpuMs(() => {
         const finance = financeRowsOf(s);
         forecastEvents(
           accountRows(finance),
@@ -78,7 +64,7 @@ it("forecast and review after an edit", () => {
     );
     best.review = Math.min(
       best.review,
-      cpu(() => {
+      bestCpuMs(() => {
         const rows = parseCsv(csv, ",");
         buildReview({
           rows,

@@ -10,17 +10,9 @@ import { transactionRows, allocationsOf } from "../app/money/transactions";
 import { budgetEnvelopes } from "../app/money/budgets";
 import { financeRowsOf } from "../app/money/accounts";
 import { moneyFixture } from "./money-a-fixture";
+import { bestCpuMs } from "./bench-kit";
 
-function cpu(run: () => void, runs = 30): number {
-  let best = Infinity;
-  for (let i = 0; i < runs; i++) {
-    const t0 = process.cpuUsage();
-    run();
-    const d = process.cpuUsage(t0);
-    best = Math.min(best, (d.user + d.system) / 1000);
-  }
-  return best;
-}
+const cpu = (run: () => void) => bestCpuMs(run, 30);
 
 it("list filter and sort", () => {
   const content = JSON.parse(JSON.stringify(moneyFixture(20_000))) as {

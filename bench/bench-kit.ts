@@ -1,0 +1,31 @@
+// Pieces the ledger benchmarks share: building states the way the app meets them, and
+// measuring CPU time (steadier than wall time on a shared machine).
+import { applyChanges, makeState } from "../app/store/state";
+import type { VaultRecord, VaultState } from "../app/store/types";
+
+/** A fresh state built from the serialised vault: no record object has been seen before. */
+export function freshState(text: string): VaultState {
+  const content = JSON.parse(text) as { recs: VaultRecord[]; bodies: [string, string][] };
+  return makeState(content.recs, content.bodies, 0);
+}
+
+/** The state after one edit: every record object shared but the edited one. */
+export function changedState(state: VaultState, n: number): VaultState {
+  const victim = [...state.recs.values()].find((r) =>
+    (r.body?.properties ?? []).some((p) => p.id === "vanta-product-details"),
+  )!;
+  const after = { ...victim, updated: `2026-12-01T10:00:${String(n % 60).padStart(2, "0")}` };
+  return applyChanges(state, [{ kind: "rec", id: victim.id, before: victim, after }]);
+}
+
+/** The least CPU time (ms) of `runs` runs. */
+export function bestCpuMs(run: () => void, runs = 1): number {
+  let best = Infinity;
+  for (let i = 0; i < runs; i++) {
+    const t0 = process.cpuUsage();
+    run();
+    const d = process.cpuUsage(t0);
+    best = Math.min(best, (d.user + d.system) / 1000);
+  }
+  return best;
+}
