@@ -5,22 +5,10 @@ import { encodeBase64 } from "./base64";
 import type { Notebook, Revision } from "./notebook";
 import { applyNotebookOp, isNotebookOp, notebookAtCommit } from "./notebook-commit";
 import { captureRevisions } from "./revisions";
+import { noteRecord } from "../store/ops/test-kit";
 
 const MIB = 1024 * 1024;
-const rec = (id: string, fields: Partial<VaultRecord> = {}): VaultRecord => ({
-  id,
-  type: "item",
-  slug: id.slice(5),
-  title: "Rent",
-  aliases: [],
-  archived: null,
-  created: "2026-01-01T00:00:00",
-  createdBy: "manual",
-  updated: "2026-01-01T00:00:00",
-  updatedBy: "manual",
-  body: { folder: "folder:notes-inbox" },
-  ...fields,
-});
+const rec = (id: string, fields: Partial<VaultRecord> = {}) => noteRecord(id, "Rent", fields);
 const state = makeState(
   [rec("note:a"), rec("note:b"), rec("todo:t", { body: undefined, task: { status: "todo", done: null } })],
   [["note:a", "memo"]],
