@@ -1,0 +1,49 @@
+// Screens reach the window's runtime through one context and these hooks, never
+// through module singletons.
+//
+//   <RuntimeProvider runtime={runtime}><MoneyPage /></RuntimeProvider>
+//   const state = useVaultState();   const dispatch = useDispatch();   const today = useToday();
+import { createContext, useContext, useSyncExternalStore, type ReactNode } from "react";
+import type { Dispatcher } from "../../store/dispatch";
+import type { ToastQueue } from "../../store/toasts";
+import type { VaultState } from "../../store/types";
+import type { WindowSnapshot } from "../../store/window-store";
+import type { WorkspaceRuntime } from "./runtime";
+
+const RuntimeContext = createContext<WorkspaceRuntime | null>(null);
+
+export function RuntimeProvider({ runtime, children }: { runtime: WorkspaceRuntime; children: ReactNode }) {
+  return <RuntimeContext.Provider value={runtime}>{children}</RuntimeContext.Provider>;
+}
+
+export function useRuntime(): WorkspaceRuntime {
+  const runtime = useContext(RuntimeContext);
+  if (!runtime) throw new Error("The workspace runtime is missing");
+  return runtime;
+}
+
+export function useWindowSnapshot(): WindowSnapshot {
+  const { store } = useRuntime();
+  return useSyncExternalStore(store.subscribe, store.get);
+}
+
+export function useVaultState(): VaultState {
+  return useWindowSnapshot().state;
+}
+
+/** The page clock's day ("YYYY-MM-DD"), refreshed with the window clock. */
+export function useToday(): string {
+  return useWindowSnapshot().today;
+}
+
+export function useDispatch(): Dispatcher["dispatch"] {
+  return useRuntime().dispatcher.dispatch;
+}
+
+export function useDispatcher(): Dispatcher {
+  return useRuntime().dispatcher;
+}
+
+export function useToasts(): ToastQueue {
+  return useRuntime().toasts;
+}

@@ -1,0 +1,84 @@
+// One runtime per unlocked window: the backend, the window store, the dispatcher, the
+// toast queue and the clock, built from platform pieces passed in so it runs in Node.
+//
+//   const runtime = createWorkspaceRuntime({ vault, clock, navigate, currentRoute });
+//   await runtime.start();            // opens the backend and installs the vault state
+//   runtime.dispatcher.dispatch("money.transaction.create", args);
+//   runtime.close();                  // on lock or when the window goes away
+import type { Clock } from "../../dates/clock";
+import { interfaceActor } from "../../store/actor";
+import { createLocalBackend, type LocalBackend, type NotebookStep } from "../../store/backend";
+import { createDispatcher, type Dispatcher } from "../../store/dispatch";
+import { createToastQueue, type Timers, type ToastQueue } from "../../store/toasts";
+import type { VaultContent } from "../../store/types";
+import { createWindowStore, type WindowStore } from "../../store/window-store";
+import type { UnlockedVault } from "../../vault/shell/shell-types";
+
+export interface WorkspacePlatform {
+  vault: Pick<UnlockedVault, "content" | "save" | "access">;
+  clock: Clock;
+  navigate: (route: string) => void;
+  currentRoute?: () => string;
+  timers?: Timers;
+  notebookStep?: NotebookStep;
+  /** Told of every newly loaded content (`fromOtherWindow` for another window's change). */
+  loaded?: (content: VaultContent, fromOtherWindow: boolean) => void;
+}
+
+export interface WorkspaceRuntime {
+  readonly store: WindowStore;
+  readonly dispatcher: Dispatcher;
+  readonly toasts: ToastQueue;
+  readonly clock: Clock;
+  readonly backend: LocalBackend;
+  /** Opens the backend and installs the vault state; the store is `ready` afterwards. */
+  start(): Promise<void>;
+  /** Re-reads the clock into the store (the host calls this every 15 seconds). */
+  tick(): void;
+  close(): void;
+}
+
+export function createWorkspaceRuntime(platform: WorkspacePlatform): WorkspaceRuntime {
+  const store = createWindowStore();
+  const toasts = createToastQueue(platform.timers);
+  const backend = createLocalBackend({
+    content: platform.vault.content,
+    save: platform.vault.save,
+    access: platform.vault.access,
+    ...(platform.notebookStep ? { notebookStep: platform.notebookStep } : {}),
+    loaded: (content, fromOtherWindow) => platform.loaded?.(content, fromOtherWindow),
+  });
+  const dispatcher = createDispatcher({
+    store,
+    toasts,
+    clock: platform.clock,
+    actor: () => interfaceActor(backend.prefs()["deviceName"]),
+    navigate: platform.navigate,
+    ...(platform.currentRoute ? { currentRoute: platform.currentRoute } : {}),
+  });
+  let stopRemote: (() => void) | null = null;
+
+  return {
+    store,
+    dispatcher,
+    toasts,
+    clock: platform.clock,
+    backend,
+    async start() {
+      const { state } = await backend.init();
+      stopRemote = backend.onRemote((next) => store.setState(next));
+      dispatcher.setBackend(backend);
+      store.setState(state);
+      store.update({ ready: true, backendKind: "local", now: platform.clock.iso });
+    },
+    tick() {
+      store.update({ now: platform.clock.iso });
+    },
+    close() {
+      stopRemote?.();
+      stopRemote = null;
+      dispatcher.setBackend(null);
+      backend.close();
+    },
+  };
+}
