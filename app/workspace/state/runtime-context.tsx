@@ -8,6 +8,7 @@ import type { Dispatcher } from "../../store/dispatch";
 import type { ToastQueue } from "../../store/toasts";
 import type { VaultState } from "../../store/types";
 import type { WindowSnapshot } from "../../store/window-store";
+import type { UnsavedWork } from "../host/unsaved-work";
 import type { WorkspaceRuntime } from "./runtime";
 
 const RuntimeContext = createContext<WorkspaceRuntime | null>(null);
@@ -46,4 +47,8 @@ export function useDispatcher(): Dispatcher {
 
 export function useToasts(): ToastQueue {
   return useRuntime().toasts;
+}
+
+export function useUnsavedWork(): UnsavedWork {
+  return useRuntime().unsavedWork;
 }

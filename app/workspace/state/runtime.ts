@@ -13,6 +13,7 @@ import { createToastQueue, type Timers, type ToastQueue } from "../../store/toas
 import type { VaultContent } from "../../store/types";
 import { createWindowStore, type WindowStore } from "../../store/window-store";
 import type { UnlockedVault } from "../../vault/shell/shell-types";
+import { createUnsavedWork, type UnsavedWork } from "../host/unsaved-work";
 
 export interface WorkspacePlatform {
   vault: Pick<UnlockedVault, "content" | "save" | "access">;
@@ -31,6 +32,8 @@ export interface WorkspaceRuntime {
   readonly toasts: ToastQueue;
   readonly clock: Clock;
   readonly backend: LocalBackend;
+  /** Every screen's unsaved input, saved in order before leaving anything. */
+  readonly unsavedWork: UnsavedWork;
   /** Opens the backend and installs the vault state; the store is `ready` afterwards. */
   start(): Promise<void>;
   /** Re-reads the clock into the store (the host calls this every 15 seconds). */
@@ -64,6 +67,7 @@ export function createWorkspaceRuntime(platform: WorkspacePlatform): WorkspaceRu
     toasts,
     clock: platform.clock,
     backend,
+    unsavedWork: createUnsavedWork(),
     async start() {
       const { state } = await backend.init();
       stopRemote = backend.onRemote((next) => store.setState(next));
