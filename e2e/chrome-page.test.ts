@@ -53,6 +53,8 @@ it("sits above the page's shell, which takes the rest of the height, without pol
 
 it("follows the dark theme and shows a failure in its status line", async () => {
   const page = await openApp();
+  // The shell applies the stored theme once the vault opens; switch only after that.
+  await page.waitForFunction(() => document.documentElement.dataset.theme !== undefined);
   const light = await page.evaluate(
     () => getComputedStyle(document.querySelector(".vanta-titlebar")!).backgroundColor,
   );
