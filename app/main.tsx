@@ -3,7 +3,7 @@ import "../host/chrome/titlebar.css";
 import { createRoot } from "react-dom/client";
 import { hasHost, invoke, openNoteWindow } from "./bridge";
 import { registerOperations } from "./register-ops";
-import { seedVault } from "./store/seed";
+import { seedVault } from "./store/records/seed";
 import { downloadText } from "./vault/backup";
 import { AppShell } from "./vault/shell/AppShell";
 import { EDITION } from "./vault/shell/edition";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { opDef } from "./store/op-registry";
+import { opDef } from "./store/engine/op-registry";
 import { registerOperations } from "./register-ops";
 
 describe("operation registration", () => {

@@ -2,7 +2,7 @@
 // record store's catalogue (with the engine's own operations and the notes checks)
 // and the money operations (with the money checks). Each registration runs once.
 import { registerMoneyOps } from "./money/ops";
-import { registerCatalogue } from "./store/catalogue";
+import { registerCatalogue } from "./store/engine/catalogue";
 
 export function registerOperations(): void {
   registerCatalogue();

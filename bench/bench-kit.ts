@@ -1,6 +1,6 @@
 // Pieces the ledger benchmarks share: building states the way the app meets them, and
 // measuring CPU time (steadier than wall time on a shared machine).
-import { applyChanges, makeState } from "../app/store/state";
+import { applyChanges, makeState } from "../app/store/records/state";
 import type { VaultRecord, VaultState } from "../app/store/types";
 
 /** A fresh state built from the serialised vault: no record object has been seen before. */

@@ -13,8 +13,8 @@ import { encodeBase64 } from "../app/notes/base64";
 import { checkNotebook } from "../app/notes/notebook-check";
 import { notebookAtCommit } from "../app/notes/notebook-commit";
 import type { Notebook } from "../app/notes/notebook";
-import { mergeActivity } from "../app/store/activity";
-import { makeState } from "../app/store/state";
+import { mergeActivity } from "../app/store/activity/activity";
+import { makeState } from "../app/store/records/state";
 import type { ActivityEntry, VaultRecord } from "../app/store/types";
 
 const RUNS = 7;

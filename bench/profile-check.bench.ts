@@ -4,7 +4,7 @@
 //   npx vitest run --config bench/profile.vitest.config.ts bench/profile-check.bench.ts
 import { it } from "vitest";
 import type { VaultContent } from "../app/store/types";
-import { checkVault } from "../app/store/vault-check";
+import { checkVault } from "../app/store/backend/vault-check";
 import { installMoneyVaultChecks } from "../app/money/vault-checks";
 import { registerNotesChecks } from "../app/notes/register-checks";
 import { generateVault } from "./vault-generator";

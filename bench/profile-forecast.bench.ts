@@ -3,7 +3,7 @@
 //
 //   npx vitest run --config bench/profile.vitest.config.ts bench/profile-forecast.bench.ts
 import { it } from "vitest";
-import { makeState } from "../app/store/state";
+import { makeState } from "../app/store/records/state";
 import type { VaultRecord } from "../app/store/types";
 import { accountRows, financeRowsOf } from "../app/money/accounts";
 import { DEFAULT_CSV_SETTINGS, guessColumnMap } from "../app/money/csv-columns";
@@ -12,7 +12,7 @@ import { buildReview } from "../app/money/csv-review";
 import { exportCsv } from "../app/money/csv-export";
 import { forecastEvents } from "../app/money/forecast";
 import { transactionRows, type TransactionRow } from "../app/money/transactions";
-import { moneyFixture } from "./money-a-fixture";
+import { moneyFixture } from "./money-fixture";
 import { bestCpuMs, changedState } from "./bench-kit";
 
 it("forecast and review after an edit", () => {

@@ -4,8 +4,8 @@
 //   npx vitest run --config bench/profile.vitest.config.ts bench/profile-hooks.bench.ts
 import { it } from "vitest";
 import type { VaultContent } from "../app/store/types";
-import { checkVault } from "../app/store/vault-check";
-import { registerVaultCheck } from "../app/store/vault-check-hooks";
+import { checkVault } from "../app/store/backend/vault-check";
+import { registerVaultCheck } from "../app/store/backend/vault-check-hooks";
 import { checkDetailsProperty, checkFinanceProperty } from "../app/money/vault-checks";
 import { checkFinanceIntegrity } from "../app/money/accounts";
 import { checkReviewMark } from "../app/money/review-marks";

@@ -3,13 +3,13 @@
 //
 //   npx vitest run --config bench/profile.vitest.config.ts bench/profile-list.bench.ts
 import { it } from "vitest";
-import { makeState } from "../app/store/state";
+import { makeState } from "../app/store/records/state";
 import type { VaultRecord } from "../app/store/types";
 import { filterTransactions, sortByDateNewest, type ListFilter } from "../app/money/figures";
 import { transactionRows, allocationsOf } from "../app/money/transactions";
 import { budgetEnvelopes } from "../app/money/budgets";
 import { financeRowsOf } from "../app/money/accounts";
-import { moneyFixture } from "./money-a-fixture";
+import { moneyFixture } from "./money-fixture";
 import { bestCpuMs } from "./bench-kit";
 
 const cpu = (run: () => void) => bestCpuMs(run, 30);

@@ -12,12 +12,12 @@
 //
 //   npx vitest run --config bench/store.vitest.config.ts
 import { it } from "vitest";
-import { execOp } from "../app/store/engine";
-import { defineOp, opDef } from "../app/store/op-registry";
-import { applyChanges } from "../app/store/state";
+import { execOp } from "../app/store/engine/engine";
+import { defineOp, opDef } from "../app/store/engine/op-registry";
+import { applyChanges } from "../app/store/records/state";
 import type { VaultContent, VaultRecord, VaultState } from "../app/store/types";
-import { checkVault } from "../app/store/vault-check";
-import { recordsOfType } from "../app/store/views";
+import { checkVault } from "../app/store/backend/vault-check";
+import { recordsOfType } from "../app/store/records/views";
 import { generateVault } from "./vault-generator";
 
 const RUNS = 7;

@@ -2,8 +2,8 @@
 // unlock and one committed operation on a 20,000-record vault, each beside a floor
 // measured in the same run on the same content.
 import { registerOperations } from "../app/register-ops";
-import { registerCatalogue } from "../app/store/catalogue";
-import { createLocalBackend, type LocalBackend } from "../app/store/backend";
+import { registerCatalogue } from "../app/store/engine/catalogue";
+import { createLocalBackend, type LocalBackend } from "../app/store/backend/backend";
 import type { VaultContent } from "../app/store/types";
 import {
   additionalData,
@@ -13,9 +13,9 @@ import {
   serialiseEnvelope,
 } from "../app/vault/envelope";
 import { deriveVaultKey, newVaultKey, sealVault, unsealVault } from "../app/vault/vault-crypto";
-import { checkVault } from "../app/store/vault-check";
-import { openVault } from "../app/store/vault-open";
-import { makeState } from "../app/store/state";
+import { checkVault } from "../app/store/backend/vault-check";
+import { openVault } from "../app/store/backend/vault-open";
+import { makeState } from "../app/store/records/state";
 import { indexedDbStorage, openVaultDb, readSealed } from "../app/vault/vault-db";
 import { VaultStore } from "../app/vault/vault-store";
 import { generateVault } from "./vault-generator";

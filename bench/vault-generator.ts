@@ -5,7 +5,7 @@
 //
 //   import { generateVault } from "./vault-generator";
 //   const content = generateVault({ records: 20_000, seed: 1 });
-import { seedVault } from "../app/store/seed";
+import { seedVault } from "../app/store/records/seed";
 import type { BodyPair, NotebookDoc, VaultContent, VaultRecord } from "../app/store/types";
 import { EXPENSE_CATEGORIES as EXPENSE } from "../app/money/categories";
 import { prng } from "./prng";

@@ -10,7 +10,7 @@ import {
 import type { AccountRow } from "./accounts";
 import type { AccountData } from "./finance-records";
 import { transactionRows } from "./transactions";
-import { finance, stateOf, txn } from "./test-fixtures";
+import { finance, stateOf, txn } from "./test-support";
 import type { VaultRecord } from "../store/types";
 
 const checkingData = {

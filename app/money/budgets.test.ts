@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { budgetEnvelopes, budgetSummary, envelopeFunding, monthTotals, rolloverPolicyData } from "./budgets";
 import { financeRows } from "./accounts";
 import { transactionRows } from "./transactions";
-import { details, finance, stateOf, txn } from "./test-fixtures";
+import { details, finance, stateOf, txn } from "./test-support";
 import type { MoneyDetails } from "./money-details";
 import type { VaultRecord } from "../store/types";
 

@@ -7,7 +7,7 @@ import {
   ruleButtonLabel,
   type CategoryRule,
 } from "./category-rules";
-import { financeRow } from "./fixtures-b";
+import { financeRow } from "./test-support-ledger";
 
 const rule = (fields: Partial<CategoryRule>): CategoryRule => ({
   kind: "rule",

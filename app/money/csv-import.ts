@@ -1,8 +1,8 @@
 // Turning CSV statement rows into import entries: dates, amounts, the row
 // conversion, the entry check and the duplicate keys. Parsing never guesses.
 
-import { contentHash } from "../store/content-hash";
-import { OpError } from "../store/op-error";
+import { contentHash } from "../store/records/content-hash";
+import { OpError } from "../store/engine/op-error";
 import type { VaultRecord } from "../store/types";
 import { NOTES_INBOX_ID } from "../notes/note-properties";
 import { amountToCents, centsToBalanceText } from "./amounts";

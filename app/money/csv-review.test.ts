@@ -19,7 +19,7 @@ import {
   readCsvMapping,
   templateMapping,
 } from "./csv-mapping";
-import { financeRow, txn } from "./fixtures-b";
+import { financeRow, txn } from "./test-support-ledger";
 import type { MoneyDetails } from "./money-details";
 
 let ids = 0;

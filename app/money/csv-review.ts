@@ -1,7 +1,7 @@
 // The review of a parsed statement: one row per data line with its entry or
 // error, duplicate flag, match hash and category suggestion. Nothing here writes.
 
-import { contentHash } from "../store/content-hash";
+import { contentHash } from "../store/records/content-hash";
 import type { CsvColumnMap, CsvImportSettings } from "./csv-columns";
 import { categoryRuleMatcher, appendTagText, type RuleSource } from "./category-rules";
 import {

@@ -14,7 +14,7 @@ import {
   tagList,
   type ListFilter,
 } from "./figures";
-import { txn } from "./fixtures-b";
+import { txn } from "./test-support-ledger";
 
 const SPLIT = JSON.stringify([
   { amount: "30.00", category: "Groceries" },

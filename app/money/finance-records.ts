@@ -1,7 +1,7 @@
 // Finance records: accounts, transfers, reconciliations, rollover policies,
 // category rules and exchange rates, each a JSON object stored as the text of the
 // note property `vanta-money-finance`. Each kind has an exact key set.
-import { OpError } from "../store/op-error";
+import { OpError } from "../store/engine/op-error";
 import {
   AMOUNT_MESSAGE,
   amountToCents,

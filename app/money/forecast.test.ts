@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import type { VaultRecord } from "../store/types";
 import { financeRows, accountRows } from "./accounts";
 import { forecastEvents, forecastHorizon } from "./forecast";
-import { details, financeRecord, noteRecord, txn } from "./fixtures-b";
+import { details, financeRecord, noteRecord, txn } from "./test-support-ledger";
 import type { MoneyDetails } from "./money-details";
 import type { Schedule } from "./schedules";
 import type { TransactionRow } from "./transactions";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { OpError } from "../store/op-error";
+import { OpError } from "../store/engine/op-error";
 import {
   defaultMoneyDetails,
   newEntryDraft,

@@ -1,7 +1,7 @@
 // The money details of a transaction: the JSON object stored as the text of the
 // note property `vanta-product-details`. Validation stops at the first failure,
 // in a fixed order, so the message the user sees is always the same one.
-import { OpError } from "../store/op-error";
+import { OpError } from "../store/engine/op-error";
 import { DETAILS_PROPERTY, bodyFacet, notePropertyText } from "../notes/note-properties";
 import { AMOUNT_MESSAGE, amountToCents, isAmountText, isCurrency, splitAmountToCents } from "./amounts";
 import type { Currency } from "./amounts";

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { VaultRecord } from "../store/types";
 import { accountRows, financeRows, type AccountRow } from "./accounts";
-import { financeRecord, noteRecord, txn } from "./fixtures-b";
+import { financeRecord, noteRecord, txn } from "./test-support-ledger";
 import {
   checkReconciliationSave,
   checkpointStatus,

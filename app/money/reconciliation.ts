@@ -2,8 +2,8 @@
 // it was compared with, the compare-and-save protocol, checkpoint status, and the
 // statement lines with their candidate transactions.
 
-import { contentHash } from "../store/content-hash";
-import { OpError } from "../store/op-error";
+import { contentHash } from "../store/records/content-hash";
+import { OpError } from "../store/engine/op-error";
 import type { VaultRecord } from "../store/types";
 import {
   FINANCE_PROPERTY,

@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import type { VaultRecord } from "../store/types";
-import { checkVault } from "../store/vault-check";
-import { seedVault } from "../store/seed";
-import { noteRecord, txn } from "./fixtures-b";
+import { checkVault } from "../store/backend/vault-check";
+import { seedVault } from "../store/records/seed";
+import { noteRecord, txn } from "./test-support-ledger";
 import {
   checkClearArguments,
   clearRows,
@@ -12,7 +12,7 @@ import {
   reviewMarkProperty,
   snapshotTransactions,
 } from "./review-marks";
-import { installScheduleAndMarkChecks } from "./vault-checks-b";
+import { installScheduleAndMarkChecks } from "./schedule-mark-checks";
 
 function marked(
   row: ReturnType<typeof txn>,

@@ -1,7 +1,7 @@
 // Statement review marks: a note property stamping a transaction as matched to a
 // statement line, with a fingerprint that goes stale when the transaction is edited.
 
-import { contentHash } from "../store/content-hash";
+import { contentHash } from "../store/records/content-hash";
 import type { VaultRecord } from "../store/types";
 import { CLEARED_PROPERTY, bodyFacet, noteProperty } from "../notes/note-properties";
 import { isValidDay } from "../dates/days";

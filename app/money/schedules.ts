@@ -1,7 +1,7 @@
 // Recurring schedules: the schedule object, its anchor-based date arithmetic,
 // occurrence identity, the device-date guard and the list of recurring entries.
 
-import { contentHash } from "../store/content-hash";
+import { contentHash } from "../store/records/content-hash";
 import type { VaultRecord } from "../store/types";
 import {
   DETAILS_PROPERTY,

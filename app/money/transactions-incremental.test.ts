@@ -3,11 +3,11 @@
 // state's rows or built anew.
 import { describe, expect, it } from "vitest";
 import fc from "fast-check";
-import { applyChanges, makeState } from "../store/state";
+import { applyChanges, makeState } from "../store/records/state";
 import type { Change, VaultRecord, VaultState } from "../store/types";
 import { transactionRows } from "./transactions";
 import type { TransactionRow } from "./transactions";
-import { finance, note, txn } from "./test-fixtures";
+import { finance, note, txn } from "./test-support";
 
 const IDS = ["note:a", "note:b", "note:c", "note:d", "note:e", "note:f", "note:g", "note:h"];
 const FOLDERS = ["folder:notes-inbox", "folder:notes-business"];

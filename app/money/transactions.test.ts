@@ -3,7 +3,7 @@ import { allocationsOf, expandSplits, lastUsedCategory, lastUsedText, transactio
 import { moneyViewOf } from "./record-class";
 import { categoryChoices, categoryShortcuts, tagSuggestions } from "./categories";
 import { defaultMoneyDetails } from "./money-details";
-import { details, finance, note, stateOf, txn } from "./test-fixtures";
+import { details, finance, note, stateOf, txn } from "./test-support";
 
 const split = (...pairs: [string, string][]) =>
   JSON.stringify(pairs.map(([amount, category]) => ({ amount, category })));

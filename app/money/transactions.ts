@@ -1,6 +1,6 @@
 // Which notes are transactions, their allocations to categories, and the
 // payee's last-used category.
-import { derivedIncremental } from "../store/state";
+import { derivedIncremental } from "../store/records/state";
 import type { Change, VaultRecord, VaultState } from "../store/types";
 import { FINANCE_PROPERTY, SCHEDULE_PROPERTY, bodyFacet, noteProperty } from "../notes/note-properties";
 import { amountToCents } from "./amounts";

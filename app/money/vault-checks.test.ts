@@ -1,9 +1,9 @@
 import { beforeAll, describe, expect, it } from "vitest";
-import { checkVault } from "../store/vault-check";
-import { seedVault } from "../store/seed";
+import { checkVault } from "../store/backend/vault-check";
+import { seedVault } from "../store/records/seed";
 import type { VaultRecord } from "../store/types";
 import { installMoneyVaultChecks } from "./vault-checks";
-import { details } from "./test-fixtures";
+import { details } from "./test-support";
 
 beforeAll(() => installMoneyVaultChecks());
 

@@ -2,13 +2,13 @@
 // a rule is refused when it is opened and before any write, with the rule's message.
 //
 //   installMoneyVaultChecks(); // once, before the first vault is checked
-import { registerVaultCheck } from "../store/vault-check-hooks";
+import { registerVaultCheck } from "../store/backend/vault-check-hooks";
 import type { NoteProperty, VaultRecord } from "../store/types";
 import { bodyFacet } from "../notes/note-properties";
 import { checkFinanceIntegrity, financeDataOf } from "./accounts";
 import { parseFinanceText } from "./finance-records";
 import { parseMoneyDetailsText, readMoneyDetails } from "./money-details";
-import { installScheduleAndMarkChecks } from "./vault-checks-b";
+import { installScheduleAndMarkChecks } from "./schedule-mark-checks";
 
 /**
  * The stored details of a record: checked unless empty (an empty text reads as the

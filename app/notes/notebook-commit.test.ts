@@ -1,11 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { makeState } from "../store/state";
+import { makeState } from "../store/records/state";
 import type { Change, VaultRecord } from "../store/types";
 import { encodeBase64 } from "./base64";
 import type { Notebook, Revision } from "./notebook";
 import { applyNotebookOp, isNotebookOp, notebookAtCommit } from "./notebook-commit";
 import { captureRevisions } from "./revisions";
-import { noteRecord } from "../store/ops/test-kit";
+import { noteRecord } from "../store/test-support";
 
 const MIB = 1024 * 1024;
 const rec = (id: string, fields: Partial<VaultRecord> = {}) => noteRecord(id, "Rent", fields);

@@ -1,6 +1,6 @@
 // Plugs the notes checks into the vault check: folder orders, note property lists
 // and the notebook document. Idempotent.
-import { registerVaultCheck } from "../store/vault-check-hooks";
+import { registerVaultCheck } from "../store/backend/vault-check-hooks";
 import { checkFolderOrder } from "./folder-order";
 import { checkNotebook } from "./notebook-check";
 import { checkNoteProperties } from "./property-check";

@@ -6,8 +6,8 @@
 //                    query={(id) => backend.activity(id)} />
 import { useId, useMemo, useState } from "react";
 import { relativeStamp } from "../dates/days";
-import { recordActivity } from "./activity";
-import { activityRows, activitySummary, type ActorMarker } from "./activity-view";
+import { recordActivity } from "./activity/activity";
+import { activityRows, activitySummary, type ActorMarker } from "./activity/activity-view";
 import type { ActivityEntry } from "./types";
 
 export interface ActivitySectionProps {

@@ -2,7 +2,7 @@
 // operations (definition, call, context, journal entry) and the backend interface
 // that the window-side dispatch talks to.
 //
-//   import type { VaultContent, VaultRecord, VaultState, Change, OpDef, OpContext } from "../store/types";
+//   import type { VaultContent, VaultRecord, VaultState, Change, OpDef, OpContext } from "./types";
 //
 // Records are open: keys not named here are kept unchanged, hence the index signatures.
 
@@ -313,7 +313,7 @@ export interface Subscribable<T> {
 
 export type SubmitOutcome =
   | { kind: "applied"; state: VaultState; entry: JournalEntry }
-  | { kind: "rejected"; error: import("./op-error").OpError };
+  | { kind: "rejected"; error: import("./engine/op-error").OpError };
 
 /** The backend as the window side sees it. */
 export interface Backend {

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { createToastQueue } from "../store/toasts";
+import { createToastQueue } from "../store/registries/toasts";
 import { ToastHost } from "./ToastHost";
 
 beforeEach(() => vi.useFakeTimers());

@@ -1,5 +1,5 @@
 import { useSyncExternalStore } from "react";
-import type { ToastQueue } from "../store/toasts";
+import type { ToastQueue } from "../store/registries/toasts";
 import { ToastStack } from "./ToastStack";
 
 export interface ToastHostProps {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { createDecipheriv, pbkdf2Sync } from "node:crypto";
-import { seedVault } from "../store/seed";
-import { checkVault } from "../store/vault-check";
+import { seedVault } from "../store/records/seed";
+import { checkVault } from "../store/backend/vault-check";
 import {
   backupFileName,
   checkBackupFile,

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { seedVault } from "../store/seed";
+import { seedVault } from "../store/records/seed";
 import {
   acceptableBootstrap,
   connectHandover,
@@ -7,7 +7,7 @@ import {
   receiveNoteWindow,
   type Bootstrap,
 } from "./handover";
-import { FakeBus, FakeClock, fakePlatform } from "./session-fakes";
+import { FakeBus, FakeClock, fakePlatform } from "./test-support";
 import { memoryStorage } from "./vault-memory";
 import { newVaultKey } from "./vault-crypto";
 import { VaultStore } from "./vault-store";

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { WindowSession, isId, type SessionOptions } from "./session";
-import { FakeBus, FakeClock, fakePlatform, fakeUuid } from "./session-fakes";
+import { FakeBus, FakeClock, fakePlatform, fakeUuid } from "./test-support";
 
 let bus: FakeBus;
 let clock: FakeClock;

@@ -1,8 +1,8 @@
 // The bridge from the sealing store to the record store: the current vault's
 // content check and its conversion for use.
-import { wasChecked } from "../store/backend-checked";
-import { checkVault } from "../store/vault-check";
-import { openVault } from "../store/vault-open";
+import { wasChecked } from "../store/backend/backend-checked";
+import { checkVault } from "../store/backend/vault-check";
+import { openVault } from "../store/backend/vault-open";
 import type { VaultContent } from "../store/types";
 
 export function checkCurrentVault(doc: unknown): void {

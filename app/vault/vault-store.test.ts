@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { seedVault } from "../store/seed";
+import { seedVault } from "../store/records/seed";
 import { serialiseEnvelope } from "./envelope";
 import { newVaultKey, sealVault } from "./vault-crypto";
 import { memoryStorage } from "./vault-memory";

@@ -1,8 +1,8 @@
 // A test-only page module: exposes the vault layer (IndexedDB, Web Crypto, sessions,
 // handover, backend) to end-to-end tests as `window.vaultHarness`. Never shipped.
-import { createLocalBackend, type LocalBackend } from "../../app/store/backend";
-import { defineOp, opDef } from "../../app/store/op-registry";
-import { seedVault } from "../../app/store/seed";
+import { createLocalBackend, type LocalBackend } from "../../app/store/backend/backend";
+import { defineOp, opDef } from "../../app/store/engine/op-registry";
+import { seedVault } from "../../app/store/records/seed";
 import type { OpCall, VaultContent } from "../../app/store/types";
 import { connectHandover, handOver, receiveNoteWindow } from "../../app/vault/handover";
 import { WindowSession } from "../../app/vault/session";

@@ -4,8 +4,8 @@
 //   dispatch("money.finance.save", { id, base: rawTextOrNull, data, adjust: false, localDay });
 //   dispatch("money.finance.remove", { id, base: rawText });
 import { FINANCE_PROPERTY, MONEY_PROPERTY_NAMES } from "../../notes/note-properties";
-import { runSubOp } from "../../store/engine";
-import { OpError } from "../../store/op-error";
+import { runSubOp } from "../../store/engine/engine";
+import { OpError } from "../../store/engine/op-error";
 import type { OpContext, OpDef, VaultRecord } from "../../store/types";
 import { accountRows, financeDataOf, financeRowsOf, findAccount } from "../accounts";
 import { amountToCents } from "../amounts";

@@ -1,7 +1,7 @@
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
-import { opDef } from "../../store/op-registry";
-import { contentHash } from "../../store/content-hash";
+import { opDef } from "../../store/engine/op-registry";
+import { contentHash } from "../../store/records/content-hash";
 import { registerMoneyOps } from "./index";
 import { details, detailsText, moneyKit, scheduleText, type Kit } from "./test-support";
 

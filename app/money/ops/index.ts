@@ -4,7 +4,7 @@
 // are registered by the store's catalogue.
 //
 //   registerMoneyOps();   // once while the page loads; later calls do nothing
-import { defineOp } from "../../store/op-registry";
+import { defineOp } from "../../store/engine/op-registry";
 import type { OpDef } from "../../store/types";
 import { installMoneyVaultChecks } from "../vault-checks";
 import { financeOps } from "./finance";

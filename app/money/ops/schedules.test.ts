@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { contentHash } from "../../store/content-hash";
+import { contentHash } from "../../store/records/content-hash";
 import { transactionRows } from "../transactions";
 import { DEVICE_DAY_MESSAGE, INVALID_SCHEDULE, OFF_PATTERN, occurrenceId, type Schedule } from "../schedules";
 import { TRANSACTION_CONFLICT } from "./transactions";

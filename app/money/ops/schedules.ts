@@ -8,9 +8,9 @@ import {
   bodyFacet,
   notePropertyText,
 } from "../../notes/note-properties";
-import { contentHash } from "../../store/content-hash";
-import { runSubOp } from "../../store/engine";
-import { OpError } from "../../store/op-error";
+import { contentHash } from "../../store/records/content-hash";
+import { runSubOp } from "../../store/engine/engine";
+import { OpError } from "../../store/engine/op-error";
 import type { OpContext, OpDef } from "../../store/types";
 import { readMoneyDetails } from "../money-details";
 import {

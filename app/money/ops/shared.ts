@@ -4,7 +4,7 @@
 import { FINANCE_PROPERTY, bodyFacet, notePropertyText, withNoteProperty } from "../../notes/note-properties";
 import type { NoteProperty as NotesProperty } from "../../notes/note-properties";
 import { checkNoteProperties } from "../../notes/property-check";
-import { OpError } from "../../store/op-error";
+import { OpError } from "../../store/engine/op-error";
 import type { NoteProperty, OpContext, OpDef, OpExec, VaultRecord } from "../../store/types";
 
 export const INBOX_FOLDER = "folder:notes-inbox";

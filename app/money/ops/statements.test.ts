@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { contentHash } from "../../store/content-hash";
+import { contentHash } from "../../store/records/content-hash";
 import { duplicateMatchHash, noMatchHash, type ImportEntry } from "../csv-import";
 import { clearRows, readReviewMark, snapshotTransactions } from "../review-marks";
 import { transactionRows } from "../transactions";

@@ -10,8 +10,8 @@ import {
   bodyFacet,
   noteProperty,
 } from "../../notes/note-properties";
-import { runSubOp } from "../../store/engine";
-import { OpError } from "../../store/op-error";
+import { runSubOp } from "../../store/engine/engine";
+import { OpError } from "../../store/engine/op-error";
 import type { OpContext, OpDef } from "../../store/types";
 import { checkImportBatch } from "../csv-import";
 import { readMoneyDetails } from "../money-details";

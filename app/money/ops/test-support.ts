@@ -6,13 +6,13 @@ import {
   SCHEDULE_PROPERTY,
   notePropertyText,
 } from "../../notes/note-properties";
-import { contentHash } from "../../store/content-hash";
-import { makeKit, type Kit } from "../../store/ops/test-kit";
+import { contentHash } from "../../store/records/content-hash";
+import { makeKit, type Kit } from "../../store/test-support";
 import type { VaultRecord } from "../../store/types";
 import type { MoneyDetails } from "../money-details";
 import { registerMoneyOps } from "./index";
 
-export { T0 } from "../../store/ops/test-kit";
+export { T0 } from "../../store/test-support";
 export type { Kit };
 
 /** Today of the kit's default operation time. */

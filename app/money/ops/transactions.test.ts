@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { folderRecord, noteRecord } from "../../store/ops/test-kit";
-import { contentHash } from "../../store/content-hash";
+import { folderRecord, noteRecord } from "../../store/test-support";
+import { contentHash } from "../../store/records/content-hash";
 import { DETAILS_CONFLICT, TITLE_CONFLICT, TRANSACTION_CONFLICT } from "./transactions";
 import { addTransaction, bases, details, detailsText, moneyKit, propertyIds, T0 } from "./test-support";
 

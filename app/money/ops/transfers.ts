@@ -4,8 +4,8 @@
 //
 //   const expected = pairingExpected(state, expenseId, incomeId);   // when the user reviews
 //   dispatch("money.transfer.pair", { expense, income, expected, newId: "note:…" });
-import { runSubOp } from "../../store/engine";
-import { OpError } from "../../store/op-error";
+import { runSubOp } from "../../store/engine/engine";
+import { OpError } from "../../store/engine/op-error";
 import type { OpContext, OpDef, VaultRecord, VaultState } from "../../store/types";
 import { PAIR_ROWS_MESSAGE, accountRows, financeRowsOf, pairedTransfer } from "../accounts";
 import { transactionRows, type TransactionRow } from "../transactions";

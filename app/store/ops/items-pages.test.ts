@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { contentHash } from "../content-hash";
-import { makeKit, noteRecord, T0 } from "./test-kit";
+import { contentHash } from "../records/content-hash";
+import { makeKit, noteRecord, T0 } from "../test-support";
 
 const note = (id: string, title: string) => ({
   id,

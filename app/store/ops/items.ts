@@ -1,8 +1,8 @@
 // Item operations: creating an item with facets and renaming it.
-import { OpError } from "../op-error";
-import { displayTitle } from "../records";
-import { slugify, uniqueSlug } from "../text";
-import { idSuffix } from "../ids";
+import { OpError } from "../engine/op-error";
+import { displayTitle } from "../records/records";
+import { slugify, uniqueSlug } from "../records/text";
+import { idSuffix } from "../records/ids";
 import type { OpContext, OpDef, VaultRecord } from "../types";
 
 const ITEM_ID = /^(?:item|note|todo|event):\S{1,200}$/;

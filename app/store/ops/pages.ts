@@ -1,7 +1,7 @@
 // Page operations this edition runs as steps: archiving, restoring and writing a body.
-import { OpError } from "../op-error";
-import { isPageLike } from "../record-types";
-import { displayTitle } from "../records";
+import { OpError } from "../engine/op-error";
+import { isPageLike } from "../records/record-types";
+import { displayTitle } from "../records/records";
 import type { OpContext, OpDef } from "../types";
 
 /** The most a body may hold when written; the vault check allows 500,000 characters at commit. */

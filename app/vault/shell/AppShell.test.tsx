@@ -6,7 +6,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { memoryStorage, type MemoryStorage } from "../vault-memory";
 import { AppShell } from "./AppShell";
 import { ShellController, type ShellEnv } from "./shell-controller";
-import { PASS, protectedStorage, testShellEnv } from "./shell-test-support";
+import { PASS, protectedStorage, testShellEnv } from "./test-support";
 import type { WorkspaceProps } from "./workspace-props";
 
 afterEach(cleanup);

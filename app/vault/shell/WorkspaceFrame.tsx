@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useRef, useState } from "react";
-import { createLocalBackend } from "../../store/backend";
+import { createLocalBackend } from "../../store/backend/backend";
 import type { VaultContent } from "../../store/types";
 import { IconButton } from "../../ui/IconButton";
 import { EDITION, type Theme } from "./edition";

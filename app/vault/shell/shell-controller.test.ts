@@ -3,7 +3,7 @@ import { newVaultKey } from "../vault-crypto";
 import { memoryStorage, type MemoryStorage } from "../vault-memory";
 import { MSG } from "./messages";
 import { ShellController, type ShellEnv } from "./shell-controller";
-import { fast, PASS, protectedStorage, testShellEnv } from "./shell-test-support";
+import { fast, PASS, protectedStorage, testShellEnv } from "./test-support";
 import type { WorkspaceController } from "./shell-types";
 
 interface Harness {

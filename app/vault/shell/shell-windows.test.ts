@@ -2,9 +2,9 @@
 // they share a window session, and a lock in one runs the collective save round.
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { memoryStorage, type MemoryStorage } from "../vault-memory";
-import { FakeBus, FakeClock, fakePlatform } from "../session-fakes";
+import { FakeBus, FakeClock, fakePlatform } from "../test-support";
 import { ShellController } from "./shell-controller";
-import { testShellEnv } from "./shell-test-support";
+import { testShellEnv } from "./test-support";
 import type { WorkspaceController } from "./shell-types";
 
 let bus: FakeBus;

@@ -4,10 +4,10 @@
 //   <RuntimeProvider runtime={runtime}><MoneyPage /></RuntimeProvider>
 //   const state = useVaultState();   const dispatch = useDispatch();   const today = useToday();
 import { createContext, useContext, useSyncExternalStore, type ReactNode } from "react";
-import type { Dispatcher } from "../../store/dispatch";
-import type { ToastQueue } from "../../store/toasts";
+import type { Dispatcher } from "../../store/engine/dispatch";
+import type { ToastQueue } from "../../store/registries/toasts";
 import type { VaultState } from "../../store/types";
-import type { WindowSnapshot } from "../../store/window-store";
+import type { WindowSnapshot } from "../../store/registries/window-store";
 import type { UnsavedWork } from "../host/unsaved-work";
 import type { WorkspaceRuntime } from "./runtime";
 

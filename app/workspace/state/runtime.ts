@@ -6,12 +6,12 @@
 //   runtime.dispatcher.dispatch("money.transaction.create", args);
 //   runtime.close();                  // on lock or when the window goes away
 import type { Clock } from "../../dates/clock";
-import { interfaceActor } from "../../store/actor";
-import { createLocalBackend, type LocalBackend, type NotebookStep } from "../../store/backend";
-import { createDispatcher, type Dispatcher } from "../../store/dispatch";
-import { createToastQueue, type Timers, type ToastQueue } from "../../store/toasts";
+import { interfaceActor } from "../../store/engine/actor";
+import { createLocalBackend, type LocalBackend, type NotebookStep } from "../../store/backend/backend";
+import { createDispatcher, type Dispatcher } from "../../store/engine/dispatch";
+import { createToastQueue, type Timers, type ToastQueue } from "../../store/registries/toasts";
 import type { VaultContent } from "../../store/types";
-import { createWindowStore, type WindowStore } from "../../store/window-store";
+import { createWindowStore, type WindowStore } from "../../store/registries/window-store";
 import type { UnlockedVault } from "../../vault/shell/shell-types";
 import { createUnsavedWork, type UnsavedWork } from "../host/unsaved-work";
 

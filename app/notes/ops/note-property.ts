@@ -1,0 +1,54 @@
+// notes.property.set: sets, replaces or removes one property of a note, after
+// checking that the property is still what the editor last saw.
+import { checkNoteProperties } from "../property-check";
+import { OpError } from "../../store/engine/op-error";
+import type { NoteProperty, OpContext, OpDef } from "../../store/types";
+
+interface Args {
+  id?: unknown;
+  key?: unknown;
+  base?: unknown;
+  property?: unknown;
+}
+
+function isObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+function propertySet(ctx: OpContext, args: Args) {
+  const rec = ctx.get(typeof args.id === "string" ? args.id : "");
+  if (!rec || rec.type !== "item" || !isObject(rec.body)) throw new OpError("not-found", "Note not found");
+  const key = args.key;
+  const list: unknown[] = Array.isArray(rec.body.properties) ? rec.body.properties : [];
+  const at = list.findIndex((p) => isObject(p) && p["id"] === key);
+  const current = at >= 0 ? list[at] : null;
+  // Compared as JSON text: the editor sends the raw property it started from.
+  if (JSON.stringify(current ?? null) !== JSON.stringify(args.base ?? null)) {
+    throw new OpError("conflict", "This property changed in another window. Your draft is still here.");
+  }
+  const property = args.property ?? null;
+  if (property !== null && (!isObject(property) || property["id"] !== key))
+    throw new OpError("invalid", "Invalid property");
+  if (property === null && at < 0) return;
+
+  let next: unknown[];
+  if (property === null) next = list.filter((_, i) => i !== at);
+  else if (at >= 0) next = list.map((p, i) => (i === at ? property : p));
+  else next = [...list, property];
+  checkNoteProperties(next);
+
+  ctx.patch(rec.id, { body: { ...rec.body, properties: next as NoteProperty[] } });
+  const text = property === null ? "Removed note property" : `Updated property ${String(property["name"])}`;
+  ctx.log("updated", rec.id, text);
+}
+
+export const notePropertyOps: OpDef[] = [
+  {
+    name: "notes.property.set",
+    label: "Edit note property",
+    mode: "offline",
+    undoable: true,
+    roles: ["web"],
+    exec: propertySet,
+  },
+];

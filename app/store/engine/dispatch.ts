@@ -1,0 +1,260 @@
+// The window side of operations: one dispatcher per window stamps calls, submits them
+// to the backend, installs the new state, keeps the undo and redo lists and shows toasts.
+//
+//   const d = createDispatcher({ store: windowStore, toasts, clock, actor: () => interfaceActor(prefs.deviceName), navigate });
+//   d.setBackend(backend);
+//   const entry = await d.dispatch("item.create", { title: "Rent", facets: { body: { folder } } }, { nav: true });
+//   await d.undo();  await d.redo();
+import { RULE_ACTOR } from "./actor";
+import { newRecordId } from "../records/ids";
+import { OpError, toOpError } from "./op-error";
+import { opDef } from "./op-registry";
+import { recordRoute, getRecord } from "../records/records";
+import { isPageLike } from "../records/record-types";
+import type { Actor, Backend, JournalEntry, OpArgs, VaultRecord, VaultState } from "../types";
+import type { ToastQueue } from "../registries/toasts";
+import type { WindowStore } from "../registries/window-store";
+
+export const MAX_UNDO = 100;
+
+export interface DispatchOptions {
+  /** Show no toast. */
+  quiet?: boolean;
+  /** Receives the error instead of the error toast. */
+  onError?: (error: OpError) => void;
+  /** Go to the result's route. */
+  nav?: boolean;
+  /** Run as the `rule` actor: no undo entry, no toast, no navigation, nothing returned. */
+  rule?: boolean;
+}
+
+export interface DispatcherDeps {
+  store: WindowStore;
+  toasts: ToastQueue;
+  clock: { readonly iso: string };
+  /** Actor of interface calls. */
+  actor: () => Actor;
+  navigate: (route: string) => void;
+  /** The current hash route, for the navigation after an undo. */
+  currentRoute?: () => string;
+  newId?: () => string;
+}
+
+export interface BulkStepCall {
+  op: string;
+  args?: OpArgs;
+}
+
+export interface Dispatcher {
+  setBackend(backend: Backend | null): void;
+  dispatch(name: string, args?: OpArgs, options?: DispatchOptions): Promise<JournalEntry | undefined>;
+  dispatchMany(
+    steps: BulkStepCall[],
+    label: string,
+    options?: DispatchOptions,
+  ): Promise<JournalEntry | undefined>;
+  undo(txId?: string): Promise<void>;
+  redo(): Promise<void>;
+  undoList(): readonly string[];
+  redoList(): readonly string[];
+  /** Told whenever either list changes (Undo buttons re-check whether they are enabled). */
+  subscribe(listener: () => void): () => void;
+}
+
+const ID_PREFIX_OF_OP: Record<string, string> = {
+  "folder.create": "folder:",
+  "todo.add": "todo:",
+  "proposal.create": "proposal:",
+  "note.meeting": "note:",
+  "event.create": "event:",
+};
+
+/** Fills each id argument the definition lists that the caller left out. */
+export function fillIdArgs(op: string, ids: readonly string[], args: OpArgs, newId: () => string): OpArgs {
+  let out: OpArgs | undefined;
+  for (const name of ids) {
+    if (args[name] !== undefined && args[name] !== null && args[name] !== "") continue;
+    let prefix = "";
+    if (name === "id") {
+      prefix = op === "page.create" ? `${String(args.type)}:` : (ID_PREFIX_OF_OP[op] ?? "");
+    } else if (name === "boundFolderId") {
+      if (args.type !== "place" && args.type !== "project") continue;
+      prefix = "folder:";
+    } else if (name === "nextId") {
+      prefix = "todo:";
+    }
+    (out ??= { ...args })[name] = prefix + newId();
+  }
+  return out ?? args;
+}
+
+/** Where to go after undoing `entry`, or undefined to stay. */
+export function routeAfterUndo(
+  entry: JournalEntry,
+  state: VaultState,
+  currentRoute: string,
+): string | undefined {
+  const recChanges = entry.changes.filter((c) => c.kind === "rec");
+  for (const c of recChanges) {
+    if (c.kind !== "rec" || c.before === null || c.after !== null) continue;
+    const back = getRecord(state, c.id);
+    if (back && (isPageLike(back) || back.type === "folder")) return recordRoute(back, state);
+  }
+  const removed: VaultRecord[] = [];
+  for (const c of recChanges) {
+    if (c.kind === "rec" && c.before === null && c.after !== null && !getRecord(state, c.id))
+      removed.push(c.after);
+  }
+  const here = currentRoute.split("?")[0];
+  const removedRoutes = new Set(removed.map((r) => recordRoute(r, state).split("?")[0]));
+  for (const rec of removed) {
+    if (recordRoute(rec, state).split("?")[0] !== here) continue;
+    if (rec.type === "folder") {
+      const parent = rec.parent ? getRecord(state, rec.parent) : undefined;
+      return parent ? recordRoute(parent, state) : `#/${rec.tree}`;
+    }
+    const folderId =
+      typeof rec.body?.folder === "string"
+        ? rec.body.folder
+        : typeof rec.folder === "string"
+          ? rec.folder
+          : undefined;
+    const folder = folderId ? getRecord(state, folderId) : undefined;
+    if (folder) return recordRoute(folder, state);
+    if (isPageLike(rec)) return "#/notes";
+    return undefined;
+  }
+  if (entry.nav !== undefined && !removedRoutes.has(entry.nav.split("?")[0])) return entry.nav;
+  return undefined;
+}
+
+export function createDispatcher(deps: DispatcherDeps): Dispatcher {
+  let backend: Backend | null = null;
+  let undoList: string[] = [];
+  let redoList: string[] = [];
+  const listeners = new Set<() => void>();
+  const newId = deps.newId ?? (() => newRecordId());
+  const changed = () => {
+    for (const l of [...listeners]) l();
+  };
+
+  const report = (error: OpError, options: DispatchOptions) => {
+    if (options.onError) options.onError(error);
+    else deps.toasts.show({ text: error.message, tone: "error" });
+  };
+
+  async function dispatch(
+    name: string,
+    args: OpArgs = {},
+    options: DispatchOptions = {},
+  ): Promise<JournalEntry | undefined> {
+    try {
+      const def = opDef(name);
+      if (!def) throw new OpError("invalid", `Unknown action ${name}`);
+      const filled = fillIdArgs(name, def.ids ?? [], args ?? {}, newId);
+      const snap = deps.store.get();
+      if (def.mode === "online" && !snap.status.online)
+        throw new OpError("needs-connection", "Needs connection");
+      if (!backend) throw new OpError("locked", "Vault is locked");
+      if (def.protected && !(await backend.stepUp(def.label))) return undefined;
+      const call = {
+        opId: newId(),
+        op: name,
+        args: filled,
+        at: deps.clock.iso,
+        actor: options.rule ? RULE_ACTOR : deps.actor(),
+      };
+      let outcome;
+      try {
+        outcome = await backend.submit(call);
+      } catch (err) {
+        throw toOpError(err);
+      }
+      if (outcome.kind === "rejected") throw outcome.error;
+      deps.store.setState(outcome.state);
+      const entry = outcome.entry;
+      if (options.rule) return undefined;
+      if (entry.undoable) {
+        undoList = [...undoList, entry.txId].slice(-MAX_UNDO);
+        redoList = [];
+        changed();
+      }
+      if (entry.toast && !options.quiet) {
+        const toast: Parameters<ToastQueue["show"]>[0] = { text: entry.toast.text };
+        if (entry.toast.name !== undefined) toast.name = entry.toast.name;
+        if (entry.undoable && entry.toast.undo) toast.undoTx = entry.txId;
+        deps.toasts.show(toast);
+      }
+      if (options.nav && entry.nav !== undefined) deps.navigate(entry.nav);
+      return entry;
+    } catch (err) {
+      report(toOpError(err), options);
+      return undefined;
+    }
+  }
+
+  async function dispatchMany(steps: BulkStepCall[], label: string, options: DispatchOptions = {}) {
+    let online = false;
+    const filled = steps.map((step) => {
+      const def = opDef(step.op);
+      if (def?.mode === "online") online = true;
+      return {
+        op: step.op,
+        args: def ? fillIdArgs(step.op, def.ids ?? [], step.args ?? {}, newId) : (step.args ?? {}),
+      };
+    });
+    return dispatch(online ? "view.bulkOnline" : "view.bulk", { steps: filled, label }, options);
+  }
+
+  async function undo(txId?: string): Promise<void> {
+    if (undoList.length === 0) {
+      deps.toasts.show({ text: "Nothing to undo" });
+      return;
+    }
+    const at = txId === undefined ? undoList.length - 1 : undoList.indexOf(txId);
+    const target = at >= 0 ? undoList[at]! : txId!;
+    if (at >= 0) {
+      const later = undoList.slice(at + 1);
+      undoList = undoList.slice(0, at);
+      redoList = [...redoList, ...later.reverse(), target];
+      changed();
+    }
+    const undone = backend?.journal(target);
+    const entry = await dispatch("undo", { txId: target }, { quiet: true });
+    if (!entry) return;
+    if (entry.toast) deps.toasts.show({ text: entry.toast.text });
+    if (undone) {
+      const route = routeAfterUndo(undone, deps.store.get().state, deps.currentRoute?.() ?? "");
+      if (route !== undefined) deps.navigate(route);
+    }
+  }
+
+  async function redo(): Promise<void> {
+    const target = redoList[redoList.length - 1];
+    if (target === undefined) {
+      deps.toasts.show({ text: "Nothing to redo" });
+      return;
+    }
+    redoList = redoList.slice(0, -1);
+    undoList = [...undoList, target].slice(-MAX_UNDO);
+    changed();
+    const entry = await dispatch("redo", { txId: target }, { quiet: true });
+    if (entry?.toast) deps.toasts.show({ text: entry.toast.text });
+  }
+
+  return {
+    setBackend(next) {
+      backend = next;
+    },
+    dispatch,
+    dispatchMany,
+    undo,
+    redo,
+    undoList: () => undoList,
+    redoList: () => redoList,
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => void listeners.delete(listener);
+    },
+  };
+}

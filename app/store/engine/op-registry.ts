@@ -1,0 +1,27 @@
+// The registry of operation definitions, filled while the page loads.
+//
+//   defineOp({ name: "body.set", label: "Edit", mode: "offline", undoable: true, roles: ["web", "cli"],
+//              exec: (ctx, args) => { ... } });
+//   opDef("body.set")?.label  // "Edit"
+import type { OpDef } from "../types";
+
+const defs = new Map<string, OpDef>();
+
+export function defineOp<A>(def: OpDef<A>): OpDef<A> {
+  if (defs.has(def.name)) throw new Error(`op ${def.name} defined twice`);
+  defs.set(def.name, def as OpDef);
+  return def;
+}
+
+export function opDef(name: string): OpDef | undefined {
+  return defs.get(name);
+}
+
+export function opNames(): string[] {
+  return [...defs.keys()];
+}
+
+/** Test helper: forget a definition so a test can register its own. */
+export function undefineOp(name: string): void {
+  defs.delete(name);
+}
