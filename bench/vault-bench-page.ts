@@ -3,6 +3,8 @@
 // measured in the same run on the same content.
 import { registerOperations } from "../app/register-ops";
 import { registerCatalogue } from "../app/store/engine/catalogue";
+import { registerNotesOps } from "../app/notes/ops";
+import { notebookCommit } from "../app/notes/notebook-commit";
 import { createLocalBackend, type LocalBackend } from "../app/store/backend/backend";
 import type { VaultContent } from "../app/store/types";
 import {
@@ -90,7 +92,12 @@ async function productUnlock(
   const envelope = parseEnvelope(text, "money");
   const key = await deriveVaultKey(PASSPHRASE, envelope.salt);
   const { content } = await vault.open(text, key);
-  const backend = createLocalBackend({ content, save: vault.save, access: vault.access });
+  const backend = createLocalBackend({
+    content,
+    save: vault.save,
+    access: vault.access,
+    notebook: notebookCommit,
+  });
   await backend.init();
   return { ms: performance.now() - t0, backend, vault };
 }
@@ -125,6 +132,7 @@ async function floorCommit(
 export async function run(options: { records: number; rounds: number }) {
   registerOperations();
   registerCatalogue();
+  registerNotesOps();
   const content = generateVault({ records: options.records, seed: 1 }) as VaultContent;
   const db = await openVaultDb("money");
   const made = await newVaultKey(PASSPHRASE);
@@ -175,6 +183,7 @@ export async function run(options: { records: number; rounds: number }) {
 export async function profile(options: { records: number }) {
   registerOperations();
   registerCatalogue();
+  registerNotesOps();
   const times: Record<string, number> = {};
   const time = async <T>(name: string, fn: () => T | Promise<T>): Promise<T> => {
     const t0 = performance.now();

@@ -180,3 +180,6 @@ export function notebookStep(input: {
     changes: input.entry?.changes ?? [],
   }) as NotebookDoc | undefined;
 }
+
+/** The notebook part of every commit, as the host hands it to the local backend. */
+export const notebookCommit = { isNotebookOp, step: notebookStep };

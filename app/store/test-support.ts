@@ -1,6 +1,7 @@
 // Test support: a vault behind the real local backend (engine, vault check, notebook
 // step, activity merge) with an in-memory save, and a tiny dispatcher with undo/redo.
-import { notebookStep } from "../notes/notebook-commit";
+import { notebookCommit } from "../notes/notebook-commit";
+import { registerNotesOps } from "../notes/ops";
 import { createLocalBackend, type LocalBackend } from "./backend/backend";
 import { registerCatalogue } from "./engine/catalogue";
 import { OpError } from "./engine/op-error";
@@ -31,6 +32,7 @@ export async function makeKit(
   extra: { recs?: VaultRecord[]; bodies?: [string, string][]; notebook?: unknown } = {},
 ): Promise<Kit> {
   registerCatalogue();
+  registerNotesOps();
   const content = seedVault();
   content.recs.push(...(extra.recs ?? []));
   content.bodies.push(...(extra.bodies ?? []));
@@ -52,7 +54,7 @@ export async function makeKit(
       load: async () => undefined,
       changed: () => undefined,
     },
-    notebookStep,
+    notebook: notebookCommit,
   });
   state = (await backend.init()).state;
   const submit = async (op: string, args: OpArgs, at: string) => {

@@ -203,8 +203,9 @@ export type Change = RecChange | BodyChange;
 
 export type OpMode = "offline" | "online";
 export type OpRole = "web" | "cli" | "agent-intake" | "import" | "wiki-intake" | "rule";
-export type OpErrorCode =
-  "invalid" | "conflict" | "locked" | "forbidden" | "not-found" | "duplicate-title" | "needs-connection";
+// The error type lives with the engine and imports nothing back from here.
+import type { OpError, OpErrorCode } from "./engine/op-error";
+export type { OpErrorCode };
 
 /** Who makes a call: `olin` (the user), `rule`, `import`, `manual` or "agent/…". */
 export interface Actor {
@@ -313,7 +314,7 @@ export interface Subscribable<T> {
 
 export type SubmitOutcome =
   | { kind: "applied"; state: VaultState; entry: JournalEntry }
-  | { kind: "rejected"; error: import("./engine/op-error").OpError };
+  | { kind: "rejected"; error: OpError };
 
 /** The backend as the window side sees it. */
 export interface Backend {

@@ -1,5 +1,6 @@
 // A test-only page module: exposes the vault layer (IndexedDB, Web Crypto, sessions,
 // handover, backend) to end-to-end tests as `window.vaultHarness`. Never shipped.
+import { notebookCommit } from "../../app/notes/notebook-commit";
 import { createLocalBackend, type LocalBackend } from "../../app/store/backend/backend";
 import { defineOp, opDef } from "../../app/store/engine/op-registry";
 import { seedVault } from "../../app/store/records/seed";
@@ -70,6 +71,7 @@ function installBackend(content: VaultContent): void {
     content,
     save: parts.vault!.save,
     access: parts.vault!.access,
+    notebook: notebookCommit,
     loaded: (_c, fromOther) => parts.events.push(fromOther ? "loaded:other" : "loaded:own"),
   });
   parts.backend.onRemote(() => parts.events.push("remote"));

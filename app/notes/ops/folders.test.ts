@@ -208,6 +208,15 @@ describe("vanta.tree.place", () => {
     expect(folderOf(kit, "folder:c")).toBe(INBOX);
   });
 
+  it("writes nothing when the page is already in that place", async () => {
+    const kit = await fixture();
+    await kit.run("vanta.tree.place", { id: "note:3", to: "folder:b" });
+    const saves = kit.saves;
+    const entry = await kit.run("vanta.tree.place", { id: "note:3", to: "folder:b" });
+    expect(entry.changes).toEqual([]);
+    expect(kit.saves).toBe(saves);
+  });
+
   it.each([
     ["a wiki target", { id: "note:1", to: "folder:wiki-topics" }, "invalid", "Pick a Notes folder"],
     ["an archived target", { id: "note:1", to: "folder:old" }, "invalid", "Pick a Notes folder"],

@@ -169,7 +169,10 @@ describe("one window", () => {
       content: seed(),
       access: soloAccess(),
       save: async (c) => void saved.push(structuredClone(c)),
-      notebookStep: ({ call }) => (call.op === NOTEBOOK_OP ? notebook : undefined),
+      notebook: {
+        isNotebookOp: (name) => name === NOTEBOOK_OP,
+        step: ({ call }) => (call.op === NOTEBOOK_OP ? notebook : undefined),
+      },
     });
     expect((await withStep.submit(call(NOTEBOOK_OP))).kind).toBe("applied");
     expect(saved).toHaveLength(1);

@@ -9,7 +9,6 @@
 //   backend.onRemote((state) => store.install(state));
 //   await backend.savePrefs({ ...backend.prefs(), theme: "dark" });
 //   backend.close();
-import { notebookStep as defaultNotebookStep } from "../../notes/notebook-commit";
 import { activityOf, mergeActivity } from "../activity/activity";
 import {
   encryptedStorage,
@@ -86,8 +85,17 @@ export interface BackendOptions {
   /** Told of every new content; `fromOtherWindow` is set for reloads. */
   loaded?: (content: VaultContent, fromOtherWindow: boolean) => void;
   access: BackendAccess;
-  /** Defaults to the notes' own step (notebook operations and memo revisions). */
-  notebookStep?: NotebookStep;
+  /**
+   * The notebook part of a commit, passed in by the host (the notes layer owns it):
+   * which operations commit even when they change no record, and the new notebook.
+   * Without it, the stored notebook stays as it is.
+   */
+  notebook?: NotebookCommit;
+}
+
+export interface NotebookCommit {
+  isNotebookOp: (name: string) => boolean;
+  step: NotebookStep;
 }
 
 export interface LocalBackend extends Backend {
@@ -211,7 +219,8 @@ export function createLocalBackend(options: BackendOptions): LocalBackend {
       // The copies catch up with the next change or reload.
     }
   };
-  const notebookStepOf = options.notebookStep ?? defaultNotebookStep;
+  const notebookStepOf: NotebookStep = options.notebook?.step ?? (() => undefined);
+  const isNotebookOp = options.notebook?.isNotebookOp ?? (() => false);
   let content: VaultContent | null = privateCopy(options.content);
   let state: VaultState = makeState(content.recs, content.bodies, content.meta.rev);
   let closed = false;
@@ -330,7 +339,7 @@ export function createLocalBackend(options: BackendOptions): LocalBackend {
         actor: call.actor,
         journal: (txId) => journal.get(txId),
       });
-      if (entry.changes.length > 0 || call.op.startsWith("vanta.")) {
+      if (entry.changes.length > 0 || isNotebookOp(call.op)) {
         const writes = typeof current.meta.writes === "number" ? current.meta.writes : 0;
         await commit(batchOf(entry, next, writes), call, entry, next);
       }

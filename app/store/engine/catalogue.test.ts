@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { registerNotesOps } from "../../notes/ops";
 import { registerCatalogue } from "./catalogue";
 import { opDef } from "./op-registry";
 import { makeKit } from "../test-support";
@@ -10,7 +11,9 @@ import { checkVault } from "../backend/vault-check";
 describe("registerCatalogue", () => {
   it("registers every generic operation once, with its definition fields", () => {
     registerCatalogue();
+    registerNotesOps();
     registerCatalogue();
+    registerNotesOps();
     const fields = (name: string) => {
       const def = opDef(name);
       return (
@@ -126,11 +129,13 @@ describe("notes checks inside the vault check", () => {
     ],
   ])("rejects a vault with %s", (_label, change, message) => {
     registerCatalogue();
+    registerNotesOps();
     expect(() => checkVault(withInbox(change))).toThrow(new Error(message));
   });
 
   it("accepts a new vault with an empty notebook", () => {
     registerCatalogue();
+    registerNotesOps();
     expect(() =>
       checkVault(
         withInbox((c) => void (c.notebook = { attachments: [], history: [], templates: [], views: [] })),

@@ -1,15 +1,11 @@
-// The catalogue of generic operations: items, pages, bodies, note properties, folders
-// and placement, the notebook operations, and the planning-module operations that this
-// edition registers but refuses. Money operations register themselves (app/money).
+// The catalogue of generic operations: items, pages, bodies, and the planning-module
+// operations that this edition registers but refuses. Notes operations (app/notes/ops)
+// and money operations (app/money/ops) register themselves.
 //
 //   registerCatalogue();   // once while the page loads; later calls do nothing
-import { registerNotesChecks } from "../../notes/register-checks";
 import { registerEngineOps } from "./engine-ops";
 import { defineOp } from "./op-registry";
-import { folderOps } from "../../notes/ops/folders";
 import { itemOps } from "../ops/items";
-import { notePropertyOps } from "../../notes/ops/note-property";
-import { notebookOps } from "../../notes/ops/notebook";
 import { pageOps } from "../ops/pages";
 import { unavailableOps } from "../wider-product/unavailable-ops";
 import type { OpDef } from "../types";
@@ -17,9 +13,6 @@ import type { OpDef } from "../types";
 export const catalogueOps: readonly OpDef[] = [
   ...itemOps,
   ...pageOps,
-  ...notePropertyOps,
-  ...folderOps,
-  ...notebookOps,
   ...unavailableOps,
 ];
 
@@ -30,5 +23,4 @@ export function registerCatalogue(): void {
   registered = true;
   registerEngineOps();
   for (const def of catalogueOps) defineOp(def);
-  registerNotesChecks();
 }
