@@ -3,7 +3,14 @@
 //   throw new OpError("not-found", "folder not found");
 //   throw new OpError("duplicate-title", "A page with that name exists.", { field: "title", hint: "Rent 2" });
 //   const e = toOpError(caught); // plain errors become `invalid` with their message
-import type { OpErrorCode } from "../types";
+export type OpErrorCode =
+  | "invalid"
+  | "conflict"
+  | "locked"
+  | "forbidden"
+  | "not-found"
+  | "duplicate-title"
+  | "needs-connection";
 
 export const OP_ERROR_CODES: readonly OpErrorCode[] = [
   "invalid",
