@@ -280,11 +280,22 @@ export interface OpContext {
   changes(): Change[];
 }
 
-// Arguments are checked by each operation; `any` keeps definitions terse.
-// eslint-disable-next-line @typescript-eslint/no-explicit-any
-export type OpExec<A = any> = (ctx: OpContext, args: A) => OpResult | void | undefined;
+/**
+ * What an operation's own code receives: the keys of its argument type, each
+ * optional and unchecked (stored calls, bulk steps and other windows are untyped,
+ * so every operation checks its arguments itself).
+ */
+export type Unchecked<T> = { [P in keyof T]?: unknown };
 
-export interface OpDef<A = any> {
+/** Operation name -> argument type, as each family exports it and screens dispatch it. */
+export type OpArgsMap = object;
+
+/** The same map as the operations' own code sees it. */
+export type UncheckedArgs<M extends OpArgsMap> = { [K in keyof M]: Unchecked<M[K]> };
+
+export type OpExec<A = unknown> = (ctx: OpContext, args: A) => OpResult | void | undefined;
+
+export interface OpDef<A = unknown> {
   name: string;
   label: string;
   mode: OpMode;
@@ -294,7 +305,8 @@ export interface OpDef<A = any> {
   roles: OpRole[];
   /** Arguments that receive a generated id when the caller leaves them out. */
   ids?: string[];
-  exec: OpExec<A>;
+  // A method, so a list of definitions can hold each with its own argument type.
+  exec(ctx: OpContext, args: A): OpResult | void | undefined;
 }
 
 // ---------------------------------------------------------------- backend (implemented in the backend module)
@@ -313,8 +325,7 @@ export interface Subscribable<T> {
 }
 
 export type SubmitOutcome =
-  | { kind: "applied"; state: VaultState; entry: JournalEntry }
-  | { kind: "rejected"; error: OpError };
+  { kind: "applied"; state: VaultState; entry: JournalEntry } | { kind: "rejected"; error: OpError };
 
 /** The backend as the window side sees it. */
 export interface Backend {

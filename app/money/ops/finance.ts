@@ -4,7 +4,6 @@
 //   dispatch("money.finance.save", { id, base: rawTextOrNull, data, adjust: false, localDay });
 //   dispatch("money.finance.remove", { id, base: rawText });
 import { FINANCE_PROPERTY, MONEY_PROPERTY_NAMES } from "../../notes/note-properties";
-import { runSubOp } from "../../store/engine/engine";
 import { OpError } from "../../store/engine/op-error";
 import type { OpContext, OpDef, VaultRecord } from "../../store/types";
 import { accountRows, financeDataOf, financeRowsOf, findAccount } from "../accounts";
@@ -22,6 +21,7 @@ import {
   moneyOp,
   nullableBase,
   writeNoteProperty,
+  runMoneySubOp,
 } from "./shared";
 
 export const FINANCE_SAVE_CONFLICT = "This financial record changed. Review it before saving again.";
@@ -120,7 +120,7 @@ function financeSave(ctx: OpContext, args: SaveArgs): void {
   checkKindRules(ctx, id, existing, data, args);
 
   if (!existing) {
-    runSubOp(ctx, {
+    runMoneySubOp(ctx, {
       op: "item.create",
       args: { id, title: financeTitle(data), facets: { body: { folder: INBOX_FOLDER } }, body: "" },
     });
@@ -148,7 +148,7 @@ function financeRemove(ctx: OpContext, args: { id?: unknown; base?: unknown }): 
   if (text === null) throw new OpError("not-found", "Finance record not found");
   const kind = parseFinanceText(text).kind;
   if (kind === "account" || kind === "reconciliation") fail(KEEPS_HISTORY);
-  runSubOp(ctx, { op: "page.archive", args: { id: rec.id } });
+  runMoneySubOp(ctx, { op: "page.archive", args: { id: rec.id } });
 }
 
 export const financeOps: OpDef[] = [

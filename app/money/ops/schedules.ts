@@ -9,7 +9,6 @@ import {
   notePropertyText,
 } from "../../notes/note-properties";
 import { contentHash } from "../../store/records/content-hash";
-import { runSubOp } from "../../store/engine/engine";
 import { OpError } from "../../store/engine/op-error";
 import type { OpContext, OpDef } from "../../store/types";
 import { readMoneyDetails } from "../money-details";
@@ -22,7 +21,15 @@ import {
   validateSchedule,
   type Schedule,
 } from "../schedules";
-import { idArg, isPlainObject, moneyOp, nullableBase, titleOf, writeNoteProperty } from "./shared";
+import {
+  idArg,
+  isPlainObject,
+  moneyOp,
+  nullableBase,
+  runMoneySubOp,
+  titleOf,
+  writeNoteProperty,
+} from "./shared";
 
 export const SCHEDULE_EDIT_CONFLICT = "This schedule changed. Your draft is still here.";
 export const SCHEDULE_ACTION_CONFLICT = "This schedule changed. Review its latest date before trying again.";
@@ -49,7 +56,7 @@ function scheduleCreate(ctx: OpContext, args: Record<string, unknown>): void {
     });
   }
   const { schedule: _schedule, ...record } = args;
-  runSubOp(ctx, { op: "product.record.create", args: record });
+  runMoneySubOp(ctx, { op: "product.record.create", args: record });
   writeSchedule(ctx, idArg(args["id"]), schedule);
 }
 
@@ -62,7 +69,7 @@ function scheduleUpdate(ctx: OpContext, args: Record<string, unknown>): void {
   if (!fitsSchedule(args["details"], schedule))
     throw new OpError("invalid", "Invalid schedule details", { field: "details" });
   const { id, baseDetails, baseTitle, baseBody, details, title, body } = args;
-  runSubOp(ctx, {
+  runMoneySubOp(ctx, {
     op: "money.transaction.update",
     args: { id, baseDetails, baseTitle, baseBody, details, title, body },
   });
@@ -100,13 +107,13 @@ function scheduleAction(ctx: OpContext, args: Record<string, unknown>): void {
     if (schedule.next > today) throw new OpError("invalid", "This entry is not due yet");
     const occurrence = occurrenceId(rec.id, schedule.next);
     if (ctx.get(occurrence)) throw new OpError("invalid", "This occurrence has already been recorded");
-    runSubOp(ctx, {
+    runMoneySubOp(ctx, {
       op: "product.record.create",
       args: { id: occurrence, title: titleOf(rec), body: memo, details: template, folder: rec.body!.folder },
     });
   }
   const advanced = advanceSchedule(schedule);
-  runSubOp(ctx, {
+  runMoneySubOp(ctx, {
     op: "product.record.details",
     args: { id: rec.id, base: detailsText, details: { ...template, date: advanced.next } },
   });

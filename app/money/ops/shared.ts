@@ -5,16 +5,27 @@ import { FINANCE_PROPERTY, bodyFacet, notePropertyText, withNoteProperty } from 
 import type { NoteProperty as NotesProperty } from "../../notes/note-properties";
 import { checkNoteProperties } from "../../notes/property-check";
 import { OpError } from "../../store/engine/op-error";
-import type { NoteProperty, OpContext, OpDef, OpExec, VaultRecord } from "../../store/types";
+import type { NotesOpArgs } from "../../notes/ops/op-args";
+import { subOpRunner } from "../../store/engine/engine";
+import type { StoreOpArgs } from "../../store/ops/op-args";
+import type { NoteProperty, OpContext, OpDef, OpExec, Unchecked, VaultRecord } from "../../store/types";
+import type { MoneyOpArgs, MoneyOpName } from "./op-args";
 
 export const INBOX_FOLDER = "folder:notes-inbox";
 export const MAX_MEMO_CHARS = 400_000;
 export const MAX_TITLE_CHARS = 200;
 
 /** Every money operation: offline, for the interface, undoable. */
-export function moneyOp(name: string, label: string, exec: OpExec): OpDef {
+export function moneyOp<K extends MoneyOpName>(
+  name: K,
+  label: string,
+  exec: OpExec<Unchecked<MoneyOpArgs[K]>>,
+): OpDef<Unchecked<MoneyOpArgs[K]>> {
   return { name, label, mode: "offline", undoable: true, roles: ["web"], exec };
 }
+
+/** Sub-operations a money operation may run: money, notes and generic ones. */
+export const runMoneySubOp = subOpRunner<MoneyOpArgs & NotesOpArgs & StoreOpArgs>();
 
 export function isPlainObject(value: unknown): value is Record<string, unknown> {
   return typeof value === "object" && value !== null && !Array.isArray(value);

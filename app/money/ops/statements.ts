@@ -10,14 +10,13 @@ import {
   bodyFacet,
   noteProperty,
 } from "../../notes/note-properties";
-import { runSubOp } from "../../store/engine/engine";
 import { OpError } from "../../store/engine/op-error";
 import type { OpContext, OpDef } from "../../store/types";
 import { checkImportBatch } from "../csv-import";
 import { readMoneyDetails } from "../money-details";
 import { checkClearArguments, reviewFingerprint, reviewMarkProperty } from "../review-marks";
 import { transactionRows } from "../transactions";
-import { moneyOp } from "./shared";
+import { moneyOp, runMoneySubOp } from "./shared";
 
 export const REVIEW_CHANGED = "A reviewed transaction changed. Reload the statement review.";
 
@@ -26,7 +25,7 @@ function statementImport(ctx: OpContext, args: { entries?: unknown; matches?: un
   const entries = checkImportBatch(args.entries, args.matches, transactionRows(ctx.state));
   for (const entry of entries) {
     const { id, title, body, details, folder } = entry;
-    runSubOp(ctx, { op: "product.record.create", args: { id, title, body, details, folder } });
+    runMoneySubOp(ctx, { op: "product.record.create", args: { id, title, body, details, folder } });
   }
 }
 
@@ -53,7 +52,7 @@ function statementClear(ctx: OpContext, args: { statement?: unknown; date?: unkn
       JSON.stringify(rec) === row.expected &&
       reviewFingerprint(rec, ctx.body(rec.id) ?? "") === row.fingerprint;
     if (!unchanged) throw new OpError("conflict", REVIEW_CHANGED);
-    runSubOp(ctx, {
+    runMoneySubOp(ctx, {
       op: "notes.property.set",
       args: {
         id: rec.id,

@@ -10,7 +10,6 @@ import {
   notePropertyText,
 } from "../../notes/note-properties";
 import { contentHash } from "../../store/records/content-hash";
-import { runSubOp } from "../../store/engine/engine";
 import { OpError } from "../../store/engine/op-error";
 import type { OpContext, OpDef } from "../../store/types";
 import { validateMoneyDetails } from "../money-details";
@@ -24,6 +23,7 @@ import {
   nullableBase,
   titleOf,
   writeNoteProperty,
+  runMoneySubOp,
 } from "./shared";
 
 export const DETAILS_CONFLICT = "These details changed in another window. Your draft is still here.";
@@ -51,12 +51,12 @@ function recordCreate(ctx: OpContext, args: CreateArgs): void {
     throw new OpError("invalid", "Add a title of up to 200 characters", { field: "title" });
   }
   const id = idArg(args.id);
-  runSubOp(ctx, {
+  runMoneySubOp(ctx, {
     op: "item.create",
     args: { id, title: args.title, facets: { body: { folder: folderId } }, body: args.body },
   });
-  runSubOp(ctx, { op: "body.set", args: { id, body: args.body } });
-  runSubOp(ctx, { op: "product.record.details", args: { id, base: null, details } });
+  runMoneySubOp(ctx, { op: "body.set", args: { id, body: args.body } });
+  runMoneySubOp(ctx, { op: "product.record.details", args: { id, base: null, details } });
 }
 
 function recordDetails(ctx: OpContext, args: { id?: unknown; base?: unknown; details?: unknown }): void {
@@ -85,7 +85,7 @@ function recordTitle(ctx: OpContext, args: { id?: unknown; base?: unknown; title
   if (!isTitleText(args.title)) {
     throw new OpError("invalid", "Add a title of up to 200 characters", { field: "title" });
   }
-  runSubOp(ctx, { op: "item.rename", args: { id: rec.id, title: args.title } });
+  runMoneySubOp(ctx, { op: "item.rename", args: { id: rec.id, title: args.title } });
 }
 
 export interface TransactionUpdateArgs {
@@ -119,12 +119,12 @@ function transactionUpdate(ctx: OpContext, args: TransactionUpdateArgs): void {
     throw new OpError("invalid", "Memo must be at most 400,000 characters", { field: "body" });
   }
   const details = validateMoneyDetails(args.details);
-  runSubOp(ctx, {
+  runMoneySubOp(ctx, {
     op: "product.record.details",
     args: { id: rec.id, base: nullableBase(args.baseDetails), details },
   });
-  runSubOp(ctx, { op: "item.rename", args: { id: rec.id, title: args.title } });
-  runSubOp(ctx, { op: "body.set", args: { id: rec.id, base: args.baseBody, body: args.body } });
+  runMoneySubOp(ctx, { op: "item.rename", args: { id: rec.id, title: args.title } });
+  runMoneySubOp(ctx, { op: "body.set", args: { id: rec.id, base: args.baseBody, body: args.body } });
 }
 
 export const transactionOps: OpDef[] = [

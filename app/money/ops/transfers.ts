@@ -4,12 +4,11 @@
 //
 //   const expected = pairingExpected(state, expenseId, incomeId);   // when the user reviews
 //   dispatch("money.transfer.pair", { expense, income, expected, newId: "note:…" });
-import { runSubOp } from "../../store/engine/engine";
 import { OpError } from "../../store/engine/op-error";
 import type { OpContext, OpDef, VaultRecord, VaultState } from "../../store/types";
 import { PAIR_ROWS_MESSAGE, accountRows, financeRowsOf, pairedTransfer } from "../accounts";
 import { transactionRows, type TransactionRow } from "../transactions";
-import { idArg, moneyOp } from "./shared";
+import { idArg, moneyOp, runMoneySubOp } from "./shared";
 
 export const PAIR_TOAST = "Transfer paired \u00b7 Both original entries retained in Archive";
 
@@ -53,9 +52,9 @@ function transferPair(
     throw new OpError("conflict", PAIR_ROWS_MESSAGE);
   }
   const { data } = pairedTransfer(expense, income, accountRows(financeRowsOf(state)));
-  runSubOp(ctx, { op: "money.finance.save", args: { id: newId, base: null, data } });
-  runSubOp(ctx, { op: "page.archive", args: { id: expense.record.id } });
-  runSubOp(ctx, { op: "page.archive", args: { id: income.record.id } });
+  runMoneySubOp(ctx, { op: "money.finance.save", args: { id: newId, base: null, data } });
+  runMoneySubOp(ctx, { op: "page.archive", args: { id: expense.record.id } });
+  runMoneySubOp(ctx, { op: "page.archive", args: { id: income.record.id } });
   return { toast: { text: PAIR_TOAST, undo: true } };
 }
 

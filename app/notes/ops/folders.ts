@@ -14,6 +14,10 @@ import { displayTitle, recordRoute } from "../../store/records/records";
 import { normalizeText, slugify } from "../../store/records/text";
 import type { OpContext, OpDef, OpErrorCode, OpResult, VaultRecord } from "../../store/types";
 import { containerOf, folderByRole, folderChildren } from "../../store/records/views";
+import { familyOp } from "../../store/engine/op-registry";
+import type { NotesOpArgs } from "./op-args";
+
+const notesOp = familyOp<NotesOpArgs>();
 
 type Tree = "notes" | "wiki";
 const TREE_WORD: Record<Tree, string> = { notes: "Notes", wiki: "Wiki" };
@@ -339,7 +343,7 @@ const WC = ["web", "cli"] as OpDef["roles"];
 const WCA = ["web", "cli", "agent-intake"] as OpDef["roles"];
 
 export const folderOps: OpDef[] = [
-  {
+  notesOp({
     name: "folder.create",
     label: "New folder",
     mode: "offline",
@@ -347,24 +351,38 @@ export const folderOps: OpDef[] = [
     roles: WCA,
     ids: ["id"],
     exec: folderCreate,
-  },
-  { name: "folder.rename", label: "Rename", mode: "online", undoable: true, roles: WC, exec: folderRename },
-  { name: "folder.move", label: "Move", mode: "online", undoable: true, roles: WC, exec: folderMove },
-  {
+  }),
+  notesOp({
+    name: "folder.rename",
+    label: "Rename",
+    mode: "online",
+    undoable: true,
+    roles: WC,
+    exec: folderRename,
+  }),
+  notesOp({
+    name: "folder.move",
+    label: "Move",
+    mode: "online",
+    undoable: true,
+    roles: WC,
+    exec: folderMove,
+  }),
+  notesOp({
     name: "folder.delete",
     label: "Delete folder",
     mode: "online",
     undoable: true,
     roles: WC,
     exec: folderDelete,
-  },
-  { name: "page.move", label: "Move", mode: "online", undoable: true, roles: WCA, exec: pageMove },
-  {
+  }),
+  notesOp({ name: "page.move", label: "Move", mode: "online", undoable: true, roles: WCA, exec: pageMove }),
+  notesOp({
     name: "vanta.tree.place",
     label: "Reorganize",
     mode: "offline",
     undoable: true,
     roles: W,
     exec: treePlace,
-  },
+  }),
 ];

@@ -3,6 +3,10 @@
 import { checkNoteProperties } from "../property-check";
 import { OpError } from "../../store/engine/op-error";
 import type { NoteProperty, OpContext, OpDef } from "../../store/types";
+import { familyOp } from "../../store/engine/op-registry";
+import type { NotesOpArgs } from "./op-args";
+
+const notesOp = familyOp<NotesOpArgs>();
 
 interface Args {
   id?: unknown;
@@ -43,12 +47,12 @@ function propertySet(ctx: OpContext, args: Args) {
 }
 
 export const notePropertyOps: OpDef[] = [
-  {
+  notesOp({
     name: "notes.property.set",
     label: "Edit note property",
     mode: "offline",
     undoable: true,
     roles: ["web"],
     exec: propertySet,
-  },
+  }),
 ];

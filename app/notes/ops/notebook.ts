@@ -9,7 +9,8 @@
 // vanta.bookmark.batch { ids, action: "remove" | "move", parent }.
 import { OpError } from "../../store/engine/op-error";
 import { isPageLike } from "../../store/records/record-types";
-import type { OpContext, OpDef } from "../../store/types";
+import type { OpContext, OpDef, OpExec, Unchecked } from "../../store/types";
+import type { NotebookOpName, NotesOpArgs } from "./op-args";
 
 function touchNote(ctx: OpContext, args: { id?: unknown }) {
   const rec = ctx.get(typeof args.id === "string" ? args.id : "");
@@ -20,7 +21,10 @@ function touchNote(ctx: OpContext, args: { id?: unknown }) {
 
 const nothing = () => undefined;
 
-const notebookOp = (name: string, exec: OpDef["exec"]): OpDef => ({
+const notebookOp = <K extends NotebookOpName>(
+  name: K,
+  exec: OpExec<Unchecked<NotesOpArgs[K]>>,
+): OpDef<Unchecked<NotesOpArgs[K]>> => ({
   name,
   label: "Update notebook",
   mode: "offline",

@@ -11,7 +11,7 @@ import { OpError, toOpError } from "./op-error";
 import { opDef } from "./op-registry";
 import { recordRoute, getRecord } from "../records/records";
 import { isPageLike } from "../records/record-types";
-import type { Actor, Backend, JournalEntry, OpArgs, VaultRecord, VaultState } from "../types";
+import type { Actor, Backend, JournalEntry, OpArgs, OpArgsMap, VaultRecord, VaultState } from "../types";
 import type { ToastQueue } from "../registries/toasts";
 import type { WindowStore } from "../registries/window-store";
 
@@ -40,16 +40,27 @@ export interface DispatcherDeps {
   newId?: () => string;
 }
 
-export interface BulkStepCall {
-  op: string;
-  args?: OpArgs;
-}
+/** One step of a bulk call: a name of the map with its argument. */
+export type BulkStepCall<M extends OpArgsMap = UntypedOps> = {
+  [K in keyof M & string]: { op: K; args: M[K] };
+}[keyof M & string];
 
-export interface Dispatcher {
+/** The map of a dispatcher that takes any name (tests with their own operations). */
+export type UntypedOps = Record<string, OpArgs>;
+
+/**
+ * A window's dispatcher over a map of operation names to argument types: a
+ * misspelt name or a wrong argument shape is a compile error.
+ */
+export interface Dispatcher<M extends OpArgsMap = UntypedOps> {
   setBackend(backend: Backend | null): void;
-  dispatch(name: string, args?: OpArgs, options?: DispatchOptions): Promise<JournalEntry | undefined>;
+  dispatch<K extends keyof M & string>(
+    name: K,
+    args: M[K],
+    options?: DispatchOptions,
+  ): Promise<JournalEntry | undefined>;
   dispatchMany(
-    steps: BulkStepCall[],
+    steps: BulkStepCall<M>[],
     label: string,
     options?: DispatchOptions,
   ): Promise<JournalEntry | undefined>;
@@ -128,7 +139,7 @@ export function routeAfterUndo(
   return undefined;
 }
 
-export function createDispatcher(deps: DispatcherDeps): Dispatcher {
+export function createDispatcher<M extends OpArgsMap = UntypedOps>(deps: DispatcherDeps): Dispatcher<M> {
   let backend: Backend | null = null;
   let undoList: string[] = [];
   let redoList: string[] = [];
@@ -193,7 +204,11 @@ export function createDispatcher(deps: DispatcherDeps): Dispatcher {
     }
   }
 
-  async function dispatchMany(steps: BulkStepCall[], label: string, options: DispatchOptions = {}) {
+  async function dispatchMany(
+    steps: readonly { op: string; args?: OpArgs }[],
+    label: string,
+    options: DispatchOptions = {},
+  ) {
     let online = false;
     const filled = steps.map((step) => {
       const def = opDef(step.op);
@@ -246,8 +261,10 @@ export function createDispatcher(deps: DispatcherDeps): Dispatcher {
     setBackend(next) {
       backend = next;
     },
-    dispatch,
-    dispatchMany,
+    // The map's types are for callers; the engine checks every argument it receives.
+    dispatch: (name, args, options) => dispatch(name, args as unknown as OpArgs, options),
+    dispatchMany: (steps, label, options) =>
+      dispatchMany(steps as readonly { op: string; args?: OpArgs }[], label, options),
     undo,
     redo,
     undoList: () => undoList,

@@ -4,7 +4,8 @@
 import { runSubOp } from "./engine";
 import { OpError } from "./op-error";
 import { defineOp, opDef } from "./op-registry";
-import type { OpContext, OpDef, OpResult } from "../types";
+import type { StoreOpArgs } from "../ops/op-args";
+import type { OpContext, OpDef, OpResult, Unchecked } from "../types";
 import { mergeEntry, type MergeDirection } from "./undo-merge";
 
 export const MAX_BULK_STEPS = 1000;
@@ -93,43 +94,43 @@ function runBulk(ctx: OpContext, args: { steps?: unknown; label?: unknown }, onl
 
 export function registerEngineOps(): void {
   if (!opDef("undo")) {
-    defineOp({
+    defineOp<Unchecked<StoreOpArgs["undo"]>>({
       name: "undo",
       label: "Undo",
       mode: "offline",
       undoable: false,
       roles: ["web", "cli"],
-      exec: (ctx, a: { txId?: unknown }) => replay(ctx, a.txId, "undo"),
+      exec: (ctx, a) => replay(ctx, a.txId, "undo"),
     });
   }
   if (!opDef("redo")) {
-    defineOp({
+    defineOp<Unchecked<StoreOpArgs["redo"]>>({
       name: "redo",
       label: "Redo",
       mode: "offline",
       undoable: false,
       roles: ["web", "cli"],
-      exec: (ctx, a: { txId?: unknown }) => replay(ctx, a.txId, "redo"),
+      exec: (ctx, a) => replay(ctx, a.txId, "redo"),
     });
   }
   if (!opDef("view.bulk")) {
-    defineOp({
+    defineOp<Unchecked<StoreOpArgs["view.bulk"]>>({
       name: "view.bulk",
       label: "Change several",
       mode: "offline",
       undoable: true,
       roles: ["web", "cli"],
-      exec: (ctx, a: { steps?: unknown; label?: unknown }) => runBulk(ctx, a, false),
+      exec: (ctx, a) => runBulk(ctx, a, false),
     });
   }
   if (!opDef("view.bulkOnline")) {
-    defineOp({
+    defineOp<Unchecked<StoreOpArgs["view.bulkOnline"]>>({
       name: "view.bulkOnline",
       label: "Change several",
       mode: "online",
       undoable: true,
       roles: ["web", "cli"],
-      exec: (ctx, a: { steps?: unknown; label?: unknown }) => runBulk(ctx, a, true),
+      exec: (ctx, a) => runBulk(ctx, a, true),
     });
   }
 }

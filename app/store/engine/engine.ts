@@ -17,10 +17,12 @@ import type {
   ActivityEntry,
   JournalEntry,
   OpArgs,
+  OpArgsMap,
   OpCall,
   OpContext,
   OpEnv,
   OpResult,
+  Unchecked,
   VaultState,
 } from "../types";
 import { checkWikiGuard } from "../wider-product/wiki-guard";
@@ -68,6 +70,20 @@ function runOne(ctx: WorkingContext, op: string, args: unknown): OpResult | unde
 }
 
 /** Runs another operation inside the running one, on the same context; its result is ignored. */
+/**
+ * A family's sub-operation runner, typed by the map of what it may call: a misspelt
+ * name or an unknown argument key is a compile error. The sub-operation still checks
+ * the values, as it does for every call.
+ *
+ *   const runMoneySubOp = subOpRunner<MoneyOpArgs & NotesOpArgs & StoreOpArgs>();
+ *   runMoneySubOp(ctx, { op: "item.rename", args: { id, title } });
+ */
+export function subOpRunner<M extends OpArgsMap>() {
+  return <K extends keyof M & string>(ctx: OpContext, call: { op: K; args: Unchecked<M[K]> }): void =>
+    runSubOp(ctx, { op: call.op, args: call.args as OpArgs });
+}
+
+/** Runs any operation inside the current one (bulk steps name theirs at run time). */
 export function runSubOp(ctx: OpContext, call: { op: string; args?: OpArgs }): void {
   if (!(ctx instanceof WorkingContext)) throw new Error("runSubOp needs the engine's context");
   const args = call.args ?? {};

@@ -3,7 +3,7 @@
 //   defineOp({ name: "body.set", label: "Edit", mode: "offline", undoable: true, roles: ["web", "cli"],
 //              exec: (ctx, args) => { ... } });
 //   opDef("body.set")?.label  // "Edit"
-import type { OpDef } from "../types";
+import type { OpArgsMap, OpDef, Unchecked } from "../types";
 
 const defs = new Map<string, OpDef>();
 
@@ -11,6 +11,18 @@ export function defineOp<A>(def: OpDef<A>): OpDef<A> {
   if (defs.has(def.name)) throw new Error(`op ${def.name} defined twice`);
   defs.set(def.name, def as OpDef);
   return def;
+}
+
+/**
+ * A family's definition helper, typed by its map: the name must be in the map and
+ * the operation must accept the map's argument (as unchecked input).
+ *
+ *   const notesOp = familyOp<NotesOpArgs>();
+ *   notesOp({ name: "folder.rename", label: "Rename", ..., exec: folderRename });
+ */
+export function familyOp<M extends OpArgsMap>() {
+  return <K extends keyof M & string>(def: OpDef<Unchecked<M[K]>> & { name: K }): OpDef<Unchecked<M[K]>> =>
+    def;
 }
 
 export function opDef(name: string): OpDef | undefined {

@@ -4,6 +4,10 @@ import { displayTitle } from "../records/records";
 import { slugify, uniqueSlug } from "../records/text";
 import { idSuffix } from "../records/ids";
 import type { OpContext, OpDef, VaultRecord } from "../types";
+import { familyOp } from "../engine/op-registry";
+import type { StoreOpArgs } from "./op-args";
+
+const storeOp = familyOp<StoreOpArgs>();
 
 const ITEM_ID = /^(?:item|note|todo|event):\S{1,200}$/;
 const FACETS = ["task", "time", "body", "links", "reminders"] as const;
@@ -55,7 +59,7 @@ function itemRename(ctx: OpContext, args: { id?: unknown; title?: unknown }) {
 }
 
 export const itemOps: OpDef[] = [
-  {
+  storeOp({
     name: "item.create",
     label: "Create",
     mode: "offline",
@@ -63,13 +67,13 @@ export const itemOps: OpDef[] = [
     roles: ["web", "cli"],
     ids: ["id"],
     exec: itemCreate,
-  },
-  {
+  }),
+  storeOp({
     name: "item.rename",
     label: "Rename",
     mode: "offline",
     undoable: true,
     roles: ["web", "cli"],
     exec: itemRename,
-  },
+  }),
 ];

@@ -3,6 +3,10 @@ import { OpError } from "../engine/op-error";
 import { isPageLike } from "../records/record-types";
 import { displayTitle } from "../records/records";
 import type { OpContext, OpDef } from "../types";
+import { familyOp } from "../engine/op-registry";
+import type { StoreOpArgs } from "./op-args";
+
+const storeOp = familyOp<StoreOpArgs>();
 
 /** The most a body may hold when written; the vault check allows 500,000 characters at commit. */
 export const MAX_BODY_CHARS = 1_048_576;
@@ -44,28 +48,28 @@ function bodySet(ctx: OpContext, args: { id?: unknown; body?: unknown }) {
 }
 
 export const pageOps: OpDef[] = [
-  {
+  storeOp({
     name: "page.archive",
     label: "Archive",
     mode: "offline",
     undoable: true,
     roles: ["web", "cli"],
     exec: pageArchive,
-  },
-  {
+  }),
+  storeOp({
     name: "page.restore",
     label: "Restore",
     mode: "offline",
     undoable: true,
     roles: ["web", "cli"],
     exec: pageRestore,
-  },
-  {
+  }),
+  storeOp({
     name: "body.set",
     label: "Edit",
     mode: "offline",
     undoable: true,
     roles: ["web", "cli", "agent-intake", "wiki-intake"],
     exec: bodySet,
-  },
+  }),
 ];

@@ -4,11 +4,11 @@
 //   <RuntimeProvider runtime={runtime}><MoneyPage /></RuntimeProvider>
 //   const state = useVaultState();   const dispatch = useDispatch();   const today = useToday();
 import { createContext, useContext, useSyncExternalStore, type ReactNode } from "react";
-import type { Dispatcher } from "../../store/engine/dispatch";
 import type { ToastQueue } from "../../store/registries/toasts";
 import type { VaultState } from "../../store/types";
 import type { WindowSnapshot } from "../../store/registries/window-store";
 import type { UnsavedWork } from "../host/unsaved-work";
+import type { AppDispatcher } from "./op-args";
 import type { WorkspaceRuntime } from "./runtime";
 
 const RuntimeContext = createContext<WorkspaceRuntime | null>(null);
@@ -37,11 +37,12 @@ export function useToday(): string {
   return useWindowSnapshot().today;
 }
 
-export function useDispatch(): Dispatcher["dispatch"] {
+/** The typed dispatch: `dispatch("money.finance.remove", { id, base })`. */
+export function useDispatch(): AppDispatcher["dispatch"] {
   return useRuntime().dispatcher.dispatch;
 }
 
-export function useDispatcher(): Dispatcher {
+export function useDispatcher(): AppDispatcher {
   return useRuntime().dispatcher;
 }
 

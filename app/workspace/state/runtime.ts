@@ -3,17 +3,18 @@
 //
 //   const runtime = createWorkspaceRuntime({ vault, clock, navigate, currentRoute });
 //   await runtime.start();            // opens the backend and installs the vault state
-//   runtime.dispatcher.dispatch("money.transaction.create", args);
+//   runtime.dispatcher.dispatch("money.transaction.update", args);   // typed by name
 //   runtime.close();                  // on lock or when the window goes away
 import type { Clock } from "../../dates/clock";
 import { interfaceActor } from "../../store/engine/actor";
 import { createLocalBackend, type LocalBackend, type NotebookStep } from "../../store/backend/backend";
-import { createDispatcher, type Dispatcher } from "../../store/engine/dispatch";
+import { createDispatcher } from "../../store/engine/dispatch";
 import { createToastQueue, type Timers, type ToastQueue } from "../../store/registries/toasts";
 import type { VaultContent } from "../../store/types";
 import { createWindowStore, type WindowStore } from "../../store/registries/window-store";
 import type { UnlockedVault } from "../../vault/shell/shell-types";
 import { createUnsavedWork, type UnsavedWork } from "../host/unsaved-work";
+import type { AppDispatcher, AppOpArgs } from "./op-args";
 
 export interface WorkspacePlatform {
   vault: Pick<UnlockedVault, "content" | "save" | "access">;
@@ -28,7 +29,7 @@ export interface WorkspacePlatform {
 
 export interface WorkspaceRuntime {
   readonly store: WindowStore;
-  readonly dispatcher: Dispatcher;
+  readonly dispatcher: AppDispatcher;
   readonly toasts: ToastQueue;
   readonly clock: Clock;
   readonly backend: LocalBackend;
@@ -51,7 +52,7 @@ export function createWorkspaceRuntime(platform: WorkspacePlatform): WorkspaceRu
     ...(platform.notebookStep ? { notebookStep: platform.notebookStep } : {}),
     loaded: (content, fromOtherWindow) => platform.loaded?.(content, fromOtherWindow),
   });
-  const dispatcher = createDispatcher({
+  const dispatcher = createDispatcher<AppOpArgs>({
     store,
     toasts,
     clock: platform.clock,

@@ -1,0 +1,59 @@
+// The argument of every money operation, by name: what a screen must pass. Each
+// operation still checks what it receives (stored calls and tests are untyped).
+//
+//   dispatch("money.finance.remove", { id, base: rawText });   // compile error if a key is wrong
+import type { ImportEntry } from "../csv-import";
+import type { FinanceData } from "../finance-records";
+import type { MoneyDetails } from "../money-details";
+import type { Schedule } from "../schedules";
+
+/** Stored texts the editor started from; `null` when the record had none. */
+type Base = string | null;
+
+interface RecordFields {
+  id: string;
+  title: string;
+  /** The memo. */
+  body: string;
+  details: MoneyDetails;
+}
+
+/** The record as the editor opened it: raw details, title and the memo's content hash. */
+interface EditBase {
+  baseDetails: Base;
+  baseTitle: string;
+  baseBody: string;
+}
+
+export interface MoneyOpArgs {
+  "product.record.create": RecordFields & { folder?: string | null };
+  "product.record.details": { id: string; base: Base; details: MoneyDetails };
+  "product.record.title": { id: string; base: string; title: string };
+  "money.transaction.update": RecordFields & EditBase;
+  "money.schedule.create": RecordFields & { folder?: string | null; schedule: Schedule };
+  "money.schedule.update": RecordFields & EditBase & { base: Base; schedule: Schedule };
+  "money.schedule.action": EditBase & {
+    id: string;
+    base: Base;
+    action: "record" | "skip" | "pause" | "resume";
+    /** The device's calendar day, for "record". */
+    localDay?: string | null;
+  };
+  "money.finance.save": {
+    id: string;
+    base: Base;
+    data: FinanceData;
+    adjust?: boolean;
+    localDay?: string | null;
+  };
+  "money.finance.remove": { id: string; base: string };
+  "money.transfer.pair": { expense: string; income: string; expected: string; newId: string };
+  "money.statement.import": { entries: ImportEntry[]; matches: string[] };
+  "money.statement.clear": {
+    statement: string;
+    date: string;
+    rows: { id: string; expected: string; fingerprint: string }[];
+  };
+}
+
+export type MoneyOpName = keyof MoneyOpArgs;
