@@ -9,6 +9,7 @@ import { AppShell } from "./vault/shell/AppShell";
 import { EDITION } from "./vault/shell/edition";
 import { ShellController } from "./vault/shell/shell-controller";
 import { indexedDbStorage, openVaultDb, requestPersistence } from "./vault/vault-store";
+import { WorkspaceHost } from "./workspace/host/WorkspaceHost";
 
 registerOperations();
 
@@ -32,4 +33,4 @@ const shell = new ShellController({
 });
 
 const mount = document.getElementById("app");
-if (mount) createRoot(mount).render(<AppShell shell={shell} />);
+if (mount) createRoot(mount).render(<AppShell shell={shell} Workspace={WorkspaceHost} />);

@@ -1,6 +1,6 @@
 import { expect, it } from "vitest";
 import { screenshot, type Page } from "./support/browser";
-import { protectAndUnlock, readStorage, useShellPage } from "./support/shell-page";
+import { protectAndUnlock, readStorage, useShellPage, workspaceReady } from "./support/shell-page";
 
 const shell = useShellPage();
 
@@ -19,11 +19,11 @@ it("locks after five idle minutes, checked every second, and not before", async 
   await page.clock.install();
   await shell.openProtected(page);
   await page.clock.runFor(290_000);
-  expect(await page.getByTestId("record-count").isVisible()).toBe(true);
+  expect(await workspaceReady(page).isVisible()).toBe(true);
   // Input restarts the count.
   await page.keyboard.press("Shift");
   await page.clock.runFor(290_000);
-  expect(await page.getByTestId("record-count").isVisible()).toBe(true);
+  expect(await workspaceReady(page).isVisible()).toBe(true);
   await Promise.all([page.waitForEvent("load"), page.clock.runFor(11_000)]);
   await lockScreen(page).waitFor();
 });
@@ -33,7 +33,7 @@ it("Ctrl+Shift+L locks a protected vault and does nothing without protection", a
   await shell.openWorkspace(page);
   await page.keyboard.press("Control+Shift+L");
   await page.waitForTimeout(300);
-  expect(await page.getByTestId("record-count").isVisible()).toBe(true);
+  expect(await workspaceReady(page).isVisible()).toBe(true);
 
   await protectAndUnlock(page);
   await Promise.all([page.waitForEvent("load"), page.keyboard.press("Control+Shift+L")]);
@@ -45,7 +45,7 @@ it("hiding the window locks a protected vault and only saves an unprotected one"
   await shell.openWorkspace(page);
   await hideWindow(page);
   await page.waitForTimeout(300);
-  expect(await page.getByTestId("record-count").isVisible()).toBe(true);
+  expect(await workspaceReady(page).isVisible()).toBe(true);
 
   await protectAndUnlock(page);
   await Promise.all([page.waitForEvent("load"), hideWindow(page)]);

@@ -8,6 +8,7 @@ import {
   unlockWith,
   useShellPage,
   waitForWorkspace,
+  workspaceReady,
 } from "./support/shell-page";
 
 const shell = useShellPage();
@@ -66,7 +67,7 @@ it("a window opened by hand with a malformed hand-over token stays locked and sa
   await shell.openWorkspace(page);
   await page.goto(`${shell.appUrl}?vanta-window=NOT-A-TOKEN`);
   await expect.poll(() => page.getByRole("alert").innerText()).toBe("Invalid note window");
-  await expect(page.getByTestId("record-count").count()).resolves.toBe(0);
+  await expect(workspaceReady(page).count()).resolves.toBe(0);
 });
 
 it("limits passphrases: at most 1,024 characters, and a new one needs at least 14", async () => {

@@ -1,4 +1,4 @@
-import type { BrowserContext, Page } from "playwright-core";
+import type { BrowserContext, Locator, Page } from "playwright-core";
 import { inHooks, PageSession } from "./page-session";
 
 export const PASSPHRASE = "correct horse battery staple";
@@ -63,9 +63,14 @@ export async function readStorage(page: Page): Promise<{ current: string | null;
   );
 }
 
-/** Waits until the workspace frame shows (the vault is open). */
+/** The workspace's footer: it shows once the vault is open, whichever screen is in front. */
+export function workspaceReady(page: Page): Locator {
+  return page.getByRole("contentinfo").filter({ hasText: "Encrypted on this device" });
+}
+
+/** Waits until the workspace shows (the vault is open). */
 export async function waitForWorkspace(page: Page): Promise<void> {
-  await page.getByTestId("record-count").waitFor({ state: "visible", timeout: 30_000 });
+  await workspaceReady(page).waitFor({ state: "visible", timeout: 30_000 });
 }
 
 /** Turns protection on from the settings page and waits for the reload onto the lock screen. */

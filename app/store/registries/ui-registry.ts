@@ -135,6 +135,3 @@ export function createUiRegistry() {
 }
 
 export type UiRegistry = ReturnType<typeof createUiRegistry>;
-
-/** The registry of this page. */
-export const uiRegistry: UiRegistry = createUiRegistry();

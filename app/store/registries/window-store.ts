@@ -1,5 +1,5 @@
-// The window store: one small subscribable store per window. React reads it with
-// useSyncExternalStore(windowStore.subscribe, windowStore.get).
+// The window store: one small subscribable store per window, held by the workspace
+// runtime. React reads it with useSyncExternalStore(store.subscribe, store.get).
 //
 //   windowStore.setState(next);              // a different state object raises `version`
 //   windowStore.update({ now: clock.iso });  // `today` follows `now`; `phone`/`rail` follow `width`
@@ -82,9 +82,6 @@ export function createWindowStore(initial: WindowSnapshot = initialSnapshot()): 
   };
   return store;
 }
-
-/** The store of this window. */
-export const windowStore: WindowStore = createWindowStore();
 
 export const CLOCK_REFRESH_MS = 15_000;
 

@@ -12,19 +12,18 @@ import { bindShellEvents } from "./shell-events";
 import type { ShellController } from "./shell-controller";
 import type { WorkspaceController } from "./shell-types";
 import { VaultTools } from "./VaultTools";
-import { WorkspaceFrame } from "./WorkspaceFrame";
 import type { WorkspaceProps } from "./workspace-props";
 
 export interface AppShellProps {
   shell: ShellController;
-  /** The workspace host; the minimal frame until the real one is given. */
-  Workspace?: ComponentType<WorkspaceProps>;
+  /** The workspace host; the app entry passes it in (the vault layer does not import the workspace). */
+  Workspace: ComponentType<WorkspaceProps>;
   /** The window the shell listens to; tests pass their own. */
   win?: Window;
 }
 
 /** The page's root: loading screen, lock screen or workspace, plus the shell's overlays. */
-export function AppShell({ shell, Workspace = WorkspaceFrame, win = window }: AppShellProps) {
+export function AppShell({ shell, Workspace, win = window }: AppShellProps) {
   const state = useSyncExternalStore(shell.subscribe, shell.getState);
 
   useEffect(() => {

@@ -7,7 +7,8 @@
 //   runtime.close();                  // on lock or when the window goes away
 import type { Clock } from "../../dates/clock";
 import { interfaceActor } from "../../store/engine/actor";
-import { createLocalBackend, type LocalBackend, type NotebookStep } from "../../store/backend/backend";
+import { notebookCommit } from "../../notes/notebook-commit";
+import { createLocalBackend, type LocalBackend, type NotebookCommit } from "../../store/backend/backend";
 import { createDispatcher } from "../../store/engine/dispatch";
 import { createToastQueue, type Timers, type ToastQueue } from "../../store/registries/toasts";
 import type { VaultContent } from "../../store/types";
@@ -22,7 +23,8 @@ export interface WorkspacePlatform {
   navigate: (route: string) => void;
   currentRoute?: () => string;
   timers?: Timers;
-  notebookStep?: NotebookStep;
+  /** The notebook part of every commit; the notes' own unless a test passes another. */
+  notebook?: NotebookCommit;
   /** Told of every newly loaded content (`fromOtherWindow` for another window's change). */
   loaded?: (content: VaultContent, fromOtherWindow: boolean) => void;
 }
@@ -49,7 +51,7 @@ export function createWorkspaceRuntime(platform: WorkspacePlatform): WorkspaceRu
     content: platform.vault.content,
     save: platform.vault.save,
     access: platform.vault.access,
-    ...(platform.notebookStep ? { notebookStep: platform.notebookStep } : {}),
+    notebook: platform.notebook ?? notebookCommit,
     loaded: (content, fromOtherWindow) => platform.loaded?.(content, fromOtherWindow),
   });
   const dispatcher = createDispatcher<AppOpArgs>({
