@@ -124,6 +124,7 @@ function measure(source: Source, size: number) {
       time(() => {
         let n = 0;
         for (const r of s.recs.values()) if (r.body && s.bodies.get(r.id) !== undefined) n++;
+        return n;
       }),
     );
     sort.push(

@@ -46,6 +46,7 @@ it("forecast and review after an edit", () => {
       bestCpuMs(() => {
         let n = 0;
         for (const r of s.recs.values()) if (r.body) n++;
+        return n;
       }),
     );
     best.forecast = Math.min(

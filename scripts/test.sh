@@ -11,9 +11,10 @@ results=build/test-results
 rm -rf "$results"
 mkdir -p "$results"
 
-echo "== type check and formatting"
+echo "== type check, formatting and lint"
 npx tsc --noEmit -p tsconfig.json
 npm run --silent format:check
+npm run --silent lint
 
 echo "== unit and component tests"
 npx vitest run --reporter=default --reporter=json --outputFile.json="$results/unit.json"

@@ -260,20 +260,21 @@ describe("saved CSV mappings", () => {
     );
   });
 
-  const valid = () => JSON.parse(mappingTemplate("m", settings, headers, map, () => "u").body);
+  type Mapping = { map: Record<string, unknown>; [key: string]: unknown };
+  const valid = (): Mapping => JSON.parse(mappingTemplate("m", settings, headers, map, () => "u").body);
   it.each([
-    ["another kind", (m: any) => ({ ...m, kind: "x" })],
-    ["no headers", (m: any) => ({ ...m, headers: [] })],
-    ["a long header", (m: any) => ({ ...m, headers: ["x".repeat(501), "b", "c"] })],
-    ["a pipe separator", (m: any) => ({ ...m, separator: "|" })],
-    ["an index past the headers", (m: any) => ({ ...m, map: { ...m.map, payee: 3 } })],
-    ["a missing field", (m: any) => ({ ...m, map: { ...m.map, body: undefined } })],
-    ["an unmapped date", (m: any) => ({ ...m, map: { ...m.map, date: -1 } })],
-    ["a fractional index", (m: any) => ({ ...m, map: { ...m.map, tags: 0.5 } })],
-    ["a bad date format", (m: any) => ({ ...m, dateFormat: "YMD" })],
-    ["a bad currency", (m: any) => ({ ...m, currency: "CHF" })],
-    ["a long account", (m: any) => ({ ...m, account: "a".repeat(301) })],
-    ["a bad direction", (m: any) => ({ ...m, direction: "Budget" })],
+    ["another kind", (m: Mapping) => ({ ...m, kind: "x" })],
+    ["no headers", (m: Mapping) => ({ ...m, headers: [] })],
+    ["a long header", (m: Mapping) => ({ ...m, headers: ["x".repeat(501), "b", "c"] })],
+    ["a pipe separator", (m: Mapping) => ({ ...m, separator: "|" })],
+    ["an index past the headers", (m: Mapping) => ({ ...m, map: { ...m.map, payee: 3 } })],
+    ["a missing field", (m: Mapping) => ({ ...m, map: { ...m.map, body: undefined } })],
+    ["an unmapped date", (m: Mapping) => ({ ...m, map: { ...m.map, date: -1 } })],
+    ["a fractional index", (m: Mapping) => ({ ...m, map: { ...m.map, tags: 0.5 } })],
+    ["a bad date format", (m: Mapping) => ({ ...m, dateFormat: "YMD" })],
+    ["a bad currency", (m: Mapping) => ({ ...m, currency: "CHF" })],
+    ["a long account", (m: Mapping) => ({ ...m, account: "a".repeat(301) })],
+    ["a bad direction", (m: Mapping) => ({ ...m, direction: "Budget" })],
   ])("refuses %s", (_name, change) => {
     expect(() => readCsvMapping(change(valid()))).toThrow("Invalid saved CSV mapping");
   });

@@ -9,7 +9,6 @@ import {
 } from "./handover";
 import { FakeBus, FakeClock, fakePlatform } from "./test-support";
 import { memoryStorage } from "./vault-memory";
-import { newVaultKey } from "./vault-crypto";
 import { VaultStore } from "./vault-store";
 
 const COHORT = "11111111-2222-4333-8444-555555555555";

@@ -17,6 +17,7 @@ export class FakeBus {
 
   open(name: string): ChannelLike {
     const entry = { name, channel: null as unknown as ChannelLike };
+    // eslint-disable-next-line @typescript-eslint/no-this-alias -- the channel object below has its own `this`
     const bus = this;
     const channel: ChannelLike = {
       onmessage: null,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { createCipheriv, createDecipheriv, pbkdf2Sync } from "node:crypto";
+import { createDecipheriv, pbkdf2Sync } from "node:crypto";
 import { parseEnvelope, serialiseEnvelope } from "./envelope";
 import {
   checkContent,

@@ -1,4 +1,4 @@
-import { createServer, type Server } from "node:http";
+import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -40,7 +40,7 @@ export interface PageServer {
 export async function startPageServer(): Promise<PageServer> {
   const policy = await pagePolicy();
   const extra = new Map<string, { type: string; body: string | Buffer }>();
-  const server: Server = createServer(async (req, res) => {
+  async function serve(req: IncomingMessage, res: ServerResponse): Promise<void> {
     const path = decodeURIComponent(new URL(req.url ?? "/", "http://x").pathname);
     const key = path === "/" ? "/index.html" : path;
     const added = extra.get(key);
@@ -65,6 +65,10 @@ export async function startPageServer(): Promise<PageServer> {
     } catch {
       res.writeHead(404).end();
     }
+  }
+  // A malformed address (bad percent-encoding) is a bad request, not a crash of the run.
+  const server: Server = createServer((req, res) => {
+    serve(req, res).catch(() => res.writeHead(400).end());
   });
   await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
   const address = server.address();

@@ -49,6 +49,7 @@ function replay(ctx: OpContext, txId: unknown, direction: MergeDirection): OpRes
 
 /** Control characters removed, cut to 39 characters plus "…" when longer than 40. */
 export function bulkToastText(label: string): string {
+  // eslint-disable-next-line no-control-regex -- control characters are exactly what this strips
   const clean = label.replace(/[\u0000-\u001f\u007f-\u009f]/g, "");
   return clean.length > 40 ? clean.slice(0, 39) + "…" : clean;
 }

@@ -23,14 +23,13 @@ export function newRecordId(
   nowMs: number = Date.now(),
   random: RandomFill | null = platformRandom(),
 ): string {
-  let out = "";
   let t = Math.max(0, Math.floor(nowMs));
   const time: string[] = [];
   for (let i = 0; i < 10; i++) {
     time.push(ALPHABET[t % 32]!);
     t = Math.floor(t / 32);
   }
-  out = time.reverse().join("");
+  let out = time.reverse().join("");
   const bytes = new Uint8Array(10);
   if (random) random(bytes);
   else for (let i = 0; i < 10; i++) bytes[i] = (nowMs * (i + 7)) & 0xff;

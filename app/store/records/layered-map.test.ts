@@ -31,7 +31,10 @@ describe("LayeredMap", () => {
           batches.forEach((entries, i) => {
             const next = layered.with(entries);
             const copy = new Map(plain);
-            for (const [k, v] of entries) v === null ? copy.delete(k) : copy.set(k, v);
+            for (const [k, v] of entries) {
+              if (v === null) copy.delete(k);
+              else copy.set(k, v);
+            }
             history.push([layered, plain]);
             layered = next;
             plain = copy;

@@ -102,6 +102,7 @@ export class LayeredMap<K, V> implements ReadonlyMap<K, V> {
   /** Merges the layers above the nearest flat ancestor into one. */
   private collapse(): LayeredMap<K, V> {
     const chain: LayeredMap<K, V>[] = [];
+    // eslint-disable-next-line @typescript-eslint/no-this-alias -- walks the chain of layers from this one down
     let node: LayeredMap<K, V> = this;
     while (!node.flat) {
       chain.push(node);
@@ -118,6 +119,7 @@ export class LayeredMap<K, V> implements ReadonlyMap<K, V> {
   private flatten(): Map<K, V> {
     if (this.flat) return this.flat;
     const chain: LayeredMap<K, V>[] = [];
+    // eslint-disable-next-line @typescript-eslint/no-this-alias -- walks the chain of layers from this one down
     let node: LayeredMap<K, V> = this;
     while (!node.flat) {
       chain.push(node);

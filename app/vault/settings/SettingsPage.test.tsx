@@ -169,7 +169,7 @@ describe("vault controls", () => {
       ["cog", undefined, undefined, true],
       ["lock", "Lock · Ctrl/⌘ Shift L", undefined, true],
     ]);
-    dark[2]!.run();
+    void dark[2]!.run();
     expect(actions.lockOrProtect).toHaveBeenCalledOnce();
   });
 
@@ -181,7 +181,7 @@ describe("vault controls", () => {
       ["lock", "Lock", "lock", "Ctrl/⌘ Shift L"],
       ["theme", "Switch colour theme", "sun", undefined],
     ]);
-    commands[2]!.run();
+    void commands[2]!.run();
     expect(actions.lock).toHaveBeenCalledOnce();
   });
 });
