@@ -10,11 +10,7 @@ import { pageOps } from "../ops/pages";
 import { unavailableOps } from "../wider-product/unavailable-ops";
 import type { OpDef } from "../types";
 
-export const catalogueOps: readonly OpDef[] = [
-  ...itemOps,
-  ...pageOps,
-  ...unavailableOps,
-];
+export const catalogueOps: readonly OpDef[] = [...itemOps, ...pageOps, ...unavailableOps];
 
 let registered = false;
 

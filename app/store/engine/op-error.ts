@@ -4,13 +4,7 @@
 //   throw new OpError("duplicate-title", "A page with that name exists.", { field: "title", hint: "Rent 2" });
 //   const e = toOpError(caught); // plain errors become `invalid` with their message
 export type OpErrorCode =
-  | "invalid"
-  | "conflict"
-  | "locked"
-  | "forbidden"
-  | "not-found"
-  | "duplicate-title"
-  | "needs-connection";
+  "invalid" | "conflict" | "locked" | "forbidden" | "not-found" | "duplicate-title" | "needs-connection";
 
 export const OP_ERROR_CODES: readonly OpErrorCode[] = [
   "invalid",
