@@ -52,7 +52,6 @@ describe("shell events", () => {
     for (const fn of [
       shell.closeRequest,
       shell.visibilityChanged,
-      shell.activity,
       shell.onKeyDown,
       shell.pageHidden,
       shell.pageRestored,
@@ -60,6 +59,8 @@ describe("shell events", () => {
     ]) {
       expect(fn).toHaveBeenCalledOnce();
     }
+    // The pointer, and the key press counted in the capture phase.
+    expect(shell.activity).toHaveBeenCalledTimes(2);
     unbind();
     expect(win.count()).toBe(0);
   });

@@ -2,8 +2,8 @@ import { IDLE_CHECK_MS } from "./edition";
 import type { ShellController } from "./shell-controller";
 
 export interface EventHost {
-  addEventListener(type: string, listener: (event: Event) => void): void;
-  removeEventListener(type: string, listener: (event: Event) => void): void;
+  addEventListener(type: string, listener: (event: Event) => void, capture?: boolean): void;
+  removeEventListener(type: string, listener: (event: Event) => void, capture?: boolean): void;
   setInterval(handler: () => void, ms: number): number;
   clearInterval(id: number): void;
 }
@@ -29,9 +29,15 @@ export function bindShellEvents(win: EventHost, shell: ShellController): () => v
     [win, "pagehide", onPageHide],
     [win, "pageshow", onPageShow],
   ];
+  // Every key press counts for the idle lock, also one an overlay takes in the capture
+  // phase and stops (Escape closing a dialog): so the count is taken in the capture
+  // phase too, and a stopped event cannot hide it.
+  const onAnyKey = () => shell.activity();
   for (const [target, type, fn] of pairs) target.addEventListener(type, fn);
+  win.addEventListener("keydown", onAnyKey, true);
   const timer = win.setInterval(() => shell.idleTick(), IDLE_CHECK_MS);
   return () => {
+    win.removeEventListener("keydown", onAnyKey, true);
     for (const [target, type, fn] of pairs) target.removeEventListener(type, fn);
     win.clearInterval(timer);
   };
