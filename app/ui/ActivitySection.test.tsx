@@ -3,7 +3,7 @@ import { cleanup, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it } from "vitest";
 import { ActivitySection } from "./ActivitySection";
-import type { ActivityEntry } from "./types";
+import type { ActivityEntry } from "../store/types";
 
 afterEach(cleanup);
 

@@ -6,9 +6,9 @@
 //                    query={(id) => backend.activity(id)} />
 import { useId, useMemo, useState } from "react";
 import { relativeStamp } from "../dates/days";
-import { recordActivity } from "./activity/activity";
-import { activityRows, activitySummary, type ActorMarker } from "./activity/activity-view";
-import type { ActivityEntry } from "./types";
+import { recordActivity } from "../store/activity/activity";
+import { activityRows, activitySummary, type ActorMarker } from "../store/activity/activity-view";
+import type { ActivityEntry } from "../store/types";
 
 export interface ActivitySectionProps {
   recordId: string;
