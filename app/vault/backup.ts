@@ -7,6 +7,7 @@
 import { MAX_SEALED_CHARS, parseEnvelope, serialiseEnvelope } from "./envelope";
 import { deriveVaultKey, newVaultKey, sealVault, unsealVault, type CryptoOptions } from "./vault-crypto";
 import type { VaultStore } from "./vault-store";
+import { downloadBlob, type DownloadEnv } from "../ui/download";
 
 export const NOT_OPEN = "Open your space first";
 export const BACKUP_CANCELLED = "Backup cancelled";
@@ -31,29 +32,9 @@ export function isBackupFileChoice(file: { name: string; type: string }): boolea
   return file.name.toLowerCase().endsWith(".vanta") || file.type === "application/json";
 }
 
-/** The download edge: a blob behind a temporary object address and a link with a download name. */
-export function downloadText(
-  name: string,
-  text: string,
-  env: { document: Document; URL: typeof URL; setTimeout: (fn: () => void, ms: number) => unknown } = {
-    document: globalThis.document,
-    URL: globalThis.URL,
-    setTimeout: (fn, ms) => globalThis.setTimeout(fn, ms),
-  },
-): void {
-  const url = env.URL.createObjectURL(new Blob([text], { type: "application/json" }));
-  const link = env.document.createElement("a");
-  link.href = url;
-  link.download = name;
-  link.rel = "noopener";
-  link.hidden = true;
-  env.document.body.append(link);
-  try {
-    link.click();
-  } finally {
-    link.remove();
-    env.setTimeout(() => env.URL.revokeObjectURL(url), 1_000);
-  }
+/** The backup download: the sealed text as a JSON file. */
+export function downloadText(name: string, text: string, env?: DownloadEnv): void {
+  downloadBlob(name, text, "application/json", env);
 }
 
 /** The app shell's state and hooks that export and restore work with. */
