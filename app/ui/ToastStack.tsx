@@ -94,7 +94,7 @@ export function ToastStack({
               aria-label="Dismiss notification"
               onClick={() => onClose(toast.id)}
             >
-              <Icon name="close" size={14} />
+              <Icon name="x" size={14} />
             </button>
           </li>
         ))}
