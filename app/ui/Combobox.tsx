@@ -44,7 +44,10 @@ export function Combobox({
   const [active, setActive] = useState(-1);
   const shown = open ? filterSuggestions(options, value) : [];
   const expanded = shown.length > 0;
-  const { refs, floatingStyles } = useFloating({
+  const {
+    refs: { setReference, setFloating },
+    floatingStyles,
+  } = useFloating({
     open: expanded,
     placement: "bottom-start",
     strategy: "fixed",
@@ -77,7 +80,7 @@ export function Combobox({
     <>
       <input
         {...input}
-        ref={refs.setReference}
+        ref={setReference}
         type="text"
         role="combobox"
         autoComplete="off"
@@ -116,7 +119,7 @@ export function Combobox({
       />
       {expanded ? (
         <ul
-          ref={refs.setFloating}
+          ref={setFloating}
           id={listId}
           role="listbox"
           aria-label={listLabel ?? (label ? `${label} suggestions` : "Suggestions")}

@@ -129,8 +129,13 @@ export function Menu({
   const itemRefs = useRef<(HTMLDivElement | null)[]>([]);
   const [active, setActive] = useState(() => (initialFocus === "last" ? actions.length - 1 : 0));
   const onCloseRef = useRef(onClose);
-  onCloseRef.current = onClose;
-  const { refs, floatingStyles } = useFloating({
+  useLayoutEffect(() => {
+    onCloseRef.current = onClose;
+  });
+  const {
+    refs: { setFloating, setPositionReference },
+    floatingStyles,
+  } = useFloating({
     placement,
     strategy: "fixed",
     middleware: [offset(4), flip({ padding: 8 }), shift({ padding: 8 })],
@@ -140,8 +145,8 @@ export function Menu({
   useOverlay("menu", true, () => onCloseRef.current("escape"));
 
   useLayoutEffect(() => {
-    refs.setPositionReference(anchor);
-  }, [anchor, refs]);
+    setPositionReference(anchor);
+  }, [anchor, setPositionReference]);
 
   useEffect(() => {
     itemRefs.current[active]?.focus();
@@ -169,7 +174,7 @@ export function Menu({
     <div
       ref={(node) => {
         menuRef.current = node;
-        refs.setFloating(node);
+        setFloating(node);
       }}
       id={id}
       role="menu"

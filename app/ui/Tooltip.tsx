@@ -31,7 +31,10 @@ export function Tooltip({ content, placement = "bottom", children }: TooltipProp
   const tipId = useId();
   const [shown, setShown] = useState(false);
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
-  const { refs, floatingStyles } = useFloating({
+  const {
+    refs: { setReference, setFloating },
+    floatingStyles,
+  } = useFloating({
     open: shown,
     placement,
     strategy: "fixed",
@@ -48,7 +51,7 @@ export function Tooltip({ content, placement = "bottom", children }: TooltipProp
   return (
     <>
       {children({
-        ref: refs.setReference,
+        ref: setReference,
         "aria-describedby": visible ? tipId : undefined,
         onMouseEnter: () => {
           clearTimeout(timer.current);
@@ -63,7 +66,7 @@ export function Tooltip({ content, placement = "bottom", children }: TooltipProp
       })}
       {visible ? (
         <div
-          ref={refs.setFloating}
+          ref={setFloating}
           id={tipId}
           role="tooltip"
           className="layer layer-tooltip tooltip-float"

@@ -1,5 +1,13 @@
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { useEffect, useImperativeHandle, useRef, useState, type ReactNode, type Ref } from "react";
+import {
+  useEffect,
+  useImperativeHandle,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type ReactNode,
+  type Ref,
+} from "react";
 
 /** What a screen can do with its list from outside: remember and restore the scroll. */
 export interface VirtualListHandle {
@@ -62,7 +70,10 @@ export function VirtualList<T>({
   const [current, setCurrent] = useState(0);
   const pendingFocus = useRef<number | null>(null);
   const onOffsetRef = useRef(onScrollOffsetChange);
-  onOffsetRef.current = onScrollOffsetChange;
+  useLayoutEffect(() => {
+    onOffsetRef.current = onScrollOffsetChange;
+  });
+  // eslint-disable-next-line react-hooks/incompatible-library -- the virtualizer is read afresh each render; nothing here memoises it
   const virtualizer = useVirtualizer({
     count: items.length,
     getScrollElement: () => scrollRef.current,
