@@ -31,9 +31,13 @@ describe("tooltip", () => {
     vi.useFakeTimers();
     const target = renderTip();
     fireEvent.mouseEnter(target);
-    act(() => vi.advanceTimersByTime(TOOLTIP_DELAY_MS - 1));
+    act(() => {
+      vi.advanceTimersByTime(TOOLTIP_DELAY_MS - 1);
+    });
     expect(screen.queryByRole("tooltip")).toBeNull();
-    act(() => vi.advanceTimersByTime(1));
+    act(() => {
+      vi.advanceTimersByTime(1);
+    });
     const tip = screen.getByRole("tooltip");
     expect(tip.textContent).toBe("Search ledger and commands · Ctrl/⌘ K");
     expect(target.getAttribute("aria-describedby")).toBe(tip.id);
@@ -47,7 +51,9 @@ describe("tooltip", () => {
     const target = renderTip();
     fireEvent.mouseEnter(target);
     fireEvent.mouseLeave(target);
-    act(() => vi.advanceTimersByTime(TOOLTIP_DELAY_MS * 2));
+    act(() => {
+      vi.advanceTimersByTime(TOOLTIP_DELAY_MS * 2);
+    });
     expect(screen.queryByRole("tooltip")).toBeNull();
   });
 

@@ -73,7 +73,6 @@ export function VirtualList<T>({
   useLayoutEffect(() => {
     onOffsetRef.current = onScrollOffsetChange;
   });
-  // eslint-disable-next-line react-hooks/incompatible-library -- the virtualizer is read afresh each render; nothing here memoises it
   const virtualizer = useVirtualizer({
     count: items.length,
     getScrollElement: () => scrollRef.current,
