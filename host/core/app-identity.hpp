@@ -6,7 +6,18 @@ namespace orlo {
 
 // Fixed at build time; the title bar shows kProductName too.
 inline constexpr std::string_view kProductName = "Orlo Money";
-inline constexpr std::string_view kVersion = "0.2.0";
+// package.json's "version", handed in by the build (host/CMakeLists.txt) so there is one place.
+#ifndef ORLO_VERSION
+#error "ORLO_VERSION is defined by host/CMakeLists.txt from package.json"
+#endif
+inline constexpr std::string_view kVersion = ORLO_VERSION;
+
+// The desktop entry's name, the icon's name in the theme and the window's class (the Wayland
+// app id), so desktops match the running window to its entry and icon.
+#ifndef ORLO_APP_ID
+#error "ORLO_APP_ID is defined by host/CMakeLists.txt"
+#endif
+inline constexpr std::string_view kAppId = ORLO_APP_ID;
 
 struct WindowSettings {
   int width;

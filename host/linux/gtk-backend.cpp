@@ -10,22 +10,11 @@
 #include "core/app-identity.hpp"
 #include "core/download-name.hpp"
 #include "core/origin.hpp"
+#include "profile.hpp"
 
 namespace orlo::gtk {
 
 namespace {
-
-// Where the web view keeps its profile (and with it the vault): per user, stable across runs.
-std::optional<std::string> private_dir(const char* base, std::string& error) {
-  gchar* path = g_build_filename(base, "orlo-money", nullptr);
-  std::string dir(path);
-  g_free(path);
-  if (g_mkdir_with_parents(dir.c_str(), 0700) != 0 || g_chmod(dir.c_str(), 0700) != 0) {
-    error = "cannot create the private directory " + dir + ": " + g_strerror(errno);
-    return std::nullopt;
-  }
-  return dir;
-}
 
 void finish_empty(WebKitURISchemeRequest* request, guint status, const char* reason) {
   GInputStream* stream = g_memory_input_stream_new();
@@ -86,10 +75,12 @@ GtkBackend::~GtkBackend() {
 }
 
 std::optional<StartError> GtkBackend::start(const std::string& start_path) {
+  // The profile (and with it the vault) is per user and stable across runs and updates.
   std::string error;
-  const auto data_dir = private_dir(g_get_user_data_dir(), error);
+  const ProfilePlaces places = profile_places();
+  const auto data_dir = prepare_private_dir(places.profile, "profile", error);
   if (!data_dir) return StartError{error};
-  const auto cache_dir = private_dir(g_get_user_cache_dir(), error);
+  const auto cache_dir = prepare_private_dir(places.cache, "cache", error);
   if (!cache_dir) return StartError{error};
 
   session_ = GPtr<WebKitNetworkSession>::adopt(

@@ -1,5 +1,6 @@
 // Orlo Money's desktop host: one undecorated GTK window per app window, each holding a
-// WebKitGTK web view on the app origin. Reads no command-line arguments and no configuration.
+// WebKitGTK web view on the app origin. Reads no configuration; the only arguments it knows
+// print the help or the version and exit without opening a window.
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -9,8 +10,10 @@
 
 #include "big-stack-thread.hpp"
 #include "core/app-identity.hpp"
+#include "core/command-line.hpp"
 #include "core/static-context.hpp"
 #include "gtk-backend.hpp"
+#include "profile.hpp"
 
 // Generated at build time by host/tools/embed-assets.
 extern const orlo::AssetEntry orlo_page_assets_entries[];
@@ -47,9 +50,49 @@ std::string start_path() {
   return std::string(orlo::kStartPath);
 }
 
+// The window icon comes from the icon theme by name. Beside the installed theme, look next to
+// the executable: the build folder keeps its rendered icons in icons/, and an unpacked or
+// relocated install keeps them in ../share/icons.
+void use_app_icon() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return;
+  GtkIconTheme* theme = gtk_icon_theme_get_for_display(display);
+  if (gchar* exe = g_file_read_link("/proc/self/exe", nullptr)) {
+    gchar* dir = g_path_get_dirname(exe);
+    for (const char* relative : {"icons", "../share/icons"}) {
+      gchar* candidate = g_build_filename(dir, relative, nullptr);
+      gchar* resolved = g_canonicalize_filename(candidate, nullptr);
+      if (g_file_test(resolved, G_FILE_TEST_IS_DIR)) {
+        gtk_icon_theme_add_search_path(theme, resolved);
+      }
+      g_free(resolved);
+      g_free(candidate);
+    }
+    g_free(dir);
+    g_free(exe);
+  }
+  gtk_window_set_default_icon_name(std::string(orlo::kAppId).c_str());
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv, argv + argc);
+  const orlo::Launch launch = orlo::parse_command_line(args);
+  switch (launch.mode) {
+    case orlo::LaunchMode::ShowVersion:
+      std::fputs(orlo::version_text().c_str(), stdout);
+      return 0;
+    case orlo::LaunchMode::ShowHelp:
+      std::fputs(orlo::help_text(orlo::gtk::profile_places()).c_str(), stdout);
+      return 0;
+    case orlo::LaunchMode::Refuse:
+      std::fprintf(stderr, "%s\n", launch.error.c_str());
+      return orlo::kUsageExit;
+    case orlo::LaunchMode::OpenWindow:
+      break;
+  }
+
   orlo::StaticInputs inputs;
   inputs.assets.emplace_back(orlo_page_assets_entries, orlo_page_assets_count);
 #ifdef ORLO_TEST_HOST
@@ -69,7 +112,7 @@ int main() {
   }
   if (!built.ok) fatal("failed to create the application context: " + built.error);
 
-  g_set_prgname("orlo-money");
+  g_set_prgname(std::string(orlo::kAppId).c_str());
   g_set_application_name(std::string(orlo::kProductName).c_str());
   if (!gtk_init_check()) {
     const char* display = std::getenv("DISPLAY");
@@ -77,6 +120,8 @@ int main() {
     cannot_start(std::string("cannot open a display (DISPLAY=") + (display ? display : "") +
                  ", WAYLAND_DISPLAY=" + (wayland ? wayland : "") + ")");
   }
+
+  use_app_icon();
 
   orlo::gtk::GtkBackend backend(built.context);
   if (auto error = backend.start(start_path())) cannot_start(error->text);
