@@ -23,9 +23,9 @@
   };
   // Opt-in watcher for tests that drive the real page (the "watch" test scenario sets the flag
   // in localStorage, so note windows opened later watch too): reports every newly shown text of
-  // headings and paragraphs, alerts, every button's label with its centre in window
-  // coordinates (for xdotool), changes of the address and the document's theme, and uncaught
-  // page errors.
+  // headings and paragraphs, alerts, every button's and form field's label with its centre in
+  // window coordinates (for xdotool), the length of each field's text, changes of the address
+  // and the document's theme, and uncaught page errors.
   let watching = false;
   try {
     watching = localStorage.getItem("orlo-test-watch") === "1";
@@ -66,6 +66,17 @@
         `button ${label} at ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`,
       );
     }
+    for (const field of document.querySelectorAll("input, select, textarea")) {
+      const named = field.labels && field.labels.length > 0 ? field.labels[0].textContent : "";
+      const label = squash(field.getAttribute("aria-label") || named);
+      const box = field.getBoundingClientRect();
+      if (!label || box.width === 0 || box.height === 0) continue;
+      lines.push(
+        `field ${label} at ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`,
+      );
+      // Only the length of what was typed, so a test knows its keystrokes have all landed.
+      if ("value" in field) lines.push(`filled ${label} ${field.value.length}`);
+    }
     for (const line of lines) {
       if (seen.has(line)) continue;
       seen.add(line);
@@ -84,6 +95,7 @@
       characterData: true,
       attributes: true,
     });
+    document.addEventListener("input", soon, true);
     soon();
     // History changes move no nodes: the address is polled as well.
     setInterval(() => location.href !== shownUrl && soon(), 250);

@@ -1,0 +1,135 @@
+# A full session of the real app: first start (the vault is created), a change saved in the
+# vault (the colour theme), an encrypted backup downloaded, and a close request that ends the
+# process. Run with a third argument:
+#
+#   strace     under strace -f, which follows every process the host starts (the web and
+#              network processes, through WebKit's bubblewrap sandbox). It fails on any socket
+#              of a family other than AF_UNIX and AF_NETLINK (so no internet socket of any
+#              kind), on any connect to anything but a local Unix socket on the list below,
+#              and on io_uring, which could open sockets out of strace's sight.
+#   namespace  inside an empty network namespace (unshare -n: no interface but a downed
+#              loopback), where the same session must work unchanged.
+#
+# Local Unix sockets the app may connect to: the X server, a Wayland compositor, the D-Bus
+# system and session buses and the accessibility bus, and the D-Bus proxies WebKit starts for
+# its own sandboxed processes (in the app's cache or runtime folder). Nothing else.
+source "$(dirname "$0")/lib.sh"
+mode="$3"
+# Under strace the host is strace's child: on failure end the host first, and strace follows.
+end_traced_host() {
+  local child
+  if [ -n "$HOST_PID" ]; then
+    for child in $(pgrep -P "$HOST_PID" 2>/dev/null || true); do kill "$child" 2>/dev/null || true; done
+  fi
+  cleanup
+}
+trap end_traced_host EXIT
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config"
+unset XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
+mkdir -p "$HOME"
+TRACE="$WORK/trace.txt"
+
+case "$mode" in
+  strace)
+    wrapper=(strace -f -qq -e signal=none -e trace=socket,connect,execve,io_uring_setup -o "$TRACE")
+    ;;
+  namespace)
+    wrapper=(unshare --net)
+    [ "$(id -u)" -eq 0 ] || wrapper=(unshare --map-root-user --net)
+    "${wrapper[@]}" true 2>"$STDERR" || fail "cannot create a network namespace: $(cat "$STDERR")"
+    ;;
+  *) fail "unknown mode '$mode'" ;;
+esac
+
+# The window, found by its title on this test's own display (the traced host is strace's child).
+app_window() { xdotool search --onlyvisible --name '^Orlo Money$' 2>/dev/null | head -1 || true; }
+last_line() { grep -E -- "$1" "$REPORT" | tail -1; }
+# press KIND LABEL: a real pointer click on the newest reported place of a button or field.
+press() {
+  local kind="$1" label="$2" x y window
+  wait_report "main $kind $label at [0-9]+ [0-9]+$" 30
+  read -r x y < <(last_line "main $kind $label at " | awk '{print $(NF-1), $NF}')
+  window=$(app_window)
+  [ -n "$window" ] || fail "no window"
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+}
+
+ORLO_TEST_REPORT="$REPORT" ORLO_TEST_START="/test/scenario.html#watch" \
+  "${wrapper[@]}" "$TEST_HOST_BIN" 2>"$STDERR" &
+HOST_PID=$!
+
+# First start: the vault is created and opens without a passphrase (the settings button shows
+# only in an open vault).
+wait_report "main watching" 60
+wait_report "main button Settings at [0-9]+ [0-9]+$" 90
+theme=$(last_line "main theme " | awk '{print $NF}')
+[ "$theme" = dark ] && other=light || other=dark
+
+# WebKit's sandbox stays on: the web process runs inside bubblewrap, in the namespace too.
+app_pid="$HOST_PID"
+[ "$mode" = strace ] && app_pid=$(pgrep -P "$HOST_PID" | head -1)
+pgrep -P "$app_pid" -x bwrap >/dev/null || fail "no sandboxed web process (bwrap) under the host"
+
+# A change saved into the vault.
+press button "Switch colour theme"
+wait_report "main theme ${other}$" 15
+
+# A backup from the settings page: the page asks for the backup's passphrase twice, then the
+# web view saves the file in the download folder (the home folder here).
+press button "Settings"
+press button "Export backup"
+wait_report "main text Choose a backup passphrase" 15
+passphrase="calm ledger 2026 spring"
+for field in "New passphrase" "Repeat passphrase"; do
+  press field "$field"
+  xdotool type --delay 30 "$passphrase"
+  wait_report "main filled $field ${#passphrase}$" 15
+done
+press button "Continue"
+backup=""
+for _ in $(seq 1 80); do
+  backup=$(find "$HOME" -maxdepth 1 -name 'orlo-money-*.vanta' -size +0 | head -1)
+  [ -n "$backup" ] && break
+  sleep 0.25
+done
+[ -n "$backup" ] || fail "no backup file in $HOME: $(ls -la "$HOME")"
+grep -q '"ciphertext"' "$backup" || fail "the backup is not a sealed vault: $(head -c 200 "$backup")"
+
+# Close: the page saves and closes its window; the process ends normally.
+window=$(app_window)
+EXIT_CODE="running"
+for _ in 1 2 3; do
+  close_request "$window"
+  wait_exit 10
+  [ "$EXIT_CODE" = running ] || break
+done
+[ "$EXIT_CODE" = "0" ] || fail "exit code $EXIT_CODE after the close request"
+if grep -Eq "^[0-9]+ [a-z0-9-]+ (page-error|page-rejection|alert) " "$REPORT"; then
+  fail "the page reported a failure"
+fi
+
+if [ "$mode" = namespace ]; then
+  echo "ok: in an empty network namespace the session worked: vault created, theme $other saved, $(basename "$backup") written, exit 0"
+  exit 0
+fi
+
+# The trace: the host's helpers were followed, and nothing reached for the network.
+for process in WebKitWebProcess WebKitNetworkProcess; do
+  grep -Eq "execve\(\"[^\"]*/$process\"" "$TRACE" || fail "strace did not follow $process"
+done
+processes=$(awk '{print $1}' "$TRACE" | sort -u | wc -l)
+allowed_prefixes="$XDG_CACHE_HOME/webkitgtk/"
+allowed="@?/tmp/\\.X11-unix/X[0-9]+|[^\"]*/wayland-[0-9]+|(/var)?/run/dbus/system_bus_socket"
+allowed+="|/run/user/[0-9]+/bus|/run/user/[0-9]+/at-spi/bus(_[0-9]+)?|${allowed_prefixes//./\\.}[^\"]+"
+bad_sockets=$(grep -E '^[0-9]+ +socket\(' "$TRACE" | grep -Ev 'socket\((AF_UNIX|AF_NETLINK),' || true)
+bad_connects=$(grep -E '^[0-9]+ +connect\(' "$TRACE" |
+  grep -Ev "connect\([0-9]+, \{sa_family=AF_UNIX, sun_path=@?\"($allowed)\"\}" || true)
+uring=$(grep -E '^[0-9]+ +io_uring_setup\(' "$TRACE" || true)
+if [ -n "$bad_sockets$bad_connects$uring" ]; then
+  printf '%s\n' "$bad_sockets" "$bad_connects" "$uring" | sed '/^$/d' >&2
+  fail "the session reached for the network"
+fi
+sockets=$(grep -Ec '^[0-9]+ +socket\(' "$TRACE" || true)
+connects=$(grep -Ec '^[0-9]+ +connect\(' "$TRACE" || true)
+echo "ok: no network in a full session: $processes processes traced, $sockets sockets (Unix and netlink only), $connects connects (local Unix sockets on the list only)"
