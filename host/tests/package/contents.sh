@@ -14,5 +14,6 @@ depends=$(dpkg-deb -f "$DEB" Depends)
 for library in libgtk-4-1 libwebkitgtk-6.0-4 libbrotli1; do
   grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
-! readelf -S "$UNPACKED/usr/bin/orlo-money" | grep -Eq "\.symtab|\.debug_" || fail "the executable is not stripped"
+sections=$(readelf -S "$UNPACKED/usr/bin/orlo-money")
+! grep -Eq '\.symtab|\.debug_' <<<"$sections" || fail "the executable is not stripped"
 echo "ok: $(wc -l <<<"$actual") files as README.md lists; $name, $(stat -c %s "$DEB") bytes"

@@ -24,8 +24,10 @@ done
 [ -n "$window" ] || fail "no window"
 [ "$(xdotool getwindowname "$window")" = "Orlo Money" ] || fail "title: $(xdotool getwindowname "$window")"
 app_id=$(basename "$UNPACKED"/usr/share/applications/*.desktop .desktop)
-xprop -id "$window" WM_CLASS | grep -q "\"$app_id\", \"$app_id\"" || fail "class: $(xprop -id "$window" WM_CLASS)"
-icons=$(xprop -id "$window" _NET_WM_ICON | grep -c "Icon (" || true)
+class=$(xprop -id "$window" WM_CLASS)
+grep -q "\"$app_id\", \"$app_id\"" <<<"$class" || fail "class: $class"
+icon=$(xprop -id "$window" _NET_WM_ICON)
+icons=$(grep -c "Icon (" <<<"$icon" || true)
 [ "$icons" -gt 0 ] || fail "no _NET_WM_ICON on the window"
 
 # The page draws (not a blank window): wait until the screenshot has some colours.

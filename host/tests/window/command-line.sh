@@ -23,7 +23,7 @@ no_display timeout 10 "$bin" --version >"$out" 2>"$err" || rc=$?
 rc=0
 no_display timeout 10 "$bin" --help >"$out" 2>"$err" || rc=$?
 [ "$rc" -eq 0 ] || fail "--help exit code $rc"
-head -1 "$out" | grep -qx "Usage: orlo-money \[--help | --version\]" || fail "--help usage line"
+[ "$(head -1 "$out")" = "Usage: orlo-money [--help | --version]" ] || fail "--help usage line"
 grep -qx "  /srv/ana/data/orlo-money" "$out" || fail "--help does not name the profile from XDG_DATA_HOME"
 [ ! -s "$err" ] || fail "--help wrote to standard error"
 

@@ -1,5 +1,5 @@
 # The shipped executable opens exactly one window: "Orlo Money", 1100 x 760 inner size,
-# minimum 340 x 520, no decorations, showing /index.html (the page's own title).
+# minimum 340 x 520, no decorations, with its icon, showing /index.html (the page's own title).
 source "$(dirname "$0")/lib.sh"
 start_host "$HOST_BIN"
 wait_windows 1 60
@@ -20,6 +20,12 @@ grep -Eq "_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = 0x[0-9a-f]*[2367abef], 0x[0-9a-f]
 if grep -q "_NET_FRAME_EXTENTS(CARDINAL)" <<<"$hints"; then
   grep -q "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0" <<<"$hints" || fail "framed: $hints"
 fi
+# Run from the build folder, the window still gets its icon (from build/host/icons) and the
+# desktop entry's name as its class.
+icon=$(xprop -id "$w" _NET_WM_ICON)
+grep -q "Icon (" <<<"$icon" || fail "no _NET_WM_ICON on the window"
+class=$(xprop -id "$w" WM_CLASS)
+grep -q '"money.orlo.OrloMoney", "money.orlo.OrloMoney"' <<<"$class" || fail "class: $class"
 # A drag below the minimum leaves it at least 340 x 520.
 xdotool windowsize "$w" 100 100
 sleep 1
