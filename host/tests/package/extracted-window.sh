@@ -1,7 +1,9 @@
 # The unpacked package (no system install) starts under the test display: one window titled
 # "Orlo Money", its class the desktop entry's name, its icon found in the package's own icon
-# folder, the page drawn; a close request then ends the process normally.
+# folder, the page drawn; a close request then ends the process normally. It runs under
+# strace -f, so the shipped executable, too, is seen to open no network socket.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../window/trace-check.sh"
 if [ -z "${DISPLAY:-}" ]; then
   echo "no X display: skipped"
   exit 77
@@ -9,14 +11,21 @@ fi
 home="$UNPACKED/home"
 mkdir -p "$home"
 export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" XDG_CONFIG_HOME="$home/config"
-"$UNPACKED/usr/bin/orlo-money" 2>"$UNPACKED/stderr.txt" &
+unset XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
+trace="$UNPACKED/trace.txt"
+strace -f -qq -e signal=none -e trace="$NO_NETWORK_TRACE" -o "$trace" \
+  "$UNPACKED/usr/bin/orlo-money" 2>"$UNPACKED/stderr.txt" &
 pid=$!
-stop() { kill "$pid" 2>/dev/null || true; }
+# The app is strace's child: end it, and strace follows.
+stop() {
+  local child
+  for child in $(pgrep -P "$pid" 2>/dev/null || true); do kill "$child" 2>/dev/null || true; done
+}
 trap 'stop; rm -rf "$UNPACKED"' EXIT
 
 window=""
 for _ in $(seq 1 240); do
-  window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
+  window=$(xdotool search --onlyvisible --name '^Orlo Money$' 2>/dev/null | head -1 || true)
   [ -n "$window" ] && break
   kill -0 "$pid" 2>/dev/null || fail "exited: $(cat "$UNPACKED/stderr.txt")"
   sleep 0.25
@@ -56,4 +65,5 @@ kill -0 "$pid" 2>/dev/null && fail "still running 20 s after the close request"
 rc=0
 wait "$pid" || rc=$?
 [ "$rc" -eq 0 ] || fail "exit code $rc: $(cat "$UNPACKED/stderr.txt")"
-echo "ok: the unpacked package opened 'Orlo Money' with $icons icon sizes and closed with code 0"
+check_no_network "$trace" "$XDG_CACHE_HOME"
+echo "ok: the unpacked package opened 'Orlo Money' with $icons icon sizes and closed with code 0; $NO_NETWORK_SUMMARY"

@@ -3,17 +3,13 @@
 # process. Run with a third argument:
 #
 #   strace     under strace -f, which follows every process the host starts (the web and
-#              network processes, through WebKit's bubblewrap sandbox). It fails on any socket
-#              of a family other than AF_UNIX and AF_NETLINK (so no internet socket of any
-#              kind), on any connect to anything but a local Unix socket on the list below,
-#              and on io_uring, which could open sockets out of strace's sight.
+#              network processes, through WebKit's bubblewrap sandbox); trace-check.sh says
+#              what fails: any socket but a Unix or netlink one, any connect but to a local
+#              Unix socket on its list (X server, Wayland, D-Bus, WebKit's own D-Bus proxies).
 #   namespace  inside an empty network namespace (unshare -n: no interface but a downed
 #              loopback), where the same session must work unchanged.
-#
-# Local Unix sockets the app may connect to: the X server, a Wayland compositor, the D-Bus
-# system and session buses and the accessibility bus, and the D-Bus proxies WebKit starts for
-# its own sandboxed processes (in the app's cache or runtime folder). Nothing else.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/trace-check.sh"
 mode="$3"
 # Under strace the host is strace's child: on failure end the host first, and strace follows.
 end_traced_host() {
@@ -31,7 +27,7 @@ TRACE="$WORK/trace.txt"
 
 case "$mode" in
   strace)
-    wrapper=(strace -f -qq -e signal=none -e trace=socket,connect,execve,io_uring_setup -o "$TRACE")
+    wrapper=(strace -f -qq -e signal=none -e trace="$NO_NETWORK_TRACE" -o "$TRACE")
     ;;
   namespace)
     wrapper=(unshare --net)
@@ -114,22 +110,5 @@ if [ "$mode" = namespace ]; then
   exit 0
 fi
 
-# The trace: the host's helpers were followed, and nothing reached for the network.
-for process in WebKitWebProcess WebKitNetworkProcess; do
-  grep -Eq "execve\(\"[^\"]*/$process\"" "$TRACE" || fail "strace did not follow $process"
-done
-processes=$(awk '{print $1}' "$TRACE" | sort -u | wc -l)
-allowed_prefixes="$XDG_CACHE_HOME/webkitgtk/"
-allowed="@?/tmp/\\.X11-unix/X[0-9]+|[^\"]*/wayland-[0-9]+|(/var)?/run/dbus/system_bus_socket"
-allowed+="|/run/user/[0-9]+/bus|/run/user/[0-9]+/at-spi/bus(_[0-9]+)?|${allowed_prefixes//./\\.}[^\"]+"
-bad_sockets=$(grep -E '^[0-9]+ +socket\(' "$TRACE" | grep -Ev 'socket\((AF_UNIX|AF_NETLINK),' || true)
-bad_connects=$(grep -E '^[0-9]+ +connect\(' "$TRACE" |
-  grep -Ev "connect\([0-9]+, \{sa_family=AF_UNIX, sun_path=@?\"($allowed)\"\}" || true)
-uring=$(grep -E '^[0-9]+ +io_uring_setup\(' "$TRACE" || true)
-if [ -n "$bad_sockets$bad_connects$uring" ]; then
-  printf '%s\n' "$bad_sockets" "$bad_connects" "$uring" | sed '/^$/d' >&2
-  fail "the session reached for the network"
-fi
-sockets=$(grep -Ec '^[0-9]+ +socket\(' "$TRACE" || true)
-connects=$(grep -Ec '^[0-9]+ +connect\(' "$TRACE" || true)
-echo "ok: no network in a full session: $processes processes traced, $sockets sockets (Unix and netlink only), $connects connects (local Unix sockets on the list only)"
+check_no_network "$TRACE" "$XDG_CACHE_HOME"
+echo "ok: no network in a full session: $NO_NETWORK_SUMMARY"
