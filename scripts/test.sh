@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: type check, unit and component tests, the host's unit and window tests,
-# and the end-to-end tests in Chromium. Starts its own Xvfb where a display is needed.
+# Runs every test: type check, unit and component tests, the host's unit and window tests (with
+# the Debian package checks and the no-network tests), and the end-to-end tests in Chromium.
+# Starts its own Xvfb where a display is needed.
 # Ends with one line that adds up every suite: "tests: N passed, N failed".
 set -euo pipefail
 cd "$(dirname "$0")/.."
