@@ -1,5 +1,7 @@
 import { describe, expect, it } from "vitest";
+import { resolveRecord } from "../store/records/records";
 import { seedVault } from "../store/records/seed";
+import { makeState } from "../store/records/state";
 import { serialiseEnvelope } from "./envelope";
 import { newVaultKey, sealVault } from "./vault-crypto";
 import { memoryStorage } from "./vault-memory";
@@ -82,6 +84,48 @@ describe("the opened vault", () => {
     await vault.save({ ...opened.content, prefs: { theme: "dark" } });
     expect(storage.legacy).toBe(text);
     expect(vault.legacyCopy).toBeNull();
+  });
+
+  it("opens a sealed legacy vault whose ids cannot be kept, the same way every time, and reopens it after a save", async () => {
+    const longId = "x".repeat(300);
+    const item = legacyDoc.items[0]!;
+    const doc = {
+      version: 1,
+      items: [
+        { ...item, id: "a b", title: "Gas bill" },
+        { ...item, id: longId, title: "Water" },
+        { ...item, id: "y".repeat(190), title: "Long but valid" },
+        { ...item, id: "a1", title: "Rent" },
+      ],
+    };
+    const { key, text, storage } = await storedVault(doc);
+    const vault = new VaultStore({ storage, kind: "money", locks: null });
+    const first = await vault.open(text, key);
+    const again = await new VaultStore({ storage, kind: "money", locks: null }).open(text, key);
+    expect(again.content).toEqual(first.content);
+
+    const state = makeState(first.content.recs, []);
+    const spaced = resolveRecord(state, "item:a b")!;
+    const long = resolveRecord(state, `item:${longId}`)!;
+    expect(spaced.id).toMatch(/^item:a-b-[0-9a-f]{16}$/);
+    expect(spaced).toMatchObject({ title: "Gas bill", legacyId: "a b" });
+    expect(long.title).toBe("Water");
+    expect(long.id.length - "item:".length).toBeLessThanOrEqual(200);
+    for (const rec of [spaced, long, resolveRecord(state, `item:${"y".repeat(190)}`)!]) {
+      expect(rec.slug.length).toBeLessThanOrEqual(200);
+      expect(rec.slug).not.toMatch(/\s/);
+    }
+    // Valid legacy ids stay as they were, so links to them keep working.
+    expect(resolveRecord(state, "item:a1")).toMatchObject({ id: "item:a1", slug: "rent-a1" });
+    expect(resolveRecord(state, `item:${"y".repeat(190)}`)!.id).toBe(`item:${"y".repeat(190)}`);
+
+    await vault.save(first.content);
+    const reopened = await new VaultStore({ storage, kind: "money", locks: null }).open(
+      storage.current!,
+      key,
+    );
+    expect(reopened.legacy).toBe(false);
+    expect(reopened.content.recs).toEqual(first.content.recs);
   });
 
   it("loads: nothing when unchanged, the new content after another write, an error when gone", async () => {

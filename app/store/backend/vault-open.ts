@@ -2,6 +2,7 @@
 // the notes-folder fix; a legacy document (an `items` array) is converted first.
 //
 //   const content = openVault(decrypted, "money");   // throws "Invalid Den vault" etc.
+import { contentHash } from "../records/content-hash";
 import { fixNotesFolders, fullSeed } from "../records/seed";
 import { slugify } from "../records/text";
 import type { Prefs, VaultContent, VaultRecord } from "../types";
@@ -42,19 +43,57 @@ function localStamp(value: unknown, fallback: string): string {
   return `${String(d.getFullYear()).padStart(4, "0")}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}T${pad(d.getHours())}:${pad(d.getMinutes())}:${pad(d.getSeconds())}`;
 }
 
+const MAX_SUFFIX = 200;
+const MAX_SLUG = 200;
+const HASH_CHARS = 16;
+
+const digest = (text: string) => contentHash(text).slice(0, HASH_CHARS);
+
+/**
+ * The id suffix of a converted legacy item. A legacy id that is already a valid suffix
+ * is kept, so links to it go on working; one with white space or over the length limit
+ * becomes a readable part of it plus a digest of the whole id (the same id always gives
+ * the same suffix), numbered on in the rare case that suffix is already taken.
+ */
+function legacySuffix(legacyId: string, taken: ReadonlySet<string>): string {
+  if (legacyId.length >= 1 && legacyId.length <= MAX_SUFFIX && !/\s/.test(legacyId)) return legacyId;
+  const readable = legacyId
+    .replace(/\s+/g, "-")
+    .slice(0, 100)
+    .replace(/^-+|-+$/g, "");
+  const base = `${readable === "" ? "legacy" : readable}-${digest(legacyId)}`;
+  let suffix = base;
+  for (let n = 2; taken.has(suffix); n++) suffix = `${base}-${n}`;
+  return suffix;
+}
+
+/** Title slug, a dash and the suffix; a suffix too long for that is shortened with its digest. */
+function legacySlug(titleSlug: string, suffix: string): string {
+  const slug = `${titleSlug}-${suffix}`;
+  if (slug.length <= MAX_SLUG) return slug;
+  const room = MAX_SLUG - titleSlug.length - 2 - HASH_CHARS;
+  return `${titleSlug}-${suffix.slice(0, room)}-${digest(suffix)}`;
+}
+
 function convertLegacy(items: unknown[]): VaultContent {
   const seed = fullSeed();
   const fallback = "2026-10-19T00:00:00";
-  const recs: VaultRecord[] = items.map((raw) => {
-    const item = isObj(raw) ? raw : {};
-    const legacyId = String(item.id ?? "");
+  const raws = items.map((raw) => (isObj(raw) ? raw : {}));
+  const legacyIds = raws.map((item) => String(item.id ?? ""));
+  // Valid legacy ids keep their suffix, so they are claimed before any converted one.
+  const taken = new Set(legacyIds.filter((id) => legacySuffix(id, new Set()) === id));
+  const recs: VaultRecord[] = raws.map((item, index) => {
+    const legacyId = legacyIds[index]!;
+    const kept = taken.has(legacyId);
+    const suffix = kept ? legacyId : legacySuffix(legacyId, taken);
+    taken.add(suffix);
     const title = typeof item.title === "string" ? item.title : "";
     const stamp = localStamp(item.updated, fallback);
     const blank = title.trim() === "";
-    return {
-      id: `item:${legacyId}`,
+    const rec: VaultRecord = {
+      id: `item:${suffix}`,
       type: "item",
-      slug: `${blank ? "item" : slugify(title)}-${legacyId}`,
+      slug: legacySlug(blank ? "item" : slugify(title), suffix),
       // An item needs a title; an untitled legacy item must not make the whole vault unreadable.
       title: blank ? "Untitled" : title,
       aliases: [],
@@ -64,6 +103,9 @@ function convertLegacy(items: unknown[]): VaultContent {
       createdBy: "manual",
       updatedBy: "manual",
     };
+    // The old id is kept so a lookup of "item:" + it still finds the record.
+    if (suffix !== legacyId) rec.legacyId = legacyId;
+    return rec;
   });
   return { ...seed, recs: [...seed.recs, ...recs] };
 }

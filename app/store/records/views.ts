@@ -57,16 +57,23 @@ export function itemsWithFacet(state: VaultState, facet: Facet): readonly VaultR
   return derived(state, `facet:${facet}`, (s) => recordsOfType(s, "item").filter((r) => hasFacet(r, facet)));
 }
 
+/** A legacy item whose id could not be kept answers to "item:" + its old id (see openVault). */
+const legacyFormerId = (rec: VaultRecord) =>
+  typeof rec.legacyId === "string" ? `item:${rec.legacyId}` : undefined;
+
 function buildFormerIds(s: VaultState): ReadonlyMap<string, string> {
   const out = new Map<string, string>();
   for (const rec of s.recs.values()) {
+    const legacy = legacyFormerId(rec);
+    if (legacy !== undefined && !out.has(legacy)) out.set(legacy, rec.id);
     if (!Array.isArray(rec.ids)) continue;
     for (const former of rec.ids) if (typeof former === "string" && !out.has(former)) out.set(former, rec.id);
   }
   return out;
 }
 
-const hasFormerIds = (rec: VaultRecord | null) => !!rec && Array.isArray(rec.ids) && rec.ids.length > 0;
+const hasFormerIds = (rec: VaultRecord | null) =>
+  !!rec && ((Array.isArray(rec.ids) && rec.ids.length > 0) || legacyFormerId(rec) !== undefined);
 
 /** Former id -> record id (the first record listing it). Live ids win at lookup time. */
 export function formerIdMap(state: VaultState): ReadonlyMap<string, string> {
