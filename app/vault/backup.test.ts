@@ -171,6 +171,12 @@ describe("checking a backup file", () => {
   });
 });
 
+/** A version-1 document that passes the old format's rules. */
+const legacyItem = (id: string, updated = "2024-01-02T10:00:00Z") => ({
+  version: 1,
+  items: [{ id, done: false, title: "Rent", body: "", date: "", end: "", folder: "", updated }],
+});
+
 describe("restore", () => {
   it("over an unlocked protected vault: saves everyone, backs up the old vault, writes the file unchanged, locks", async () => {
     const h = await harness({ protectedVault: true });
@@ -213,7 +219,7 @@ describe("restore", () => {
   const failures: [
     string,
     (h: Harness) => void,
-    { passphrase?: string; edit?: (e: Record<string, unknown>) => Record<string, unknown> },
+    { passphrase?: string; edit?: (e: Record<string, unknown>) => Record<string, unknown>; doc?: unknown },
   ][] = [
     ["a wrong passphrase", () => undefined, { passphrase: "the wrong passphrase" }],
     ["another edition's file", () => undefined, { edit: (e) => ({ ...e, app: "notes" }) }],
@@ -221,6 +227,11 @@ describe("restore", () => {
     ["a cancelled pre-restore backup prompt", (h) => void (h.prompt.answer = null), {}],
     ["another window's write in between", (h) => void (h.storage.current = "{}"), {}],
     ["a failing write", (h) => void (h.storage.failNextWrite = true), {}],
+    [
+      "a legacy file whose date the ledger cannot hold",
+      () => undefined,
+      { doc: legacyItem("a1", "-000001-01-01T00:00:00Z") },
+    ],
   ];
 
   it.each(failures)("keeps the vault after %s", async (name, arrange, opts) => {
@@ -230,7 +241,7 @@ describe("restore", () => {
     });
     arrange(h);
     const before = { current: h.storage.current, deviceAccess: h.storage.deviceAccess };
-    const { file } = await backupFile(seedVault(), BACKUP_PASS, opts.edit);
+    const { file } = await backupFile(opts.doc ?? seedVault(), BACKUP_PASS, opts.edit);
     const error = await restoreBackup(h.ctx, { file, passphrase: opts.passphrase ?? BACKUP_PASS }).catch(
       (e: Error) => e,
     );
@@ -239,5 +250,18 @@ describe("restore", () => {
     expect({ current: h.storage.current, deviceAccess: h.storage.deviceAccess }).toEqual(before);
     expect(h.events).toContain(`session.abort:${RESTORE_ABORT}`);
     expect(h.events).not.toContain("lock");
+  });
+
+  it.each([
+    ["white space", "a b"],
+    ["300 characters", "x".repeat(300)],
+  ])("restores a legacy file whose item id has %s, and the restored vault opens", async (_name, id) => {
+    const h = await harness({ protectedVault: true });
+    const { text, file } = await backupFile(legacyItem(id), BACKUP_PASS);
+    await restoreBackup(h.ctx, { file, passphrase: BACKUP_PASS });
+    expect(h.storage.current).toBe(text);
+    const { key } = await checkBackupFile(file, BACKUP_PASS, "money", fast);
+    const opened = await new VaultStore({ storage: h.storage, kind: "money", locks: null }).open(text, key);
+    expect(opened.content.recs.find((r) => r.legacyId === id)?.title).toBe("Rent");
   });
 });

@@ -6,6 +6,8 @@
 //   await restoreBackup(shellContext, { file, passphrase }); // throws RESTORE_FAILED on any failure
 import { MAX_SEALED_CHARS, parseEnvelope, serialiseEnvelope } from "./envelope";
 import { deriveVaultKey, newVaultKey, sealVault, unsealVault, type CryptoOptions } from "./vault-crypto";
+import { openContent } from "./vault-content";
+import { checkLegacyVault, isLegacyDocument } from "./vault-legacy";
 import type { VaultStore } from "./vault-store";
 import { downloadBlob, type DownloadEnv } from "../ui/download";
 
@@ -99,7 +101,11 @@ export interface CheckedBackup {
   doc: unknown;
 }
 
-/** Proves file, app, passphrase and content before anything is changed. */
+/**
+ * Proves file, app, passphrase and content before anything is changed. The content
+ * goes through the same open path as an unlock (legacy conversion and the full vault
+ * check), so a restore never stores a vault that would then refuse to open.
+ */
 export async function checkBackupFile(
   file: BackupFile,
   passphrase: string,
@@ -110,7 +116,11 @@ export async function checkBackupFile(
   const text = await file.text();
   const envelope = parseEnvelope(text, kind);
   const key = await deriveVaultKey(passphrase, envelope.salt, crypto);
-  const doc = await unsealVault(envelope, key, crypto);
+  // The legacy rules run while decrypting; the open below checks a current document in full.
+  const check = (decrypted: unknown) =>
+    isLegacyDocument(decrypted) ? checkLegacyVault(decrypted) : undefined;
+  const doc = await unsealVault(envelope, key, { ...crypto, check });
+  openContent(doc, kind);
   return { text, key, salt: envelope.salt, doc };
 }
 
