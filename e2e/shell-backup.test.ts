@@ -3,8 +3,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { expect, it } from "vitest";
 import { screenshot, type Page } from "./support/browser";
-import { openBackup, saltOf } from "./support/shell-crypto";
-import { PASSPHRASE, readStorage, useShellPage, waitForWorkspace } from "./support/shell-page";
+import { openBackup, saltOf, sealBackup } from "./support/shell-crypto";
+import { PASSPHRASE, readStorage, unlockWith, useShellPage, waitForWorkspace } from "./support/shell-page";
 
 const shell = useShellPage();
 
@@ -145,4 +145,70 @@ it("restores a backup: checks first, keeps the vault when the pre-restore backup
   expect(after.current).toBe(made.text);
   expect(after.deviceAccess).toBe(true);
   expect(await page.evaluate(() => document.documentElement.dataset.theme)).toBe("light");
+});
+
+/** A version-1 backup of one item that passes the old format's own rules. */
+function legacyBackup(name: string, item: { id: string; updated?: string }): { path: string; text: string } {
+  const doc = {
+    version: 1,
+    items: [
+      {
+        id: item.id,
+        done: false,
+        title: "Rent",
+        body: "",
+        date: "",
+        end: "",
+        folder: "",
+        updated: item.updated ?? "2024-01-02T10:00:00Z",
+      },
+    ],
+  };
+  return { path: join(tmpdir(), `${name}-${process.pid}.vanta`), text: sealBackup(doc, BACKUP_PASS) };
+}
+
+it("refuses a legacy backup the app could not open, and restores legacy backups whose ids need converting", async () => {
+  const files = [
+    legacyBackup("negative-year", { id: "a1", updated: "-000001-01-01T00:00:00Z" }),
+    legacyBackup("spaced-id", { id: "a b" }),
+    legacyBackup("long-id", { id: "x".repeat(300) }),
+  ];
+  for (const file of files) await writeFile(file.path, file.text);
+  const [hostile, ...convertible] = files as [(typeof files)[0], ...typeof files];
+
+  const page = await shell.newPage();
+  await shell.openProtected(page);
+  const restore = async (path: string) => {
+    await page
+      .getByRole("group", { name: "Workspace commands" })
+      .getByRole("button", { name: "Restore backup" })
+      .click();
+    const dialog = page.getByRole("dialog", { name: "Restore an encrypted backup" });
+    await dialog.getByLabel("Backup file").setInputFiles(path);
+    await dialog.getByLabel("Backup passphrase").fill(BACKUP_PASS);
+    await dialog.getByLabel("I understand this replaces the current vault").check();
+    await dialog.getByRole("button", { name: "Restore backup" }).click();
+    return dialog;
+  };
+
+  // The old format's rules pass, but the year cannot be written as a ledger timestamp.
+  const before = (await readStorage(page)).current;
+  const dialog = await restore(hostile.path);
+  await expect
+    .poll(() => page.getByRole("alert").innerText(), { timeout: 30_000 })
+    .toBe("Restore failed. Check the app, passphrase and backup. Your current vault was kept.");
+  await screenshot(page, "restore-refused-legacy");
+  expect((await readStorage(page)).current).toBe(before);
+  await dialog.getByRole("button", { name: "Cancel" }).click();
+
+  // Ids with white space or past the length limit convert, so these restore and then open.
+  for (const file of convertible) {
+    const reloaded = page.waitForEvent("load", { timeout: 60_000 });
+    await restore(file.path);
+    await reloaded;
+    await page.getByRole("button", { name: "Unlock your space" }).waitFor({ timeout: 30_000 });
+    expect((await readStorage(page)).current).toBe(file.text);
+    await unlockWith(page, BACKUP_PASS);
+    await waitForWorkspace(page);
+  }
 });

@@ -104,7 +104,7 @@ describe("the opened vault", () => {
     const again = await new VaultStore({ storage, kind: "money", locks: null }).open(text, key);
     expect(again.content).toEqual(first.content);
 
-    const state = makeState(first.content.recs, []);
+    const state = makeState(first.content.recs, [], 0);
     const spaced = resolveRecord(state, "item:a b")!;
     const long = resolveRecord(state, `item:${longId}`)!;
     expect(spaced.id).toMatch(/^item:a-b-[0-9a-f]{16}$/);
