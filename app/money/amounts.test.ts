@@ -3,6 +3,7 @@ import fc from "fast-check";
 import {
   addCents,
   amountToCents,
+  centsDecimalText,
   balanceToCents,
   centsToBalanceText,
   convertCents,
@@ -213,5 +214,49 @@ describe("helpers", () => {
   it("formats with the locale currency format", () => {
     const expected = new Intl.NumberFormat(undefined, { style: "currency", currency: "USD" }).format(12.34);
     expect(formatCurrency(1234, "USD")).toBe(expected);
+  });
+});
+
+describe("exact cents on screen", () => {
+  /** The digits a formatted amount must show: |cents| written out by BigInt, at least "0.0x". */
+  const referenceDigits = (cents: number) =>
+    (BigInt(cents) < 0n ? -BigInt(cents) : BigInt(cents)).toString().padStart(3, "0");
+  const shownDigits = (text: string) => text.replace(/\D/g, "");
+  const isNegative = (text: string) => /[-\u2212]/.test(text);
+
+  it.each([
+    [Number.MAX_SAFE_INTEGER, "90071992547409.91"],
+    [-Number.MAX_SAFE_INTEGER, "-90071992547409.91"],
+    [7_000_000_000_000_001, "70000000000000.01"],
+    [9_007_199_254_740_990, "90071992547409.90"],
+    [5, "0.05"],
+    [-5, "-0.05"],
+    [0, "0.00"],
+  ])("%d cents are %s", (cents, text) => {
+    expect(centsDecimalText(cents)).toBe(text);
+    const shown = formatCurrency(cents, "EUR");
+    expect(shownDigits(shown)).toBe(referenceDigits(cents));
+    expect(isNegative(shown)).toBe(cents < 0);
+  });
+
+  it("shows the exact digits and sign of every safe amount, in every currency", () => {
+    fc.assert(
+      fc.property(
+        fc.integer({ min: -Number.MAX_SAFE_INTEGER, max: Number.MAX_SAFE_INTEGER }),
+        fc.constantFrom("EUR", "USD", "GBP"),
+        (cents, currency) => {
+          const shown = formatCurrency(cents, currency);
+          expect(shownDigits(shown)).toBe(referenceDigits(cents));
+          expect(isNegative(shown)).toBe(cents < 0);
+        },
+      ),
+      { numRuns: 5_000 },
+    );
+  });
+
+  it("writes a large split remainder exactly", () => {
+    expect(remainingToAllocateText(-Number.MAX_SAFE_INTEGER, "EUR")).toBe(
+      "Remaining to allocate: -90071992547409.91 EUR",
+    );
   });
 });

@@ -145,6 +145,19 @@ export const AMOUNT_INPUT_MAX_LENGTH = 12;
 
 const currencyFormats = new Map<string, Intl.NumberFormat>();
 
+/**
+ * Cents as exact decimal text ("-1234.05"). Dividing by 100 in floating point is a cent
+ * off for about one value in three above 7e15 cents; the digits of an integer are exact.
+ */
+export function centsDecimalText(cents: number): string {
+  const digits = String(Math.abs(cents)).padStart(3, "0");
+  return `${cents < 0 ? "-" : ""}${digits.slice(0, -2)}.${digits.slice(-2)}`;
+}
+
+// Engines format a decimal string exactly (Intl.NumberFormat's string input); the ES2022
+// typings only know numbers.
+type DecimalTextFormat = { format(value: string): string };
+
 /** Locale currency formatting in the user's default locale. */
 export function formatCurrency(
   cents: number,
@@ -162,7 +175,8 @@ export function formatCurrency(
     format = new Intl.NumberFormat(undefined, opts);
     currencyFormats.set(key, format);
   }
-  return format.format(cents / 100);
+  if (!Number.isSafeInteger(cents)) return format.format(cents / 100);
+  return (format as unknown as DecimalTextFormat).format(centsDecimalText(cents));
 }
 
 const MINUS = "\u2212";
@@ -201,7 +215,10 @@ export function groupedNumberText(value: number, decimals = 0): string {
 
 /** Split editor status: "Remaining to allocate: 12.50 EUR". */
 export function remainingToAllocateText(remainderCents: number, currency: string): string {
-  return `Remaining to allocate: ${(remainderCents / 100).toFixed(2)} ${currency}`;
+  const text = Number.isSafeInteger(remainderCents)
+    ? centsDecimalText(remainderCents)
+    : (remainderCents / 100).toFixed(2);
+  return `Remaining to allocate: ${text} ${currency}`;
 }
 
 /**
