@@ -10,7 +10,7 @@ import { it } from "vitest";
 import type { VaultState } from "../app/store/types";
 import { accountRows, financeRowsOf } from "../app/money/accounts";
 import { DEFAULT_CSV_SETTINGS, guessColumnMap } from "../app/money/csv-columns";
-import { parseCsv } from "../app/money/csv-reader";
+import { readCsvTable } from "../app/money/csv-reader";
 import { buildReview } from "../app/money/csv-review";
 import { exportCsv } from "../app/money/csv-export";
 import { forecastEvents } from "../app/money/forecast";
@@ -71,9 +71,10 @@ const scenarios: [string, Scenario][] = [
   [
     "CSV review, 1,000 rows",
     (s, csv) => {
-      const rows = parseCsv(csv, ",");
+      const { rows, lines } = readCsvTable(csv, ",");
       return buildReview({
         rows,
+        lines,
         map: guessColumnMap(rows[0] as string[]),
         settings: DEFAULT_CSV_SETTINGS,
         ledger: transactionRows(s),

@@ -7,7 +7,7 @@ import { makeState } from "../app/store/records/state";
 import type { VaultRecord } from "../app/store/types";
 import { accountRows, financeRowsOf } from "../app/money/accounts";
 import { DEFAULT_CSV_SETTINGS, guessColumnMap } from "../app/money/csv-columns";
-import { parseCsv } from "../app/money/csv-reader";
+import { readCsvTable } from "../app/money/csv-reader";
 import { buildReview } from "../app/money/csv-review";
 import { exportCsv } from "../app/money/csv-export";
 import { forecastEvents } from "../app/money/forecast";
@@ -66,9 +66,10 @@ it("forecast and review after an edit", () => {
     best.review = Math.min(
       best.review,
       bestCpuMs(() => {
-        const rows = parseCsv(csv, ",");
+        const { rows, lines } = readCsvTable(csv, ",");
         buildReview({
           rows,
+          lines,
           map: guessColumnMap(rows[0] as string[]),
           settings: DEFAULT_CSV_SETTINGS,
           ledger: transactionRows(s),

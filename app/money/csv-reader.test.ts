@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import fc from "fast-check";
-import { parseCsv } from "./csv-reader";
+import { CsvReadError, parseCsv, readCsvTable } from "./csv-reader";
 
 describe("parseCsv", () => {
   it.each([
@@ -173,7 +173,47 @@ describe("parseCsv", () => {
         const kept = rows.map((r, i) => (r.some((c) => c.trim() !== "") ? r : [`r${i}`, ...r.slice(1)]));
         const text = kept.map((r) => r.map((c) => `"${c.replaceAll('"', '""')}"`).join(sep)).join(eol);
         expect(parseCsv(text, sep)).toEqual(kept);
+        // Each row starts one line after the previous one's last line break.
+        const breaks = (row: string[]) =>
+          row.reduce((n, cell) => n + (cell.match(/\r\n|\r|\n/g)?.length ?? 0), 0);
+        const expected = kept.map((_, i) => 1 + i + kept.slice(0, i).reduce((n, r) => n + breaks(r), 0));
+        expect(readCsvTable(text, sep).lines).toEqual(expected);
       }),
     );
+  });
+});
+
+describe("file lines", () => {
+  it("numbers each row by the line it starts on, counting quoted line breaks and blank lines", () => {
+    const text = [
+      "Date,Memo,Amount",
+      '2024-01-01,"two-line',
+      'memo",1',
+      "",
+      "2024-01-02,after the blank line,2",
+      '2024-01-03,"a\r\nb\rc",3',
+      "2024-01-04,last,4",
+    ].join("\r\n");
+    const table = readCsvTable(text, ",");
+    expect(table.rows.map((r) => r[2])).toEqual(["Amount", "1", "2", "3", "4"]);
+    expect(table.lines).toEqual([1, 2, 5, 6, 9]);
+  });
+
+  it.each([
+    ["a quote inside unquoted text", 'a,b\n"x\ny",1\n1,x"y', "Invalid CSV quote", 4],
+    ["text after a closed quote", 'a,b\n\n1,"x"y', "Unexpected text after a quoted field", 3],
+    ["an unfinished quote, at its opening", 'a,b\n1,2\n1,"x\n\n', "A quoted CSV field is unfinished", 3],
+    ["the first ragged row", 'a,b\n"1\n",2\n1,2,3', "All rows must have the same number of columns", 4],
+    ["too many rows", `a\n${"1\n".repeat(1001)}`, "Choose at most 1,000 rows", undefined],
+  ])("reports %s with its own message and line", (_name, text, message, line) => {
+    const error = (() => {
+      try {
+        readCsvTable(text, ",");
+      } catch (caught) {
+        return caught;
+      }
+    })();
+    expect(error).toBeInstanceOf(CsvReadError);
+    expect(error).toMatchObject({ message, line });
   });
 });

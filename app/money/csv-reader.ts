@@ -13,20 +13,47 @@ export function isCsvSeparator(value: unknown): value is CsvSeparator {
   return value === "," || value === ";" || value === "\t";
 }
 
+/** A reader failure; `line` is the file line it concerns (the first line is 1), where one does. */
+export class CsvReadError extends Error {
+  readonly line: number | undefined;
+  constructor(message: string, line?: number) {
+    super(message);
+    this.name = "CsvReadError";
+    this.line = line;
+  }
+}
+
+export interface CsvTable {
+  /** Rows of raw cells, the header first. */
+  rows: string[][];
+  /** The file line on which each row starts (1 for a header on the first line); quoted line breaks and blank lines count. */
+  lines: number[];
+}
+
 /**
  * Reads CSV text into rows of raw (untrimmed) cells, every row as long as
  * the header. Rows whose cells are all blank are dropped and do not count
  * toward the row limit.
  */
 export function parseCsv(text: string, separator: string): string[][] {
-  if (text.length > CSV_MAX_CHARS) throw new Error("Choose a CSV smaller than 1 MB");
-  if (!isCsvSeparator(separator)) throw new Error("Invalid separator");
+  return readCsvTable(text, separator).rows;
+}
+
+/** `parseCsv` with the file line on which each row starts. */
+export function readCsvTable(text: string, separator: string): CsvTable {
+  if (text.length > CSV_MAX_CHARS) throw new CsvReadError("Choose a CSV smaller than 1 MB");
+  if (!isCsvSeparator(separator)) throw new CsvReadError("Invalid separator");
 
   const rows: string[][] = [];
+  const lines: number[] = [];
   let field = "";
   let row: string[] = [];
   let inQuotes = false;
   let afterClose = false;
+  // A row is numbered by the line it starts on; a quoted line break moves `line` on too.
+  let line = 1;
+  let rowLine = 1;
+  let quoteLine = 1;
 
   const endField = (): void => {
     row.push(field);
@@ -37,7 +64,8 @@ export function parseCsv(text: string, separator: string): string[][] {
     endField();
     if (row.some((cell) => cell.trim() !== "")) {
       rows.push(row);
-      if (rows.length > CSV_MAX_ROWS) throw new Error("Choose at most 1,000 rows");
+      lines.push(rowLine);
+      if (rows.length > CSV_MAX_ROWS) throw new CsvReadError("Choose at most 1,000 rows");
     }
     row = [];
   };
@@ -58,6 +86,7 @@ export function parseCsv(text: string, separator: string): string[][] {
         }
       } else {
         field += ch;
+        if (ch === "\n" || (ch === "\r" && text[i + 1] !== "\n")) line++;
       }
       continue;
     }
@@ -66,26 +95,30 @@ export function parseCsv(text: string, separator: string): string[][] {
     } else if (ch === "\n" || ch === "\r") {
       if (ch === "\r" && text[i + 1] === "\n") i++;
       endRow();
+      line++;
+      rowLine = line;
     } else if (ch === '"' && field === "" && !afterClose) {
       inQuotes = true;
+      quoteLine = line;
     } else if (afterClose) {
-      throw new Error("Unexpected text after a quoted field");
+      throw new CsvReadError("Unexpected text after a quoted field", line);
     } else if (ch === '"') {
-      throw new Error("Invalid CSV quote");
+      throw new CsvReadError("Invalid CSV quote", line);
     } else {
       field += ch;
     }
   }
-  if (inQuotes) throw new Error("A quoted CSV field is unfinished");
+  if (inQuotes) throw new CsvReadError("A quoted CSV field is unfinished", quoteLine);
   endRow();
 
-  if (rows.length < 2) throw new Error("Include a header and at least one transaction");
+  if (rows.length < 2) throw new CsvReadError("Include a header and at least one transaction");
   const header = rows[0] as string[];
   const first = header[0];
   if (first !== undefined && first.startsWith("\uFEFF")) header[0] = first.slice(1);
   const width = header.length;
-  for (const r of rows) {
-    if (r.length !== width) throw new Error("All rows must have the same number of columns");
-  }
-  return rows;
+  rows.forEach((r, index) => {
+    if (r.length !== width)
+      throw new CsvReadError("All rows must have the same number of columns", lines[index]);
+  });
+  return { rows, lines };
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import fc from "fast-check";
 import { DEFAULT_CSV_SETTINGS, guessColumnMap, type CsvImportSettings } from "./csv-columns";
-import { parseCsv } from "./csv-reader";
+import { parseCsv, readCsvTable } from "./csv-reader";
 import { csvRowToEntry, noMatchHash } from "./csv-import";
 import {
   applyReviewSuggestion,
@@ -31,9 +31,10 @@ function review(
   finance = [] as ReturnType<typeof financeRow>[],
   settings: Partial<CsvImportSettings> = {},
 ) {
-  const rows = parseCsv(text, ",");
+  const { rows, lines } = readCsvTable(text, ",");
   return buildReview({
     rows,
+    lines,
     map: guessColumnMap(rows[0] as string[]),
     settings: { ...DEFAULT_CSV_SETTINGS, ...settings },
     ledger,
@@ -65,6 +66,16 @@ describe("buildReview", () => {
       [4, false, true],
     ]);
     expect(rows.every((r) => r.matches === noMatchHash)).toBe(true);
+  });
+
+  it("names each row by the file line it starts on, past a two-line memo and a blank line", () => {
+    const rows = review(
+      'Date,Description,Memo,Amount\n2024-05-02,Rent,"first line\nsecond line",-700\n\n2024-05-03,Coffee,,oops',
+    );
+    expect(rows.map((r) => [r.line, r.error ?? null])).toEqual([
+      [2, null],
+      [5, "Use an amount without thousands separators and at most two decimals"],
+    ]);
   });
 
   it("flags a row matching a stored transaction even when alone", () => {

@@ -71,6 +71,8 @@ export function lastUsedCategoryOf(
 export interface ReviewInput {
   /** Parsed CSV rows, the header first. */
   rows: readonly (readonly string[])[];
+  /** The file line on which each row starts (`readCsvTable`), so a row after a multi-line memo is named right. */
+  lines: readonly number[];
   map: CsvColumnMap;
   settings: CsvImportSettings;
   /** Transaction rows of all folders. */
@@ -85,7 +87,7 @@ export function buildReview(input: ReviewInput): ReviewRow[] {
   const out: ReviewRow[] = [];
   const valid: ReviewRow[] = [];
   for (let i = 1; i < input.rows.length; i++) {
-    const line = i + 1;
+    const line = input.lines[i] ?? i + 1;
     try {
       const entry = csvRowToEntry(input.rows[i] as readonly string[], input.map, input.settings, {
         newId: input.newId,

@@ -266,6 +266,11 @@ describe("statementRows", () => {
       "Use an amount without thousands separators and at most two decimals",
     ],
     ["a header alone", "Date,Description,Amount", "Include a header and at least one transaction"],
+    [
+      "a bad date after a two-line description and a blank line",
+      'Date,Description,Amount\n2024-05-02,"two\nlines",1\n\n2024-13-01,x,1',
+      "Line 5: invalid ISO date",
+    ],
   ])("refuses %s", (_name, text, message) => {
     expect(() => statementRows(text, rows, "Checking", "EUR")).toThrow(message);
   });

@@ -23,7 +23,7 @@ import {
 import { accountBalance, type AccountRow, type FinanceRow } from "./accounts";
 import { isValidDay } from "../dates/days";
 import { nameKey } from "./categories";
-import { parseCsv } from "./csv-reader";
+import { readCsvTable } from "./csv-reader";
 import { parseCsvAmount } from "./csv-import";
 import type { ReconciliationData } from "./finance-records";
 import type { TransactionRow } from "./transactions";
@@ -200,7 +200,7 @@ export function statementRows(
   accountName: string,
   currency: string,
 ): StatementLine[] {
-  const table = parseCsv(text, ",");
+  const { rows: table, lines: fileLines } = readCsvTable(text, ",");
   if (table.length > 501) throw new Error("Review up to 500 statement rows");
   const header = (table[0] as string[]).map((cell) => cell.trim().toLowerCase()).join(",");
   if (header !== "date,description,amount") throw new Error(STATEMENT_HEADER_MESSAGE);
@@ -223,7 +223,7 @@ export function statementRows(
   const lines: StatementLine[] = [];
   for (let i = 1; i < table.length; i++) {
     const [date, title, amountCell] = table[i] as [string, string, string];
-    const line = i + 1;
+    const line = fileLines[i] ?? i + 1;
     if (!isValidDay(date)) throw new Error(`Line ${line}: invalid ISO date`);
     const { amount, negative } = parseCsvAmount(amountCell, ".");
     const cents = negative ? -amountToCents(amount) || 0 : amountToCents(amount);
