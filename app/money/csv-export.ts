@@ -1,6 +1,7 @@
 // CSV export of a money view. Every header is one the import recognises, so an
 // exported expense or income file reads back with the default import settings.
 
+import { protectCsvText } from "./csv-formula";
 import { recordTitle, type LedgerRow } from "./csv-import";
 
 export const CSV_EXPORT_HEADER = [
@@ -33,18 +34,20 @@ export function exportCsv(rows: readonly LedgerRow[]): string {
   const lines = [csvLine(CSV_EXPORT_HEADER)];
   for (const { record, details: d, memo } of rows) {
     lines.push(
+      // Text columns come from outside and are protected against formula runs;
+      // entry type, date, amount and currency are validated values and stay as stored.
       csvLine([
-        recordTitle(record),
+        protectCsvText(recordTitle(record)),
         d.entryType,
         d.date,
         d.amount,
         d.currency,
-        d.category,
-        d.account,
-        d.payee,
-        d.tags,
-        d.splits ?? "",
-        memo ?? "",
+        protectCsvText(d.category),
+        protectCsvText(d.account),
+        protectCsvText(d.payee),
+        protectCsvText(d.tags),
+        protectCsvText(d.splits ?? ""),
+        protectCsvText(memo ?? ""),
       ]),
     );
   }

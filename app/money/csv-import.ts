@@ -15,6 +15,18 @@ import {
   type CsvImportSettings,
 } from "./csv-columns";
 import { defaultMoneyDetails, validateMoneyDetails, type MoneyDetails } from "./money-details";
+import { unprotectCsvText } from "./csv-formula";
+
+/** Free-text fields: the export may have protected them against formula runs (not amounts, dates or codes). */
+const CSV_TEXT_FIELDS: ReadonlySet<string> = new Set([
+  "title",
+  "category",
+  "account",
+  "payee",
+  "tags",
+  "splits",
+  "body",
+]);
 
 /** What a valid row becomes and what the import operation receives. */
 export interface ImportEntry {
@@ -85,7 +97,8 @@ export function csvRowToEntry(
   const value = {} as Record<(typeof CSV_FIELDS)[number], string>;
   for (const field of CSV_FIELDS) {
     const index = map[field];
-    value[field] = index >= 0 ? (cells[index] ?? "").trim() : "";
+    const cell = index >= 0 ? (cells[index] ?? "") : "";
+    value[field] = (CSV_TEXT_FIELDS.has(field) ? unprotectCsvText(cell) : cell).trim();
   }
 
   const { amount, negative } = parseCsvAmount(value.amount, settings.decimal);

@@ -11,6 +11,7 @@ import {
   setRowSelected,
 } from "./csv-review";
 import { csvField, exportCsv, exportFileName } from "./csv-export";
+import { protectCsvText, unprotectCsvText } from "./csv-formula";
 import {
   applyMapping,
   mappingFits,
@@ -165,6 +166,36 @@ describe("CSV export", () => {
     expect(csvField('a"b')).toBe('"a""b"');
   });
 
+  it("writes text cells that a spreadsheet would run behind one apostrophe, and only text cells", () => {
+    const row = txn(
+      {
+        entryType: "Expense",
+        amount: "12.5",
+        category: "+Fees",
+        payee: "@evil",
+        tags: "-x",
+        account: "\tCash",
+      },
+      { title: '=HYPERLINK("http://x","pay")', memo: "'=already quoted" },
+    );
+    const [, line] = exportCsv([row]).split("\r\n");
+    expect(line).toBe(
+      `"'=HYPERLINK(""http://x"",""pay"")","Expense","2024-05-01","12.5","EUR","'+Fees","'\tCash","'@evil","'-x","","''=already quoted"`,
+    );
+  });
+
+  it.each([
+    ["=1+1", "'=1+1"],
+    ["\rcmd", "'\rcmd"],
+    ["''-5", "'''-5"],
+    ["'Tis the season", "'Tis the season"],
+    ["Café = good", "Café = good"],
+    ["", ""],
+  ])("protects %j as %j, and the import gives it back", (value, written) => {
+    expect(protectCsvText(value)).toBe(written);
+    expect(unprotectCsvText(written)).toBe(value);
+  });
+
   it("names the file after the view, period and currency", () => {
     expect(exportFileName("expenses", "month", "2024-05", "EUR")).toBe("orlo-money-expenses-2024-05-EUR.csv");
     expect(exportFileName("income", "all", "2024-05", "USD")).toBe("orlo-money-income-all-dates-USD.csv");
@@ -172,7 +203,26 @@ describe("CSV export", () => {
 
   it("reads back with the default import settings", () => {
     const text = (s: fc.Arbitrary<string>) => s.map((t) => t.trim()).filter((t) => t.length <= 60);
-    const chars = fc.constantFrom("a", "B", " ", '"', ",", ";", "\n", "\r", "é", "#", "1");
+    // Formula triggers and apostrophes included: protected cells must read back unchanged.
+    const chars = fc.constantFrom(
+      "a",
+      "B",
+      " ",
+      '"',
+      ",",
+      ";",
+      "\n",
+      "\r",
+      "é",
+      "#",
+      "1",
+      "=",
+      "+",
+      "-",
+      "@",
+      "'",
+      "\t",
+    );
     const line = fc.string({ unit: chars, maxLength: 20 });
     const arb = fc.record({
       title: text(line).filter((t) => t !== ""),
