@@ -18,8 +18,8 @@
     try {
       return __APP_ORIGINS_JSON__;
     } catch (e) {
-      // Token left in place: the app origin's own forms (custom scheme, local host name).
-      return ["orlo://localhost", "http://orlo.localhost", "https://orlo.localhost"];
+      // Token left in place: only the custom scheme, the one form every backend serves.
+      return ["orlo://localhost"];
     }
   })();
 

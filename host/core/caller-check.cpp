@@ -14,8 +14,10 @@ bool is_app_window_label(std::string_view label) {
   return true;
 }
 
-bool caller_allowed(std::string_view label, const std::optional<std::string_view>& shown_url) {
-  return is_app_window_label(label) && shown_url.has_value() && is_app_origin_url(*shown_url);
+bool caller_allowed(std::string_view label, const std::optional<std::string_view>& shown_url,
+                    OriginForms forms) {
+  return is_app_window_label(label) && shown_url.has_value() &&
+         is_app_origin_url(*shown_url, forms);
 }
 
 bool is_window_token(std::string_view token) {

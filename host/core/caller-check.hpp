@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "origin.hpp"
+
 namespace orlo {
 
 inline constexpr std::string_view kFrameCallerError =
@@ -17,7 +19,8 @@ inline constexpr std::string_view kWindowLimitError =
 bool is_app_window_label(std::string_view label);
 
 // The label check plus the shown URL on the app origin; an unreadable URL fails.
-bool caller_allowed(std::string_view label, const std::optional<std::string_view>& shown_url);
+bool caller_allowed(std::string_view label, const std::optional<std::string_view>& shown_url,
+                    OriginForms forms);
 
 // 36 characters, each a decimal digit, A-F in either case, or "-".
 bool is_window_token(std::string_view token);

@@ -51,7 +51,7 @@ bool Commands::caller_ok(std::string_view caller) {
   if (!is_app_window_label(caller)) return false;
   const auto url = windows_.shown_url(caller);
   if (!url) return false;
-  return caller_allowed(caller, std::string_view(*url));
+  return caller_allowed(caller, std::string_view(*url), origins_);
 }
 
 CommandResult Commands::window_command(std::string_view caller, std::string_view action_text) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "origin.hpp"
 #include "window-action.hpp"
 
 namespace orlo {
@@ -45,7 +46,7 @@ class WindowSystem {
 // window the message came from, never the page's word.
 class Commands {
  public:
-  explicit Commands(WindowSystem& windows) : windows_(windows) {}
+  Commands(WindowSystem& windows, OriginForms origins) : windows_(windows), origins_(origins) {}
 
   CommandResult invoke(std::string_view caller_label, std::string_view request_json);
 
@@ -58,6 +59,7 @@ class Commands {
   bool caller_ok(std::string_view caller);
 
   WindowSystem& windows_;
+  OriginForms origins_;
   std::atomic<std::uint64_t> next_note_{1};
 };
 

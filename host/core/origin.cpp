@@ -1,7 +1,5 @@
 #include "origin.hpp"
 
-#include <array>
-
 namespace orlo {
 
 namespace {
@@ -37,26 +35,30 @@ static bool is_http(std::string_view scheme) {
   return scheme == "http" || scheme == "https";
 }
 
-bool is_app_origin_url(std::string_view url) {
+bool is_app_origin_url(std::string_view url, OriginForms forms) {
   const auto head = split_url_head(url);
   if (!head) return false;
   if (head->scheme == kAppScheme) return host_is(*head, kCustomSchemeHost);
-  if (is_http(head->scheme)) return host_is(*head, kAppLocalHost);
+  if (forms.virtual_hosts && is_http(head->scheme)) return host_is(*head, kAppLocalHost);
   return false;
 }
 
-bool navigation_allowed(std::string_view url) {
+std::vector<std::string> app_origin_forms(OriginForms forms) {
+  std::vector<std::string> out{std::string(kAppScheme) + "://" + std::string(kCustomSchemeHost)};
+  if (forms.virtual_hosts) {
+    out.push_back("http://" + std::string(kAppLocalHost));
+    out.push_back("https://" + std::string(kAppLocalHost));
+  }
+  return out;
+}
+
+bool navigation_allowed(std::string_view url, OriginForms forms) {
   constexpr std::string_view kBlob = "blob:";
   if (url.starts_with(kBlob)) {
-    // Only object URLs the page itself created, in each of the app origin's three forms.
+    // Only object URLs the page itself created, on one of the app origin's forms.
     const std::string_view inner = url.substr(kBlob.size());
-    const std::array<std::string, 3> forms{
-        std::string(kAppScheme) + "://" + std::string(kCustomSchemeHost) + "/",
-        "http://" + std::string(kAppLocalHost) + "/",
-        "https://" + std::string(kAppLocalHost) + "/",
-    };
-    for (const auto& form : forms) {
-      if (inner.starts_with(form)) return true;
+    for (const auto& form : app_origin_forms(forms)) {
+      if (inner.starts_with(form + "/")) return true;
     }
     return false;
   }
@@ -65,7 +67,7 @@ bool navigation_allowed(std::string_view url) {
   if (head->scheme == kAppScheme || head->scheme == kAssetScheme) {
     return host_is(*head, kCustomSchemeHost);
   }
-  if (is_http(head->scheme)) {
+  if (forms.virtual_hosts && is_http(head->scheme)) {
     return host_is(*head, kAppLocalHost) || host_is(*head, kAssetLocalHost);
   }
   return false;

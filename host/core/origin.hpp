@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orlo {
 
@@ -15,6 +16,16 @@ inline constexpr std::string_view kCustomSchemeHost = "localhost";
 inline constexpr std::string_view kAppLocalHost = "orlo.localhost";
 inline constexpr std::string_view kAssetLocalHost = "orlo-asset.localhost";
 
+// Which forms of the app and asset origins a backend serves. The http/https forms on the local
+// host names belong only to a web view that maps custom schemes to those virtual hosts; where
+// none does (WebKitGTK), the names resolve to 127.0.0.1, and trusting them would hand the
+// bridge and the window to any local server on port 80.
+struct OriginForms {
+  bool virtual_hosts;
+};
+inline constexpr OriginForms kCustomSchemesOnly{false};
+inline constexpr OriginForms kMappedVirtualHosts{true};
+
 // Scheme and authority of an absolute hierarchical URL ("scheme://authority/...").
 struct UrlHead {
   std::string_view scheme;
@@ -25,12 +36,15 @@ struct UrlHead {
 // exact and case-sensitive. Returns nothing for text that is not "scheme://authority...".
 std::optional<UrlHead> split_url_head(std::string_view url);
 
-// True when the URL's document is on the app origin (custom scheme on "localhost", or
-// http/https on the app's local host name). The asset origin and blob: URLs are not.
-bool is_app_origin_url(std::string_view url);
+// True when the URL's document is on the app origin (custom scheme on "localhost", or, with
+// virtual hosts, http/https on the app's local host name). The asset origin and blob: URLs are not.
+bool is_app_origin_url(std::string_view url, OriginForms forms);
 
 // The navigation guard: every navigation of every window is allowed only when this holds.
-bool navigation_allowed(std::string_view url);
+bool navigation_allowed(std::string_view url, OriginForms forms);
+
+// The app origin's forms as "scheme://host", the custom scheme first.
+std::vector<std::string> app_origin_forms(OriginForms forms);
 
 // "orlo://localhost" + path (path starts with "/").
 std::string app_url(std::string_view path_and_query);

@@ -26,16 +26,22 @@ std::string with_app_name(std::string_view script, std::string_view app_name) {
   return replace_all(script, kAppNamePlaceholder, json::quote(app_name));
 }
 
-std::string app_origins_json() {
-  const std::string custom = app_url("");
-  const std::string http = "http://" + std::string(kAppLocalHost);
-  const std::string https = "https://" + std::string(kAppLocalHost);
-  return "[" + json::quote(custom) + "," + json::quote(http) + "," + json::quote(https) + "]";
+std::string app_origins_json(OriginForms forms) {
+  std::string out = "[";
+  for (const auto& form : app_origin_forms(forms)) {
+    if (out.size() > 1) out += ",";
+    out += json::quote(form);
+  }
+  return out + "]";
 }
 
-std::string prepare_chrome_script(std::string_view script) {
+std::string prepare_chrome_script(std::string_view script, OriginForms forms) {
   return replace_all(with_app_name(script, kProductName), kAppOriginsPlaceholder,
-                     app_origins_json());
+                     app_origins_json(forms));
+}
+
+std::string prepare_bridge_shim(std::string_view script, OriginForms forms) {
+  return replace_all(script, kAppOriginsPlaceholder, app_origins_json(forms));
 }
 
 ContextOutcome build_static_context(const StaticInputs& inputs) {
@@ -48,16 +54,18 @@ ContextOutcome build_static_context(const StaticInputs& inputs) {
     outcome.error = "the embedded assets hold no " + std::string(kStartPath);
     return outcome;
   }
-  if (inputs.bridge_shim.empty()) {
-    outcome.error = "the bridge script is missing";
+  if (inputs.bridge_shim.find(kAppOriginsPlaceholder) == std::string_view::npos) {
+    // Without its origin list the bridge would have no origin check of its own.
+    outcome.error = "the bridge script is missing or has no origin list";
     return outcome;
   }
   StaticContext& ctx = outcome.context;
   ctx.assets = inputs.assets;
   ctx.content_security_policy = kContentSecurityPolicy;
   ctx.capabilities = {kWindowCommand, kNewWindowCommand};
-  ctx.bridge_shim = std::string(inputs.bridge_shim);
-  ctx.chrome_script = prepare_chrome_script(inputs.chrome_script);
+  ctx.origins = inputs.origins;
+  ctx.bridge_shim = prepare_bridge_shim(inputs.bridge_shim, inputs.origins);
+  ctx.chrome_script = prepare_chrome_script(inputs.chrome_script, inputs.origins);
   outcome.ok = true;
   return outcome;
 }

@@ -3,11 +3,10 @@
 (() => {
   "use strict";
   if (window.top !== window) return;
-  const onAppOrigin =
-    (location.protocol === "orlo:" && location.host === "localhost") ||
-    ((location.protocol === "http:" || location.protocol === "https:") &&
-      location.host === "orlo.localhost");
-  if (!onAppOrigin) return;
+  // The app origin's forms ("scheme://host"), written in by the host from the same definition
+  // its navigation guard and caller check use; compared exactly, port included.
+  const appOrigins = __APP_ORIGINS_JSON__;
+  if (appOrigins.indexOf(location.protocol + "//" + location.host) < 0) return;
   const handlers = window.webkit && window.webkit.messageHandlers;
   const channel = handlers && handlers.orlo;
   if (!channel) return;

@@ -56,7 +56,7 @@ class GtkBackend final : public WindowSystem {
   static void serve_nothing(WebKitURISchemeRequest* request, gpointer self);
 
   const StaticContext& context_;
-  Commands commands_{*this};
+  Commands commands_{*this, context_.origins};
   GPtr<WebKitWebContext> web_context_;
   GPtr<WebKitNetworkSession> session_;
   GPtr<WebKitSettings> settings_;

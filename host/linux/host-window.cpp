@@ -219,7 +219,8 @@ void HostWindow::on_destroy(GtkWindow*, gpointer self) {
 }
 
 gboolean HostWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                      WebKitPolicyDecisionType type, gpointer) {
+                                      WebKitPolicyDecisionType type, gpointer self) {
+  auto* me = static_cast<HostWindow*>(self);
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
       type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     return FALSE;  // responses: WebKit's own handling (show, or download)
@@ -230,8 +231,8 @@ gboolean HostWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
   WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   // Pages never open web-view windows of their own; note windows come from vanta_new_window.
-  const bool allowed =
-      type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && navigation_allowed(uri);
+  const bool allowed = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri &&
+                       navigation_allowed(uri, me->backend_.context().origins);
   if (allowed) {
     webkit_policy_decision_use(decision);
   } else {

@@ -98,6 +98,8 @@ int main(int argc, char** argv) {
 #ifdef ORLO_TEST_HOST
   inputs.assets.emplace_back(orlo_test_assets_entries, orlo_test_assets_count);
 #endif
+  // WebKitGTK serves the page on the custom scheme itself and maps no virtual host.
+  inputs.origins = orlo::kCustomSchemesOnly;
   inputs.bridge_shim = orlo_bridge_shim;
   inputs.chrome_script = orlo_chrome_script;
 

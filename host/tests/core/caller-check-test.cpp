@@ -20,15 +20,26 @@ TEST(CallerCheck, LabelsAreMainOrNoteWithDigits) {
 TEST(CallerCheck, NeedsBothLabelAndAppOriginUrl) {
   using std::optional;
   using std::string_view;
-  EXPECT_TRUE(orlo::caller_allowed("main", string_view("orlo://localhost/index.html")));
-  EXPECT_TRUE(
-      orlo::caller_allowed("note-3", string_view("orlo://localhost/index.html?vanta-window=x")));
-  EXPECT_FALSE(orlo::caller_allowed("note-", string_view("orlo://localhost/index.html")));
-  EXPECT_FALSE(orlo::caller_allowed("note-7x", string_view("orlo://localhost/index.html")));
-  EXPECT_FALSE(orlo::caller_allowed("main", string_view("orlo-asset://localhost/index.html")));
-  EXPECT_FALSE(orlo::caller_allowed("main", string_view("blob:orlo://localhost/abc")));
-  EXPECT_FALSE(orlo::caller_allowed("main", string_view("https://example.com/")));
-  EXPECT_FALSE(orlo::caller_allowed("main", optional<string_view>()));
+  EXPECT_TRUE(orlo::caller_allowed("main", string_view("orlo://localhost/index.html"),
+                                   orlo::kCustomSchemesOnly));
+  EXPECT_TRUE(orlo::caller_allowed("note-3",
+                                   string_view("orlo://localhost/index.html?vanta-window=x"),
+                                   orlo::kCustomSchemesOnly));
+  EXPECT_FALSE(orlo::caller_allowed("note-", string_view("orlo://localhost/index.html"),
+                                    orlo::kCustomSchemesOnly));
+  EXPECT_FALSE(orlo::caller_allowed("note-7x", string_view("orlo://localhost/index.html"),
+                                    orlo::kCustomSchemesOnly));
+  EXPECT_FALSE(orlo::caller_allowed("main", string_view("orlo-asset://localhost/index.html"),
+                                    orlo::kCustomSchemesOnly));
+  EXPECT_FALSE(orlo::caller_allowed("main", string_view("blob:orlo://localhost/abc"),
+                                    orlo::kCustomSchemesOnly));
+  EXPECT_FALSE(
+      orlo::caller_allowed("main", string_view("https://example.com/"), orlo::kCustomSchemesOnly));
+  EXPECT_FALSE(orlo::caller_allowed("main", optional<string_view>(), orlo::kCustomSchemesOnly));
+  // The local host name is an app origin only where the web view maps it.
+  const string_view loopback("http://orlo.localhost/index.html");
+  EXPECT_FALSE(orlo::caller_allowed("main", loopback, orlo::kCustomSchemesOnly));
+  EXPECT_TRUE(orlo::caller_allowed("main", loopback, orlo::kMappedVirtualHosts));
 }
 
 TEST(WindowToken, ChecksLengthAndAlphabetOnly) {

@@ -54,7 +54,7 @@ constexpr const char* kToken = "123e4567-e89b-12d3-a456-426614174000";
 
 TEST(VantaWindow, AcceptsExactlyTheThirteenActions) {
   FakeWindows windows;
-  orlo::Commands commands(windows);
+  orlo::Commands commands(windows, orlo::kCustomSchemesOnly);
   for (const char* action : {"state", "minimize", "toggle-maximize", "drag", "resize-north",
                              "resize-south", "resize-east", "resize-west", "resize-north-east",
                              "resize-north-west", "resize-south-east", "resize-south-west"}) {
@@ -73,7 +73,7 @@ TEST(VantaWindow, AcceptsExactlyTheThirteenActions) {
 
 TEST(VantaWindow, ReturnsTheMaximisedStateReadAfterTheAction) {
   FakeWindows windows;
-  orlo::Commands commands(windows);
+  orlo::Commands commands(windows, orlo::kCustomSchemesOnly);
   EXPECT_EQ(commands.invoke("main", window_request("state")).text, R"({"maximized":false})");
   EXPECT_EQ(commands.invoke("main", window_request("toggle-maximize")).text,
             R"({"maximized":true})");
@@ -87,8 +87,11 @@ TEST(VantaWindow, RefusesCallersThatAreNotLocalAppWindows) {
   windows.urls["note-2"] = "orlo-asset://localhost/index.html";
   windows.urls["note-3"] = "blob:orlo://localhost/abc";
   windows.urls["note-4"] = "https://example.com/";
-  orlo::Commands commands(windows);
-  for (const char* label : {"note-", "note-7x", "note-2", "note-3", "note-4", "note-9", "other"}) {
+  // A local server reached through the app's local host name, on a backend without virtual hosts.
+  windows.urls["note-5"] = "http://orlo.localhost/index.html";
+  orlo::Commands commands(windows, orlo::kCustomSchemesOnly);
+  for (const char* label :
+       {"note-", "note-7x", "note-2", "note-3", "note-4", "note-5", "note-9", "other"}) {
     const auto result = commands.invoke(label, window_request("minimize"));
     EXPECT_FALSE(result.ok) << label;
     EXPECT_EQ(result.text, "Only a local app window can control its own frame") << label;
@@ -99,7 +102,7 @@ TEST(VantaWindow, RefusesCallersThatAreNotLocalAppWindows) {
 TEST(VantaWindow, ActsOnTheCallingWindowOnly) {
   FakeWindows windows;
   windows.urls["note-1"] = "orlo://localhost/index.html?vanta-window=x";
-  orlo::Commands commands(windows);
+  orlo::Commands commands(windows, orlo::kCustomSchemesOnly);
   // A "window" member in the args is not the host's record of the caller.
   commands.invoke("note-1",
                   R"({"command":"vanta_window","args":{"action":"minimize","window":"main"}})");
@@ -109,7 +112,7 @@ TEST(VantaWindow, ActsOnTheCallingWindowOnly) {
 
 TEST(Bridge, RefusesMalformedRequests) {
   FakeWindows windows;
-  orlo::Commands commands(windows);
+  orlo::Commands commands(windows, orlo::kCustomSchemesOnly);
   for (const char* bad :
        {"", "null", "[]", "{}", R"({"command":1})", R"({"command":"vanta_window"})",
         R"({"command":"vanta_window","args":{"action":5}})",
@@ -125,7 +128,7 @@ TEST(Bridge, RefusesMalformedRequests) {
 
 TEST(VantaNewWindow, NumbersNoteWindowsAndNeverReusesNumbers) {
   FakeWindows windows;
-  orlo::Commands commands(windows);
+  orlo::Commands commands(windows, orlo::kCustomSchemesOnly);
   EXPECT_EQ(commands.invoke("main", new_window_request(kToken)).text, R"("note-1")");
   ASSERT_EQ(windows.opened.size(), 1u);
   EXPECT_EQ(windows.opened[0].second,
@@ -141,7 +144,7 @@ TEST(VantaNewWindow, NumbersNoteWindowsAndNeverReusesNumbers) {
 TEST(VantaNewWindow, ChecksCallerThenTokenThenCount) {
   FakeWindows windows;
   windows.urls["note-"] = "orlo://localhost/index.html";
-  orlo::Commands commands(windows);
+  orlo::Commands commands(windows, orlo::kCustomSchemesOnly);
   EXPECT_EQ(commands.invoke("note-", new_window_request("bad")).text,
             "Only a local app window can open a note window");
   for (const char* token :
@@ -154,7 +157,7 @@ TEST(VantaNewWindow, ChecksCallerThenTokenThenCount) {
 
 TEST(VantaNewWindow, AllowsEightWindowsInAll) {
   FakeWindows windows;
-  orlo::Commands commands(windows);
+  orlo::Commands commands(windows, orlo::kCustomSchemesOnly);
   for (int i = 1; i <= 7; ++i) {
     EXPECT_EQ(commands.invoke("main", new_window_request(kToken)).text,
               "\"note-" + std::to_string(i) + "\"");
@@ -169,7 +172,7 @@ TEST(VantaNewWindow, AllowsEightWindowsInAll) {
 
 TEST(VantaNewWindow, AFailedCreationStillUsesItsNumber) {
   FakeWindows windows;
-  orlo::Commands commands(windows);
+  orlo::Commands commands(windows, orlo::kCustomSchemesOnly);
   windows.fail_open = "The window could not be created";
   EXPECT_EQ(commands.invoke("main", new_window_request(kToken)).text,
             "The window could not be created");

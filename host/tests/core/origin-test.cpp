@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "core/origin.hpp"
 
@@ -13,12 +14,27 @@ struct GuardCase {
 };
 
 // Shown by GoogleTest in test listings and failures.
-void PrintTo(const GuardCase& c, std::ostream* os) { *os << '"' << c.url << '"'; }
+void PrintTo(const GuardCase& c, std::ostream* os) {
+  *os << '"' << c.url << '"';
+}
 
 class NavigationGuard : public testing::TestWithParam<GuardCase> {};
 
+// The table holds the shared rules of a backend that maps custom schemes to virtual hosts.
 TEST_P(NavigationGuard, AllowsOnlyTheLocalOrigins) {
-  EXPECT_EQ(orlo::navigation_allowed(GetParam().url), GetParam().allowed) << GetParam().url;
+  EXPECT_EQ(orlo::navigation_allowed(GetParam().url, orlo::kMappedVirtualHosts), GetParam().allowed)
+      << GetParam().url;
+}
+
+// Without virtual hosts the local host names are plain loopback addresses: every http/https
+// form (and its blob: URLs) drops out, everything else is decided as before.
+TEST_P(NavigationGuard, WithoutVirtualHostsAllowsOnlyTheCustomSchemes) {
+  const std::string url = GetParam().url;
+  const bool virtual_host_form = url.find("orlo.localhost") != std::string::npos ||
+                                 url.find("orlo-asset.localhost") != std::string::npos;
+  EXPECT_EQ(orlo::navigation_allowed(url, orlo::kCustomSchemesOnly),
+            GetParam().allowed && !virtual_host_form)
+      << url;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,14 +81,26 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(AppOrigin, IsTheAppSchemeOrTheAppLocalHostOnly) {
-  EXPECT_TRUE(orlo::is_app_origin_url("orlo://localhost/index.html"));
-  EXPECT_TRUE(orlo::is_app_origin_url("https://orlo.localhost/index.html"));
-  EXPECT_TRUE(orlo::is_app_origin_url("http://orlo.localhost/"));
-  EXPECT_FALSE(orlo::is_app_origin_url("orlo-asset://localhost/index.html"));
-  EXPECT_FALSE(orlo::is_app_origin_url("https://orlo-asset.localhost/index.html"));
-  EXPECT_FALSE(orlo::is_app_origin_url("blob:orlo://localhost/abc"));
-  EXPECT_FALSE(orlo::is_app_origin_url("orlo://localhost:1/index.html"));
-  EXPECT_FALSE(orlo::is_app_origin_url("https://example.com/"));
+  const auto mapped = orlo::kMappedVirtualHosts;
+  EXPECT_TRUE(orlo::is_app_origin_url("orlo://localhost/index.html", mapped));
+  EXPECT_TRUE(orlo::is_app_origin_url("https://orlo.localhost/index.html", mapped));
+  EXPECT_TRUE(orlo::is_app_origin_url("http://orlo.localhost/", mapped));
+  EXPECT_FALSE(orlo::is_app_origin_url("orlo-asset://localhost/index.html", mapped));
+  EXPECT_FALSE(orlo::is_app_origin_url("https://orlo-asset.localhost/index.html", mapped));
+  EXPECT_FALSE(orlo::is_app_origin_url("blob:orlo://localhost/abc", mapped));
+  EXPECT_FALSE(orlo::is_app_origin_url("orlo://localhost:1/index.html", mapped));
+  EXPECT_FALSE(orlo::is_app_origin_url("https://example.com/", mapped));
+}
+
+TEST(AppOrigin, WithoutVirtualHostsIsTheAppSchemeOnly) {
+  const auto custom = orlo::kCustomSchemesOnly;
+  EXPECT_TRUE(orlo::is_app_origin_url("orlo://localhost/index.html", custom));
+  EXPECT_FALSE(orlo::is_app_origin_url("http://orlo.localhost/index.html", custom));
+  EXPECT_FALSE(orlo::is_app_origin_url("https://orlo.localhost/", custom));
+  EXPECT_EQ(orlo::app_origin_forms(custom), std::vector<std::string>{"orlo://localhost"});
+  EXPECT_EQ(orlo::app_origin_forms(orlo::kMappedVirtualHosts),
+            (std::vector<std::string>{"orlo://localhost", "http://orlo.localhost",
+                                      "https://orlo.localhost"}));
 }
 
 TEST(AppOrigin, BuildsStartUrls) {

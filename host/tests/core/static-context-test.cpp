@@ -51,15 +51,19 @@ TEST(StaticContext, WritesTheAppNameAsAJsonLiteral) {
 }
 
 TEST(StaticContext, WritesTheAppOriginsFromTheGuardsDefinition) {
-  EXPECT_EQ(orlo::app_origins_json(),
+  EXPECT_EQ(orlo::app_origins_json(orlo::kMappedVirtualHosts),
             R"(["orlo://localhost","http://orlo.localhost","https://orlo.localhost"])");
-  EXPECT_EQ(orlo::prepare_chrome_script("a=__APP_NAME_JSON__;o=__APP_ORIGINS_JSON__;"),
-            "a=\"Orlo Money\";o=" + orlo::app_origins_json() + ";");
+  EXPECT_EQ(orlo::app_origins_json(orlo::kCustomSchemesOnly), R"(["orlo://localhost"])");
+  EXPECT_EQ(orlo::prepare_chrome_script("a=__APP_NAME_JSON__;o=__APP_ORIGINS_JSON__;",
+                                        orlo::kCustomSchemesOnly),
+            R"(a="Orlo Money";o=["orlo://localhost"];)");
+  EXPECT_EQ(orlo::prepare_bridge_shim("o=__APP_ORIGINS_JSON__;", orlo::kCustomSchemesOnly),
+            R"(o=["orlo://localhost"];)");
 }
 
 TEST(StaticContext, NeedsTheStartDocumentAndTheBridge) {
   orlo::StaticInputs inputs;
-  inputs.bridge_shim = "bridge";
+  inputs.bridge_shim = "origins=__APP_ORIGINS_JSON__";
   inputs.chrome_script = "name=__APP_NAME_JSON__";
   EXPECT_FALSE(orlo::build_static_context(inputs).ok);
 
@@ -67,10 +71,14 @@ TEST(StaticContext, NeedsTheStartDocumentAndTheBridge) {
   const auto built = orlo::build_static_context(inputs);
   ASSERT_TRUE(built.ok) << built.error;
   EXPECT_EQ(built.context.chrome_script, "name=\"Orlo Money\"");
+  EXPECT_EQ(built.context.bridge_shim, R"(origins=["orlo://localhost"])");
   ASSERT_EQ(built.context.capabilities.size(), 2u);
   EXPECT_EQ(built.context.capabilities[0], "vanta_window");
   EXPECT_EQ(built.context.capabilities[1], "vanta_new_window");
 
+  // A bridge script without its origin list would have no origin check of its own.
+  inputs.bridge_shim = "bridge";
+  EXPECT_FALSE(orlo::build_static_context(inputs).ok);
   inputs.bridge_shim = {};
   EXPECT_FALSE(orlo::build_static_context(inputs).ok);
 }
