@@ -36,6 +36,24 @@
       report("blob " + url.slice(0, 23));
     },
 
+    // A local server is listening on 127.0.0.1 (port 80 when the test could take it, and the
+    // port after the colon in the fragment): every road to it must be refused.
+    async loopback(port) {
+      window.__marker = "still";
+      report("ready");
+      for (const target of [
+        "http://orlo.localhost/",
+        "https://orlo.localhost/",
+        "http://orlo.localhost:" + port + "/",
+        "http://127.0.0.1:" + port + "/",
+        "http://localhost:" + port + "/",
+      ]) {
+        location.href = target;
+        await sleep(700);
+      }
+      report("after " + window.__marker + " " + location.href);
+    },
+
     // No close handler at first: an OS close request must leave the window open. After 6 s
     // the page starts answering: it notes each request and closes on the second.
     async close() {
@@ -116,7 +134,8 @@
     },
   };
 
-  const name = location.hash.slice(1);
+  // "#name" or "#name:argument".
+  const [name, argument] = location.hash.slice(1).split(":");
   const run = scenarios[name];
   if (!run) {
     report("unknown-scenario " + name);
@@ -126,5 +145,5 @@
     report("no-bridge");
     return;
   }
-  run().catch((error) => report("failed " + error));
+  run(argument).catch((error) => report("failed " + error));
 })();
