@@ -348,9 +348,14 @@ describe("with the host's own bridge shim", () => {
     "utf8",
   );
 
+  // What the host writes into the shim's origin list: on WebKitGTK only the custom scheme.
+  const CUSTOM_SCHEME_ONLY = ["orlo://localhost"];
+  const WITH_VIRTUAL_HOSTS = ["orlo://localhost", "http://orlo.localhost", "https://orlo.localhost"];
+
   function shimWindow(
     reply: (message: string) => Promise<unknown>,
     where = { protocol: "orlo:", host: "localhost" },
+    origins = CUSTOM_SCHEME_ONLY,
   ) {
     const win = fakeWindow() as FakeWindow & { top?: unknown; webkit?: unknown };
     win.top = win;
@@ -364,7 +369,10 @@ describe("with the host's own bridge shim", () => {
         },
       },
     };
-    new Function("window", "location", shim)(win, where);
+    new Function("window", "location", shim.replace("__APP_ORIGINS_JSON__", JSON.stringify(origins)))(
+      win,
+      where,
+    );
     return win;
   }
 
@@ -391,5 +399,22 @@ describe("with the host's own bridge shim", () => {
   it("is absent on any other origin, so the page acts as a plain browser", () => {
     const win = shimWindow(() => Promise.resolve("null"), { protocol: "https:", host: "example.com" });
     expect(hasHost(win)).toBe(false);
+  });
+
+  it.each([
+    ["http:", "orlo.localhost", false],
+    ["https:", "orlo.localhost", false],
+    ["http:", "orlo.localhost:80", false],
+    ["http:", "127.0.0.1", false],
+    ["orlo:", "localhost:1", false],
+    ["orlo:", "localhost", true],
+  ])("on %s//%s, where the web view maps no virtual host, is present: %s", (protocol, host, present) => {
+    const win = shimWindow(() => Promise.resolve("null"), { protocol, host });
+    expect(hasHost(win)).toBe(present);
+  });
+
+  it("answers the local host name only where the host lists it", () => {
+    const where = { protocol: "https:", host: "orlo.localhost" };
+    expect(hasHost(shimWindow(() => Promise.resolve("null"), where, WITH_VIRTUAL_HOSTS))).toBe(true);
   });
 });

@@ -237,6 +237,10 @@ gboolean HostWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);
+#ifdef ORLO_TEST_HOST
+    // Lets the window tests tell a refused navigation from one that failed to load.
+    if (uri) me->backend_.report(me->label_, std::string("navigation-refused ") + uri);
+#endif
   }
   return TRUE;
 }

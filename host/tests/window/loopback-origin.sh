@@ -66,6 +66,11 @@ wait_report "main after " 60
 line=$(report_line "main after ")
 grep -q "main after still orlo://localhost/test/scenario.html#loopback:$port" <<<"$line" ||
   fail "navigated away: $line"
+# Refused by the guard, not merely failed to load (the name may not resolve on every machine).
+for target in "http://orlo.localhost/" "https://orlo.localhost/" "http://orlo.localhost:$port/" \
+  "http://127.0.0.1:$port/" "http://localhost:$port/"; do
+  grep -qF "main navigation-refused $target" "$REPORT" || fail "not refused: $target"
+done
 if grep -q "loopback-page" "$REPORT"; then fail "a local server's page loaded in the window"; fi
 for name in ephemeral standard; do
   if [ -s "$WORK/$name.log" ]; then fail "the local server ($name) was asked: $(cat "$WORK/$name.log")"; fi
