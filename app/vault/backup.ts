@@ -157,13 +157,13 @@ export async function restoreBackup(
       await ctx.session()?.flushPeers();
       await ctx.flush();
     }
-    const stored = await ctx.vault.readSealed();
-    if (stored !== null && (!ctx.isUnlocked() || stored !== ctx.vault.sealed)) {
+    const stored = await ctx.vault.readStored();
+    if (stored !== null && (!ctx.isUnlocked() || stored.text !== ctx.vault.sealed)) {
       throw new Error(NOT_UNLOCKED_FOR_RESTORE);
     }
     if (stored !== null) await exportBackup(ctx, true);
     const deviceAccess = ctx.isProtected() ? null : { key: checked.key, salt: checked.salt };
-    await ctx.vault.storage.writeSealed(stored, checked.text, null, deviceAccess);
+    ctx.vault.version = await ctx.vault.storage.writeSealed(stored, checked.text, null, deviceAccess);
     ctx.vault.sealed = checked.text;
     ctx.markExists();
     ctx.session()?.lock();

@@ -188,9 +188,9 @@ export async function receiveNoteWindow(params: {
   const link = connectHandover(params.token, params);
   try {
     const bootstrap = await link.bootstrap;
-    const text = await params.vault.readSealed();
-    if (text === null) throw new Error(VAULT_GONE);
-    const opened = await params.vault.prepare(text, bootstrap.key);
+    const stored = await params.vault.readStored();
+    if (stored === null) throw new Error(VAULT_GONE);
+    const opened = await params.vault.prepare(stored, bootstrap.key);
     if (!params.isCurrent()) throw new Error(LOCKED_WHILE_OPENING);
     const access = await params.vault.readDeviceAccess();
     if (!params.isCurrent()) throw new Error(LOCKED_WHILE_OPENING);

@@ -13,6 +13,8 @@ import {
   SALT_BYTES,
   type Envelope,
 } from "./envelope";
+import { contentText } from "./content-text";
+import { sealText } from "./seal-text";
 import { checkLegacyVault } from "./vault-legacy";
 import { checkCurrentVault } from "./vault-content";
 
@@ -100,24 +102,7 @@ export async function sealVault(
   options?: CryptoOptions,
 ): Promise<Envelope> {
   (options?.check ?? checkContent)(content);
-  const plain = new TextEncoder().encode(JSON.stringify(content));
-  if (plain.length > MAX_PLAINTEXT_BYTES)
-    throw new Error("Vault is full. Export a backup before removing items.");
-  const iv = randomBytes(IV_BYTES, options);
-  const sealed = await subtleOf(options).encrypt(
-    { name: "AES-GCM", iv, additionalData: buffer(additionalData(app, salt)) },
-    key,
-    plain,
-  );
-  return {
-    version: ENVELOPE_VERSION,
-    app,
-    kdf: KDF_NAME,
-    iterations: KDF_ITERATIONS,
-    salt,
-    iv: encodeBase64(iv),
-    ciphertext: encodeBase64(new Uint8Array(sealed)),
-  };
+  return sealText(contentText(content), key, salt, app, options);
 }
 
 /** Decrypts and checks; a wrong key or any altered byte raises the platform's decryption error. */

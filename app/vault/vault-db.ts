@@ -5,6 +5,11 @@ export const STORE_NAME = "vault";
 export const CURRENT_KEY = "current";
 export const DEVICE_ACCESS_KEY = "device-access";
 export const LEGACY_KEY = "before-den-extraction";
+/**
+ * A random token replaced in the same transaction as every write of "current": the
+ * compare-and-swap compares this small entry instead of reading the whole text back.
+ */
+export const VERSION_KEY = "current-version";
 
 export const CONFLICT_MESSAGE = "Another window changed this vault. Lock and unlock to reload it.";
 export const SAVE_FAILED_MESSAGE = "Save failed. Check free space and export a backup.";
@@ -16,21 +21,97 @@ export interface DeviceAccess {
   salt: string;
 }
 
+/** The stored vault as one transaction read it; `version` is null for a vault written before the entry existed. */
+export interface StoredVault {
+  text: string;
+  version: string | null;
+}
+
+/**
+ * What a compare-and-swap expects to find: nothing (null), a stored vault, or a text
+ * alone. The version entry is compared when both sides have one; otherwise the text is
+ * read and compared, which happens once for a vault stored before versions were kept.
+ */
+export type Expected = StoredVault | string | null;
+
 /** The storage the vault store works on; IndexedDB in the page, a map in tests. */
 export interface VaultStorage {
   readSealed(): Promise<string | null>;
+  /** The text and its version entry, in one transaction. */
+  readStored(): Promise<StoredVault | null>;
+  /** Only the version entry: null when there is none. */
+  readVersion(): Promise<string | null>;
   /**
-   * Compare-and-swap: writes `next` only when "current" is still `expected`.
+   * Compare-and-swap: writes `next` (and a new version entry, which it resolves with)
+   * only when "current" is still `expected`.
    * `deviceAccess`: undefined leaves it, null deletes it, an object replaces it.
    */
   writeSealed(
-    expected: string | null,
+    expected: Expected,
     next: string,
     legacyCopy?: string | null,
     deviceAccess?: DeviceAccess | null,
-  ): Promise<void>;
+  ): Promise<string>;
   readDeviceAccess(): Promise<DeviceAccess | null>;
-  setDeviceAccess(expected: string | null, deviceAccess: DeviceAccess | null): Promise<void>;
+  setDeviceAccess(expected: Expected, deviceAccess: DeviceAccess | null): Promise<void>;
+  /**
+   * Seals a content text and writes it with compare-and-swap, where that can run away
+   * from the page's thread; the vault store seals in the page when this is missing.
+   */
+  sealAndWrite?(request: SealRequest): Promise<SealResult>;
+}
+
+/** A content text to seal under a held key and write over what the window last knew. */
+export interface SealRequest {
+  /** The content's compact JSON text. */
+  text: string;
+  key: CryptoKey;
+  salt: string;
+  app: string;
+  expected: Expected;
+  legacyCopy: string | null;
+}
+
+export interface SealResult {
+  sealed: string;
+  version: string;
+}
+
+/** A fresh version token: 16 random bytes as hex. */
+export function newVersion(): string {
+  const bytes = globalThis.crypto.getRandomValues(new Uint8Array(16));
+  return Array.from(bytes, (b) => b.toString(16).padStart(2, "0")).join("");
+}
+
+function expectedText(expected: Expected): string | null {
+  return expected === null ? null : typeof expected === "string" ? expected : expected.text;
+}
+
+function expectedVersion(expected: Expected): string | null {
+  return expected === null || typeof expected === "string" ? null : expected.version;
+}
+
+/**
+ * Inside a read-write transaction: calls `done` with whether "current" is still what
+ * the caller expects. Reads the whole text only when no version entry can decide.
+ */
+function compareCurrent(store: IDBObjectStore, expected: Expected, done: (same: boolean) => void): void {
+  const wanted = expectedVersion(expected);
+  const byText = () => {
+    if (expected === null) {
+      const count = store.count(CURRENT_KEY);
+      count.onsuccess = () => done(count.result === 0);
+      return;
+    }
+    const read = store.get(CURRENT_KEY);
+    read.onsuccess = () => done((read.result ?? null) === expectedText(expected));
+  };
+  if (wanted === null) return byText();
+  const version = store.get(VERSION_KEY);
+  version.onsuccess = () => {
+    if (typeof version.result === "string") done(version.result === wanted);
+    else byText();
+  };
 }
 
 export function vaultDbName(kind: string): string {
@@ -98,23 +179,53 @@ export function readSealed(db: IDBDatabase): Promise<string | null> {
   });
 }
 
+export function readStored(db: IDBDatabase): Promise<StoredVault | null> {
+  const failed = "Cannot read local storage";
+  return new Promise((resolve, reject) => {
+    const tx = transaction(db, "readonly");
+    if (!tx) return reject(new Error(failed));
+    const store = tx.objectStore(STORE_NAME);
+    const text = store.get(CURRENT_KEY);
+    const version = store.get(VERSION_KEY);
+    tx.oncomplete = () => {
+      const value: unknown = text.result;
+      const stamp: unknown = version.result;
+      if (value === undefined || value === null) resolve(null);
+      else if (typeof value === "string")
+        resolve({ text: value, version: typeof stamp === "string" ? stamp : null });
+      else reject(new Error(failed));
+    };
+    tx.onabort = () => reject(new Error(failed));
+  });
+}
+
+export function readVersion(db: IDBDatabase): Promise<string | null> {
+  const failed = "Cannot read local storage";
+  return new Promise((resolve, reject) => {
+    const tx = transaction(db, "readonly");
+    if (!tx) return reject(new Error(failed));
+    const request = tx.objectStore(STORE_NAME).get(VERSION_KEY);
+    tx.oncomplete = () => resolve(typeof request.result === "string" ? request.result : null);
+    tx.onabort = () => reject(new Error(failed));
+  });
+}
+
 export function writeSealed(
   db: IDBDatabase,
-  expected: string | null,
+  expected: Expected,
   next: string,
   legacyCopy: string | null = null,
   deviceAccess?: DeviceAccess | null,
-): Promise<void> {
+): Promise<string> {
   return new Promise((resolve, reject) => {
     const tx = transaction(db, "readwrite");
     if (!tx) return reject(new Error(SAVE_FAILED_MESSAGE));
     let conflict = false;
+    const version = newVersion();
     const store = tx.objectStore(STORE_NAME);
-    const read = store.get(CURRENT_KEY);
-    read.onsuccess = () => {
+    compareCurrent(store, expected, (same) => {
       try {
-        const current: unknown = read.result ?? null;
-        if (current !== expected) {
+        if (!same) {
           conflict = true;
           tx.abort();
           return;
@@ -130,14 +241,15 @@ export function writeSealed(
           };
         }
         store.put(next, CURRENT_KEY);
+        store.put(version, VERSION_KEY);
         if (deviceAccess === null) store.delete(DEVICE_ACCESS_KEY);
         else if (deviceAccess !== undefined) store.put(deviceAccess, DEVICE_ACCESS_KEY);
       } catch {
         // A put that cannot be cloned or stored throws here; nothing of this transaction stays.
         tx.abort();
       }
-    };
-    tx.oncomplete = () => resolve();
+    });
+    tx.oncomplete = () => resolve(version);
     tx.onabort = () => reject(new Error(conflict ? CONFLICT_MESSAGE : SAVE_FAILED_MESSAGE));
   });
 }
@@ -159,17 +271,16 @@ export function readDeviceAccess(db: IDBDatabase): Promise<DeviceAccess | null> 
 
 export function setDeviceAccess(
   db: IDBDatabase,
-  expected: string | null,
+  expected: Expected,
   deviceAccess: DeviceAccess | null,
 ): Promise<void> {
   return new Promise((resolve, reject) => {
     const tx = transaction(db, "readwrite");
     if (!tx) return reject(new Error(DEVICE_CHANGED_MESSAGE));
     const store = tx.objectStore(STORE_NAME);
-    const read = store.get(CURRENT_KEY);
-    read.onsuccess = () => {
+    compareCurrent(store, expected, (same) => {
       try {
-        if ((read.result ?? null) !== expected) {
+        if (!same) {
           tx.abort();
           return;
         }
@@ -178,7 +289,7 @@ export function setDeviceAccess(
       } catch {
         tx.abort();
       }
-    };
+    });
     tx.oncomplete = () => resolve();
     tx.onabort = () => reject(new Error(DEVICE_CHANGED_MESSAGE));
   });
@@ -188,6 +299,8 @@ export function setDeviceAccess(
 export function indexedDbStorage(db: IDBDatabase): VaultStorage {
   return {
     readSealed: () => readSealed(db),
+    readStored: () => readStored(db),
+    readVersion: () => readVersion(db),
     writeSealed: (expected, next, legacyCopy = null, deviceAccess) =>
       writeSealed(db, expected, next, legacyCopy, deviceAccess),
     readDeviceAccess: () => readDeviceAccess(db),

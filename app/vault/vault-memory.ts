@@ -1,51 +1,82 @@
 // An in-memory vault storage with the same compare-and-swap rules as IndexedDB,
 // for tests of the layers above. `failNextWrite` stands in for a storage fault.
+// Setting `current` directly stands in for a write that left no version entry.
 import {
   CONFLICT_MESSAGE,
   DEVICE_CHANGED_MESSAGE,
+  newVersion,
   SAVE_FAILED_MESSAGE,
   type DeviceAccess,
+  type Expected,
   type VaultStorage,
 } from "./vault-db";
 
 export interface MemoryStorage extends VaultStorage {
   current: string | null;
+  /** The version entry; null when absent. */
+  version: string | null;
   deviceAccess: DeviceAccess | null;
   legacy: string | null;
   writes: number;
+  /** How many compare-and-swaps had to read the whole stored text. */
+  textCompares: number;
   failNextWrite: boolean;
 }
 
 export function memoryStorage(
   initial: Partial<Pick<MemoryStorage, "current" | "deviceAccess" | "legacy">> = {},
 ): MemoryStorage {
+  let current = initial.current ?? null;
+  const matches = (expected: Expected): boolean => {
+    if (expected === null) return current === null;
+    const wanted = typeof expected === "string" ? null : expected.version;
+    if (wanted !== null && storage.version !== null) return wanted === storage.version;
+    storage.textCompares += 1;
+    return current === (typeof expected === "string" ? expected : expected.text);
+  };
   const storage: MemoryStorage = {
-    current: initial.current ?? null,
+    get current() {
+      return current;
+    },
+    set current(text) {
+      current = text;
+      storage.version = null;
+    },
+    version: null,
     deviceAccess: initial.deviceAccess ?? null,
     legacy: initial.legacy ?? null,
     writes: 0,
+    textCompares: 0,
     failNextWrite: false,
     async readSealed() {
-      return storage.current;
+      return current;
+    },
+    async readStored() {
+      return current === null ? null : { text: current, version: storage.version };
+    },
+    async readVersion() {
+      return storage.version;
     },
     async writeSealed(expected, next, legacyCopy = null, deviceAccess) {
       await Promise.resolve();
-      if (storage.current !== expected) throw new Error(CONFLICT_MESSAGE);
+      if (!matches(expected)) throw new Error(CONFLICT_MESSAGE);
       if (storage.failNextWrite) {
         storage.failNextWrite = false;
         throw new Error(SAVE_FAILED_MESSAGE);
       }
       if (legacyCopy !== null && storage.legacy === null) storage.legacy = legacyCopy;
-      storage.current = next;
+      current = next;
+      storage.version = newVersion();
       if (deviceAccess !== undefined) storage.deviceAccess = deviceAccess;
       storage.writes += 1;
+      return storage.version;
     },
     async readDeviceAccess() {
       return storage.deviceAccess;
     },
     async setDeviceAccess(expected, deviceAccess) {
       await Promise.resolve();
-      if (storage.current !== expected) throw new Error(DEVICE_CHANGED_MESSAGE);
+      if (!matches(expected)) throw new Error(DEVICE_CHANGED_MESSAGE);
       storage.deviceAccess = deviceAccess;
     },
   };

@@ -5,24 +5,27 @@
 //   const db = await openVaultDb("money");
 //   const vault = new VaultStore({ storage: indexedDbStorage(db), kind: "money" });
 //   // start-up / unlock, as the app shell does it:
-//   const sealed = await vault.readSealed();
-//   if (sealed === null) {
+//   const stored = await vault.readStored();   // text and version entry, one read
+//   if (stored === null) {
 //     const content = seedVault();
 //     const made = await vault.create(null, content);   // a vault that opens on this device
 //     vault.hold(made);
 //   } else {
 //     const access = await vault.readDeviceAccess();
-//     const envelope = parseEnvelope(sealed, "money");
+//     const envelope = parseEnvelope(stored.text, "money");
 //     const key = access && access.salt === envelope.salt ? access.key : await deriveVaultKey(passphrase, envelope.salt);
-//     const { content } = await vault.open(sealed, key);   // decrypts, checks, converts, holds
+//     const { content } = await vault.open(stored, key, envelope);   // decrypts, checks, converts, holds
 //     // (or `prepare`, whose `hold()` the caller runs only if the unlock is still current)
 //   }
 //   // hand `content`, `vault.save` and `vault.access` to the workspace / backend
 //   vault.attachSession(windowSession);   // while the window belongs to a window session
 //   vault.drop();                         // lock / pagehide
 import type { VaultContent } from "../store/types";
-import { parseEnvelope, serialiseEnvelope } from "./envelope";
+import { contentText } from "./content-text";
+import { parseEnvelope, serialiseEnvelope, type Envelope } from "./envelope";
+import { sealAndWrite } from "./seal-text";
 import {
+  checkContent,
   newVaultKey,
   randomPassphrase,
   sealVault,
@@ -31,7 +34,7 @@ import {
   type VaultKey,
 } from "./vault-crypto";
 import { openContent } from "./vault-content";
-import type { DeviceAccess, VaultStorage } from "./vault-db";
+import type { DeviceAccess, Expected, SealResult, StoredVault, VaultStorage } from "./vault-db";
 import { checkLegacyVault, isLegacyDocument } from "./vault-legacy";
 
 export { parseEnvelope, serialiseEnvelope, encodeBase64, decodeBase64 } from "./envelope";
@@ -53,7 +56,7 @@ export {
   setDeviceAccess,
   indexedDbStorage,
 } from "./vault-db";
-export type { DeviceAccess, VaultStorage } from "./vault-db";
+export type { DeviceAccess, StoredVault, VaultStorage } from "./vault-db";
 
 export const LOCKED_MESSAGE = "Vault is locked";
 export const GONE_MESSAGE = "The vault is no longer available";
@@ -107,6 +110,8 @@ export class VaultStore {
 
   /** The sealed text this window last read or wrote. */
   sealed: string | null = null;
+  /** Its version entry; null for a vault stored before versions were kept. */
+  version: string | null = null;
   key: CryptoKey | null = null;
   salt: string | null = null;
   /** The sealed text of a legacy vault until the first save puts it aside. */
@@ -142,6 +147,15 @@ export class VaultStore {
     return this.storage.readSealed();
   }
 
+  readStored(): Promise<StoredVault | null> {
+    return this.storage.readStored();
+  }
+
+  /** What a compare-and-swap expects: the text and version this window last knew. */
+  known(): Expected {
+    return this.sealed === null ? null : { text: this.sealed, version: this.version };
+  }
+
   readDeviceAccess(): Promise<DeviceAccess | null> {
     return this.storage.readDeviceAccess();
   }
@@ -151,32 +165,46 @@ export class VaultStore {
     return unsealVault(parseEnvelope(text, this.kind), key, this.cryptoOptions);
   }
 
-  /** Opens a sealed text with a key and holds it as this window's vault. */
-  async open(text: string, key: CryptoKey): Promise<OpenedVault> {
-    const envelope = parseEnvelope(text, this.kind);
-    const doc = await unsealVault(envelope, key, this.openOptions);
-    const content = this.convert(doc);
-    const legacy = isLegacyDocument(doc);
-    this.hold({ sealed: text, key, salt: envelope.salt, legacyCopy: legacy ? text : null });
-    return { content, doc, legacy };
+  /**
+   * Opens a stored vault (or a sealed text alone) with a key and holds it as this
+   * window's vault. `envelope`, when the caller has already parsed the text, saves a
+   * second parse.
+   */
+  async open(stored: StoredVault | string, key: CryptoKey, envelope?: Envelope): Promise<OpenedVault> {
+    const prepared = await this.prepare(stored, key, envelope);
+    prepared.hold();
+    return { content: prepared.content, doc: prepared.doc, legacy: prepared.legacy };
   }
 
   /** Like `open`, but returns a function that holds the result, so a caller can drop a late result. */
-  async prepare(text: string, key: CryptoKey): Promise<OpenedVault & { hold(): void }> {
-    const envelope = parseEnvelope(text, this.kind);
-    const doc = await unsealVault(envelope, key, this.openOptions);
+  async prepare(
+    stored: StoredVault | string,
+    key: CryptoKey,
+    envelope?: Envelope,
+  ): Promise<OpenedVault & { hold(): void }> {
+    const { text, version } = typeof stored === "string" ? { text: stored, version: null } : stored;
+    const sealed = envelope ?? parseEnvelope(text, this.kind);
+    const doc = await unsealVault(sealed, key, this.openOptions);
     const content = this.convert(doc);
     const legacy = isLegacyDocument(doc);
     return {
       content,
       doc,
       legacy,
-      hold: () => this.hold({ sealed: text, key, salt: envelope.salt, legacyCopy: legacy ? text : null }),
+      hold: () =>
+        this.hold({ sealed: text, version, key, salt: sealed.salt, legacyCopy: legacy ? text : null }),
     };
   }
 
-  hold(state: { sealed: string; key: CryptoKey; salt: string; legacyCopy?: string | null }): void {
+  hold(state: {
+    sealed: string;
+    version?: string | null;
+    key: CryptoKey;
+    salt: string;
+    legacyCopy?: string | null;
+  }): void {
     this.sealed = state.sealed;
+    this.version = state.version ?? null;
     this.key = state.key;
     this.salt = state.salt;
     this.legacyCopy = state.legacyCopy ?? null;
@@ -194,34 +222,52 @@ export class VaultStore {
    * opens on this device: a random passphrase is used once and only the key survives.
    * The vault stays written even if the caller drops the result; nothing is held here.
    */
-  async create(passphrase: string | null, seed: VaultContent): Promise<{ sealed: string } & VaultKey> {
+  async create(
+    passphrase: string | null,
+    seed: VaultContent,
+  ): Promise<{ sealed: string; version: string } & VaultKey> {
     const made = await newVaultKey(passphrase ?? randomPassphrase(this.cryptoOptions), this.cryptoOptions);
     const sealed = serialiseEnvelope(
       await sealVault(seed, made.key, made.salt, this.kind, this.cryptoOptions),
     );
-    await this.storage.writeSealed(
+    const version = await this.storage.writeSealed(
       null,
       sealed,
       null,
       passphrase === null ? { key: made.key, salt: made.salt } : null,
     );
-    return { sealed, ...made };
+    return { sealed, version, ...made };
   }
 
-  /** Seals the content with the held key and writes it over the last known text. */
+  /**
+   * Seals the content with the held key and writes it over the last known vault. The
+   * storage seals and writes away from the page's thread where it can; only the check
+   * and the content text (mostly reused pieces) are made here.
+   */
   async save(content: VaultContent): Promise<void> {
-    const { key, salt, sealed, legacyCopy } = this;
+    const { key, salt, legacyCopy } = this;
     if (key === null || salt === null) throw new Error(LOCKED_MESSAGE);
-    const next = serialiseEnvelope(await sealVault(content, key, salt, this.kind, this.cryptoOptions));
-    await this.storage.writeSealed(sealed, next, legacyCopy);
-    this.sealed = next;
+    (this.cryptoOptions?.check ?? checkContent)(content);
+    const request = {
+      text: contentText(content),
+      key,
+      salt,
+      app: this.kind,
+      expected: this.known(),
+      legacyCopy,
+    };
+    const written: SealResult = this.storage.sealAndWrite
+      ? await this.storage.sealAndWrite(request)
+      : await sealAndWrite(this.storage, request, this.cryptoOptions);
+    this.sealed = written.sealed;
+    this.version = written.version;
     this.legacyCopy = null;
   }
 
   /** Turning protection off: the held key opens the stored vault on this device from now on. */
   async storeDeviceAccess(): Promise<void> {
     if (this.key === null || this.salt === null) throw new Error(LOCKED_MESSAGE);
-    await this.storage.setDeviceAccess(this.sealed, { key: this.key, salt: this.salt });
+    await this.storage.setDeviceAccess(this.known(), { key: this.key, salt: this.salt });
   }
 
   /**
@@ -231,14 +277,14 @@ export class VaultStore {
    */
   async rekey(passphrase: string): Promise<void> {
     if (this.key === null || this.sealed === null) throw new Error(LOCKED_MESSAGE);
-    const stored = await this.storage.readSealed();
-    if (stored !== this.sealed)
+    const stored = await this.storage.readStored();
+    if (stored === null || stored.text !== this.sealed)
       throw new Error("Another window changed this vault. Reopen it and try again.");
     const made = await newVaultKey(passphrase, this.cryptoOptions);
-    const doc = await this.unseal(stored, this.key);
+    const doc = await this.unseal(stored.text, this.key);
     const next = serialiseEnvelope(await sealVault(doc, made.key, made.salt, this.kind, this.cryptoOptions));
-    await this.storage.writeSealed(stored, next, this.legacyCopy, null);
-    this.hold({ sealed: next, key: made.key, salt: made.salt, legacyCopy: null });
+    const version = await this.storage.writeSealed(stored, next, this.legacyCopy, null);
+    this.hold({ sealed: next, version, key: made.key, salt: made.salt, legacyCopy: null });
   }
 
   /** Joins (or, with null, leaves) a window session. */
@@ -255,14 +301,20 @@ export class VaultStore {
     load: async () => {
       const key = this.key;
       if (key === null) throw new Error(LOCKED_MESSAGE);
-      const text = await this.storage.readSealed();
-      if (text === this.sealed) return undefined;
-      if (text === null) throw new Error(GONE_MESSAGE);
-      const envelope = parseEnvelope(text, this.kind);
+      // The version entry alone tells whether anything was written since.
+      if (this.version !== null && (await this.storage.readVersion()) === this.version) return undefined;
+      const stored = await this.storage.readStored();
+      if (stored === null) throw new Error(GONE_MESSAGE);
+      if (stored.text === this.sealed) {
+        this.version = stored.version;
+        return undefined;
+      }
+      const envelope = parseEnvelope(stored.text, this.kind);
       const doc = await unsealVault(envelope, key, this.openOptions);
       const content = this.convert(doc);
-      this.sealed = text;
-      this.legacyCopy = isLegacyDocument(doc) ? text : null;
+      this.sealed = stored.text;
+      this.version = stored.version;
+      this.legacyCopy = isLegacyDocument(doc) ? stored.text : null;
       return content;
     },
     changed: () => {

@@ -7,7 +7,7 @@ import { parseEnvelope } from "../envelope";
 import { handOver, receiveNoteWindow, type ReceivedVault } from "../handover";
 import { WindowSession, type SessionPlatform } from "../session";
 import { deriveVaultKey, type CryptoOptions } from "../vault-crypto";
-import type { VaultStorage } from "../vault-db";
+import type { DeviceAccess, StoredVault, VaultStorage } from "../vault-db";
 import { VaultStore } from "../vault-store";
 import { IDLE_LIMIT_MS, isLockShortcut, isLowerUuid, messageOf, themeOf, type Theme } from "./edition";
 import { MSG } from "./messages";
@@ -168,17 +168,18 @@ export class ShellController {
         crypto: this.env.crypto,
         locks: this.env.locks,
       });
-      const sealed = await this.store.readSealed();
-      this.set({ vaultExists: sealed !== null, storageReady: true });
+      const stored = await this.store.readStored();
+      this.set({ vaultExists: stored !== null, storageReady: true });
       const token = this.url.searchParams.get("vanta-window");
       if (token !== null) {
         await this.receiveVault(token);
         this.set({ loading: false });
         return;
       }
-      const access = sealed === null ? null : await this.store.readDeviceAccess();
+      const access = stored === null ? null : await this.store.readDeviceAccess();
       // The loading screen stays through an automatic unlock: no lock screen flashes by.
-      if (sealed === null || access !== null) await this.unlock(true);
+      // It opens what was just read: the stored text is read and parsed once.
+      if (stored === null || access !== null) await this.unlock(true, { stored, access });
       this.set({ loading: false });
     } catch {
       // Unlock and the hand-over report their own failures; what reaches here is the
@@ -193,7 +194,11 @@ export class ShellController {
     this.set({ [field]: value } as Pick<ShellState, typeof field>);
   }
 
-  async unlock(auto: boolean): Promise<void> {
+  /** `read`: the stored vault and device access the caller has just read, so they are not read again. */
+  async unlock(
+    auto: boolean,
+    read?: { stored: StoredVault | null; access: DeviceAccess | null },
+  ): Promise<void> {
     const store = this.store;
     if (!store) return;
     this.set({ busy: true, errorText: "" });
@@ -201,15 +206,15 @@ export class ShellController {
     const { passphrase, repeat } = this.state;
     let existed = false;
     try {
-      const sealed = await store.readSealed();
+      const stored = read ? read.stored : await store.readStored();
       let content: VaultContent;
-      if (sealed !== null) {
+      if (stored !== null) {
         existed = true;
-        const envelope = parseEnvelope(sealed, this.env.kind);
-        const access = auto ? await store.readDeviceAccess() : null;
+        const envelope = parseEnvelope(stored.text, this.env.kind);
+        const access = auto ? (read ? read.access : await store.readDeviceAccess()) : null;
         const useDevice = access !== null && access.salt === envelope.salt;
         const key = useDevice ? access.key : await deriveVaultKey(passphrase, envelope.salt, this.env.crypto);
-        const opened = await store.prepare(sealed, key);
+        const opened = await store.prepare(stored, key, envelope);
         this.set({ protected: !useDevice });
         if (this.overtaken(generation, auto)) return;
         opened.hold();
@@ -220,7 +225,7 @@ export class ShellController {
         const made = await store.create(auto ? null : passphrase, seed);
         this.set({ protected: !auto, vaultExists: true });
         if (this.overtaken(generation, auto)) return;
-        store.hold({ sealed: made.sealed, key: made.key, salt: made.salt });
+        store.hold({ sealed: made.sealed, version: made.version, key: made.key, salt: made.salt });
         content = seed;
       }
       this.takeTheme(content);

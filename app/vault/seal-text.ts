@@ -1,0 +1,69 @@
+// Sealing a content text that is already serialised: UTF-8, the size limit, AES-GCM with
+// a fresh IV and the additional data, base64. Imports nothing of the record store, so
+// the sealing worker can run it.
+import {
+  additionalData,
+  encodeBase64,
+  ENVELOPE_VERSION,
+  IV_BYTES,
+  KDF_ITERATIONS,
+  KDF_NAME,
+  MAX_PLAINTEXT_BYTES,
+  serialiseEnvelope,
+  type Envelope,
+} from "./envelope";
+import type { SealRequest, SealResult, VaultStorage } from "./vault-db";
+
+export const VAULT_FULL = "Vault is full. Export a backup before removing items.";
+
+export interface SealPrimitives {
+  subtle?: SubtleCrypto;
+  random?: (bytes: Uint8Array<ArrayBuffer>) => Uint8Array<ArrayBuffer>;
+}
+
+function asBuffer(bytes: Uint8Array): Uint8Array<ArrayBuffer> {
+  return bytes.buffer instanceof ArrayBuffer ? (bytes as Uint8Array<ArrayBuffer>) : new Uint8Array(bytes);
+}
+
+export async function sealText(
+  text: string,
+  key: CryptoKey,
+  salt: string,
+  app: string,
+  options?: SealPrimitives,
+): Promise<Envelope> {
+  // Every UTF-16 unit takes at least one UTF-8 byte: a text that cannot fit is refused
+  // before it is encoded.
+  if (text.length > MAX_PLAINTEXT_BYTES) throw new Error(VAULT_FULL);
+  const plain = new TextEncoder().encode(text);
+  if (plain.length > MAX_PLAINTEXT_BYTES) throw new Error(VAULT_FULL);
+  const iv = new Uint8Array(IV_BYTES);
+  if (options?.random) options.random(iv);
+  else globalThis.crypto.getRandomValues(iv);
+  const sealed = await (options?.subtle ?? globalThis.crypto.subtle).encrypt(
+    { name: "AES-GCM", iv, additionalData: asBuffer(additionalData(app, salt)) },
+    key,
+    plain,
+  );
+  return {
+    version: ENVELOPE_VERSION,
+    app,
+    kdf: KDF_NAME,
+    iterations: KDF_ITERATIONS,
+    salt,
+    iv: encodeBase64(iv),
+    ciphertext: encodeBase64(new Uint8Array(sealed)),
+  };
+}
+
+/** Seals and writes in this thread: the fallback where no sealing worker runs, and the worker's own work. */
+export async function sealAndWrite(
+  storage: Pick<VaultStorage, "writeSealed">,
+  request: SealRequest,
+  options?: SealPrimitives,
+): Promise<SealResult> {
+  const envelope = await sealText(request.text, request.key, request.salt, request.app, options);
+  const sealed = serialiseEnvelope(envelope);
+  const version = await storage.writeSealed(request.expected, sealed, request.legacyCopy);
+  return { sealed, version };
+}
