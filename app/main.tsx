@@ -8,6 +8,8 @@ import { downloadText } from "./vault/backup";
 import { AppShell } from "./vault/shell/AppShell";
 import { EDITION } from "./vault/shell/edition";
 import { ShellController } from "./vault/shell/shell-controller";
+import { sealAndWrite } from "./vault/seal-text";
+import { sealingWorker } from "./vault/seal-worker-client";
 import { indexedDbStorage, openVaultDb, requestPersistence } from "./vault/vault-store";
 import { WorkspaceHost } from "./workspace/host/WorkspaceHost";
 
@@ -15,7 +17,16 @@ registerOperations();
 
 const shell = new ShellController({
   kind: EDITION.kind,
-  openStorage: async () => indexedDbStorage(await openVaultDb(EDITION.kind)),
+  openStorage: async () => {
+    const storage = indexedDbStorage(await openVaultDb(EDITION.kind));
+    // Saves are sealed and written by a worker, so a large vault never freezes the window.
+    storage.sealAndWrite = sealingWorker({
+      kind: EDITION.kind,
+      start: () => new Worker(new URL("./vault/seal-worker.ts", import.meta.url), { type: "module" }),
+      fallback: (request) => sealAndWrite(storage, request),
+    });
+    return storage;
+  },
   seed: seedVault,
   now: () => Date.now(),
   isHidden: () => document.visibilityState === "hidden",

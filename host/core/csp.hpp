@@ -10,7 +10,7 @@ namespace orlo {
 // meta element of assets/index.html (a unit test compares them). WebKitGTK's bridge is a
 // script message handler, not a network endpoint, so the page may connect to nothing.
 inline constexpr std::string_view kContentSecurityPolicy =
-    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
+    "default-src 'none'; script-src 'self'; worker-src 'self'; style-src 'self'; img-src 'self' data:; "
     "font-src 'self'; connect-src 'none'; object-src 'none'; base-uri 'none'; "
     "form-action 'none'; frame-src 'none'";
 

@@ -1,0 +1,46 @@
+// What the sealing worker does with one request: open (once) its own connection to the
+// vault database, seal the text and write it with compare-and-swap. Failures before the
+// write began say so, and the page then seals in its own thread instead.
+import { sealAndWrite } from "./seal-text";
+import { openVaultDb, writeSealed, type SealRequest } from "./vault-db";
+
+export interface SealMessage {
+  id: number;
+  kind: string;
+  request: SealRequest;
+}
+
+export type SealAnswer =
+  | { id: number; ok: true; sealed: string; version: string }
+  | { id: number; ok: false; message: string; notStarted: boolean };
+
+let connection: Promise<IDBDatabase> | null = null;
+
+export async function answerSealRequest(
+  message: SealMessage,
+  open: (kind: string) => Promise<IDBDatabase> = openVaultDb,
+): Promise<SealAnswer> {
+  let db: IDBDatabase;
+  try {
+    connection ??= open(message.kind);
+    db = await connection;
+  } catch (error) {
+    connection = null;
+    return { id: message.id, ok: false, message: messageOf(error), notStarted: true };
+  }
+  try {
+    const written = await sealAndWrite(
+      { writeSealed: (expected, next, legacy, access) => writeSealed(db, expected, next, legacy, access) },
+      message.request,
+    );
+    return { id: message.id, ok: true, sealed: written.sealed, version: written.version };
+  } catch (error) {
+    // A closed connection (another tab upgraded the database) is opened again next time.
+    connection = null;
+    return { id: message.id, ok: false, message: messageOf(error), notStarted: false };
+  }
+}
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
