@@ -162,6 +162,45 @@ describe("the opened vault", () => {
     );
   });
 
+  it("compares a vault stored without a version entry by text once, then by its entry", async () => {
+    const { key, text, storage } = await storedVault();
+    const a = new VaultStore({ storage, kind: "money", locks: null });
+    const b = new VaultStore({ storage, kind: "money", locks: null });
+    const { content } = await a.open(await storage.readStored().then((s) => s!), key);
+    await b.open(text, key);
+    expect(a.version).toBeNull();
+    await a.save({ ...content, prefs: { theme: "dark" } });
+    expect(storage.textCompares).toBe(1);
+    expect(a.version).toBe(storage.version);
+    await a.save({ ...content, prefs: { theme: "light" } });
+    expect(storage.textCompares).toBe(1);
+    // The other window still knows only the old text: it is refused, not overwriting.
+    await expect(b.save(content)).rejects.toThrow(
+      "Another window changed this vault. Lock and unlock to reload it.",
+    );
+    // Nothing written since: loading reads only the entry; after a write it reads the text.
+    expect(await a.access.load()).toBeUndefined();
+    expect((await b.access.load())?.prefs.theme).toBe("light");
+    expect(b.version).toBe(storage.version);
+    expect(await b.access.load()).toBeUndefined();
+  });
+
+  it("seals through the storage's own writer when it has one, after the content check", async () => {
+    const { key, text, storage } = await storedVault();
+    const seen: string[] = [];
+    storage.sealAndWrite = async (request) => {
+      seen.push(request.text);
+      return { sealed: "sealed elsewhere", version: "v9" };
+    };
+    const vault = new VaultStore({ storage, kind: "money", locks: null });
+    const { content } = await vault.open(text, key);
+    await vault.save(content);
+    expect(seen).toEqual([JSON.stringify(content)]);
+    expect([vault.sealed, vault.version]).toEqual(["sealed elsewhere", "v9"]);
+    await expect(vault.save({ ...content, recs: "none" } as never)).rejects.toThrow();
+    expect(seen).toHaveLength(1);
+  });
+
   it("is shared only while a live session is attached; changed reaches it", async () => {
     const vault = new VaultStore({ storage: memoryStorage(), kind: "money", locks: null });
     expect(vault.access.enabled()).toBe(false);

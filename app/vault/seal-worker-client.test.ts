@@ -1,0 +1,96 @@
+import { describe, expect, it } from "vitest";
+import { sealingWorker, type WorkerLike } from "./seal-worker-client";
+import type { SealRequest, SealResult } from "./vault-db";
+
+const request = (text: string): SealRequest => ({
+  text,
+  key: {} as CryptoKey,
+  salt: "s",
+  app: "money",
+  expected: null,
+  legacyCopy: null,
+});
+
+class FakeWorker implements WorkerLike {
+  onmessage: ((event: MessageEvent) => void) | null = null;
+  onerror: ((event: ErrorEvent) => void) | null = null;
+  posted: { id: number; request: SealRequest }[] = [];
+  terminated = false;
+  refusePost = false;
+  postMessage(message: unknown): void {
+    if (this.refusePost) throw new DOMException("cannot clone", "DataCloneError");
+    this.posted.push(message as { id: number; request: SealRequest });
+  }
+  terminate(): void {
+    this.terminated = true;
+  }
+  say(data: unknown): void {
+    this.onmessage?.({ data } as MessageEvent);
+  }
+  fail(): void {
+    this.onerror?.({} as ErrorEvent);
+  }
+}
+
+function setup(start?: () => WorkerLike) {
+  const worker = new FakeWorker();
+  const local: string[] = [];
+  const seal = sealingWorker({
+    kind: "money",
+    start: start ?? (() => worker),
+    fallback: async (r): Promise<SealResult> => {
+      local.push(r.text);
+      return { sealed: `local ${r.text}`, version: "local" };
+    },
+  });
+  return { worker, local, seal };
+}
+
+describe("the sealing worker's page side", () => {
+  it("resolves with the worker's answer and reports its failures as they are", async () => {
+    const { worker, seal, local } = setup();
+    const first = seal(request("a"));
+    worker.say({ ready: true });
+    worker.say({ id: worker.posted[0]!.id, ok: true, sealed: "S", version: "V" });
+    await expect(first).resolves.toEqual({ sealed: "S", version: "V" });
+    const second = seal(request("b"));
+    worker.say({ id: worker.posted[1]!.id, ok: false, message: "Another window changed", notStarted: false });
+    await expect(second).rejects.toThrow("Another window changed");
+    expect(local).toEqual([]);
+  });
+
+  const noFault = () => undefined;
+  it.each([
+    ["the worker cannot be made", true, noFault, noFault],
+    ["the worker's script fails before it ran", false, noFault, (w: FakeWorker) => w.fail()],
+    ["the key cannot be posted", false, (w: FakeWorker) => (w.refusePost = true), noFault],
+    [
+      "the worker cannot open the database",
+      false,
+      noFault,
+      (w: FakeWorker) => w.say({ id: w.posted[0]!.id, ok: false, message: "x", notStarted: true }),
+    ],
+  ])("seals in the page when %s", async (_name, cannotStart, before, after) => {
+    const worker = new FakeWorker();
+    const { seal, local } = setup(() => {
+      if (cannotStart) throw new Error("no workers here");
+      return worker;
+    });
+    before(worker);
+    const out = seal(request("a"));
+    after(worker);
+    await expect(out).resolves.toEqual({ sealed: "local a", version: "local" });
+    expect(local).toEqual(["a"]);
+  });
+
+  it("fails the pending save when a started worker dies, and seals later ones in the page", async () => {
+    const { worker, seal, local } = setup();
+    const pending = seal(request("a"));
+    worker.say({ ready: true });
+    worker.fail();
+    await expect(pending).rejects.toThrow("Save failed. Check free space and export a backup.");
+    expect(worker.terminated).toBe(true);
+    await expect(seal(request("b"))).resolves.toEqual({ sealed: "local b", version: "local" });
+    expect(local).toEqual(["b"]);
+  });
+});
