@@ -233,6 +233,36 @@ it("keeps the legacy text aside once, however often a write carries it", async (
   expect(await h(page, (x) => x.readSealed())).toBe("v2");
 });
 
+it("compares the version entry each write leaves, and a text stored without one by its text once", async () => {
+  const page = await open();
+  const conflict = "Another window changed this vault. Lock and unlock to reload it.";
+  const result = await h(page, async (x) => {
+    await x.putRaw("current", "old");
+    const v1 = await x.writeSealed("old", "new1");
+    const stored = await x.readRaw("current-version");
+    const settle = (p: Promise<unknown>) =>
+      p.then(
+        () => "written",
+        (e: Error) => e.message,
+      );
+    // The text is not read back: a matching entry decides, whatever text the window holds.
+    const byEntry = await settle(x.writeSealed({ text: "not what is stored", version: v1 }, "new2"));
+    const staleEntry = await settle(x.writeSealed({ text: "new2", version: v1 }, "new3"));
+    const staleText = await settle(x.writeSealed({ text: "old", version: null }, "new3"));
+    const staleDevice = await settle(x.setDeviceAccess({ text: "new2", version: v1 }, null));
+    return { v1, stored, byEntry, staleEntry, staleText, staleDevice, current: await x.readSealed() };
+  });
+  expect(result.stored).toBe(result.v1);
+  expect(result.v1).toMatch(/^[0-9a-f]{32}$/);
+  expect(result).toMatchObject({
+    byEntry: "written",
+    staleEntry: conflict,
+    staleText: conflict,
+    staleDevice: "The vault changed. Reopen it and try again.",
+    current: "new2",
+  });
+});
+
 it("an exported backup of an unprotected vault opens with Node's crypto under the backup passphrase", async () => {
   const page = await open();
   await h(page, (x) => x.create(null));

@@ -107,14 +107,22 @@ const harness = {
       tx.oncomplete = () => resolve(req.result ?? null);
       tx.onabort = () => reject(new Error("read failed"));
     }),
+  /** Puts a value as it is, as a build from before the version entry wrote "current". */
+  putRaw: (key: string, value: unknown) =>
+    new Promise<void>((resolve, reject) => {
+      const tx = parts.db!.transaction("vault", "readwrite");
+      tx.objectStore("vault").put(value, key);
+      tx.oncomplete = () => resolve();
+      tx.onabort = () => reject(new Error("write failed"));
+    }),
   readDeviceAccess: () => readDeviceAccess(parts.db!),
   writeSealed: (
-    expected: string | null,
+    expected: string | null | { text: string; version: string | null },
     next: string,
     legacy: string | null = null,
     deviceAccess?: unknown,
   ) => writeSealed(parts.db!, expected, next, legacy, deviceAccess as never),
-  setDeviceAccess: (expected: string | null, access: unknown) =>
+  setDeviceAccess: (expected: string | null | { text: string; version: string | null }, access: unknown) =>
     setDeviceAccess(parts.db!, expected, access as never),
   /** First start: an unprotected vault, or a protected one with the passphrase. */
   async create(passphrase: string | null): Promise<string> {
