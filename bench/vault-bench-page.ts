@@ -1,28 +1,39 @@
-// The vault benchmark's page module (bundled by bench/vault.bench.ts, run in Chromium):
-// unlock and one committed operation on a 20,000-record vault, each beside a floor
-// measured in the same run on the same content.
+// The vault benchmark's page module, run in Chromium (bench/vault.bench.ts) and in
+// WebKitGTK (the bare window of host/bench): unlock and one saved change on a
+// 20,000-record vault, each beside a floor built only from the engine's own functions,
+// measured in the same run on the same content, and the longest main-thread block
+// while a change is saved.
 import { registerOperations } from "../app/register-ops";
 import { registerCatalogue } from "../app/store/engine/catalogue";
 import { registerNotesOps } from "../app/notes/ops";
 import { notebookCommit } from "../app/notes/notebook-commit";
 import { createLocalBackend, type LocalBackend } from "../app/store/backend/backend";
-import type { VaultContent } from "../app/store/types";
-import {
-  additionalData,
-  decodeBase64,
-  encodeBase64,
-  parseEnvelope,
-  serialiseEnvelope,
-} from "../app/vault/envelope";
-import { deriveVaultKey, newVaultKey, sealVault, unsealVault } from "../app/vault/vault-crypto";
-import { checkVault } from "../app/store/backend/vault-check";
-import { openVault } from "../app/store/backend/vault-open";
-import { makeState } from "../app/store/records/state";
-import { indexedDbStorage, openVaultDb, readSealed } from "../app/vault/vault-db";
+import type { NotebookDoc, VaultContent } from "../app/store/types";
+import { additionalData, parseEnvelope, serialiseEnvelope } from "../app/vault/envelope";
+import { deriveVaultKey, newVaultKey, sealVault } from "../app/vault/vault-crypto";
+import { indexedDbStorage, openVaultDb, type VaultStorage } from "../app/vault/vault-db";
 import { VaultStore } from "../app/vault/vault-store";
+import * as sealing from "../app/vault/seal-worker-client";
+import * as sealHere from "../app/vault/seal-text";
 import { generateVault } from "./vault-generator";
 
 const PASSPHRASE = "a benchmark passphrase";
+const MIB = 1024 * 1024;
+
+export interface BenchOptions {
+  records: number;
+  rounds: number;
+  /** Attachments added to the notebook, in MiB (four files). */
+  attachmentMiB: number;
+  /** Address of the bundled sealing worker; none seals in the page. */
+  workerUrl: string | null;
+}
+
+type Bytes = Uint8Array<ArrayBuffer>;
+const native = {
+  toBase64: (bytes: Uint8Array) => (bytes as Uint8Array & { toBase64(): string }).toBase64(),
+  fromBase64: (text: string) => (Uint8Array as unknown as { fromBase64(t: string): Bytes }).fromBase64(text),
+};
 
 function median(values: number[]): number {
   const sorted = [...values].sort((a, b) => a - b);
@@ -47,51 +58,82 @@ function idbPut(db: IDBDatabase, key: string, value: unknown): Promise<void> {
   });
 }
 
-async function floorUnlock(db: IDBDatabase): Promise<number> {
-  const t0 = performance.now();
-  const text = (await idbGet(db, "current")) as string;
-  const env = JSON.parse(text) as { salt: string; iv: string; ciphertext: string };
-  const material = await crypto.subtle.importKey(
-    "raw",
-    new TextEncoder().encode(PASSPHRASE),
-    "PBKDF2",
-    false,
-    ["deriveKey"],
-  );
-  const key = await crypto.subtle.deriveKey(
-    {
-      name: "PBKDF2",
-      hash: "SHA-256",
-      salt: decodeBase64(env.salt) as Uint8Array<ArrayBuffer>,
-      iterations: 600000,
-    },
-    material,
-    { name: "AES-GCM", length: 256 },
-    false,
-    ["decrypt"],
-  );
-  const plain = await crypto.subtle.decrypt(
-    {
-      name: "AES-GCM",
-      iv: decodeBase64(env.iv) as Uint8Array<ArrayBuffer>,
-      additionalData: additionalData("money", env.salt) as Uint8Array<ArrayBuffer>,
-    },
-    key,
-    decodeBase64(env.ciphertext) as Uint8Array<ArrayBuffer>,
-  );
-  JSON.parse(new TextDecoder().decode(plain));
-  return performance.now() - t0;
+function noiseBase64(size: number, seed: number): string {
+  const out = new Uint8Array(size);
+  let x = seed * 2654435761;
+  for (let i = 0; i < size; i++) {
+    x = (x * 1103515245 + 12345) >>> 0;
+    out[i] = x >>> 24;
+  }
+  return native.toBase64(out);
 }
 
-async function productUnlock(
-  db: IDBDatabase,
-): Promise<{ ms: number; backend: LocalBackend; vault: VaultStore }> {
+function withAttachments(content: VaultContent, mib: number): VaultContent {
+  if (mib <= 0) return content;
+  const notebook = content.notebook as NotebookDoc;
+  const notes = content.recs.filter((r) => r.id.startsWith("note:")).slice(0, 4);
+  const size = Math.floor((mib * MIB) / 4);
+  const attachments = notes.map((note, i) => ({
+    id: `00000000-0000-4000-8000-00000000000${i}`,
+    note: note.id,
+    name: `scan-${i}.pdf`,
+    mime: "application/pdf",
+    added: "2026-03-01T10:00:00",
+    size,
+    data: noiseBase64(size, i + 1),
+  }));
+  return { ...content, notebook: { ...notebook, attachments } };
+}
+
+/**
+ * The unlock floor: IndexedDB get, PBKDF2, native base64 decode, AES-GCM decrypt, UTF-8
+ * decode and JSON.parse. The envelope's fields are taken from the setup, untimed: reading
+ * them is work the envelope adds.
+ */
+async function floorUnlock(db: IDBDatabase, fields: { salt: string; iv: string; ciphertext: string }) {
+  let ms = 0;
+  const timed = async <T>(fn: () => T | Promise<T>): Promise<T> => {
+    const t0 = performance.now();
+    const out = await fn();
+    ms += performance.now() - t0;
+    return out;
+  };
+  await timed(() => idbGet(db, "current"));
+  const key = await timed(async () => {
+    const material = await crypto.subtle.importKey(
+      "raw",
+      new TextEncoder().encode(PASSPHRASE),
+      "PBKDF2",
+      false,
+      ["deriveKey"],
+    );
+    return crypto.subtle.deriveKey(
+      { name: "PBKDF2", hash: "SHA-256", salt: native.fromBase64(fields.salt), iterations: 600000 },
+      material,
+      { name: "AES-GCM", length: 256 },
+      false,
+      ["decrypt"],
+    );
+  });
+  const aad = additionalData("money", fields.salt) as Bytes;
+  const iv = native.fromBase64(fields.iv);
+  const cipher = await timed(() => native.fromBase64(fields.ciphertext));
+  const plain = await timed(() =>
+    crypto.subtle.decrypt({ name: "AES-GCM", iv, additionalData: aad }, key, cipher),
+  );
+  await timed(() => JSON.parse(new TextDecoder().decode(plain)));
+  return ms;
+}
+
+async function productUnlock(db: IDBDatabase, storage: VaultStorage) {
   const t0 = performance.now();
-  const vault = new VaultStore({ storage: indexedDbStorage(db), kind: "money" });
-  const text = (await readSealed(db))!;
+  const vault = new VaultStore({ storage, kind: "money" });
+  // As the app shell opens a protected vault.
+  const stored = "readStored" in storage ? await storage.readStored() : null;
+  const text = stored ? stored.text : ((await idbGet(db, "current")) as string);
   const envelope = parseEnvelope(text, "money");
   const key = await deriveVaultKey(PASSPHRASE, envelope.salt);
-  const { content } = await vault.open(text, key);
+  const { content } = stored ? await vault.open(stored, key, envelope) : await vault.open(text, key);
   const backend = createLocalBackend({
     content,
     save: vault.save,
@@ -102,124 +144,176 @@ async function productUnlock(
   return { ms: performance.now() - t0, backend, vault };
 }
 
-async function floorCommit(
-  db: IDBDatabase,
-  content: VaultContent,
-  key: CryptoKey,
-  salt: string,
-): Promise<number> {
+/** The save floor: JSON.stringify, UTF-8 encode, AES-GCM encrypt, native base64, one IndexedDB put. */
+async function floorSave(db: IDBDatabase, content: VaultContent, key: CryptoKey, salt: string) {
   const t0 = performance.now();
   const plain = new TextEncoder().encode(JSON.stringify(content));
   const iv = crypto.getRandomValues(new Uint8Array(12));
-  const sealed = await crypto.subtle.encrypt(
-    { name: "AES-GCM", iv, additionalData: additionalData("money", salt) as Uint8Array<ArrayBuffer> },
-    key,
-    plain,
-  );
-  const text = serialiseEnvelope({
-    version: 1,
-    app: "money",
-    kdf: "PBKDF2-SHA256",
-    iterations: 600000,
-    salt,
-    iv: encodeBase64(iv),
-    ciphertext: encodeBase64(new Uint8Array(sealed)),
-  });
-  await idbPut(db, "floor", text);
+  const aad = additionalData("money", salt) as Bytes;
+  const sealed = await crypto.subtle.encrypt({ name: "AES-GCM", iv, additionalData: aad }, key, plain);
+  await idbPut(db, "floor", native.toBase64(new Uint8Array(sealed)));
   return performance.now() - t0;
 }
 
-export async function run(options: { records: number; rounds: number }) {
-  registerOperations();
-  registerCatalogue();
-  registerNotesOps();
-  const content = generateVault({ records: options.records, seed: 1 }) as VaultContent;
+/**
+ * Runs `task` while measuring the longest stretch the main thread did not get to a
+ * message-channel ping (every engine), and Chromium's long tasks (over 50 ms).
+ */
+async function longestBlock(
+  task: () => Promise<unknown>,
+): Promise<{ ping: number; longTask: number | null }> {
+  const channel = new MessageChannel();
+  let last = performance.now();
+  let worst = 0;
+  let running = true;
+  channel.port1.onmessage = () => {
+    const now = performance.now();
+    worst = Math.max(worst, now - last);
+    last = now;
+    if (running) channel.port2.postMessage(0);
+  };
+  let longTask: number | null = null;
+  let observer: PerformanceObserver | null = null;
+  if (PerformanceObserver.supportedEntryTypes?.includes("longtask")) {
+    longTask = 0;
+    observer = new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) longTask = Math.max(longTask ?? 0, entry.duration);
+    });
+    observer.observe({ type: "longtask" });
+  }
+  channel.port2.postMessage(0);
+  await new Promise((r) => setTimeout(r, 50));
+  worst = 0;
+  await task();
+  await new Promise((r) => setTimeout(r, 50));
+  running = false;
+  channel.port1.close();
+  if (observer) {
+    for (const entry of observer.takeRecords()) longTask = Math.max(longTask ?? 0, entry.duration);
+    observer.disconnect();
+  }
+  return { ping: worst, longTask };
+}
+
+/** Saves the worker handed back to the page (a worker that could not start or run). */
+let sealedInPage = 0;
+
+function withWorker(storage: VaultStorage, workerUrl: string | null): VaultStorage {
+  if (workerUrl === null || typeof sealing.sealingWorker !== "function") return storage;
+  storage.sealAndWrite = sealing.sealingWorker({
+    kind: "money",
+    start: () => new Worker(workerUrl, { type: "module" }),
+    fallback: (request) => {
+      sealedInPage += 1;
+      return sealHere.sealAndWrite(storage, request);
+    },
+  });
+  return storage;
+}
+
+let registered = false;
+
+export async function run(options: BenchOptions) {
+  if (!registered) {
+    registerOperations();
+    registerCatalogue();
+    registerNotesOps();
+    registered = true;
+  }
+  const content = withAttachments(
+    generateVault({ records: options.records, seed: 1 }) as VaultContent,
+    options.attachmentMiB,
+  );
   const db = await openVaultDb("money");
+  await new Promise<void>((resolve) => {
+    const tx = db.transaction("vault", "readwrite");
+    tx.objectStore("vault").clear();
+    tx.oncomplete = () => resolve();
+  });
   const made = await newVaultKey(PASSPHRASE);
   const text = serialiseEnvelope(await sealVault(content, made.key, made.salt, "money"));
-  await idbPut(db, "current", text);
+  await indexedDbStorage(db).writeSealed(null, text);
+  const fields = JSON.parse(text) as { salt: string; iv: string; ciphertext: string };
   const target = content.recs.find((r) => r.type === "item" && typeof r.body === "object")!;
 
   const unlock = { product: [] as number[], floor: [] as number[] };
-  const commit = { product: [] as number[], floor: [] as number[] };
+  const save = { product: [] as number[], floor: [] as number[] };
   let opened: Awaited<ReturnType<typeof productUnlock>> | null = null;
   // The order alternates so neither side always runs after the other's garbage.
   for (let round = 0; round < options.rounds; round++) {
-    if (round % 2 === 0) unlock.floor.push(await floorUnlock(db));
+    if (round % 2 === 0) unlock.floor.push(await floorUnlock(db, fields));
     opened?.backend.close();
-    opened = await productUnlock(db);
+    opened = await productUnlock(db, withWorker(indexedDbStorage(db), options.workerUrl));
     unlock.product.push(opened.ms);
-    if (round % 2 === 1) unlock.floor.push(await floorUnlock(db));
+    if (round % 2 === 1) unlock.floor.push(await floorUnlock(db, fields));
   }
-  const backend = opened!.backend;
+  const backend: LocalBackend = opened!.backend;
   const key = opened!.vault.key!;
   const salt = opened!.vault.salt!;
+  let n = 0;
+  const change = () =>
+    backend
+      .submit({
+        opId: `bench-${n}`,
+        op: "item.rename",
+        args: { id: target.id, title: `Renamed ${n++}` },
+        at: "2026-03-01T10:00:00",
+        actor: { who: "olin", device: "mac" },
+      })
+      .then((out) => {
+        if (out.kind !== "applied") throw new Error(`save failed: ${out.error.message}`);
+      });
+  // The first save starts the worker: not part of the figures.
+  await change();
   for (let round = 0; round < options.rounds; round++) {
     const snapshot = backend.snapshot();
-    if (round % 2 === 0) commit.floor.push(await floorCommit(db, snapshot, key, salt));
+    if (round % 2 === 0) save.floor.push(await floorSave(db, snapshot, key, salt));
     const t0 = performance.now();
-    const out = await backend.submit({
-      opId: `bench-${round}`,
-      op: "item.rename",
-      args: { id: target.id, title: `Renamed ${round}` },
-      at: "2026-03-01T10:00:00",
-      actor: { who: "olin", device: "mac" },
-    });
-    commit.product.push(performance.now() - t0);
-    if (out.kind !== "applied") throw new Error(`commit failed: ${out.error.message}`);
-    if (round % 2 === 1) commit.floor.push(await floorCommit(db, snapshot, key, salt));
+    await change();
+    save.product.push(performance.now() - t0);
+    if (round % 2 === 1) save.floor.push(await floorSave(db, snapshot, key, salt));
   }
+  const blocks: { ping: number; longTask: number | null }[] = [];
+  for (let round = 0; round < Math.max(3, Math.ceil(options.rounds / 2)); round++) {
+    blocks.push(await longestBlock(change));
+  }
+  const worst = (pick: (b: { ping: number; longTask: number | null }) => number | null) => {
+    const values = blocks.map(pick).filter((v): v is number => v !== null);
+    return values.length ? Math.max(...values) : null;
+  };
   return {
+    engine: navigator.userAgent,
+    worker: options.workerUrl !== null && typeof sealing.sealingWorker === "function",
+    sealedInPage,
     records: content.recs.length,
     sealedBytes: text.length,
     unlock: { product: median(unlock.product), floor: median(unlock.floor) },
-    commit: { product: median(commit.product), floor: median(commit.floor) },
+    save: { product: median(save.product), floor: median(save.floor) },
+    block: {
+      ping: worst((b) => b.ping),
+      longTask: worst((b) => b.longTask),
+      medianPing: median(blocks.map((b) => b.ping)),
+    },
   };
 }
 
 (window as unknown as { vaultBench: { run: typeof run } }).vaultBench = { run };
 
-/** Where the time of one unlock and one commit goes (printed with VAULT_BENCH_PROFILE=1). */
-export async function profile(options: { records: number }) {
-  registerOperations();
-  registerCatalogue();
-  registerNotesOps();
-  const times: Record<string, number> = {};
-  const time = async <T>(name: string, fn: () => T | Promise<T>): Promise<T> => {
-    const t0 = performance.now();
-    const out = await fn();
-    times[name] = performance.now() - t0;
-    return out;
-  };
-  const content = generateVault({ records: options.records, seed: 1 }) as VaultContent;
-  const db = await openVaultDb("money");
-  const made = await newVaultKey(PASSPHRASE);
-  const text = serialiseEnvelope(await sealVault(content, made.key, made.salt, "money"));
-  await idbPut(db, "current", text);
-  const stored = await time("idb get", () => readSealed(db));
-  const env = await time("parseEnvelope", () => parseEnvelope(stored!, "money"));
-  await time("derive", () => deriveVaultKey(PASSPHRASE, env.salt));
-  const bytes = await time("base64 decode", () => decodeBase64(env.ciphertext));
-  const plain = await time("decrypt", () =>
-    crypto.subtle.decrypt(
-      {
-        name: "AES-GCM",
-        iv: decodeBase64(env.iv) as Uint8Array<ArrayBuffer>,
-        additionalData: additionalData("money", env.salt) as Uint8Array<ArrayBuffer>,
-      },
-      made.key,
-      bytes as Uint8Array<ArrayBuffer>,
-    ),
-  );
-  const doc = await time("utf8+JSON.parse", () => JSON.parse(new TextDecoder().decode(plain)));
-  await time("unsealVault (no check)", () => unsealVault(env, made.key, { check: () => undefined }));
-  await time("checkVault", () => checkVault(doc));
-  const opened = await time("openVault", () => openVault(doc, "money"));
-  await time("makeState", () => makeState(opened.recs, opened.bodies, opened.meta.rev));
-  await time("JSON.stringify", () => JSON.stringify(opened));
-  await time("sealVault", () => sealVault(opened, made.key, made.salt, "money"));
-  await time("encodeBase64 16MiB", () => encodeBase64(bytes));
-  return times;
+// In the bare WebKitGTK window: options come from /bench-options.js, results go to the
+// window's report channel as one JSON line.
+const auto = (window as unknown as { vaultBenchOptions?: BenchOptions[] }).vaultBenchOptions;
+const channel = (
+  window as unknown as { webkit?: { messageHandlers?: { orloTest?: { postMessage(t: string): void } } } }
+).webkit?.messageHandlers?.orloTest;
+if (auto && channel) {
+  void (async () => {
+    for (const options of auto) {
+      try {
+        channel.postMessage(`bench ${JSON.stringify({ options, result: await run(options) })}`);
+      } catch (error) {
+        channel.postMessage(`bench ${JSON.stringify({ options, error: String(error) })}`);
+      }
+    }
+    channel.postMessage("bench done");
+  })();
 }
-(window as unknown as { vaultBench: { run: typeof run; profile: typeof profile } }).vaultBench.profile =
-  profile;

@@ -62,9 +62,10 @@ export interface BackupPayload {
 }
 
 export async function backupPayload(ctx: BackupContext): Promise<BackupPayload> {
-  if (ctx.vault.sealed === null || ctx.vault.key === null) throw new Error(NOT_OPEN);
+  if (!ctx.vault.known || ctx.vault.key === null) throw new Error(NOT_OPEN);
   await ctx.refresh();
-  const { sealed, key } = ctx.vault;
+  const sealed = await ctx.vault.sealedText();
+  const key = ctx.vault.key;
   if (sealed === null || key === null) throw new Error(NOT_OPEN);
   if (ctx.isProtected()) return { vault: sealed, key };
   const passphrase = await ctx.requestPassphrase(BACKUP_PROMPT_TITLE);
@@ -72,7 +73,7 @@ export async function backupPayload(ctx: BackupContext): Promise<BackupPayload> 
   await ctx.flush();
   const made = await newVaultKey(passphrase, ctx.crypto);
   // The flush may have written: seal what is stored now, under the new key and salt.
-  const current = ctx.vault.sealed;
+  const current = await ctx.vault.sealedText();
   const held = ctx.vault.key;
   if (current === null || held === null) throw new Error(NOT_OPEN);
   const doc = await unsealVault(parseEnvelope(current, ctx.kind), held, ctx.crypto);
@@ -81,7 +82,7 @@ export async function backupPayload(ctx: BackupContext): Promise<BackupPayload> 
 }
 
 export async function exportBackup(ctx: BackupContext, announce = true): Promise<void> {
-  if (ctx.vault.sealed === null) return;
+  if (!ctx.vault.known) return;
   await ctx.flush();
   const payload = await backupPayload(ctx);
   (ctx.download ?? downloadText)(backupFileName(ctx.kind, (ctx.now ?? (() => new Date()))()), payload.vault);
@@ -158,7 +159,7 @@ export async function restoreBackup(
       await ctx.flush();
     }
     const stored = await ctx.vault.readStored();
-    if (stored !== null && (!ctx.isUnlocked() || stored.text !== ctx.vault.sealed)) {
+    if (stored !== null && (!ctx.isUnlocked() || !ctx.vault.isCurrent(stored))) {
       throw new Error(NOT_UNLOCKED_FOR_RESTORE);
     }
     if (stored !== null) await exportBackup(ctx, true);

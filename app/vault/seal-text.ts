@@ -26,7 +26,7 @@ function asBuffer(bytes: Uint8Array): Uint8Array<ArrayBuffer> {
 }
 
 export async function sealText(
-  text: string,
+  text: string | Uint8Array<ArrayBuffer>,
   key: CryptoKey,
   salt: string,
   app: string,
@@ -35,7 +35,7 @@ export async function sealText(
   // Every UTF-16 unit takes at least one UTF-8 byte: a text that cannot fit is refused
   // before it is encoded.
   if (text.length > MAX_PLAINTEXT_BYTES) throw new Error(VAULT_FULL);
-  const plain = new TextEncoder().encode(text);
+  const plain = typeof text === "string" ? new TextEncoder().encode(text) : text;
   if (plain.length > MAX_PLAINTEXT_BYTES) throw new Error(VAULT_FULL);
   const iv = new Uint8Array(IV_BYTES);
   if (options?.random) options.random(iv);

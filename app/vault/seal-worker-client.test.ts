@@ -15,11 +15,13 @@ class FakeWorker implements WorkerLike {
   onmessage: ((event: MessageEvent) => void) | null = null;
   onerror: ((event: ErrorEvent) => void) | null = null;
   posted: { id: number; request: SealRequest }[] = [];
+  moved: Transferable[] = [];
   terminated = false;
   refusePost = false;
-  postMessage(message: unknown): void {
+  postMessage(message: unknown, transfer: Transferable[]): void {
     if (this.refusePost) throw new DOMException("cannot clone", "DataCloneError");
     this.posted.push(message as { id: number; request: SealRequest });
+    this.moved.push(...transfer);
   }
   terminate(): void {
     this.terminated = true;
@@ -39,7 +41,7 @@ function setup(start?: () => WorkerLike) {
     kind: "money",
     start: start ?? (() => worker),
     fallback: async (r): Promise<SealResult> => {
-      local.push(r.text);
+      local.push(String(r.text));
       return { sealed: `local ${r.text}`, version: "local" };
     },
   });
@@ -47,12 +49,15 @@ function setup(start?: () => WorkerLike) {
 }
 
 describe("the sealing worker's page side", () => {
-  it("resolves with the worker's answer and reports its failures as they are", async () => {
+  it("posts the text as moved UTF-8 bytes, resolves with the worker's answer and reports its failures as they are", async () => {
     const { worker, seal, local } = setup();
-    const first = seal(request("a"));
+    const first = seal(request("a€"));
+    const posted = worker.posted[0]!.request.text as Uint8Array;
+    expect(new TextDecoder().decode(posted)).toBe("a€");
+    expect(worker.moved).toEqual([posted.buffer]);
     worker.say({ ready: true });
-    worker.say({ id: worker.posted[0]!.id, ok: true, sealed: "S", version: "V" });
-    await expect(first).resolves.toEqual({ sealed: "S", version: "V" });
+    worker.say({ id: worker.posted[0]!.id, ok: true, version: "V" });
+    await expect(first).resolves.toEqual({ sealed: null, version: "V" });
     const second = seal(request("b"));
     worker.say({ id: worker.posted[1]!.id, ok: false, message: "Another window changed", notStarted: false });
     await expect(second).rejects.toThrow("Another window changed");

@@ -6,7 +6,7 @@ import type { SealAnswer } from "./seal-worker-core";
 import { SAVE_FAILED_MESSAGE, type SealRequest, type SealResult } from "./vault-db";
 
 export interface WorkerLike {
-  postMessage(message: unknown): void;
+  postMessage(message: unknown, transfer: Transferable[]): void;
   terminate(): void;
   onmessage: ((event: MessageEvent) => void) | null;
   onerror: ((event: ErrorEvent) => void) | null;
@@ -42,7 +42,7 @@ export function sealingWorker(options: {
     const waiting = pending.get(answer.id);
     if (!waiting) return;
     pending.delete(answer.id);
-    if (answer.ok) waiting.resolve({ sealed: answer.sealed, version: answer.version });
+    if (answer.ok) waiting.resolve({ sealed: null, version: answer.version });
     else if (answer.notStarted) options.fallback(waiting.request).then(waiting.resolve, waiting.reject);
     else waiting.reject(new Error(answer.message));
   }
@@ -85,7 +85,11 @@ export function sealingWorker(options: {
     return new Promise<SealResult>((resolve, reject) => {
       pending.set(id, { request, resolve, reject });
       try {
-        target.postMessage({ id, kind: options.kind, request });
+        // The text goes as UTF-8 bytes whose buffer is moved, not copied: posting a
+        // 20+ MiB string costs the page a copy of it.
+        const plain =
+          typeof request.text === "string" ? new TextEncoder().encode(request.text) : request.text;
+        target.postMessage({ id, kind: options.kind, request: { ...request, text: plain } }, [plain.buffer]);
       } catch {
         // The key or the text could not be posted: this engine seals in the page.
         pending.delete(id);

@@ -11,8 +11,7 @@ export interface SealMessage {
 }
 
 export type SealAnswer =
-  | { id: number; ok: true; sealed: string; version: string }
-  | { id: number; ok: false; message: string; notStarted: boolean };
+  { id: number; ok: true; version: string } | { id: number; ok: false; message: string; notStarted: boolean };
 
 let connection: Promise<IDBDatabase> | null = null;
 
@@ -33,7 +32,9 @@ export async function answerSealRequest(
       { writeSealed: (expected, next, legacy, access) => writeSealed(db, expected, next, legacy, access) },
       message.request,
     );
-    return { id: message.id, ok: true, sealed: written.sealed, version: written.version };
+    // The sealed text stays here: posting 20+ MiB back would cost the page what the
+    // worker saved it. The page reads it from storage when it needs it (a backup).
+    return { id: message.id, ok: true, version: written.version };
   } catch (error) {
     // A closed connection (another tab upgraded the database) is opened again next time.
     connection = null;

@@ -27,12 +27,19 @@ export interface StoredVault {
   version: string | null;
 }
 
+/** What a window knows of the stored vault: its version entry, and its text where needed. */
+export interface KnownVault {
+  version: string | null;
+  /** Needed only while the version is null (a vault stored before the entry existed). */
+  text?: string | null;
+}
+
 /**
- * What a compare-and-swap expects to find: nothing (null), a stored vault, or a text
+ * What a compare-and-swap expects to find: nothing (null), a known vault, or a text
  * alone. The version entry is compared when both sides have one; otherwise the text is
  * read and compared, which happens once for a vault stored before versions were kept.
  */
-export type Expected = StoredVault | string | null;
+export type Expected = KnownVault | string | null;
 
 /** The storage the vault store works on; IndexedDB in the page, a map in tests. */
 export interface VaultStorage {
@@ -63,8 +70,8 @@ export interface VaultStorage {
 
 /** A content text to seal under a held key and write over what the window last knew. */
 export interface SealRequest {
-  /** The content's compact JSON text. */
-  text: string;
+  /** The content's compact JSON text, or its UTF-8 bytes. */
+  text: string | Uint8Array<ArrayBuffer>;
   key: CryptoKey;
   salt: string;
   app: string;
@@ -73,7 +80,8 @@ export interface SealRequest {
 }
 
 export interface SealResult {
-  sealed: string;
+  /** The sealed text, where it was made in the page; null when only the storage holds it. */
+  sealed: string | null;
   version: string;
 }
 
@@ -83,8 +91,9 @@ export function newVersion(): string {
   return Array.from(bytes, (b) => b.toString(16).padStart(2, "0")).join("");
 }
 
-function expectedText(expected: Expected): string | null {
-  return expected === null ? null : typeof expected === "string" ? expected : expected.text;
+/** The text to compare with, or undefined when the caller knows none (nothing can match). */
+function expectedText(expected: Expected): string | null | undefined {
+  return expected === null ? null : typeof expected === "string" ? expected : (expected.text ?? undefined);
 }
 
 function expectedVersion(expected: Expected): string | null {
@@ -103,8 +112,10 @@ function compareCurrent(store: IDBObjectStore, expected: Expected, done: (same: 
       count.onsuccess = () => done(count.result === 0);
       return;
     }
+    const text = expectedText(expected);
+    if (text === undefined) return done(false);
     const read = store.get(CURRENT_KEY);
-    read.onsuccess = () => done((read.result ?? null) === expectedText(expected));
+    read.onsuccess = () => done((read.result ?? null) === text);
   };
   if (wanted === null) return byText();
   const version = store.get(VERSION_KEY);

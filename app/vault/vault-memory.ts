@@ -31,8 +31,10 @@ export function memoryStorage(
     if (expected === null) return current === null;
     const wanted = typeof expected === "string" ? null : expected.version;
     if (wanted !== null && storage.version !== null) return wanted === storage.version;
+    const text = typeof expected === "string" ? expected : expected.text;
+    if (text === undefined) return false;
     storage.textCompares += 1;
-    return current === (typeof expected === "string" ? expected : expected.text);
+    return current === text;
   };
   const storage: MemoryStorage = {
     get current() {

@@ -3,6 +3,7 @@ import { resolveRecord } from "../store/records/records";
 import { seedVault } from "../store/records/seed";
 import { makeState } from "../store/records/state";
 import { serialiseEnvelope } from "./envelope";
+import { sealAndWrite } from "./seal-text";
 import { newVaultKey, sealVault } from "./vault-crypto";
 import { memoryStorage } from "./vault-memory";
 import { VaultStore } from "./vault-store";
@@ -185,20 +186,27 @@ describe("the opened vault", () => {
     expect(await b.access.load()).toBeUndefined();
   });
 
-  it("seals through the storage's own writer when it has one, after the content check", async () => {
+  it("seals through the storage's own writer after the content check, and reads the text back only when asked", async () => {
     const { key, text, storage } = await storedVault();
     const seen: string[] = [];
     storage.sealAndWrite = async (request) => {
-      seen.push(request.text);
-      return { sealed: "sealed elsewhere", version: "v9" };
+      seen.push(String(request.text));
+      const written = await sealAndWrite(storage, request);
+      return { sealed: null, version: written.version };
     };
     const vault = new VaultStore({ storage, kind: "money", locks: null });
     const { content } = await vault.open(text, key);
     await vault.save(content);
     expect(seen).toEqual([JSON.stringify(content)]);
-    expect([vault.sealed, vault.version]).toEqual(["sealed elsewhere", "v9"]);
+    expect(vault.sealed).toBeNull();
+    expect(await vault.access.load()).toBeUndefined();
+    expect(await vault.sealedText()).toBe(storage.current);
     await expect(vault.save({ ...content, recs: "none" } as never)).rejects.toThrow();
     expect(seen).toHaveLength(1);
+    // Another window's write: the text this window knew is gone, and it says so.
+    await vault.save(content);
+    await storage.writeSealed({ version: storage.version }, "elsewhere");
+    await expect(vault.sealedText()).rejects.toThrow("Another window changed this vault.");
   });
 
   it("is shared only while a live session is attached; changed reaches it", async () => {

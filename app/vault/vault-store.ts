@@ -108,9 +108,12 @@ export class VaultStore {
   private readonly openOptions: CryptoOptions | undefined;
   private session: SessionLink | null = null;
 
-  /** The sealed text this window last read or wrote. */
+  /**
+   * The sealed text this window last read or wrote; null after a save sealed away from
+   * the page (the storage holds it under `version`), or when no vault is open.
+   */
   sealed: string | null = null;
-  /** Its version entry; null for a vault stored before versions were kept. */
+  /** The version entry of the vault this window last read or wrote; null for a vault stored before versions were kept. */
   version: string | null = null;
   key: CryptoKey | null = null;
   salt: string | null = null;
@@ -151,9 +154,36 @@ export class VaultStore {
     return this.storage.readStored();
   }
 
-  /** What a compare-and-swap expects: the text and version this window last knew. */
-  known(): Expected {
-    return this.sealed === null ? null : { text: this.sealed, version: this.version };
+  /** Whether this window knows a stored vault (its text or its version). */
+  get known(): boolean {
+    return this.sealed !== null || this.version !== null;
+  }
+
+  /** What a compare-and-swap expects: the version this window last knew, or the text when it has none. */
+  expected(): Expected {
+    if (this.version !== null) return { version: this.version };
+    return this.sealed === null ? null : { version: null, text: this.sealed };
+  }
+
+  /** Whether a stored vault is the one this window last knew. */
+  isCurrent(stored: StoredVault | null): boolean {
+    if (stored === null) return !this.known;
+    if (this.version !== null && stored.version !== null) return stored.version === this.version;
+    return this.sealed !== null && stored.text === this.sealed;
+  }
+
+  /**
+   * The sealed text this window last knew, read from storage when a save sealed it away
+   * from the page. Throws when the stored vault has moved on meanwhile.
+   */
+  async sealedText(): Promise<string | null> {
+    if (this.sealed !== null || this.version === null) return this.sealed;
+    const stored = await this.storage.readStored();
+    if (stored === null) throw new Error(GONE_MESSAGE);
+    if (!this.isCurrent(stored))
+      throw new Error("Another window changed this vault. Lock and unlock to reload it.");
+    this.sealed = stored.text;
+    return stored.text;
   }
 
   readDeviceAccess(): Promise<DeviceAccess | null> {
@@ -253,7 +283,7 @@ export class VaultStore {
       key,
       salt,
       app: this.kind,
-      expected: this.known(),
+      expected: this.expected(),
       legacyCopy,
     };
     const written: SealResult = this.storage.sealAndWrite
@@ -267,7 +297,7 @@ export class VaultStore {
   /** Turning protection off: the held key opens the stored vault on this device from now on. */
   async storeDeviceAccess(): Promise<void> {
     if (this.key === null || this.salt === null) throw new Error(LOCKED_MESSAGE);
-    await this.storage.setDeviceAccess(this.known(), { key: this.key, salt: this.salt });
+    await this.storage.setDeviceAccess(this.expected(), { key: this.key, salt: this.salt });
   }
 
   /**
@@ -276,9 +306,9 @@ export class VaultStore {
    * device key deleted in the same write.
    */
   async rekey(passphrase: string): Promise<void> {
-    if (this.key === null || this.sealed === null) throw new Error(LOCKED_MESSAGE);
+    if (this.key === null || !this.known) throw new Error(LOCKED_MESSAGE);
     const stored = await this.storage.readStored();
-    if (stored === null || stored.text !== this.sealed)
+    if (stored === null || !this.isCurrent(stored))
       throw new Error("Another window changed this vault. Reopen it and try again.");
     const made = await newVaultKey(passphrase, this.cryptoOptions);
     const doc = await this.unseal(stored.text, this.key);
@@ -305,7 +335,8 @@ export class VaultStore {
       if (this.version !== null && (await this.storage.readVersion()) === this.version) return undefined;
       const stored = await this.storage.readStored();
       if (stored === null) throw new Error(GONE_MESSAGE);
-      if (stored.text === this.sealed) {
+      if (this.isCurrent(stored)) {
+        this.sealed = stored.text;
         this.version = stored.version;
         return undefined;
       }

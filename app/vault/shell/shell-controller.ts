@@ -567,7 +567,7 @@ export class ShellController {
   async setProtection(on: boolean): Promise<void> {
     const store = this.store;
     if (!on) {
-      if (!store || store.key === null || store.sealed === null) return;
+      if (!store || store.key === null || !store.known) return;
       await this.workspace?.flush();
       await store.storeDeviceAccess();
       this.set({ protected: false });
