@@ -12,6 +12,7 @@ import {
   serialiseEnvelope,
   type Envelope,
 } from "./envelope";
+import { contentText } from "./content-text";
 import type { SealRequest, SealResult, VaultStorage } from "./vault-db";
 
 export const VAULT_FULL = "Vault is full. Export a backup before removing items.";
@@ -26,7 +27,7 @@ function asBuffer(bytes: Uint8Array): Uint8Array<ArrayBuffer> {
 }
 
 export async function sealText(
-  text: string | Uint8Array<ArrayBuffer>,
+  text: string,
   key: CryptoKey,
   salt: string,
   app: string,
@@ -35,7 +36,7 @@ export async function sealText(
   // Every UTF-16 unit takes at least one UTF-8 byte: a text that cannot fit is refused
   // before it is encoded.
   if (text.length > MAX_PLAINTEXT_BYTES) throw new Error(VAULT_FULL);
-  const plain = typeof text === "string" ? new TextEncoder().encode(text) : text;
+  const plain = new TextEncoder().encode(text);
   if (plain.length > MAX_PLAINTEXT_BYTES) throw new Error(VAULT_FULL);
   const iv = new Uint8Array(IV_BYTES);
   if (options?.random) options.random(iv);
@@ -56,10 +57,19 @@ export async function sealText(
   };
 }
 
-/** Seals and writes in this thread: the fallback where no sealing worker runs, and the worker's own work. */
+/** Seals and writes in this thread, where no sealing worker runs. */
 export async function sealAndWrite(
   storage: Pick<VaultStorage, "writeSealed">,
   request: SealRequest,
+  options?: SealPrimitives,
+): Promise<SealResult> {
+  return sealTextAndWrite(storage, { ...request, text: contentText(request.content) }, options);
+}
+
+/** Seals a content text and writes it: the worker's own work, and the page's fallback. */
+export async function sealTextAndWrite(
+  storage: Pick<VaultStorage, "writeSealed">,
+  request: Omit<SealRequest, "content"> & { text: string },
   options?: SealPrimitives,
 ): Promise<SealResult> {
   const envelope = await sealText(request.text, request.key, request.salt, request.app, options);

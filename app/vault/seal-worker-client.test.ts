@@ -1,9 +1,11 @@
 import { describe, expect, it } from "vitest";
 import { sealingWorker, type WorkerLike } from "./seal-worker-client";
+import { PieceReader } from "./content-pieces";
+import type { SealMessage } from "./seal-worker-core";
 import type { SealRequest, SealResult } from "./vault-db";
 
 const request = (text: string): SealRequest => ({
-  text,
+  content: { recs: [{ id: text }] },
   key: {} as CryptoKey,
   salt: "s",
   app: "money",
@@ -14,13 +16,13 @@ const request = (text: string): SealRequest => ({
 class FakeWorker implements WorkerLike {
   onmessage: ((event: MessageEvent) => void) | null = null;
   onerror: ((event: ErrorEvent) => void) | null = null;
-  posted: { id: number; request: SealRequest }[] = [];
+  posted: { id: number; request: SealMessage["request"] }[] = [];
   moved: Transferable[] = [];
   terminated = false;
   refusePost = false;
   postMessage(message: unknown, transfer: Transferable[]): void {
     if (this.refusePost) throw new DOMException("cannot clone", "DataCloneError");
-    this.posted.push(message as { id: number; request: SealRequest });
+    this.posted.push(message as { id: number; request: SealMessage["request"] });
     this.moved.push(...transfer);
   }
   terminate(): void {
@@ -41,20 +43,20 @@ function setup(start?: () => WorkerLike) {
     kind: "money",
     start: start ?? (() => worker),
     fallback: async (r): Promise<SealResult> => {
-      local.push(String(r.text));
-      return { sealed: `local ${r.text}`, version: "local" };
+      local.push(JSON.stringify(r.content));
+      return { sealed: `local ${JSON.stringify(r.content)}`, version: "local" };
     },
   });
   return { worker, local, seal };
 }
 
 describe("the sealing worker's page side", () => {
-  it("posts the text as moved UTF-8 bytes, resolves with the worker's answer and reports its failures as they are", async () => {
+  it("posts the content as pieces, resolves with the worker's answer and reports its failures as they are", async () => {
     const { worker, seal, local } = setup();
     const first = seal(request("a€"));
-    const posted = worker.posted[0]!.request.text as Uint8Array;
-    expect(new TextDecoder().decode(posted)).toBe("a€");
-    expect(worker.moved).toEqual([posted.buffer]);
+    const pieces = worker.posted[0]!.request.pieces;
+    expect(new PieceReader().read(pieces)).toBe(JSON.stringify(request("a€").content));
+    expect(worker.moved).toHaveLength(1);
     worker.say({ ready: true });
     worker.say({ id: worker.posted[0]!.id, ok: true, version: "V" });
     await expect(first).resolves.toEqual({ sealed: null, version: "V" });
@@ -84,8 +86,11 @@ describe("the sealing worker's page side", () => {
     before(worker);
     const out = seal(request("a"));
     after(worker);
-    await expect(out).resolves.toEqual({ sealed: "local a", version: "local" });
-    expect(local).toEqual(["a"]);
+    await expect(out).resolves.toEqual({
+      sealed: `local ${JSON.stringify(request("a").content)}`,
+      version: "local",
+    });
+    expect(local).toEqual([JSON.stringify(request("a").content)]);
   });
 
   it("fails the pending save when a started worker dies, and seals later ones in the page", async () => {
@@ -95,7 +100,10 @@ describe("the sealing worker's page side", () => {
     worker.fail();
     await expect(pending).rejects.toThrow("Save failed. Check free space and export a backup.");
     expect(worker.terminated).toBe(true);
-    await expect(seal(request("b"))).resolves.toEqual({ sealed: "local b", version: "local" });
-    expect(local).toEqual(["b"]);
+    await expect(seal(request("b"))).resolves.toEqual({
+      sealed: `local ${JSON.stringify(request("b").content)}`,
+      version: "local",
+    });
+    expect(local).toEqual([JSON.stringify(request("b").content)]);
   });
 });

@@ -2,6 +2,7 @@
 // save; requests and answers are matched by id. Where no worker can run (no Worker,
 // the script refused, a key that cannot be posted) the vault is sealed in the page,
 // as it always was; a worker that fails after it started fails its pending saves.
+import { PieceWriter } from "./content-pieces";
 import type { SealAnswer } from "./seal-worker-core";
 import { SAVE_FAILED_MESSAGE, type SealRequest, type SealResult } from "./vault-db";
 
@@ -28,6 +29,7 @@ export function sealingWorker(options: {
   let ready = false;
   let nextId = 1;
   const pending = new Map<number, Pending>();
+  const writer = new PieceWriter();
 
   function retire(): void {
     try {
@@ -85,11 +87,12 @@ export function sealingWorker(options: {
     return new Promise<SealResult>((resolve, reject) => {
       pending.set(id, { request, resolve, reject });
       try {
-        // The text goes as UTF-8 bytes whose buffer is moved, not copied: posting a
-        // 20+ MiB string costs the page a copy of it.
-        const plain =
-          typeof request.text === "string" ? new TextEncoder().encode(request.text) : request.text;
-        target.postMessage({ id, kind: options.kind, request: { ...request, text: plain } }, [plain.buffer]);
+        // Only the layout and the changed entries' texts are posted: serialising and
+        // posting the whole 20+ MiB text would block the page for as long as sealing did.
+        const { content, ...rest } = request;
+        const pieces = writer.write(content);
+        const lists = pieces.segments.flatMap((s) => (typeof s === "string" ? [] : [s.buffer]));
+        target.postMessage({ id, kind: options.kind, request: { ...rest, pieces } }, lists);
       } catch {
         // The key or the text could not be posted: this engine seals in the page.
         pending.delete(id);

@@ -68,10 +68,9 @@ export interface VaultStorage {
   sealAndWrite?(request: SealRequest): Promise<SealResult>;
 }
 
-/** A content text to seal under a held key and write over what the window last knew. */
+/** A checked content to seal under a held key and write over what the window last knew. */
 export interface SealRequest {
-  /** The content's compact JSON text, or its UTF-8 bytes. */
-  text: string | Uint8Array<ArrayBuffer>;
+  content: unknown;
   key: CryptoKey;
   salt: string;
   app: string;

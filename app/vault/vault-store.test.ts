@@ -190,7 +190,7 @@ describe("the opened vault", () => {
     const { key, text, storage } = await storedVault();
     const seen: string[] = [];
     storage.sealAndWrite = async (request) => {
-      seen.push(String(request.text));
+      seen.push(JSON.stringify(request.content));
       const written = await sealAndWrite(storage, request);
       return { sealed: null, version: written.version };
     };

@@ -21,7 +21,6 @@
 //   vault.attachSession(windowSession);   // while the window belongs to a window session
 //   vault.drop();                         // lock / pagehide
 import type { VaultContent } from "../store/types";
-import { contentText } from "./content-text";
 import { parseEnvelope, serialiseEnvelope, type Envelope } from "./envelope";
 import { sealAndWrite } from "./seal-text";
 import {
@@ -279,7 +278,7 @@ export class VaultStore {
     if (key === null || salt === null) throw new Error(LOCKED_MESSAGE);
     (this.cryptoOptions?.check ?? checkContent)(content);
     const request = {
-      text: contentText(content),
+      content,
       key,
       salt,
       app: this.kind,

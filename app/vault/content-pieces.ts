@@ -1,0 +1,133 @@
+// The vault content's JSON text sent to the sealing worker as pieces: the page gives
+// every entry object of the content's lists (records, body pairs, activity entries,
+// notebook entries) a token and sends the text of an entry only the first time; after
+// that a save sends the layout (small literal texts and lists of tokens) and the texts
+// of the entries that changed. The worker keeps the texts of the last layout and joins
+// them into exactly JSON.stringify(content). Entries are never changed in place (a
+// change makes a new object), which is what makes a token's text stay true.
+
+/** Literal JSON text, or a list of entry tokens to be joined by commas. */
+export type Segment = string | Int32Array;
+
+export interface ContentPieces {
+  segments: Segment[];
+  /** Texts of entries the worker does not hold yet, by token. */
+  added: [number, string][];
+}
+
+function hasToJson(value: object): boolean {
+  return typeof (value as { toJSON?: unknown }).toJSON === "function";
+}
+
+function isPlainObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value) && !hasToJson(value);
+}
+
+function isList(value: unknown): value is unknown[] {
+  return Array.isArray(value) && !hasToJson(value);
+}
+
+/** Joins pieces into the text, with the entry texts of `texts`. */
+export function joinPieces(segments: readonly Segment[], texts: ReadonlyMap<number, string>): string {
+  const out: string[] = [];
+  for (const segment of segments) {
+    if (typeof segment === "string") {
+      out.push(segment);
+      continue;
+    }
+    const list = new Array<string>(segment.length);
+    for (let i = 0; i < segment.length; i++) {
+      const text = texts.get(segment[i]!);
+      if (text === undefined) throw new Error("Save failed. Check free space and export a backup.");
+      list[i] = text;
+    }
+    out.push(list.join(","));
+  }
+  return out.join("");
+}
+
+/** The page's side: tokens per entry object, and the texts the worker holds. */
+export class PieceWriter {
+  private readonly tokens = new WeakMap<object, number>();
+  /** The texts of the last layout's entries: what the worker holds now. */
+  private held = new Map<number, string>();
+  private nextToken = 1;
+
+  /** The pieces of a content; from now on the worker is taken to hold its entries. */
+  write(content: unknown): ContentPieces {
+    const segments: Segment[] = [];
+    const added: [number, string][] = [];
+    const now = new Map<number, string>();
+    let literal = "";
+    const flush = () => {
+      if (literal !== "") segments.push(literal);
+      literal = "";
+    };
+    const entryToken = (value: unknown): number => {
+      const isObject = typeof value === "object" && value !== null;
+      let token = isObject ? this.tokens.get(value) : undefined;
+      let text = token === undefined ? undefined : (this.held.get(token) ?? now.get(token));
+      if (token === undefined || text === undefined) {
+        // As JSON.stringify writes an array element.
+        text = JSON.stringify(value) ?? "null";
+        if (token === undefined) {
+          token = this.nextToken++;
+          if (isObject) this.tokens.set(value, token);
+        }
+        if (!now.has(token)) added.push([token, text]);
+      }
+      now.set(token, text);
+      return token;
+    };
+    const list = (items: readonly unknown[]) => {
+      literal += "[";
+      flush();
+      const tokens = new Int32Array(items.length);
+      for (let i = 0; i < items.length; i++) tokens[i] = entryToken(items[i]);
+      if (tokens.length > 0) segments.push(tokens);
+      literal += "]";
+    };
+    const object = (doc: Record<string, unknown>, deeper: boolean) => {
+      literal += "{";
+      let first = true;
+      for (const key of Object.keys(doc)) {
+        const value = doc[key];
+        const nested = deeper && key === "notebook" && isPlainObject(value);
+        const text = isList(value) || nested ? "" : JSON.stringify(value);
+        // JSON.stringify leaves out members it cannot write (undefined, functions).
+        if (text === undefined) continue;
+        literal += `${first ? "" : ","}${JSON.stringify(key)}:`;
+        first = false;
+        if (isList(value)) list(value);
+        else if (nested) object(value, false);
+        else literal += text;
+      }
+      literal += "}";
+    };
+    if (isPlainObject(content)) object(content, true);
+    else literal += JSON.stringify(content) ?? "null";
+    flush();
+    this.held = now;
+    return { segments, added };
+  }
+}
+
+/** The worker's side: the texts of the last layout's entries. */
+export class PieceReader {
+  private held = new Map<number, string>();
+
+  read(pieces: ContentPieces): string {
+    const all = new Map(this.held);
+    for (const [token, text] of pieces.added) all.set(token, text);
+    const now = new Map<number, string>();
+    for (const segment of pieces.segments) {
+      if (typeof segment === "string") continue;
+      for (const token of segment) {
+        const text = all.get(token);
+        if (text !== undefined) now.set(token, text);
+      }
+    }
+    this.held = now;
+    return joinPieces(pieces.segments, now);
+  }
+}
