@@ -1,5 +1,14 @@
 import { describe, expect, it } from "vitest";
-import { decodeBase64, encodeBase64, parseEnvelope, serialiseEnvelope, type Envelope } from "./envelope";
+import fc from "fast-check";
+import {
+  decodeBase64,
+  decodedLength,
+  decodeField,
+  encodeBase64,
+  parseEnvelope,
+  serialiseEnvelope,
+  type Envelope,
+} from "./envelope";
 
 const b64 = (n: number, fill = 7) => encodeBase64(new Uint8Array(n).fill(fill));
 
@@ -111,5 +120,24 @@ describe("decoded length", () => {
       expect(() => decodeBase64(bad)).toThrow();
       expect(decodedLength(bad)).toBe(-1);
     }
+  });
+});
+
+describe("decoding a field in one pass", () => {
+  const pattern = /^[A-Za-z0-9+/]+={0,2}$/;
+  it("refuses exactly what the base64 pattern and the length rules refuse, and decodes the rest alike", () => {
+    const text = fc.string({
+      unit: fc.constantFrom(..."AQgw+/9z=", " ", "\t", "\n", "\r", "\f", "-", "_", "é", "\u0000"),
+      maxLength: 14,
+    });
+    fc.assert(
+      fc.property(text, (t) => {
+        const before = pattern.test(t) && decodedLength(t) >= 0;
+        const now = decodeField(t);
+        expect(now !== null).toBe(before);
+        if (now !== null) expect([...now]).toEqual([...decodeBase64(t)]);
+      }),
+      { numRuns: 3000 },
+    );
   });
 });

@@ -115,6 +115,41 @@ function isBase64Field(value: unknown): value is string {
 }
 
 /**
+ * Decodes a base64 field in one pass, refusing what the base64 pattern refuses: the
+ * native decoders reject characters outside the alphabet but skip white space, which
+ * shows as fewer bytes than the text's length gives. Null when it does not decode.
+ */
+export function decodeField(text: string): Uint8Array | null {
+  const expected = decodedLength(text);
+  if (text.length === 0 || expected < 0) return null;
+  const hasNative =
+    typeof (Uint8Array as unknown as { fromBase64?: unknown }).fromBase64 === "function" ||
+    typeof atob === "function";
+  if (!hasNative && !BASE64_TEXT.test(text)) return null;
+  let bytes: Uint8Array;
+  try {
+    bytes = decodeCheckedBase64(text);
+  } catch {
+    return null;
+  }
+  return bytes.length === expected ? bytes : null;
+}
+
+// The ciphertext bytes `parseEnvelope` decoded while checking, kept for the decryption
+// that follows, so the largest field is decoded once.
+const decodedCiphertexts = new WeakMap<Envelope, Uint8Array>();
+
+/** The decoded ciphertext of a parsed envelope (decoded here if it was not kept). */
+export function ciphertextBytes(envelope: Envelope): Uint8Array {
+  const kept = decodedCiphertexts.get(envelope);
+  if (kept !== undefined) {
+    decodedCiphertexts.delete(envelope);
+    return kept;
+  }
+  return decodeCheckedBase64(envelope.ciphertext);
+}
+
+/**
  * The number of bytes a base64 text (already matched against the alphabet) decodes to,
  * or -1 when it does not decode. Worked out from the length, so a large ciphertext is
  * not decoded twice.
@@ -144,17 +179,21 @@ export function parseEnvelope(text: string, app: string): Envelope {
     throw new Error("Unsupported backup for this app");
   }
   if (Object.keys(doc).sort().join(",") !== ENVELOPE_FIELDS) throw new Error("Unexpected backup fields");
-  if (!isBase64Field(doc.salt) || !isBase64Field(doc.iv) || !isBase64Field(doc.ciphertext)) {
+  // The ciphertext is checked by decoding it: a separate pattern pass over 20+ MiB
+  // costs as much as the decoding itself. Both failures carry the same message.
+  if (!isBase64Field(doc.salt) || !isBase64Field(doc.iv) || typeof doc.ciphertext !== "string") {
     throw new Error("Invalid encrypted vault");
   }
+  const cipher = decodeField(doc.ciphertext);
   if (
+    cipher === null ||
     decodedLength(doc.salt) !== SALT_BYTES ||
     decodedLength(doc.iv) !== IV_BYTES ||
-    decodedLength(doc.ciphertext) < TAG_BYTES
+    cipher.length < TAG_BYTES
   ) {
     throw new Error("Invalid encrypted vault");
   }
-  return {
+  const envelope: Envelope = {
     version: ENVELOPE_VERSION,
     app,
     kdf: KDF_NAME,
@@ -163,6 +202,8 @@ export function parseEnvelope(text: string, app: string): Envelope {
     iv: doc.iv,
     ciphertext: doc.ciphertext,
   };
+  decodedCiphertexts.set(envelope, cipher);
+  return envelope;
 }
 
 /** Compact JSON with the members in their fixed order: the stored and exported form. */

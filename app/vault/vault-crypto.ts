@@ -3,12 +3,10 @@
 import {
   additionalData,
   decodeBase64,
+  ciphertextBytes,
   decodeCheckedBase64,
   encodeBase64,
-  ENVELOPE_VERSION,
-  IV_BYTES,
   KDF_ITERATIONS,
-  KDF_NAME,
   MAX_PLAINTEXT_BYTES,
   SALT_BYTES,
   type Envelope,
@@ -118,7 +116,7 @@ export async function unsealVault(
       additionalData: buffer(additionalData(envelope.app, envelope.salt)),
     },
     key,
-    buffer(decodeCheckedBase64(envelope.ciphertext)),
+    buffer(ciphertextBytes(envelope)),
   );
   if (plain.byteLength > MAX_PLAINTEXT_BYTES) throw new Error("Decrypted vault exceeds 64 MiB");
   const doc: unknown = JSON.parse(new TextDecoder().decode(plain));
