@@ -1,0 +1,78 @@
+// Page module for the durability test: a large vault that opens on this device, saved
+// over and over through the backend and the sealing worker, and a check of what is
+// stored after the browser was killed.
+import { registerOperations } from "../../app/register-ops";
+import { createLocalBackend } from "../../app/store/backend";
+import { checkVault } from "../../app/store/vault-check";
+import type { VaultContent } from "../../app/store/types";
+import { parseEnvelope } from "../../app/vault/envelope";
+import { sealAndWrite } from "../../app/vault/seal-text";
+import { sealingWorker } from "../../app/vault/seal-worker-client";
+import { indexedDbStorage, openVaultDb, type VaultStorage } from "../../app/vault/vault-db";
+import { VaultStore } from "../../app/vault/vault-store";
+import { generateVault } from "../../bench/vault-generator";
+
+registerOperations();
+
+async function storage(): Promise<VaultStorage> {
+  const store = indexedDbStorage(await openVaultDb("money"));
+  store.sealAndWrite = sealingWorker({
+    kind: "money",
+    start: () => new Worker("/seal-worker.js", { type: "module" }),
+    fallback: (request) => sealAndWrite(store, request),
+  });
+  return store;
+}
+
+const state = { saved: -1, started: -1, fellBack: false };
+
+const harness = {
+  state,
+  /** Creates the large vault; returns the id of the record the saves rename. */
+  async create(records: number): Promise<string> {
+    const content = generateVault({ records, seed: 7 }) as VaultContent;
+    const vault = new VaultStore({ storage: await storage(), kind: "money" });
+    await vault.create(null, content);
+    return content.recs.find((r) => r.type === "item")!.id;
+  },
+  /** Opens what is stored with the device key and checks it in full: the title of `id`, or the failure. */
+  async inspect(id: string): Promise<{ title: string | null; rev: number; version: string | null }> {
+    const store = await storage();
+    const stored = await store.readStored();
+    const access = await store.readDeviceAccess();
+    if (stored === null || access === null) throw new Error("nothing stored");
+    const vault = new VaultStore({ storage: store, kind: "money" });
+    const envelope = parseEnvelope(stored.text, "money");
+    const { content } = await vault.open(stored, access.key, envelope);
+    checkVault(content);
+    return {
+      title: content.recs.find((r) => r.id === id)?.title ?? null,
+      rev: content.meta.rev,
+      version: stored.version,
+    };
+  },
+  /** Renames `id` to "Saved n" again and again, from `from` on, until the page dies. */
+  async saveForever(id: string, from: number): Promise<void> {
+    const store = await storage();
+    const stored = (await store.readStored())!;
+    const access = (await store.readDeviceAccess())!;
+    const vault = new VaultStore({ storage: store, kind: "money" });
+    const { content } = await vault.open(stored, access.key);
+    const backend = createLocalBackend({ content, save: vault.save, access: vault.access });
+    await backend.init();
+    for (let n = from; ; n++) {
+      state.started = n;
+      const out = await backend.submit({
+        opId: `kill-${n}`,
+        op: "item.rename",
+        args: { id, title: `Saved ${n}` },
+        at: "2026-03-01T10:00:00",
+        actor: { who: "olin", device: "desk" },
+      });
+      if (out.kind !== "applied") throw new Error(out.error.message);
+      state.saved = n;
+    }
+  },
+};
+
+(window as unknown as { durability: typeof harness }).durability = harness;

@@ -1,0 +1,128 @@
+// A browser killed (SIGKILL, its whole process tree) at any moment of a save of a large
+// vault leaves the previous or the new vault stored, never a broken one: the saves run
+// through the backend and the sealing worker, and every reopening decrypts and checks
+// the stored vault in full.
+import { spawn, type ChildProcess } from "node:child_process";
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { chromium, type Browser, type Page } from "playwright-core";
+import { afterAll, beforeAll, expect, it } from "vitest";
+import { bundleHarness } from "./harness/build-harness";
+import { startPageServer, type PageServer } from "./support/server";
+
+const RECORDS = Number(process.env.DURABILITY_RECORDS ?? 20_000);
+const KILLS = Number(process.env.DURABILITY_KILLS ?? 4);
+
+let server: PageServer;
+let profile: string;
+
+beforeAll(async () => {
+  server = await startPageServer();
+  const page = await bundleHarness("./durability-harness.ts");
+  const worker = await bundleHarness("../../app/vault/seal-worker.ts");
+  server.extra.set("/durability.js", { type: "text/javascript; charset=utf-8", body: page });
+  server.extra.set("/seal-worker.js", { type: "text/javascript; charset=utf-8", body: worker });
+  server.extra.set("/durability.html", {
+    type: "text/html; charset=utf-8",
+    body: '<!doctype html><meta charset="utf-8"><title>durability</title><script type="module" src="/durability.js"></script>',
+  });
+  profile = await mkdtemp(join(tmpdir(), "orlo-durability-"));
+}, 300_000);
+afterAll(async () => {
+  await server?.close();
+  await rm(profile, { recursive: true, force: true });
+});
+
+/** Chromium on a persistent profile, in its own process group so one signal reaches every process. */
+async function launch(): Promise<{ child: ChildProcess; browser: Browser; page: Page }> {
+  const child = spawn(
+    process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
+    [
+      "--headless=new",
+      "--no-sandbox",
+      "--disable-gpu",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      `--user-data-dir=${profile}`,
+      "--remote-debugging-port=0",
+      "about:blank",
+    ],
+    { detached: true, stdio: ["ignore", "ignore", "pipe"] },
+  );
+  const endpoint = await new Promise<string>((resolve, reject) => {
+    let seen = "";
+    child.stderr!.on("data", (chunk: Buffer) => {
+      seen += chunk.toString();
+      const found = /DevTools listening on (ws:\S+)/.exec(seen);
+      if (found) resolve(found[1]!);
+    });
+    child.once("exit", () => reject(new Error(`chromium exited: ${seen}`)));
+  });
+  const browser = await chromium.connectOverCDP(endpoint);
+  const page = browser.contexts()[0]!.pages()[0] ?? (await browser.contexts()[0]!.newPage());
+  await page.goto(`${server.origin}/durability.html`);
+  await page.waitForFunction(() => "durability" in window);
+  return { child, browser, page };
+}
+
+type Harness = {
+  create(records: number): Promise<string>;
+  inspect(id: string): Promise<{ title: string | null; rev: number; version: string | null }>;
+  saveForever(id: string, from: number): Promise<void>;
+  state: { saved: number; started: number };
+};
+const call = <T>(page: Page, fn: (h: Harness, arg: never) => Promise<T> | T, arg?: unknown): Promise<T> =>
+  page.evaluate(
+    ([source, a]) => {
+      const f = new Function(`return (${source})`)() as (h: unknown, a: unknown) => unknown;
+      return f((window as unknown as { durability: unknown }).durability, a);
+    },
+    [fn.toString(), arg] as const,
+  ) as Promise<T>;
+
+function killTree(child: ChildProcess): Promise<void> {
+  return new Promise((resolve) => {
+    child.once("exit", () => resolve());
+    process.kill(-child.pid!, "SIGKILL");
+  });
+}
+
+it("a kill during saves of a large vault leaves the previous or the new vault", async () => {
+  let { child, browser, page } = await launch();
+  const id = await call(page, (h, n) => h.create(n), RECORDS);
+  let last = (await call(page, (h, i) => h.inspect(i), id)).title;
+  const seen: string[] = [];
+  for (let kill = 0; kill < KILLS; kill++) {
+    const from = kill * 1000;
+    void call(page, (h, a: { id: string; from: number }) => h.saveForever(a.id, a.from), { id, from }).catch(
+      () => undefined,
+    );
+    // Let a few saves complete, then kill at a moment that moves from round to round.
+    await page.waitForFunction((f) => (window as any).durability.state.saved >= f + 1, from, {
+      timeout: 240_000,
+      polling: 20,
+    });
+    await new Promise((r) => setTimeout(r, 150 + kill * 400));
+    const progress = await call(page, (h) => ({ ...h.state }));
+    await killTree(child);
+    await browser.close().catch(() => undefined);
+    ({ child, browser, page } = await launch());
+    const stored = await call(page, (h, i) => h.inspect(i), id);
+    // The last completed save, the one in flight (or one that completed unseen), never older.
+    const allowed = new Set(
+      [progress.saved, progress.started, progress.started + 1].map((n) => `Saved ${n}`),
+    );
+    expect(
+      allowed.has(stored.title ?? ""),
+      `stored ${stored.title}, progress ${JSON.stringify(progress)}`,
+    ).toBe(true);
+    expect(stored.version).toMatch(/^[0-9a-f]{32}$/);
+    seen.push(`${stored.title} (saved ${progress.saved}, started ${progress.started})`);
+    last = stored.title;
+  }
+  console.log(`after each kill: ${seen.join("; ")}; last ${last}`);
+  await killTree(child);
+  await browser.close().catch(() => undefined);
+}, 1_200_000);
