@@ -9,12 +9,29 @@ export function freshState(text: string): VaultState {
   return makeState(content.recs, content.bodies, 0);
 }
 
-/** The state after one edit: every record object shared but the edited one. */
+/**
+ * The state after one edit of a transaction's amount (a real field, as the entry form
+ * changes it): every record object shared but the edited one.
+ */
 export function changedState(state: VaultState, n: number): VaultState {
   const victim = [...state.recs.values()].find((r) =>
     (r.body?.properties ?? []).some((p) => p.id === "vanta-product-details"),
   )!;
-  const after = { ...victim, updated: `2026-12-01T10:00:${String(n % 60).padStart(2, "0")}` };
+  const properties = (victim.body!.properties ?? []).map((p) => {
+    if (p.id !== "vanta-product-details") return p;
+    const details = JSON.parse(p.value as string) as Record<string, unknown>;
+    // Splits must add up to the amount: the edit drops them, as a form that sets one amount does.
+    delete details.splits;
+    return {
+      ...p,
+      value: JSON.stringify({ ...details, amount: `${10 + (n % 90)}.${String(n % 100).padStart(2, "0")}` }),
+    };
+  });
+  const after = {
+    ...victim,
+    body: { ...victim.body!, properties },
+    updated: `2026-12-01T10:00:${String(n % 60).padStart(2, "0")}`,
+  };
   return applyChanges(state, [{ kind: "rec", id: victim.id, before: victim, after }]);
 }
 

@@ -116,15 +116,24 @@ function measure(size: number) {
     const warmRuns: number[] = [];
     for (let i = 0; i < RUNS; i++) {
       const state = freshState(text);
-      // Rows as the views share them: built once per state, before the figure.
-      transactionRows(state);
-      financeRowsOf(state);
-      coldRuns.push(time(() => scenario(state, csv)));
-      // One edit: a new state sharing every record but one; its rows are built again.
+      // The rows are built inside the figure: after opening, the user waits for them too.
+      coldRuns.push(
+        time(() => {
+          transactionRows(state);
+          financeRowsOf(state);
+          scenario(state, csv);
+        }),
+      );
+      // One edit of an amount: a new state sharing every record but one; its rows are
+      // brought up to date inside the figure.
       const next = changedState(state, i);
-      transactionRows(next);
-      financeRowsOf(next);
-      warmRuns.push(time(() => scenario(next, csv)));
+      warmRuns.push(
+        time(() => {
+          transactionRows(next);
+          financeRowsOf(next);
+          scenario(next, csv);
+        }),
+      );
     }
     cold.set(name, median(coldRuns));
     warm.set(name, median(warmRuns));
