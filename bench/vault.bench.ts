@@ -154,21 +154,25 @@ function rows(engine: string, attachmentMiB: number, r: Result): string[] {
 
 it("unlock and save against their floors, and the longest block during a save", async () => {
   const lines: string[] = [];
+  // Each engine's figures are printed as they come: a 32 MiB run on a loaded machine is long.
+  const print = (more: string[]) => {
+    lines.push(...more);
+    console.log(more.join("\n"));
+  };
   const all = ATTACHMENTS.map(optionsFor);
   if (ENGINES.includes("chromium")) {
-    for (const options of all)
-      lines.push(...rows("Chromium", options.attachmentMiB, await inChromium(options)));
+    for (const options of all) print(rows("Chromium", options.attachmentMiB, await inChromium(options)));
   }
   if (ENGINES.includes("webkitgtk")) {
     if (!existsSync(bareWindow)) {
-      lines.push(
+      print([
         "WebKitGTK skipped: build/host/orlo-bare-window is missing (bash bench/host-bench.sh builds it)",
-      );
+      ]);
     } else {
-      const results = await inWebKit(all);
-      results.forEach((r, i) => lines.push(...rows("WebKitGTK", all[i]!.attachmentMiB, r)));
+      for (const options of all) {
+        print(rows("WebKitGTK", options.attachmentMiB, (await inWebKit([options]))[0]!));
+      }
     }
   }
-  console.log(lines.join("\n"));
   expect(lines.length).toBeGreaterThan(0);
 });
