@@ -274,8 +274,14 @@ export async function run(options: BenchOptions) {
     if (round % 2 === 1) save.floor.push(await floorSave(db, snapshot, key, salt));
   }
   const blocks: { ping: number; longTask: number | null }[] = [];
+  // The same ping loop over the same time with nothing to do: on a shared machine the
+  // page's thread is also held up by other processes, and this shows how much.
+  const idle: number[] = [];
   for (let round = 0; round < Math.max(3, Math.ceil(options.rounds / 2)); round++) {
+    const t0 = performance.now();
     blocks.push(await longestBlock(change));
+    const spent = performance.now() - t0;
+    idle.push((await longestBlock(() => new Promise((r) => setTimeout(r, spent)))).ping);
   }
   const worst = (pick: (b: { ping: number; longTask: number | null }) => number | null) => {
     const values = blocks.map(pick).filter((v): v is number => v !== null);
@@ -290,6 +296,7 @@ export async function run(options: BenchOptions) {
     unlock: { product: median(unlock.product), floor: median(unlock.floor) },
     save: { product: median(save.product), floor: median(save.floor) },
     block: {
+      idle: Math.max(...idle),
       ping: worst((b) => b.ping),
       longTask: worst((b) => b.longTask),
       medianPing: median(blocks.map((b) => b.ping)),

@@ -30,7 +30,7 @@ interface Result {
   sealedBytes: number;
   unlock: { product: number; floor: number };
   save: { product: number; floor: number };
-  block: { ping: number; longTask: number | null; medianPing: number };
+  block: { ping: number; longTask: number | null; medianPing: number; idle: number };
 }
 
 let server: PageServer;
@@ -144,11 +144,12 @@ function rows(engine: string, attachmentMiB: number, r: Result): string[] {
   const row = (name: string, x: { product: number; floor: number }, target: number) =>
     `  ${name.padEnd(7)} ${x.product.toFixed(0).padStart(7)} ms   floor ${x.floor.toFixed(0).padStart(7)} ms   ratio ${(x.product / x.floor).toFixed(2)} (target ≤ ${target})`;
   const long = r.block.longTask === null ? "" : `, long-task observer ${r.block.longTask.toFixed(0)} ms`;
+  const idle = `; idle page, same time: ${r.block.idle.toFixed(0)} ms`;
   return [
     `${engine}, ${r.records} records + ${attachmentMiB} MiB attachments, sealed ${(r.sealedBytes / 1048576).toFixed(1)} MiB, ${r.worker ? `worker (${r.sealedInPage} saves fell back to the page)` : "in the page"}, median of ${ROUNDS}`,
     row("unlock", r.unlock, 1.2),
     row("save", r.save, 1.1),
-    `  longest main-thread block during a save: ${r.block.ping.toFixed(0)} ms (median ${r.block.medianPing.toFixed(0)} ms; ping loop${long}) (target ≤ 100)`,
+    `  longest main-thread block during a save: ${r.block.ping.toFixed(0)} ms (median ${r.block.medianPing.toFixed(0)} ms; ping loop${long}${idle}) (target ≤ 100)`,
   ];
 }
 
