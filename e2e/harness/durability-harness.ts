@@ -1,9 +1,11 @@
 // Page module for the durability test: a large vault that opens on this device, saved
 // over and over through the backend and the sealing worker, and a check of what is
 // stored after the browser was killed.
+import { notebookCommit } from "../../app/notes/notebook-commit";
+import { registerNotesOps } from "../../app/notes/ops";
 import { registerOperations } from "../../app/register-ops";
-import { createLocalBackend } from "../../app/store/backend";
-import { checkVault } from "../../app/store/vault-check";
+import { createLocalBackend } from "../../app/store/backend/backend";
+import { checkVault } from "../../app/store/backend/vault-check";
 import type { VaultContent } from "../../app/store/types";
 import { parseEnvelope } from "../../app/vault/envelope";
 import { sealAndWrite } from "../../app/vault/seal-text";
@@ -13,6 +15,7 @@ import { VaultStore } from "../../app/vault/vault-store";
 import { generateVault } from "../../bench/vault-generator";
 
 registerOperations();
+registerNotesOps();
 
 async function storage(): Promise<VaultStorage> {
   const store = indexedDbStorage(await openVaultDb("money"));
@@ -58,7 +61,12 @@ const harness = {
     const access = (await store.readDeviceAccess())!;
     const vault = new VaultStore({ storage: store, kind: "money" });
     const { content } = await vault.open(stored, access.key);
-    const backend = createLocalBackend({ content, save: vault.save, access: vault.access });
+    const backend = createLocalBackend({
+      content,
+      save: vault.save,
+      access: vault.access,
+      notebook: notebookCommit,
+    });
     await backend.init();
     for (let n = from; ; n++) {
       state.started = n;
