@@ -1,0 +1,140 @@
+// The money page's state and every change to it, as a pure reducer. Switching
+// view clears the narrowing filters and the period, but keeps month, currency
+// and sort: the person changes what they look at, not when or in which money.
+import { CURRENCIES, type Currency } from "../../money/amounts";
+import { shiftMonth, type ListFilter, type ListSort } from "../../money/figures";
+import type { EntryType } from "../../money/money-details";
+import { isMonthText } from "../../dates/days";
+import type { ViewKey } from "../routing/money-routes";
+
+export type Period = "month" | "all";
+
+export interface PageState {
+  view: ViewKey;
+  month: string;
+  currency: Currency;
+  period: Period;
+  query: string;
+  category: string;
+  account: string;
+  tag: string;
+  sort: ListSort;
+  importing: boolean;
+  status: string;
+}
+
+/** What view memory keeps of a page. */
+export type RememberedFilters = Pick<
+  PageState,
+  "month" | "currency" | "period" | "query" | "category" | "account" | "tag" | "sort"
+>;
+
+export function initialPageState(view: ViewKey, month: string): PageState {
+  return {
+    view,
+    month,
+    currency: "EUR",
+    period: "month",
+    query: "",
+    category: "",
+    account: "",
+    tag: "",
+    sort: "date",
+    importing: false,
+    status: "",
+  };
+}
+
+export type PageAction =
+  | { type: "view"; view: ViewKey; category?: string }
+  | { type: "month"; month: string }
+  | { type: "shift-month"; by: number; currentMonth: string }
+  | { type: "currency"; currency: string }
+  | { type: "period"; period: Period }
+  | { type: "query"; query: string }
+  | { type: "category"; category: string }
+  | { type: "account"; account: string }
+  | { type: "tag"; tag: string }
+  | { type: "sort"; sort: ListSort }
+  | { type: "reset-filters" }
+  | { type: "restore"; filters: RememberedFilters }
+  | { type: "importing"; open: boolean }
+  | { type: "status"; status: string };
+
+const SORTS: readonly ListSort[] = ["date", "amount", "title"];
+const key = (text: string) => text.trim().toLowerCase();
+
+export function pageReducer(state: PageState, action: PageAction): PageState {
+  switch (action.type) {
+    case "view":
+      return {
+        ...state,
+        view: action.view,
+        query: "",
+        category: action.category ? key(action.category) : "",
+        account: "",
+        tag: "",
+        period: "month",
+      };
+    case "month":
+      // Invalid text never becomes the selected month.
+      return isMonthText(action.month) && action.month !== state.month
+        ? { ...state, month: action.month }
+        : state;
+    case "shift-month":
+      return { ...state, month: shiftMonth(state.month, action.by, () => action.currentMonth) };
+    case "currency":
+      return (CURRENCIES as readonly string[]).includes(action.currency)
+        ? { ...state, currency: action.currency as Currency }
+        : state;
+    case "period":
+      return { ...state, period: action.period };
+    case "query":
+      return { ...state, query: action.query };
+    case "category":
+      return { ...state, category: key(action.category) };
+    case "account":
+      return { ...state, account: key(action.account) };
+    case "tag":
+      return { ...state, tag: key(action.tag) };
+    case "sort":
+      return SORTS.includes(action.sort) ? { ...state, sort: action.sort } : state;
+    case "reset-filters":
+      return { ...state, query: "", category: "", account: "", tag: "", period: "month" };
+    case "restore":
+      return { ...state, ...action.filters };
+    case "importing":
+      return { ...state, importing: action.open };
+    case "status":
+      return { ...state, status: action.status };
+  }
+}
+
+export function rememberedFilters(state: PageState): RememberedFilters {
+  const { month, currency, period, query, category, account, tag, sort } = state;
+  return { month, currency, period, query, category, account, tag, sort };
+}
+
+/** A search, category, account or tag filter narrows the list ("matching your filters"). */
+export function hasNarrowingFilter(state: PageState): boolean {
+  return state.query.trim() !== "" || state.category !== "" || state.account !== "" || state.tag !== "";
+}
+
+/** "Reset filters" shows for any narrowing filter or the period "All dates". */
+export function canResetFilters(state: PageState): boolean {
+  return hasNarrowingFilter(state) || state.period === "all";
+}
+
+export function listFilter(state: PageState, type: EntryType): ListFilter {
+  return {
+    month: state.month,
+    currency: state.currency,
+    period: state.period,
+    type,
+    category: state.category,
+    account: state.account,
+    tag: state.tag,
+    query: state.query,
+    sort: state.sort,
+  };
+}
