@@ -10,6 +10,7 @@ import type { WorkspaceController } from "../../vault/shell/shell-types";
 import type { WorkspaceProps } from "../../vault/shell/workspace-props";
 import { createWorkspaceRuntime, type WorkspaceRuntime } from "../state/runtime";
 import { RuntimeProvider, useWindowSnapshot } from "../state/runtime-context";
+import { FrameMoneyArea } from "./FrameMoneyArea";
 
 /** A theme stored by another window reaches this one's shell as a window event. */
 function announceTheme(stored: unknown): void {
@@ -86,9 +87,12 @@ export function WorkspaceHost(props: WorkspaceProps) {
       {settingsOpen ? (
         props.renderSettings(closeSettings)
       ) : runtime ? (
-        <RuntimeProvider runtime={runtime}>
-          <WorkspaceMain {...props} />
-        </RuntimeProvider>
+        <>
+          <FrameMoneyArea runtime={runtime} />
+          <RuntimeProvider runtime={runtime}>
+            <WorkspaceMain {...props} />
+          </RuntimeProvider>
+        </>
       ) : null}
       <footer className="frame-footer">Encrypted on this device</footer>
     </div>

@@ -1,0 +1,40 @@
+import { useState } from "react";
+import { exportCsv, exportFileName } from "../../money/csv-export";
+import type { TransactionRow } from "../../money/transactions";
+import { ConfirmDialog } from "../../ui/ConfirmDialog";
+import type { PageState } from "../state/page-state";
+import { downloadCsv } from "./download-csv";
+
+/** "Export CSV": asks first, then downloads exactly the rows of the list in list order. */
+export function ExportCsvButton({
+  rows,
+  state,
+  view,
+  entryType,
+}: {
+  rows: readonly TransactionRow[];
+  state: PageState;
+  view: "expenses" | "income" | "budgets";
+  entryType: string;
+}) {
+  const [asking, setAsking] = useState(false);
+  return (
+    <>
+      <button type="button" className="button" disabled={rows.length === 0} onClick={() => setAsking(true)}>
+        Export CSV
+      </button>
+      {asking ? (
+        <ConfirmDialog
+          title="Export unencrypted CSV?"
+          message={`Export ${rows.length} visible ${entryType.toLowerCase()} entries as an unencrypted CSV file? Keep the downloaded copy somewhere safe.`}
+          confirmLabel="Export CSV"
+          onCancel={() => setAsking(false)}
+          onConfirm={() => {
+            setAsking(false);
+            downloadCsv(exportFileName(view, state.period, state.month, state.currency), exportCsv(rows));
+          }}
+        />
+      ) : null}
+    </>
+  );
+}

@@ -1,0 +1,168 @@
+import { useMemo } from "react";
+import { formatCurrency } from "../../money/amounts";
+import { distinctValues, filterTransactions, listTotal, tagList } from "../../money/figures";
+import { nameKey } from "../../money/categories";
+import { canResetFilters, hasNarrowingFilter, listFilter } from "../state/page-state";
+import { longMonthName } from "./chart-geometry";
+import { ExportCsvButton } from "./ExportCsvButton";
+import type { PageApi } from "./page-api";
+import { VirtualRows } from "./VirtualRows";
+
+const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
+
+/** The expenses or income list: summary, toolbar, result line and the rows. */
+export function ListView({ api, kind }: { api: PageApi; kind: "expenses" | "income" }) {
+  const { state, rows, update } = api;
+  const income = kind === "income";
+  const entryType = income ? "Income" : "Expense";
+  const list = useMemo(
+    () => filterTransactions(rows, listFilter(state, entryType)),
+    [rows, state, entryType],
+  );
+  const total = useMemo(() => listTotal(list, state.category), [list, state.category]);
+  const ofType = useMemo(() => rows.filter((r) => r.details.entryType === entryType), [rows, entryType]);
+  const categories = useMemo(() => distinctValues(ofType, "category"), [ofType]);
+  const tags = useMemo(() => tagList(rows), [rows]);
+  const accounts = useMemo(() => distinctValues(rows, "account"), [rows]);
+  const narrowing = hasNarrowingFilter(state);
+  const totalText = formatCurrency(total, state.currency);
+  const countLine =
+    (income
+      ? plural(list.length, "income payment", "income payments")
+      : plural(list.length, "expense", "expenses")) + (narrowing ? " matching your filters" : "");
+
+  return (
+    <div className="mp-list-view">
+      <section className="mp-summary" aria-label={income ? "Income summary" : "Expense summary"}>
+        <p className="mp-summary-period">
+          {state.period === "all" ? "All dates" : longMonthName(state.month)} · {state.currency}
+          {api.folderId ? " · current collection" : ""}
+        </p>
+        <p className={`mp-summary-total${income ? " amount-in" : ""}`}>
+          {income ? "+" : ""}
+          {totalText}
+        </p>
+        {state.category ? (
+          <p className="mp-note">
+            Allocation in this category. Each row retains its full transaction amount.
+          </p>
+        ) : null}
+        <p className="mp-count">{countLine}</p>
+        <button type="button" className="button button-primary" onClick={() => api.startEntry(entryType)}>
+          {income ? "+ Add income" : "+ Add expense"}
+        </button>
+      </section>
+      <section className="mp-toolbar" aria-label={income ? "Income transactions" : "Expense transactions"}>
+        <input
+          type="search"
+          className="mp-input mp-search"
+          aria-label="Search transactions"
+          placeholder={income ? "Search income…" : "Search expenses…"}
+          value={state.query}
+          onChange={(e) => update({ type: "query", query: e.currentTarget.value })}
+        />
+        <select
+          className="mp-input"
+          aria-label="Period filter"
+          value={state.period}
+          onChange={(e) =>
+            update({ type: "period", period: e.currentTarget.value === "all" ? "all" : "month" })
+          }
+        >
+          <option value="month">Selected month</option>
+          <option value="all">All dates</option>
+        </select>
+        <select
+          className="mp-input"
+          aria-label="Category filter"
+          value={state.category}
+          onChange={(e) => update({ type: "category", category: e.currentTarget.value })}
+        >
+          <option value="">All categories</option>
+          {categories.map((c) => (
+            <option key={c} value={nameKey(c)}>
+              {c}
+            </option>
+          ))}
+        </select>
+        <select
+          className="mp-input"
+          aria-label="Tag filter"
+          value={state.tag}
+          onChange={(e) => update({ type: "tag", tag: e.currentTarget.value })}
+        >
+          <option value="">All tags</option>
+          {tags.map((t) => (
+            <option key={t} value={t.toLowerCase()}>
+              #{t}
+            </option>
+          ))}
+        </select>
+        <select
+          className="mp-input"
+          aria-label="Account filter"
+          value={state.account}
+          onChange={(e) => update({ type: "account", account: e.currentTarget.value })}
+        >
+          <option value="">All accounts</option>
+          {accounts.map((a) => (
+            <option key={a} value={nameKey(a)}>
+              {a}
+            </option>
+          ))}
+        </select>
+        <select
+          className="mp-input"
+          aria-label="Sort transactions"
+          value={state.sort}
+          onChange={(e) => update({ type: "sort", sort: e.currentTarget.value as typeof state.sort })}
+        >
+          <option value="date">Newest date</option>
+          <option value="amount">Largest amount</option>
+          <option value="title">Description</option>
+        </select>
+      </section>
+      <div className="mp-result">
+        <p role="status" className="mp-result-line">
+          {plural(list.length, "transaction", "transactions")} · {totalText}
+        </p>
+        <div className="mp-result-actions">
+          {canResetFilters(state) ? (
+            <button
+              type="button"
+              className="button button-quiet"
+              onClick={() => update({ type: "reset-filters" })}
+            >
+              Reset filters
+            </button>
+          ) : null}
+          <ExportCsvButton rows={list} state={state} view={kind} entryType={entryType} />
+        </div>
+      </div>
+      {list.length === 0 ? (
+        <div className="mp-empty">
+          <span className="mp-empty-mark" aria-hidden="true">
+            {income ? "↙" : "↗"}
+          </span>
+          <p className="mp-empty-title">{income ? "No income here yet" : "No expenses here yet"}</p>
+          <p>
+            {narrowing
+              ? "Try a different category, tag or search."
+              : `Add your first ${income ? "income payment" : "expense"} for this month.`}
+          </p>
+          <button type="button" className="button" onClick={() => api.startEntry(entryType)}>
+            {income ? "Add income" : "Add expense"}
+          </button>
+        </div>
+      ) : (
+        <VirtualRows
+          rows={list}
+          label={income ? "Income" : "Expenses"}
+          activeTag={state.tag}
+          onOpen={api.openRow}
+          onTag={(tag) => update({ type: "tag", tag })}
+        />
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,197 @@
+import "../../../assets/money-page.css";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState } from "react";
+import type { Currency } from "../../money/amounts";
+import type { Envelope } from "../../money/budgets";
+import type { EntryType } from "../../money/money-details";
+import { transactionRows, type TransactionRow } from "../../money/transactions";
+import type { VaultRecord } from "../../store/types";
+import { recordRoute, VIEW_KEYS, VIEW_LABELS, type ViewKey } from "../routing/money-routes";
+import { useDispatch, useToday, useVaultState } from "../state/runtime-context";
+import { initialPageState, pageReducer, rememberedFilters, type PageAction } from "../state/page-state";
+import { viewMemoryKey, windowViewMemory, type ViewMemory } from "../state/view-memory";
+import { useWorkspaceServices } from "../state/workspace-services";
+import { BudgetView, rolloverSaveArgs } from "./BudgetView";
+import { ListView } from "./ListView";
+import { OverviewView } from "./OverviewView";
+import type { PageApi } from "./page-api";
+import { MonthBar, PageHeader } from "./PageHeader";
+import { scrollingAncestor } from "./scrolling-ancestor";
+
+export interface MoneyPageProps {
+  folderId?: string | null;
+  /** The route's `view` query (normalised); the page follows it unless it is a pane's chooser. */
+  routeView?: ViewKey;
+  /** Replaces the route's `view` query when the person switches view. */
+  onViewChange?: (view: ViewKey) => void;
+  /** Given when the page fills an empty pane: a "Money view" selector, and rows open here. */
+  chooser?: { onOpen: (record: VaultRecord) => void; startEntry?: boolean };
+  memory?: ViewMemory;
+}
+
+const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
+const MONTH_BAR_VIEWS: readonly ViewKey[] = ["overview", "expenses", "income", "budgets"];
+
+/** The money page: one page with eight views over the ledger's rows. */
+export function MoneyPage({
+  folderId = null,
+  routeView = "overview",
+  onViewChange,
+  chooser,
+  memory = windowViewMemory,
+}: MoneyPageProps) {
+  const vault = useVaultState();
+  const today = useToday();
+  const dispatch = useDispatch();
+  const services = useWorkspaceServices();
+  const openedView = useRef<ViewKey>(chooser ? "overview" : routeView).current;
+  const [state, rawUpdate] = useReducer(pageReducer, undefined, () =>
+    initialPageState(openedView, today.slice(0, 7)),
+  );
+  const update = useCallback((action: PageAction) => rawUpdate(action), []);
+  const [alert, setAlert] = useState("");
+  const rootRef = useRef<HTMLDivElement>(null);
+  const stateRef = useRef(state);
+  stateRef.current = state;
+
+  const rows = useMemo(() => transactionRows(vault, folderId), [vault, folderId]);
+  const allRows = useMemo(() => (folderId ? transactionRows(vault) : rows), [vault, folderId, rows]);
+
+  // View memory: restore after the first render, scroll after the next; keep both at close.
+  const memoryKey = viewMemoryKey(folderId, openedView);
+  const scrollTop = useRef(0);
+  const [pendingScroll, setPendingScroll] = useState<number | null>(null);
+  useEffect(() => {
+    const remembered = memory.recall(memoryKey);
+    if (remembered) {
+      rawUpdate({ type: "restore", filters: remembered.filters });
+      setPendingScroll(remembered.scrollTop);
+    }
+    const root = rootRef.current;
+    const scroller = root ? scrollingAncestor(root) : null;
+    const onScroll = () => {
+      if (scroller) scrollTop.current = scroller.scrollTop;
+    };
+    scroller?.addEventListener("scroll", onScroll, { passive: true });
+    return () => {
+      scroller?.removeEventListener("scroll", onScroll);
+      memory.remember(memoryKey, {
+        filters: rememberedFilters(stateRef.current),
+        scrollTop: scrollTop.current,
+      });
+    };
+  }, [memory, memoryKey]);
+  useLayoutEffect(() => {
+    if (pendingScroll === null || !rootRef.current) return;
+    const scroller = scrollingAncestor(rootRef.current);
+    scroller.scrollTop = pendingScroll;
+    scrollTop.current = scroller.scrollTop;
+    setPendingScroll(null);
+  }, [pendingScroll]);
+
+  // A view chosen from outside (the rail, another pane) is followed, with its filters cleared.
+  useEffect(() => {
+    if (!chooser && routeView !== stateRef.current.view) rawUpdate({ type: "view", view: routeView });
+  }, [routeView, chooser]);
+
+  const switchView = useCallback(
+    (view: ViewKey, category?: string) => {
+      rawUpdate(category === undefined ? { type: "view", view } : { type: "view", view, category });
+      if (!chooser) onViewChange?.(view);
+    },
+    [chooser, onViewChange],
+  );
+
+  const startEntry = useCallback(
+    (entryType: EntryType) => {
+      setAlert("");
+      const { month, currency } = stateRef.current;
+      services
+        .openComposer({ entryType, month, currency, ...(folderId ? { folderId } : {}) })
+        .catch((error: unknown) => setAlert(messageOf(error)));
+    },
+    [services, folderId],
+  );
+
+  const startedEntry = useRef(false);
+  useEffect(() => {
+    if (chooser?.startEntry && !startedEntry.current) {
+      startedEntry.current = true;
+      startEntry("Expense");
+    }
+  }, [chooser?.startEntry, startEntry]);
+
+  const openRow = useCallback(
+    (row: TransactionRow) => {
+      setAlert("");
+      void (async () => {
+        try {
+          await services.flush();
+          if (chooser) chooser.onOpen(row.record);
+          else services.navigate(recordRoute(row.record.slug));
+        } catch (error) {
+          setAlert(`Error: ${messageOf(error)}`);
+        }
+      })();
+    },
+    [services, chooser],
+  );
+
+  const saveRollover = useCallback(
+    async (envelope: Envelope, enabled: boolean, start: string): Promise<string | null> => {
+      let failure: string | null = null;
+      const args = rolloverSaveArgs(envelope, stateRef.current.currency as Currency, enabled, start, () =>
+        crypto.randomUUID(),
+      );
+      const entry = await dispatch("money.finance.save", args, {
+        onError: (error) => {
+          failure = error.message;
+        },
+      });
+      return entry || failure !== null ? failure : "";
+    },
+    [dispatch],
+  );
+
+  const api: PageApi = { state, update, rows, allRows, folderId, today, switchView, startEntry, openRow };
+  const view = state.view;
+
+  return (
+    <div ref={rootRef} className="money-page" data-view={view}>
+      {chooser ? (
+        <label className="mp-chooser">
+          View
+          <select
+            className="mp-input"
+            aria-label="Money view"
+            value={view}
+            onChange={(e) => switchView(e.currentTarget.value as ViewKey)}
+          >
+            {VIEW_KEYS.map((key) => (
+              <option key={key} value={key}>
+                {VIEW_LABELS[key]}
+              </option>
+            ))}
+          </select>
+        </label>
+      ) : null}
+      {view !== "overview" ? <PageHeader api={api} /> : null}
+      {alert ? (
+        <p role="alert" className="line-error mp-alert">
+          {alert}
+        </p>
+      ) : null}
+      {MONTH_BAR_VIEWS.includes(view) ? <MonthBar api={api} /> : null}
+      {state.status ? (
+        <p role="status" className="mp-status">
+          {state.status}
+        </p>
+      ) : null}
+      {view === "overview" ? <OverviewView api={api} /> : null}
+      {view === "expenses" || view === "income" ? <ListView api={api} kind={view} /> : null}
+      {view === "budgets" ? <BudgetView api={api} vault={vault} saveRollover={saveRollover} /> : null}
+      {view === "recurring" || view === "accounts" || view === "forecast" || view === "rules" ? (
+        <p className="mp-placeholder">This screen is on its way.</p>
+      ) : null}
+    </div>
+  );
+}

@@ -1,0 +1,91 @@
+import type { ViewKey } from "../routing/money-routes";
+import type { PageApi } from "./page-api";
+import { CURRENCIES } from "../../money/amounts";
+
+const SHARED_SUBTITLE = "See what comes in, what goes out, and where it goes.";
+
+export const VIEW_HEADINGS: Readonly<Record<ViewKey, { title: string; subtitle: string }>> = {
+  overview: { title: "Your money", subtitle: SHARED_SUBTITLE },
+  expenses: { title: "Expenses", subtitle: "Everyday spending, with a clear place for every purchase." },
+  income: { title: "Money coming in", subtitle: "Salary, freelance work and everything else you receive." },
+  budgets: { title: "Budgets", subtitle: "Make a plan for the categories you spend on." },
+  recurring: { title: "Recurring", subtitle: SHARED_SUBTITLE },
+  accounts: { title: "Accounts", subtitle: SHARED_SUBTITLE },
+  forecast: { title: "Forecast", subtitle: SHARED_SUBTITLE },
+  rules: { title: "Category rules", subtitle: SHARED_SUBTITLE },
+};
+
+export function PageHeader({ api }: { api: PageApi }) {
+  const { title, subtitle } = VIEW_HEADINGS[api.state.view];
+  return (
+    <header className="mp-header">
+      <div>
+        <p className="mp-eyebrow">ORLO MONEY</p>
+        <h1 className="mp-title">{title}</h1>
+        <p className="mp-subtitle">{subtitle}</p>
+      </div>
+      <div className="mp-header-actions">
+        <button type="button" className="button" onClick={() => api.startEntry("Income")}>
+          + Add income
+        </button>
+        <button type="button" className="button button-primary" onClick={() => api.startEntry("Expense")}>
+          + Add expense
+        </button>
+      </div>
+    </header>
+  );
+}
+
+/** Month and currency: previous, the month field, next, "This month", currency. */
+export function MonthBar({ api }: { api: PageApi }) {
+  const { state, update, today } = api;
+  return (
+    <div className="mp-monthbar" role="group" aria-label="Month and currency">
+      <button
+        type="button"
+        className="button button-quiet"
+        aria-label="Previous month"
+        onClick={() => update({ type: "shift-month", by: -1, currentMonth: today.slice(0, 7) })}
+      >
+        ‹
+      </button>
+      <label className="mp-month">
+        <span className="mp-sr">Month</span>
+        <input
+          type="month"
+          className="mp-input"
+          value={state.month}
+          // Only a whole valid month is taken; anything else shows the selected month again.
+          onChange={(e) => update({ type: "month", month: e.currentTarget.value })}
+        />
+      </label>
+      <button
+        type="button"
+        className="button button-quiet"
+        aria-label="Next month"
+        onClick={() => update({ type: "shift-month", by: 1, currentMonth: today.slice(0, 7) })}
+      >
+        ›
+      </button>
+      <button
+        type="button"
+        className="button"
+        onClick={() => update({ type: "month", month: today.slice(0, 7) })}
+      >
+        This month
+      </button>
+      <select
+        className="mp-input"
+        aria-label="Currency"
+        value={state.currency}
+        onChange={(e) => update({ type: "currency", currency: e.currentTarget.value })}
+      >
+        {CURRENCIES.map((c) => (
+          <option key={c} value={c}>
+            {c}
+          </option>
+        ))}
+      </select>
+    </div>
+  );
+}

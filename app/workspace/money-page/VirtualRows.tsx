@@ -1,0 +1,78 @@
+import { useVirtualizer } from "@tanstack/react-virtual";
+import { useLayoutEffect, useRef, useState } from "react";
+import type { TransactionRow as Row } from "../../money/transactions";
+import { TransactionRow } from "./TransactionRow";
+import { scrollingAncestor } from "./scrolling-ancestor";
+
+export interface VirtualRowsProps {
+  rows: readonly Row[];
+  label: string;
+  activeTag: string;
+  onOpen: (row: Row) => void;
+  onTag: (tag: string) => void;
+}
+
+const ROW_ESTIMATE = 64;
+
+/**
+ * A full-row list that keeps only the rows near the viewport in the page, scrolled
+ * by the nearest scrolling ancestor (the pane), so "All dates" over 20,000 rows stays
+ * a few dozen elements.
+ */
+export function VirtualRows({ rows, label, activeTag, onOpen, onTag }: VirtualRowsProps) {
+  const listRef = useRef<HTMLDivElement>(null);
+  const [scroller, setScroller] = useState<HTMLElement | null>(null);
+  const [margin, setMargin] = useState(0);
+
+  useLayoutEffect(() => {
+    const list = listRef.current;
+    if (!list) return;
+    const el = scrollingAncestor(list);
+    setScroller(el);
+    const top = list.getBoundingClientRect().top - el.getBoundingClientRect().top + el.scrollTop;
+    setMargin((m) => (Math.abs(m - top) > 0.5 ? top : m));
+  });
+
+  const virtualizer = useVirtualizer({
+    count: rows.length,
+    getScrollElement: () => scroller,
+    estimateSize: () => ROW_ESTIMATE,
+    overscan: 8,
+    scrollMargin: margin,
+    getItemKey: (index) => rows[index]!.record.id,
+    initialRect: { width: 800, height: 800 },
+  });
+  const items = virtualizer.getVirtualItems();
+
+  return (
+    <div
+      ref={listRef}
+      role="list"
+      aria-label={label}
+      className="txn-list"
+      style={{ height: virtualizer.getTotalSize(), position: "relative" }}
+    >
+      {items.map((item) => {
+        const row = rows[item.index]!;
+        return (
+          <div
+            key={item.key}
+            role="listitem"
+            data-index={item.index}
+            ref={virtualizer.measureElement}
+            className="txn-slot"
+            style={{
+              position: "absolute",
+              top: 0,
+              left: 0,
+              right: 0,
+              transform: `translateY(${item.start - margin}px)`,
+            }}
+          >
+            <TransactionRow row={row} full activeTag={activeTag} onOpen={onOpen} onTag={onTag} />
+          </div>
+        );
+      })}
+    </div>
+  );
+}
