@@ -1,0 +1,108 @@
+// Interaction speed of the built page in Chromium, reusable by every screen's benchmark:
+// open a generated vault in a fresh profile, then time real input events (Playwright
+// clicks, keys, fills) to the first painted frame that shows their result.
+//
+//   const screen = await openGeneratedVault(browser, origin, { records: 20_000, seed: 1 });
+//   const ms = await timeInteraction(screen.page, ".mp-result-line", () => page.keyboard.type("a"));
+//   const longest = await longestTaskDuring(screen.page, () => page.keyboard.type("shop", { delay: 80 }));
+import type { Browser, Page } from "playwright-core";
+import type { VaultContent } from "../app/store/types";
+import { openSeeded } from "../e2e/support/money-vault";
+import { generateVault } from "./vault-generator";
+
+export interface OpenedVault {
+  page: Page;
+  records: number;
+}
+
+/** A fresh profile holding the generated vault, unlocked on the money page at `hash`. */
+export async function openGeneratedVault(
+  browser: Browser,
+  origin: string,
+  options: { records: number; seed: number; hash?: string },
+): Promise<OpenedVault> {
+  const context = await browser.newContext({
+    viewport: { width: 1100, height: 760 },
+    reducedMotion: "reduce",
+  });
+  const page = await context.newPage();
+  page.on("pageerror", (e) => console.error(e));
+  const content = generateVault({ records: options.records, seed: options.seed }) as VaultContent;
+  await openSeeded(page, origin, content, options.hash ?? "");
+  await page.addScriptTag({ content: PROBE });
+  return { page, records: content.recs.length };
+}
+
+// In the page: the first input event after arming starts the clock; the clock stops
+// after the first frame (rAF, then a task so the frame has painted) in which the
+// watched element's text differs from its text when armed.
+const PROBE = `
+window.__probe = {
+  arm(selector) {
+    const el = document.querySelector(selector);
+    const before = el ? el.textContent : null;
+    let start = null;
+    const types = ["pointerdown", "keydown", "input", "change"];
+    const onEvent = (e) => {
+      if (start === null) start = e.timeStamp;
+    };
+    for (const t of types) document.addEventListener(t, onEvent, true);
+    this.pending = new Promise((resolve) => {
+      const check = () => {
+        const now = document.querySelector(selector);
+        const text = now ? now.textContent : null;
+        if (start !== null && text !== before) {
+          setTimeout(() => {
+            for (const t of types) document.removeEventListener(t, onEvent, true);
+            resolve(performance.now() - start);
+          }, 0);
+        } else requestAnimationFrame(check);
+      };
+      requestAnimationFrame(check);
+    });
+  },
+  settle() {
+    return this.pending;
+  },
+  watchTasks() {
+    this.longest = 0;
+    this.observer = new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) this.longest = Math.max(this.longest, entry.duration);
+    });
+    this.observer.observe({ type: "longtask" });
+  },
+  stopTasks() {
+    this.observer.disconnect();
+    return this.longest;
+  },
+};
+`;
+
+/** Milliseconds from the input event `act` causes to the painted frame where `selector`'s text changed. */
+export async function timeInteraction(
+  page: Page,
+  selector: string,
+  act: () => Promise<void>,
+): Promise<number> {
+  await page.evaluate(
+    (s) => (window as unknown as { __probe: { arm(s: string): void } }).__probe.arm(s),
+    selector,
+  );
+  await act();
+  return page.evaluate(() =>
+    (window as unknown as { __probe: { settle(): Promise<number> } }).__probe.settle(),
+  );
+}
+
+/** The longest main-thread task (over 50 ms, as Chromium reports them; 0 when none) while `act` runs. */
+export async function longestTaskDuring(page: Page, act: () => Promise<void>): Promise<number> {
+  await page.evaluate(() => (window as unknown as { __probe: { watchTasks(): void } }).__probe.watchTasks());
+  await act();
+  await page.waitForTimeout(300);
+  return page.evaluate(() => (window as unknown as { __probe: { stopTasks(): number } }).__probe.stopTasks());
+}
+
+export function median(values: readonly number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)]!;
+}
