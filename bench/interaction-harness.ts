@@ -29,7 +29,8 @@ export async function openGeneratedVault(
   page.on("pageerror", (e) => console.error(e));
   const content = generateVault({ records: options.records, seed: options.seed }) as VaultContent;
   await openSeeded(page, origin, content, options.hash ?? "");
-  await page.addScriptTag({ content: PROBE });
+  // Evaluated over the debugging protocol, which the page's script policy does not govern.
+  await page.evaluate(PROBE);
   return { page, records: content.recs.length };
 }
 

@@ -58,9 +58,9 @@ async function measure(page: Page): Promise<Figures> {
   const figures: Figures = {};
   for (const [name, values] of Object.entries(samples)) figures[name] = median(values);
   await search.fill("");
-  figures["longest task typing"] = await longestTaskDuring(page, () =>
-    search.pressSequentially("mercator", { delay: 60 }),
-  );
+  figures["longest task typing"] = await longestTaskDuring(page, async () => {
+    await search.pressSequentially("mercator", { delay: 60 });
+  });
   return figures;
 }
 
