@@ -11,7 +11,7 @@ import { longestTaskDuring, median, openGeneratedVault, timeInteraction } from "
 
 const LARGE = Number(process.env.MONEY_BENCH_RECORDS ?? 20_000);
 const SMALL = 200;
-const ROUNDS = Number(process.env.MONEY_BENCH_ROUNDS ?? 7);
+const ROUNDS = Number(process.env.MONEY_BENCH_ROUNDS ?? 5);
 
 let server: PageServer;
 let browser: Browser;
@@ -51,7 +51,9 @@ async function measure(page: Page): Promise<Figures> {
     );
     const period = page.getByRole("combobox", { name: "Period filter" });
     samples["all dates"]!.push(
-      await timeInteraction(page, ".mp-result-line", () => period.selectOption("all")),
+      await timeInteraction(page, ".mp-result-line", async () => {
+        await period.selectOption("all");
+      }),
     );
     await period.selectOption("month");
   }
