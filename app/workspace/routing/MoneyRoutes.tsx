@@ -2,7 +2,7 @@ import { useEffect } from "react";
 import { moneyViewOf } from "../../money/record-class";
 import { FinanceNav } from "../money-page/FinanceNav";
 import { MoneyPage } from "../money-page/MoneyPage";
-import { useVaultState } from "../state/runtime-context";
+import { useToday, useVaultState } from "../state/runtime-context";
 import { useWorkspaceServices } from "../state/workspace-services";
 import { moneyRoute, parseRoute, withView, type ViewKey } from "./money-routes";
 import { recordBySlug } from "./record-router";
@@ -15,6 +15,7 @@ import { RecordRoute, type RecordScreens } from "./RecordRoute";
 export function MoneyRoutes({ hash, screens }: { hash: string; screens?: RecordScreens }) {
   const services = useWorkspaceServices();
   const vault = useVaultState();
+  const today = useToday();
   const route = parseRoute(hash);
 
   useEffect(() => {
@@ -35,10 +36,9 @@ export function MoneyRoutes({ hash, screens }: { hash: string; screens?: RecordS
         current={current}
         errorKey={path}
         onView={(view) => services.navigate(moneyRoute(view))}
-        onEntry={(entryType) => {
-          const month = new Date().toISOString().slice(0, 7);
-          return services.openComposer({ entryType, month, currency: "EUR" });
-        }}
+        onEntry={(entryType) =>
+          services.openComposer({ entryType, month: today.slice(0, 7), currency: "EUR" })
+        }
       />
       <div className="mp-scroll">
         {route.kind === "money" ? (
