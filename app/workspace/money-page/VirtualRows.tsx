@@ -13,13 +13,31 @@ export interface VirtualRowsProps {
 }
 
 const ROW_ESTIMATE = 64;
+/** Lists up to this long are rendered whole: cheap, and every row stays in the page. */
+const WHOLE_LIST_LIMIT = 60;
 
 /**
  * A full-row list that keeps only the rows near the viewport in the page, scrolled
  * by the nearest scrolling ancestor (the pane), so "All dates" over 20,000 rows stays
  * a few dozen elements.
  */
-export function VirtualRows({ rows, label, activeTag, onOpen, onTag }: VirtualRowsProps) {
+export function VirtualRows(props: VirtualRowsProps) {
+  return props.rows.length <= WHOLE_LIST_LIMIT ? <WholeRows {...props} /> : <WindowedRows {...props} />;
+}
+
+function WholeRows({ rows, label, activeTag, onOpen, onTag }: VirtualRowsProps) {
+  return (
+    <div role="list" aria-label={label} className="txn-list">
+      {rows.map((row) => (
+        <div key={row.record.id} role="listitem" className="txn-slot">
+          <TransactionRow row={row} full activeTag={activeTag} onOpen={onOpen} onTag={onTag} />
+        </div>
+      ))}
+    </div>
+  );
+}
+
+function WindowedRows({ rows, label, activeTag, onOpen, onTag }: VirtualRowsProps) {
   const listRef = useRef<HTMLDivElement>(null);
   const [scroller, setScroller] = useState<HTMLElement | null>(null);
   const [margin, setMargin] = useState(0);

@@ -1,0 +1,107 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { txn } from "../../money/test-fixtures";
+import { seedVault } from "../../store/seed";
+import type { VaultContent } from "../../store/types";
+import { RuntimeProvider } from "../state/runtime-context";
+import { createWorkspaceRuntime } from "../state/runtime";
+import { createViewMemory } from "../state/view-memory";
+import { WorkspaceServicesProvider, type WorkspaceServices } from "../state/workspace-services";
+import type { ViewKey } from "../routing/money-routes";
+import { MoneyPage } from "./MoneyPage";
+
+const ISO = "2024-05-10T12:00:00";
+
+async function mount(options: { view?: ViewKey; services?: Partial<WorkspaceServices> } = {}) {
+  const base = seedVault();
+  const rent = txn(
+    { category: "Home", amount: "700.00", tags: "Fixed" },
+    { id: `note:${crypto.randomUUID()}`, title: "Rent" },
+  );
+  const content: VaultContent = { ...base, recs: [...base.recs, rent] };
+  const runtime = createWorkspaceRuntime({
+    vault: {
+      content,
+      save: async () => undefined,
+      access: {
+        enabled: () => false,
+        run: <T,>(task: () => Promise<T>) => task(),
+        load: async () => undefined,
+        changed: () => undefined,
+      },
+    } as never,
+    clock: { now: Date.parse(`${ISO}Z`), iso: ISO, today: ISO.slice(0, 10) },
+    navigate: () => undefined,
+  });
+  await runtime.start();
+  const services: WorkspaceServices = {
+    openComposer: vi.fn(async () => undefined),
+    flush: vi.fn(async () => undefined),
+    navigate: vi.fn(),
+    ...options.services,
+  };
+  const onViewChange = vi.fn();
+  const memory = createViewMemory();
+  const ui = (view: ViewKey) => (
+    <RuntimeProvider runtime={runtime}>
+      <WorkspaceServicesProvider services={services}>
+        <MoneyPage routeView={view} onViewChange={onViewChange} memory={memory} />
+      </WorkspaceServicesProvider>
+    </RuntimeProvider>
+  );
+  const view = render(ui(options.view ?? "expenses"));
+  return { services, onViewChange, rent, rerender: (v: ViewKey) => view.rerender(ui(v)) };
+}
+
+afterEach(cleanup);
+
+describe("money page actions", () => {
+  it("starts an entry in the page's month, currency and entry type; a composer refusal shows as an alert", async () => {
+    const refuse = vi.fn(async () => {
+      throw new Error("Finish the open entry first.");
+    });
+    const { services } = await mount({ services: { openComposer: refuse } });
+    fireEvent.change(screen.getByRole("combobox", { name: "Currency" }), { target: { value: "GBP" } });
+    fireEvent.click(screen.getAllByRole("button", { name: "+ Add income" })[0]!);
+    expect(services.openComposer).toHaveBeenCalledWith({
+      entryType: "Income",
+      month: "2024-05",
+      currency: "GBP",
+    });
+    expect((await screen.findByRole("alert")).textContent).toBe("Finish the open entry first.");
+  });
+
+  it("opens a row only after the workspace flush, at the record's route", async () => {
+    const { services, rent } = await mount();
+    fireEvent.click(screen.getByRole("button", { name: /^Open Rent/ }));
+    await vi.waitFor(() => expect(services.navigate).toHaveBeenCalledWith(`#/notes/${rent.slug}`));
+    expect(services.flush).toHaveBeenCalledBefore(services.navigate as never);
+  });
+
+  it("a failed flush keeps the page and shows the failure", async () => {
+    const { services } = await mount({
+      services: { flush: vi.fn(async () => Promise.reject(new Error("The memo could not be saved."))) },
+    });
+    fireEvent.click(screen.getByRole("button", { name: /^Open Rent/ }));
+    expect((await screen.findByRole("alert")).textContent).toBe("Error: The memo could not be saved.");
+    expect(services.navigate).not.toHaveBeenCalled();
+  });
+
+  it("a tag chip sets the tag filter; a view chosen from outside clears it", async () => {
+    const { rerender } = await mount();
+    fireEvent.click(screen.getByRole("button", { name: "#Fixed" }));
+    expect((screen.getByRole("combobox", { name: "Tag filter" }) as HTMLSelectElement).value).toBe("fixed");
+    expect(screen.getByText("1 expense matching your filters")).toBeTruthy();
+    act(() => rerender("income"));
+    act(() => rerender("expenses"));
+    expect((screen.getByRole("combobox", { name: "Tag filter" }) as HTMLSelectElement).value).toBe("");
+  });
+
+  it("a tile switches view and tells the route", async () => {
+    const { onViewChange } = await mount({ view: "overview" });
+    fireEvent.click(screen.getByRole("button", { name: "View expenses ↗" }));
+    expect(onViewChange).toHaveBeenCalledWith("expenses");
+    expect(screen.getByRole("heading", { name: "Expenses" })).toBeTruthy();
+  });
+});
