@@ -49,7 +49,10 @@ window.__probe = {
     };
     for (const t of types) document.addEventListener(t, onEvent, true);
     this.pending = new Promise((resolve) => {
+      const armedAt = performance.now();
       const check = () => {
+        // A change that never shows must not hang the run (an idle vault locks itself).
+        if (performance.now() - armedAt > 5000) return resolve(Number.NaN);
         const now = document.querySelector(selector);
         const text = now ? now.textContent : null;
         if (start !== null && text !== before) {

@@ -43,7 +43,8 @@ async function measure(page: Page): Promise<Figures> {
     await page.getByRole("heading", { name: "Monthly overview" }).waitFor();
     samples["switch view"]!.push(await timeInteraction(page, ".money-page", () => view("Expenses").click()));
     await search.waitFor();
-    samples["search 1 char"]!.push(await timeInteraction(page, ".mp-result-line", () => search.press("e")));
+    // "q" is in no generated record, so the result line always changes.
+    samples["search 1 char"]!.push(await timeInteraction(page, ".mp-result-line", () => search.press("q")));
     await search.press("Backspace");
     const next = round % 2 === 0 ? "Previous month" : "Next month";
     samples["change month"]!.push(
