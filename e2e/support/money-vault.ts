@@ -2,7 +2,7 @@
 // passphrase in Node, written into the profile's IndexedDB before the app starts.
 import { randomUUID } from "node:crypto";
 import type { Page } from "playwright-core";
-import { seedVault } from "../../app/store/seed";
+import { seedVault } from "../../app/store/records/seed";
 import type { BodyPair, VaultContent, VaultRecord } from "../../app/store/types";
 import { serialiseEnvelope } from "../../app/vault/envelope";
 import { newVaultKey, sealVault } from "../../app/vault/vault-crypto";

@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { txn } from "../../money/test-fixtures";
-import { seedVault } from "../../store/seed";
+import { txn } from "../../money/test-support";
+import { seedVault } from "../../store/records/seed";
 import type { VaultContent } from "../../store/types";
 import { RuntimeProvider } from "../state/runtime-context";
 import { createWorkspaceRuntime } from "../state/runtime";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { stateOf, txn } from "../../money/test-fixtures";
+import { stateOf, txn } from "../../money/test-support";
 import { transactionRows } from "../../money/transactions";
 import type { MoneyDetails } from "../../money/money-details";
 import { directionMark, rowAmountLabel, rowAmountText, rowLine, rowTitle } from "./row-texts";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { finance, note, txn } from "../../money/test-fixtures";
+import { finance, note, txn } from "../../money/test-support";
 import { moneyRoute, normaliseView, parseRoute, withView } from "./money-routes";
 import { recordScreen } from "./record-router";
 
