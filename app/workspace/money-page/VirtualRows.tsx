@@ -42,6 +42,9 @@ function WindowedRows({ rows, label, activeTag, onOpen, onTag }: VirtualRowsProp
   const [scroller, setScroller] = useState<HTMLElement | null>(null);
   const [margin, setMargin] = useState(0);
 
+  // Runs after every render on purpose: the list's offset inside its scroller moves with
+  // the content above it; both setters bail out when nothing changed.
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- measured after every render, see above
   useLayoutEffect(() => {
     const list = listRef.current;
     if (!list) return;

@@ -18,9 +18,10 @@ export function MoneyRoutes({ hash, screens }: { hash: string; screens?: RecordS
   const today = useToday();
   const route = parseRoute(hash);
 
+  const replaceWith = route.kind === "replace" ? route.to : "";
   useEffect(() => {
-    if (route.kind === "replace") window.location.replace(route.to);
-  }, [route.kind, route.kind === "replace" ? route.to : ""]);
+    if (replaceWith) window.location.replace(replaceWith);
+  }, [replaceWith]);
 
   let current: ViewKey | null = null;
   if (route.kind === "money") current = route.view;
