@@ -1,0 +1,290 @@
+// The entry form's rules as plain functions over the draft: dirty tests, split and tag
+// edits, labels by entry type, and the texts a save shows. The components stay thin.
+import { amountToCents, type Currency } from "../../money/amounts";
+import {
+  MAX_DETAIL_LENGTH,
+  newEntryDraft,
+  parseTags,
+  readMoneyDetails,
+  type EntryType,
+  type MoneyDetails,
+} from "../../money/money-details";
+
+/** The editable draft: the money details as text, `splits` present while splits are on. */
+export type EntryDraft = MoneyDetails;
+
+export const MAX_SPLITS = 20;
+export const MIN_SPLITS = 2;
+export const SPLIT_CATEGORY_MAX = 200;
+export const DESCRIPTION_MAX = 200;
+export const FIELD_MAX = MAX_DETAIL_LENGTH;
+export const SPLIT_FALLBACK_CATEGORY = "Split transaction";
+export const BUDGET_HINT =
+  "A limit for this category, month and currency. Existing budget entries for the same category add together.";
+export const SPLIT_NOTE =
+  "The account records this purchase once. Each category receives its own exact allocation. All split amounts must add up before saving.";
+export const TAG_HINT = "Use commas to separate tags. Categories say what it was for; tags add context.";
+export const DRAFT_KEPT = "Your draft is still here.";
+export const SAVE_FALLBACK = "Could not save this transaction";
+export const WAIT_FOR_SAVE = "Wait for the current save";
+
+/** A new form draft: `newEntryDraft` with the category emptied and the chosen entry type. */
+export function startDraft(
+  entryType: EntryType,
+  month: string,
+  currency: Currency,
+  today: string,
+): EntryDraft {
+  return { ...newEntryDraft(month, currency, today), category: "", entryType };
+}
+
+const DRAFT_KEYS = [
+  "entryType",
+  "date",
+  "amount",
+  "currency",
+  "category",
+  "account",
+  "payee",
+  "tags",
+] as const;
+
+export function sameDraft(a: EntryDraft, b: EntryDraft): boolean {
+  for (const key of DRAFT_KEYS) if (a[key] !== b[key]) return false;
+  return a.splits === b.splits;
+}
+
+/** The composer's dirty rule: a description or memo typed, or a draft changed from its start. */
+export function composerDirty(
+  start: EntryDraft,
+  draft: EntryDraft,
+  description: string,
+  memo: string,
+): boolean {
+  return description.trim() !== "" || memo.trim() !== "" || !sameDraft(start, draft);
+}
+
+/** What the transaction page compares against its last saved values. */
+export interface EntrySnapshot {
+  draft: EntryDraft;
+  description: string;
+  memo: string;
+}
+
+export function sameSnapshot(a: EntrySnapshot, b: EntrySnapshot): boolean {
+  return a.description === b.description && a.memo === b.memo && sameDraft(a.draft, b.draft);
+}
+
+/** A stored transaction as an editable snapshot (the description is the stored title). */
+export function snapshotOfRecord(
+  record: { title?: unknown; created?: unknown; [key: string]: unknown },
+  memo: string,
+): EntrySnapshot {
+  const details = readMoneyDetails(record);
+  return {
+    draft: { ...details },
+    description: typeof record.title === "string" ? record.title : "",
+    memo,
+  };
+}
+
+// ---- splits ----
+
+export interface SplitRow {
+  category: string;
+  amount: string;
+}
+
+/** The split rows of a draft; the editor owns the text, so anything unreadable shows no rows. */
+export function splitRows(draft: EntryDraft): SplitRow[] {
+  if (draft.splits === undefined) return [];
+  try {
+    const parsed: unknown = JSON.parse(draft.splits);
+    if (!Array.isArray(parsed)) return [];
+    return parsed.map((item: unknown) => {
+      const row = (typeof item === "object" && item !== null ? item : {}) as Record<string, unknown>;
+      return {
+        category: typeof row["category"] === "string" ? row["category"] : "",
+        amount: typeof row["amount"] === "string" ? row["amount"] : "",
+      };
+    });
+  } catch {
+    return [];
+  }
+}
+
+function withSplits(draft: EntryDraft, rows: readonly SplitRow[]): EntryDraft {
+  return { ...draft, splits: JSON.stringify(rows.map((r) => ({ category: r.category, amount: r.amount }))) };
+}
+
+function firstCommaToPoint(text: string): string {
+  return text.replace(",", ".");
+}
+
+/** "Split across categories" checked: two rows, the draft's category and amount, then Other. */
+export function splitsOn(draft: EntryDraft): EntryDraft {
+  const category = draft.category === "" ? SPLIT_FALLBACK_CATEGORY : draft.category;
+  return withSplits({ ...draft, category }, [
+    { category, amount: firstCommaToPoint(draft.amount) },
+    { category: "Other", amount: "0.00" },
+  ]);
+}
+
+export function splitsOff(draft: EntryDraft): EntryDraft {
+  const { splits: _splits, ...rest } = draft;
+  return rest;
+}
+
+export function setSplit(draft: EntryDraft, index: number, field: keyof SplitRow, value: string): EntryDraft {
+  const rows = splitRows(draft);
+  if (!rows[index]) return draft;
+  rows[index] = { ...rows[index], [field]: field === "amount" ? firstCommaToPoint(value) : value };
+  return withSplits(draft, rows);
+}
+
+export function addSplit(draft: EntryDraft): EntryDraft {
+  const rows = splitRows(draft);
+  if (rows.length >= MAX_SPLITS) return draft;
+  return withSplits(draft, [...rows, { category: "", amount: "" }]);
+}
+
+export function removeSplit(draft: EntryDraft, index: number): EntryDraft {
+  const rows = splitRows(draft);
+  if (rows.length <= MIN_SPLITS) return draft;
+  return withSplits(
+    draft,
+    rows.filter((_, i) => i !== index),
+  );
+}
+
+/** Signed cents as "-3.00": integer arithmetic, no floating point. */
+export function centsText(cents: number): string {
+  const abs = Math.abs(cents);
+  return `${cents < 0 ? "-" : ""}${Math.floor(abs / 100)}.${String(abs % 100).padStart(2, "0")}`;
+}
+
+/** The split editor's status line. */
+export function splitStatus(draft: EntryDraft): string {
+  let remaining: number;
+  try {
+    remaining = amountToCents(firstCommaToPoint(draft.amount));
+    for (const row of splitRows(draft)) remaining -= amountToCents(firstCommaToPoint(row.amount));
+  } catch {
+    return "Enter valid amounts";
+  }
+  if (remaining === 0) return "Fully allocated";
+  return `Remaining to allocate: ${centsText(remaining)} ${draft.currency}`;
+}
+
+// ---- tags ----
+
+export function appliedTags(tagsText: string): string[] {
+  return parseTags(tagsText);
+}
+
+export function addTag(tagsText: string, tag: string): string {
+  return parseTags(`${tagsText},${tag}`).join(", ");
+}
+
+export function removeTag(tagsText: string, tag: string): string {
+  return parseTags(tagsText)
+    .filter((t) => t !== tag)
+    .join(", ");
+}
+
+// ---- labels ----
+
+export function descriptionLabel(entryType: EntryType): string {
+  return entryType === "Budget" ? "Budget name" : "Description";
+}
+
+export function descriptionPlaceholder(entryType: EntryType): string {
+  if (entryType === "Income") return "e.g. October salary";
+  if (entryType === "Budget") return "e.g. Monthly groceries";
+  return "e.g. Weekly shop";
+}
+
+export function payeeLabel(entryType: EntryType): string {
+  return entryType === "Income" ? "Received from" : "Paid to";
+}
+
+export function primaryLabel(input: {
+  busy: boolean;
+  saveLabel?: string | undefined;
+  editing: boolean;
+  entryType: EntryType;
+}): string {
+  if (input.busy) return "Saving…";
+  if (input.saveLabel) return input.saveLabel;
+  if (input.editing) return "Save transaction";
+  if (input.entryType === "Income") return "Add income";
+  if (input.entryType === "Budget") return "Save budget";
+  return "Add expense";
+}
+
+export function secondaryLabel(editing: boolean): string {
+  return editing ? "Discard changes" : "Cancel";
+}
+
+export function composerHeading(entryType: EntryType): string {
+  if (entryType === "Income") return "Add income";
+  if (entryType === "Budget") return "Set a budget";
+  return "Add expense";
+}
+
+export function addedText(entryType: EntryType): string {
+  if (entryType === "Income") return "Income added.";
+  if (entryType === "Budget") return "Budget saved.";
+  return "Expense added.";
+}
+
+/**
+ * "{message} Your draft is still here.", with the fallback for a failure without a
+ * message. Conflict messages already say the draft is kept; it is not said twice.
+ */
+export function draftKeptText(message: string | undefined): string {
+  const text = message && message.trim() !== "" ? message.trim() : SAVE_FALLBACK;
+  return text.endsWith(DRAFT_KEPT) ? text : `${text} ${DRAFT_KEPT}`;
+}
+
+/** After "Save & add another": the reset draft with the saved entry's type, date, currency, category, account and tags. */
+export function nextDraftAfterSave(reset: EntryDraft, saved: EntryDraft): EntryDraft {
+  return {
+    ...splitsOff(reset),
+    entryType: saved.entryType,
+    date: saved.date,
+    currency: saved.currency,
+    category: saved.category,
+    account: saved.account,
+    tags: saved.tags,
+  };
+}
+
+// ---- headers ----
+
+export function pageEyebrow(entryType: string): string {
+  if (entryType === "Income") return "MONEY COMING IN";
+  if (entryType === "Budget") return "CATEGORY BUDGET";
+  return "EXPENSE";
+}
+
+export function sidebarEyebrow(entryType: string): string {
+  if (entryType === "Income") return "MONEY COMING IN";
+  if (entryType === "Budget") return "BUDGET";
+  return "EXPENSE";
+}
+
+export function viewOf(entryType: string): "expenses" | "income" | "budgets" {
+  if (entryType === "Income") return "income";
+  if (entryType === "Budget") return "budgets";
+  return "expenses";
+}
+
+export function backRoute(entryType: string): string {
+  return `#/notes?library=all&view=${viewOf(entryType)}`;
+}
+
+/** A stored time as "YYYY-MM-DD HH:MM". */
+export function stampText(stored: unknown): string {
+  return typeof stored === "string" ? stored.slice(0, 16).replace("T", " ") : "";
+}
