@@ -1,0 +1,344 @@
+// The one entry form used by the composer, the transaction page and the recurring
+// editor. The draft, description and memo are owned by the caller; every rule the
+// form applies lives in entry-draft.ts.
+import { forwardRef, useId, useImperativeHandle, useRef, useState, type FormEvent } from "react";
+import { AMOUNT_INPUT_MAX_LENGTH, CURRENCIES, isCurrency } from "../../money/amounts";
+import { categoryShortcuts } from "../../money/categories";
+import { applyRuleToDraft, ruleButtonLabel } from "../../money/category-rules";
+import { lastUsedText } from "../../money/transactions";
+import {
+  BUDGET_HINT,
+  DESCRIPTION_MAX,
+  FIELD_MAX,
+  descriptionLabel,
+  descriptionPlaceholder,
+  payeeLabel,
+  primaryLabel,
+  secondaryLabel,
+  type EntryDraft,
+} from "./entry-draft";
+import { lastUsedOffer, type EntrySuggestions } from "./entry-suggestions";
+import { SplitEditor } from "./SplitEditor";
+import { TagEditor } from "./TagEditor";
+
+export interface EntryFormProps {
+  draft: EntryDraft;
+  description: string;
+  memo: string;
+  onDraft: (next: EntryDraft) => void;
+  onDescription: (next: string) => void;
+  onMemo: (next: string) => void;
+  /** The suggestion lists of the current vault state (`entrySuggestions`). */
+  suggestions: EntrySuggestions;
+  busy?: boolean;
+  compact?: boolean;
+  editing?: boolean;
+  allowEditsWhileSaving?: boolean;
+  saveLabel?: string;
+  dateLabel?: string;
+  onSave: (addAnother: boolean) => void;
+  onCancel: () => void;
+  /** Called after every change of any field. */
+  onChange?: () => void;
+}
+
+export interface EntryFormHandle {
+  /** Puts the caret in the amount field. */
+  focus(): void;
+}
+
+function Optional() {
+  return <span className="entry-optional">Optional</span>;
+}
+
+export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function EntryForm(
+  {
+    draft,
+    description,
+    memo,
+    onDraft,
+    onDescription,
+    onMemo,
+    suggestions,
+    busy = false,
+    compact = false,
+    editing = false,
+    allowEditsWhileSaving = false,
+    saveLabel,
+    dateLabel = "Date",
+    onSave,
+    onCancel,
+    onChange,
+  },
+  ref,
+) {
+  const id = useId();
+  const amountRef = useRef<HTMLInputElement>(null);
+  const [memoOpened, setMemoOpened] = useState(false);
+  useImperativeHandle(ref, () => ({ focus: () => amountRef.current?.focus() }), []);
+
+  const budget = draft.entryType === "Budget";
+  const splitting = draft.splits !== undefined;
+  const fieldsDisabled = busy && !allowEditsWhileSaving;
+  const change = (next: EntryDraft) => {
+    onDraft(next);
+    onChange?.();
+  };
+  const set = <K extends keyof EntryDraft>(key: K, value: EntryDraft[K]) =>
+    change({ ...draft, [key]: value });
+
+  const rule = !splitting ? suggestions.rule(draft) : null;
+  const lastUsed = budget ? null : lastUsedOffer(suggestions, draft);
+  const categories = suggestions.categories(draft.entryType);
+  const accounts = suggestions.accounts(draft.currency);
+  const memoOpen = memoOpened || memo !== "";
+
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    if (busy) return;
+    onSave(false);
+  };
+
+  return (
+    <form
+      className={compact ? "entry-form entry-compact" : "entry-form"}
+      onSubmit={submit}
+      aria-label="Entry"
+    >
+      <fieldset className="entry-fields" disabled={fieldsDisabled}>
+        {!budget ? (
+          <div role="group" aria-label="Money direction" className="entry-direction">
+            {(["Expense", "Income"] as const).map((type) => (
+              <button
+                key={type}
+                type="button"
+                aria-pressed={draft.entryType === type}
+                className="entry-direction-button"
+                onClick={() => set("entryType", type)}
+              >
+                {type === "Expense" ? "↗ Expense" : "↙ Income"}
+              </button>
+            ))}
+          </div>
+        ) : null}
+
+        <div className="entry-row">
+          <div className="field entry-grow">
+            <label className="field-label" htmlFor={`${id}-amount`}>
+              Amount
+            </label>
+            <input
+              ref={amountRef}
+              id={`${id}-amount`}
+              className="entry-amount"
+              inputMode="decimal"
+              placeholder="0.00"
+              maxLength={AMOUNT_INPUT_MAX_LENGTH}
+              required
+              value={draft.amount}
+              onChange={(event) => set("amount", event.target.value)}
+            />
+          </div>
+          <div className="field">
+            <label className="field-label" htmlFor={`${id}-currency`}>
+              Currency
+            </label>
+            <select
+              id={`${id}-currency`}
+              className="select"
+              aria-label="Entry currency"
+              value={draft.currency}
+              onChange={(event) => {
+                if (isCurrency(event.target.value)) set("currency", event.target.value);
+              }}
+            >
+              {CURRENCIES.map((c) => (
+                <option key={c} value={c}>
+                  {c}
+                </option>
+              ))}
+            </select>
+          </div>
+        </div>
+
+        <div className="entry-row">
+          <div className="field entry-grow">
+            <label className="field-label" htmlFor={`${id}-description`}>
+              {descriptionLabel(draft.entryType)}
+            </label>
+            <input
+              id={`${id}-description`}
+              aria-label="Description"
+              maxLength={DESCRIPTION_MAX}
+              placeholder={descriptionPlaceholder(draft.entryType)}
+              value={description}
+              onChange={(event) => {
+                onDescription(event.target.value);
+                onChange?.();
+              }}
+            />
+          </div>
+          <div className="field">
+            <label className="field-label" htmlFor={`${id}-date`}>
+              {dateLabel}
+            </label>
+            <input
+              id={`${id}-date`}
+              type="date"
+              required
+              value={draft.date}
+              onChange={(event) => set("date", event.target.value)}
+            />
+          </div>
+        </div>
+
+        <datalist id={`${id}-categories`}>
+          {categories.map((c) => (
+            <option key={c} value={c} />
+          ))}
+        </datalist>
+        {!splitting ? (
+          <div className="entry-category">
+            <div className="field">
+              <label className="field-label" htmlFor={`${id}-category`}>
+                Category
+              </label>
+              <input
+                id={`${id}-category`}
+                list={`${id}-categories`}
+                placeholder="Choose or type a category"
+                maxLength={FIELD_MAX}
+                required
+                value={draft.category}
+                onChange={(event) => set("category", event.target.value)}
+              />
+            </div>
+            <div role="group" aria-label="Suggested categories" className="entry-chip-row">
+              <span className="entry-mini-label" aria-hidden="true">
+                Suggested categories
+              </span>
+              {categoryShortcuts(draft.entryType).map((c) => (
+                <button
+                  key={c}
+                  type="button"
+                  className="entry-suggest"
+                  aria-pressed={draft.category === c}
+                  onClick={() => set("category", c)}
+                >
+                  {c}
+                </button>
+              ))}
+            </div>
+            {rule ? (
+              <button
+                type="button"
+                className="button entry-offer"
+                onClick={() => change(applyRuleToDraft(draft, rule))}
+              >
+                {ruleButtonLabel(rule)}
+              </button>
+            ) : null}
+          </div>
+        ) : null}
+
+        {!budget ? <SplitEditor draft={draft} onDraft={change} categoryListId={`${id}-categories`} /> : null}
+
+        <TagEditor tags={draft.tags} usedTags={suggestions.tags} onTags={(tags) => set("tags", tags)} />
+
+        {!budget ? (
+          <div className="entry-row">
+            <div className="field entry-grow">
+              <label className="field-label" htmlFor={`${id}-payee`}>
+                {payeeLabel(draft.entryType)} <Optional />
+              </label>
+              <input
+                id={`${id}-payee`}
+                aria-label="Payee"
+                list={`${id}-payees`}
+                maxLength={FIELD_MAX}
+                value={draft.payee}
+                onChange={(event) => set("payee", event.target.value)}
+              />
+              <datalist id={`${id}-payees`}>
+                {suggestions.payees.map((p) => (
+                  <option key={p} value={p} />
+                ))}
+              </datalist>
+              {lastUsed ? (
+                <button
+                  type="button"
+                  className="button entry-offer"
+                  onClick={() => set("category", lastUsed.category)}
+                >
+                  {lastUsedText(lastUsed)}
+                </button>
+              ) : null}
+            </div>
+            <div className="field entry-grow">
+              <label className="field-label" htmlFor={`${id}-account`}>
+                Account <Optional />
+              </label>
+              <input
+                id={`${id}-account`}
+                list={`${id}-accounts`}
+                maxLength={FIELD_MAX}
+                value={draft.account}
+                onChange={(event) => set("account", event.target.value)}
+              />
+              <datalist id={`${id}-accounts`}>
+                {accounts.map((a) => (
+                  <option key={a} value={a} />
+                ))}
+              </datalist>
+            </div>
+          </div>
+        ) : null}
+
+        <details
+          className="entry-memo"
+          open={memoOpen}
+          onToggle={(event) => setMemoOpened((event.target as HTMLDetailsElement).open)}
+        >
+          <summary>
+            Memo <Optional />
+          </summary>
+          <textarea
+            aria-label="Memo"
+            rows={3}
+            value={memo}
+            onChange={(event) => {
+              onMemo(event.target.value);
+              onChange?.();
+            }}
+          />
+        </details>
+
+        {budget ? <p className="field-note">{BUDGET_HINT}</p> : null}
+      </fieldset>
+
+      <div className="entry-actions">
+        <button type="submit" className="button button-primary" disabled={busy}>
+          {primaryLabel({ busy, saveLabel, editing, entryType: draft.entryType })}
+        </button>
+        {!editing ? (
+          <button
+            type="button"
+            className="button"
+            disabled={fieldsDisabled}
+            onClick={(event) => {
+              // The same required-field check the primary button gets.
+              const form = event.currentTarget.form;
+              if (form && !form.reportValidity()) return;
+              onSave(true);
+            }}
+          >
+            Save &amp; add another
+          </button>
+        ) : null}
+        <button type="button" className="button button-quiet" disabled={busy} onClick={onCancel}>
+          {secondaryLabel(editing)}
+        </button>
+      </div>
+    </form>
+  );
+});
