@@ -11,7 +11,7 @@ import { notebookCommit } from "../../notes/notebook-commit";
 import { createLocalBackend, type LocalBackend, type NotebookCommit } from "../../store/backend/backend";
 import { createDispatcher } from "../../store/engine/dispatch";
 import { createToastQueue, type Timers, type ToastQueue } from "../../store/registries/toasts";
-import type { VaultContent } from "../../store/types";
+import type { NotebookDoc, VaultContent } from "../../store/types";
 import { createWindowStore, type WindowStore } from "../../store/registries/window-store";
 import type { UnlockedVault } from "../../vault/shell/shell-types";
 import { createUnsavedWork, type UnsavedWork } from "../host/unsaved-work";
@@ -37,6 +37,8 @@ export interface WorkspaceRuntime {
   readonly backend: LocalBackend;
   /** Every screen's unsaved input, saved in order before leaving anything. */
   readonly unsavedWork: UnsavedWork;
+  /** The newest stored notebook (attachments, memo revisions); replaced, never changed in place. */
+  notebook(): NotebookDoc | undefined;
   /** Opens the backend and installs the vault state; the store is `ready` afterwards. */
   start(): Promise<void>;
   /** Re-reads the clock into the store (the host calls this every 15 seconds). */
@@ -47,12 +49,16 @@ export interface WorkspaceRuntime {
 export function createWorkspaceRuntime(platform: WorkspacePlatform): WorkspaceRuntime {
   const store = createWindowStore();
   const toasts = createToastQueue(platform.timers);
+  let notebook = platform.vault.content.notebook;
   const backend = createLocalBackend({
     content: platform.vault.content,
     save: platform.vault.save,
     access: platform.vault.access,
     notebook: platform.notebook ?? notebookCommit,
-    loaded: (content, fromOtherWindow) => platform.loaded?.(content, fromOtherWindow),
+    loaded: (content, fromOtherWindow) => {
+      notebook = content.notebook;
+      platform.loaded?.(content, fromOtherWindow);
+    },
   });
   const dispatcher = createDispatcher<AppOpArgs>({
     store,
@@ -71,6 +77,7 @@ export function createWorkspaceRuntime(platform: WorkspacePlatform): WorkspaceRu
     clock: platform.clock,
     backend,
     unsavedWork: createUnsavedWork(),
+    notebook: () => notebook,
     async start() {
       const { state } = await backend.init();
       stopRemote = backend.onRemote((next) => store.setState(next));

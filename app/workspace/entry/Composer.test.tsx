@@ -1,0 +1,162 @@
+// @vitest-environment jsdom
+import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { readMoneyDetails } from "../../money/money-details";
+import { transactionRows } from "../../money/transactions";
+import { testRuntime, type TestRuntime } from "../testing/test-runtime";
+import { Composer } from "./Composer";
+
+afterEach(cleanup);
+
+let ids = 0;
+async function openComposer(entryType: "Expense" | "Income" | "Budget" = "Expense") {
+  const t = await testRuntime();
+  const onClose = vi.fn();
+  render(
+    t.wrap(
+      <Composer
+        start={{ entryType, month: "2026-10", currency: "EUR" }}
+        onClose={onClose}
+        newId={() => `note:test-${++ids}`}
+      />,
+    ),
+  );
+  const user = userEvent.setup();
+  return { t, onClose, user };
+}
+
+const rowsOf = (t: TestRuntime) => transactionRows(t.runtime.store.get().state);
+const field = (name: string) => screen.getByRole("textbox", { name }) as HTMLInputElement;
+const combo = (name: string) => screen.getByRole("combobox", { name }) as HTMLInputElement;
+
+describe("composer", () => {
+  it("opens with its heading, the caret in the amount field and its guard registered", async () => {
+    const { t } = await openComposer("Budget");
+    expect(screen.getByRole("complementary", { name: "New transaction sidebar" })).toBeTruthy();
+    expect(screen.getByRole("heading", { name: "Set a budget" })).toBeTruthy();
+    expect(screen.getByText("New transaction")).toBeTruthy();
+    expect(document.activeElement).toBe(field("Amount"));
+    expect(t.runtime.unsavedWork.list().map((e) => [e.title, e.dirty])).toEqual([
+      ["New money transaction", false],
+    ]);
+  });
+
+  it("stores an expense with two splits and tags, then closes", async () => {
+    const { t, onClose, user } = await openComposer();
+    await user.type(field("Amount"), "30,00");
+    await user.type(field("Description"), "Market   run");
+    await user.click(screen.getByRole("checkbox", { name: "Split across categories" }));
+    await user.clear(combo("Split category 1"));
+    await user.type(combo("Split category 1"), "Groceries");
+    await user.clear(field("Split amount 1"));
+    await user.type(field("Split amount 1"), "20");
+    await user.clear(field("Split amount 2"));
+    await user.type(field("Split amount 2"), "10");
+    await user.type(field("Tags"), "#Work, work, home");
+    await user.click(screen.getByRole("button", { name: "Add expense" }));
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    const [row] = rowsOf(t);
+    expect(row!.record.title).toBe("Market run");
+    expect(row!.record.id).toMatch(/^note:test-/);
+    expect({ ...readMoneyDetails(row!.record) }).toEqual({
+      entryType: "Expense",
+      date: "2026-10-03",
+      amount: "30.00",
+      currency: "EUR",
+      category: "Split transaction",
+      account: "",
+      payee: "",
+      tags: "Work, home",
+      splits: JSON.stringify([
+        { category: "Groceries", amount: "20" },
+        { category: "Other", amount: "10" },
+      ]),
+    });
+    expect(t.saved).toHaveLength(1);
+  });
+
+  it("Save & add another keeps date, category and tags in a clean draft; closing it then saves nothing", async () => {
+    const { t, onClose, user } = await openComposer();
+    await user.type(field("Amount"), "4.50");
+    await user.clear(screen.getByLabelText("Date"));
+    await user.type(screen.getByLabelText("Date"), "2026-10-01");
+    await user.click(screen.getByRole("button", { name: "Groceries" }));
+    await user.type(field("Tags"), "work");
+    await user.type(combo("Payee"), "Corner shop");
+    await user.click(screen.getByRole("button", { name: "Save & add another" }));
+    await screen.findByText("Expense added.");
+    expect(rowsOf(t)).toHaveLength(1);
+    expect(field("Amount").value).toBe("");
+    expect(combo("Payee").value).toBe("");
+    expect((screen.getByLabelText("Date") as HTMLInputElement).value).toBe("2026-10-01");
+    expect(combo("Category").value).toBe("Groceries");
+    expect(field("Tags").value).toBe("work");
+    expect(document.activeElement).toBe(field("Amount"));
+    expect(t.runtime.unsavedWork.list()[0]!.dirty).toBe(false);
+    await user.click(screen.getByRole("button", { name: "Close transaction sidebar" }));
+    expect(onClose).toHaveBeenCalledTimes(1);
+    expect(rowsOf(t)).toHaveLength(1);
+  });
+
+  it("closing with only a memo tries to save and keeps the composer open with the amount message", async () => {
+    const { onClose, user } = await openComposer();
+    await user.click(screen.getByText("Memo", { selector: "summary" }));
+    await user.type(field("Memo"), "lunch receipt");
+    await user.keyboard("{Escape}");
+    expect((await screen.findByRole("alert")).textContent).toBe(
+      "Enter a positive amount with up to two decimal places Your draft is still here.",
+    );
+    expect(onClose).not.toHaveBeenCalled();
+    expect(field("Memo").value).toBe("lunch receipt");
+  });
+
+  it("a refused write keeps the draft and says so", async () => {
+    const { t, onClose, user } = await openComposer();
+    await user.type(field("Amount"), "9");
+    await user.type(combo("Category"), "Home");
+    t.failNextSave("Vault is locked");
+    await user.click(screen.getByRole("button", { name: "Add expense" }));
+    expect((await screen.findByRole("alert")).textContent).toBe("Vault is locked Your draft is still here.");
+    expect(field("Amount").value).toBe("9");
+    expect(onClose).not.toHaveBeenCalled();
+    expect(rowsOf(t)).toHaveLength(0);
+  });
+
+  it("Cancel discards without saving; the guard's save stores a dirty draft", async () => {
+    const first = await openComposer();
+    await first.user.type(field("Amount"), "2");
+    await first.user.click(screen.getByRole("button", { name: "Cancel" }));
+    expect(first.onClose).toHaveBeenCalled();
+    expect(rowsOf(first.t)).toHaveLength(0);
+    cleanup();
+
+    const second = await openComposer("Income");
+    await second.user.type(field("Amount"), "100");
+    await second.user.click(screen.getByRole("button", { name: "Salary" }));
+    expect(second.t.runtime.unsavedWork.list()[0]!.dirty).toBe(true);
+    await act(() => second.t.runtime.unsavedWork.saveAll());
+    expect(rowsOf(second.t).map((r) => [r.record.title, r.details.entryType])).toEqual([
+      ["Salary", "Income"],
+    ]);
+    expect(second.onClose).toHaveBeenCalled();
+  });
+
+  it("a second save while one runs is refused with Wait for the current save", async () => {
+    const { t, user } = await openComposer();
+    await user.type(field("Amount"), "3");
+    await user.type(combo("Category"), "Home");
+    const guard = t.runtime.unsavedWork;
+    let second: Promise<string> | undefined;
+    await act(async () => {
+      const first = guard.saveAll();
+      second = guard.saveAll().then(
+        () => "saved",
+        (error: Error) => error.message,
+      );
+      await first;
+    });
+    expect(await second).toBe("Wait for the current save");
+    expect(rowsOf(t)).toHaveLength(1);
+  });
+});

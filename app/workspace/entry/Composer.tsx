@@ -1,0 +1,216 @@
+// The new-transaction sidebar: the entry form in compact form, saving through
+// `product.record.create`. Close and Escape save a dirty draft; Cancel discards it.
+import { forwardRef, useEffect, useImperativeHandle, useLayoutEffect, useRef, useState } from "react";
+import { handleDragPress } from "../../bridge";
+import { normalizeEntry, validateMoneyDetails } from "../../money/money-details";
+import { NOTES_INBOX_ID } from "../../notes/note-properties";
+import { useDispatch, useToasts, useToday, useUnsavedWork, useVaultState } from "../state/runtime-context";
+import type { ComposerStart } from "../state/workspace-services";
+import {
+  WAIT_FOR_SAVE,
+  addedText,
+  composerDirty,
+  composerHeading,
+  draftKeptText,
+  nextDraftAfterSave,
+  startDraft,
+  type EntryDraft,
+} from "./entry-draft";
+import { BanknoteIcon, CloseIcon, ReceiptIcon } from "./entry-icons";
+import { entrySuggestions } from "./entry-suggestions";
+import { EntryForm, type EntryFormHandle } from "./EntryForm";
+import { messageOf, runQuietOp } from "./run-op";
+
+export interface ComposerProps {
+  start: ComposerStart;
+  onClose: () => void;
+  /** A new record id; random UUIDs unless a test fixes them. */
+  newId?: () => string;
+}
+
+export interface ComposerHandle {
+  /** Puts the caret in the amount field (the workspace asks again for the same entry type). */
+  focus(): void;
+}
+
+export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Composer(
+  { start, onClose, newId = () => `note:${crypto.randomUUID()}` },
+  ref,
+) {
+  const state = useVaultState();
+  const today = useToday();
+  const dispatch = useDispatch();
+  const toasts = useToasts();
+  const unsavedWork = useUnsavedWork();
+  const formRef = useRef<EntryFormHandle>(null);
+  const fresh = () => startDraft(start.entryType, start.month, start.currency, today);
+  const [base, setBase] = useState<EntryDraft>(fresh);
+  const [draft, setDraft] = useState<EntryDraft>(base);
+  const [description, setDescription] = useState("");
+  const [memo, setMemo] = useState("");
+  const [busy, setBusy] = useState(false);
+  const [status, setStatus] = useState("");
+  const [error, setError] = useState("");
+  const saving = useRef(false);
+  const [focusRequest, setFocusRequest] = useState(0);
+  useEffect(() => {
+    if (focusRequest > 0) formRef.current?.focus();
+  }, [focusRequest]);
+  const latest = useRef({ base, draft, description, memo, fresh, onClose });
+  useLayoutEffect(() => {
+    latest.current = { base, draft, description, memo, fresh, onClose };
+  });
+
+  const isDirty = () => {
+    const l = latest.current;
+    return composerDirty(l.base, l.draft, l.description, l.memo);
+  };
+
+  const save = async (addAnother: boolean): Promise<void> => {
+    if (saving.current) {
+      setError(WAIT_FOR_SAVE);
+      throw new Error(WAIT_FOR_SAVE);
+    }
+    const l = latest.current;
+    if (!isDirty()) {
+      if (!addAnother) l.onClose();
+      return;
+    }
+    saving.current = true;
+    setBusy(true);
+    setError("");
+    let saved: EntryDraft;
+    try {
+      const { details, title } = normalizeEntry(l.draft, l.description);
+      saved = validateMoneyDetails(details);
+      await runQuietOp(dispatch, "product.record.create", {
+        id: newId(),
+        title,
+        body: l.memo,
+        details: { ...saved },
+        folder: start.folderId ?? NOTES_INBOX_ID,
+      });
+    } catch (failure) {
+      const text = draftKeptText(messageOf(failure));
+      setError(text);
+      throw new Error(text);
+    } finally {
+      saving.current = false;
+      setBusy(false);
+    }
+    const reset = l.fresh();
+    const next = addAnother ? nextDraftAfterSave(reset, saved) : reset;
+    latest.current = { ...l, base: next, draft: next, description: "", memo: "" };
+    setDescription("");
+    setMemo("");
+    setBase(next);
+    setDraft(next);
+    if (addAnother) {
+      setStatus(addedText(saved.entryType));
+      // After the re-render that enables the fields again.
+      setFocusRequest((n) => n + 1);
+    } else {
+      l.onClose();
+    }
+  };
+  const cancel = () => {
+    const reset = latest.current.fresh();
+    latest.current = { ...latest.current, base: reset, draft: reset, description: "", memo: "" };
+    setDescription("");
+    setMemo("");
+    setBase(reset);
+    setDraft(reset);
+    setError("");
+    latest.current.onClose();
+  };
+  const actions = useRef({ save, cancel });
+  useLayoutEffect(() => {
+    actions.current = { save, cancel };
+  });
+
+  useImperativeHandle(ref, () => ({ focus: () => formRef.current?.focus() }), []);
+
+  // One guard for the composer's life; it reads the newest values through the refs.
+  const guard = useRef<ReturnType<typeof unsavedWork.register> | null>(null);
+  useEffect(() => {
+    const handle = unsavedWork.register({
+      title: "New money transaction",
+      dirty: isDirty,
+      save: () => actions.current.save(false),
+      discard: () => actions.current.cancel(),
+    });
+    guard.current = handle;
+    formRef.current?.focus();
+    return () => {
+      guard.current = null;
+      handle.detach();
+    };
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- registered once; reads through refs
+  }, [unsavedWork]);
+  useEffect(() => {
+    guard.current?.changed();
+  }, [draft, description, memo, base]);
+
+  const ignore = (promise: Promise<void>) => promise.catch(() => undefined);
+  const changed = () => setStatus("");
+  const Glyph = draft.entryType === "Income" ? BanknoteIcon : ReceiptIcon;
+
+  return (
+    <aside
+      className="composer"
+      aria-label="New transaction sidebar"
+      onKeyDownCapture={(event) => {
+        if (event.key !== "Escape" || event.defaultPrevented) return;
+        event.preventDefault();
+        event.stopPropagation();
+        void ignore(save(false));
+      }}
+    >
+      <div
+        className="side-chrome"
+        onMouseDown={(event) =>
+          handleDragPress(event.nativeEvent, (text) => toasts.show({ text, tone: "error" }))
+        }
+      >
+        <span className="side-chrome-icon">
+          <Glyph />
+        </span>
+        <button
+          type="button"
+          className="icon-button"
+          aria-label="Close transaction sidebar"
+          onClick={() => void ignore(save(false))}
+        >
+          <CloseIcon />
+        </button>
+      </div>
+      <header className="composer-head">
+        <h2 className="composer-title">{composerHeading(draft.entryType)}</h2>
+        <p className="composer-line">New transaction</p>
+      </header>
+      <p className="line-status composer-status" role="status">
+        {status}
+      </p>
+      <EntryForm
+        ref={formRef}
+        compact
+        draft={draft}
+        description={description}
+        memo={memo}
+        onDraft={setDraft}
+        onDescription={setDescription}
+        onMemo={setMemo}
+        suggestions={entrySuggestions(state)}
+        busy={busy}
+        onSave={(addAnother) => void ignore(save(addAnother))}
+        onCancel={cancel}
+        onChange={changed}
+      />
+      {error ? (
+        <p className="line-error" role="alert">
+          {error}
+        </p>
+      ) : null}
+    </aside>
+  );
+});

@@ -1,0 +1,75 @@
+// A workspace runtime over an in-memory vault for component tests: the real backend,
+// dispatcher and operations, a fixed clock, and the saved contents kept for inspection.
+import type { ReactNode } from "react";
+import { makeClock } from "../../dates/clock";
+import { registerOperations } from "../../register-ops";
+import { seedVault } from "../../store/seed";
+import type { VaultContent } from "../../store/types";
+import type { VaultAccess } from "../../vault/vault-store";
+import { RuntimeProvider } from "../state/runtime-context";
+import { createWorkspaceRuntime, type WorkspaceRuntime } from "../state/runtime";
+import { WorkspaceServicesProvider, type WorkspaceServices } from "../state/workspace-services";
+
+export const TEST_NOW = Date.UTC(2026, 9, 3, 8, 0, 0);
+
+function soloAccess(): VaultAccess {
+  return {
+    enabled: () => false,
+    run: (task) => task(),
+    load: async () => undefined,
+    changed: () => undefined,
+  };
+}
+
+export interface TestRuntime {
+  runtime: WorkspaceRuntime;
+  saved: VaultContent[];
+  services: WorkspaceServices & { routes: string[] };
+  /** Makes the next save fail with this message. */
+  failNextSave(message: string): void;
+  wrap(children: ReactNode): ReactNode;
+}
+
+export async function testRuntime(content: VaultContent = seedVault()): Promise<TestRuntime> {
+  registerOperations();
+  const saved: VaultContent[] = [];
+  let failure: string | null = null;
+  const routes: string[] = [];
+  const runtime = createWorkspaceRuntime({
+    vault: {
+      content,
+      access: soloAccess(),
+      save: async (next) => {
+        await Promise.resolve();
+        if (failure !== null) {
+          const message = failure;
+          failure = null;
+          throw new Error(message);
+        }
+        saved.push(next);
+      },
+    },
+    clock: makeClock(() => TEST_NOW),
+    navigate: (route) => routes.push(route),
+  });
+  await runtime.start();
+  const services = {
+    routes,
+    openComposer: () => Promise.resolve(),
+    flush: () => runtime.unsavedWork.saveAll(),
+    navigate: (route: string) => routes.push(route),
+  };
+  return {
+    runtime,
+    saved,
+    services,
+    failNextSave: (message) => {
+      failure = message;
+    },
+    wrap: (children) => (
+      <RuntimeProvider runtime={runtime}>
+        <WorkspaceServicesProvider services={services}>{children}</WorkspaceServicesProvider>
+      </RuntimeProvider>
+    ),
+  };
+}
