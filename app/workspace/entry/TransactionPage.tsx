@@ -1,0 +1,106 @@
+// One stored transaction: the back button, the header of its stored values, and the
+// "Money details" region whose form saves by itself 700 ms after the last change.
+import { useState } from "react";
+import { amountToCents, signedEntryAmountText } from "../../money/amounts";
+import { readMoneyDetails } from "../../money/money-details";
+import type { VaultRecord } from "../../store/types";
+import { useVaultState } from "../state/runtime-context";
+import { useWorkspaceServices } from "../state/workspace-services";
+import { backRoute, draftKeptText, pageEyebrow, viewOf } from "./entry-draft";
+import { entrySuggestions } from "./entry-suggestions";
+import { EntryForm } from "./EntryForm";
+import { messageOf } from "./run-op";
+import { useTransactionEditor } from "./use-transaction-editor";
+
+export interface TransactionPageProps {
+  record: VaultRecord;
+}
+
+function storedAmountText(entryType: string, amount: string, currency: string): string {
+  try {
+    return signedEntryAmountText(entryType, amountToCents(amount), currency);
+  } catch {
+    return amount;
+  }
+}
+
+export function TransactionPage({ record }: TransactionPageProps) {
+  const state = useVaultState();
+  const { flush, navigate } = useWorkspaceServices();
+  const storedMemo = state.bodies.get(record.id) ?? "";
+  const editor = useTransactionEditor(record, storedMemo);
+  const [leaving, setLeaving] = useState(false);
+  const stored = readMoneyDetails(record);
+  const title = typeof record.title === "string" && record.title !== "" ? record.title : stored.category;
+  const { snapshot } = editor;
+
+  const back = async () => {
+    setLeaving(true);
+    try {
+      await flush();
+      navigate(backRoute(stored.entryType));
+    } catch (failure) {
+      editor.showError(`Error: ${draftKeptText(messageOf(failure))}`);
+    } finally {
+      setLeaving(false);
+    }
+  };
+
+  return (
+    <article className="txn-page" aria-labelledby={`${record.id}-title`}>
+      <button
+        type="button"
+        className="button button-quiet txn-back"
+        disabled={leaving}
+        onClick={() => void back()}
+      >
+        {`‹ Back to ${viewOf(stored.entryType)}`}
+      </button>
+      <header className="txn-head">
+        <p className="eyebrow">{pageEyebrow(stored.entryType)}</p>
+        <h1 id={`${record.id}-title`} className="txn-title">
+          {title}
+        </h1>
+        <p className="txn-line">{[stored.date, stored.category].join(" · ")}</p>
+        <p className="txn-amount" data-type={stored.entryType}>
+          {storedAmountText(stored.entryType, stored.amount, stored.currency)}
+        </p>
+      </header>
+      <section className="txn-details" aria-label="Money details">
+        <EntryForm
+          editing
+          allowEditsWhileSaving
+          draft={snapshot.draft}
+          description={snapshot.description}
+          memo={snapshot.memo}
+          onDraft={(draft) => editor.edit({ ...snapshot, draft })}
+          onDescription={(description) => editor.edit({ ...snapshot, description })}
+          onMemo={(memo) => editor.edit({ ...snapshot, memo })}
+          suggestions={entrySuggestions(state)}
+          busy={editor.busy}
+          onSave={() => void editor.save().catch(() => undefined)}
+          onCancel={editor.reload}
+        />
+        <p className="line-status" role="status">
+          {editor.status}
+        </p>
+        {editor.error ? (
+          <div className="txn-error">
+            <p className="line-error" role="alert">
+              {editor.error}
+            </p>
+            <button type="button" className="button" onClick={editor.reload}>
+              Discard detail changes
+            </button>
+          </div>
+        ) : null}
+      </section>
+    </article>
+  );
+}
+
+/** The transaction page of a record id, following the stored record; nothing when it is gone. */
+export function TransactionRoute({ id }: { id: string }) {
+  const record = useVaultState().recs.get(id);
+  return record ? <TransactionPage key={record.id} record={record} /> : null;
+}
