@@ -1,0 +1,249 @@
+// "Receipts and files": the files stored encrypted with one transaction, the queue of
+// chosen files waiting to be stored, downloads of decrypted copies and removal.
+import { forwardRef, useEffect, useImperativeHandle, useLayoutEffect, useRef, useState } from "react";
+import { attachmentBlob, attachmentSizeText } from "../../notes/attachment-file";
+import { attachmentsOf, type Attachment } from "../../notes/notebook";
+import { UploadQueue } from "../../notes/upload-queue";
+import { ConfirmDialog } from "../../ui/ConfirmDialog";
+import { messageOf, runQuietOp } from "../entry/run-op";
+import { useRuntime, useWindowSnapshot } from "../state/runtime-context";
+import { downloadBlob } from "./download-file";
+
+export const RECEIPTS_NOTE =
+  "Files stay encrypted in this vault. Up to 8 MiB each, 32 MiB total. Downloading creates a decrypted copy you choose to save.";
+export const SAVED_TEXT = "Attachment saved encrypted";
+
+export interface ReceiptsBlockProps {
+  noteId: string;
+  title: string;
+  newId?: () => string;
+}
+
+export interface ReceiptsBlockHandle {
+  /** Opens the controls, scrolls them into view and focuses the file field. */
+  revealAttachments(): void;
+}
+
+export const ReceiptsBlock = forwardRef<ReceiptsBlockHandle, ReceiptsBlockProps>(function ReceiptsBlock(
+  { noteId, title, newId = () => crypto.randomUUID() },
+  ref,
+) {
+  const runtime = useRuntime();
+  // The notebook is read again whenever the window's state changes.
+  useWindowSnapshot();
+  const attachments = attachmentsOf(runtime.notebook(), noteId);
+  const [open, setOpen] = useState(false);
+  const [waiting, setWaiting] = useState(0);
+  const [uploading, setUploading] = useState(false);
+  const [status, setStatus] = useState("");
+  const [error, setError] = useState("");
+  const [removing, setRemoving] = useState<Attachment | null>(null);
+  const regionRef = useRef<HTMLElement>(null);
+  const fileRef = useRef<HTMLInputElement>(null);
+  const [revealRequest, setRevealRequest] = useState(0);
+
+  // The queue lives in this window's memory as long as the block (or its guard) does.
+  const [files] = useState(
+    () =>
+      new UploadQueue<File>({
+        note: noteId,
+        read: async (file) => new Uint8Array(await file.arrayBuffer()),
+        store: async (attachment) => {
+          await runQuietOp(runtime.dispatcher.dispatch, "vanta.asset.put", { id: noteId, attachment });
+        },
+        newId,
+        now: () => runtime.clock.iso,
+      }),
+  );
+
+  const upload = async (): Promise<void> => {
+    setUploading(true);
+    setError("");
+    setStatus("");
+    const outcome = await files.upload();
+    setUploading(files.uploading);
+    setWaiting(files.waiting.length);
+    if (!outcome.ok) {
+      setError(outcome.message);
+      throw new Error(outcome.message);
+    }
+    if (outcome.stored > 0) setStatus(SAVED_TEXT);
+  };
+  const discardPending = () => {
+    files.discard();
+    setWaiting(0);
+    setError("");
+  };
+  const actions = useRef({ upload, discardPending });
+  useLayoutEffect(() => {
+    actions.current = { upload, discardPending };
+  });
+
+  const guard = useRef<ReturnType<typeof runtime.unsavedWork.register> | null>(null);
+  useEffect(() => {
+    const handle = runtime.unsavedWork.register({
+      title: `Attachments for ${title}`,
+      dirty: () => files.waiting.length > 0,
+      save: () => actions.current.upload(),
+      discard: () => actions.current.discardPending(),
+      download: () => {
+        for (const file of files.waiting) downloadBlob(file.name, file);
+      },
+    });
+    guard.current = handle;
+    return () => {
+      guard.current = null;
+      handle.detach();
+    };
+    // The title is read when registering; the block is keyed by its note.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [runtime, files]);
+  useEffect(() => {
+    guard.current?.changed();
+  }, [waiting]);
+
+  useEffect(() => {
+    if (revealRequest === 0) return;
+    regionRef.current?.scrollIntoView?.({ block: "nearest" });
+    fileRef.current?.focus();
+  }, [revealRequest]);
+  useImperativeHandle(ref, () => ({
+    revealAttachments: () => {
+      setOpen(true);
+      setRevealRequest((n) => n + 1);
+    },
+  }));
+
+  const remove = async (attachment: Attachment) => {
+    setRemoving(null);
+    setError("");
+    setStatus("");
+    try {
+      await runQuietOp(runtime.dispatcher.dispatch, "vanta.asset.remove", {
+        id: noteId,
+        attachmentId: attachment.id,
+      });
+    } catch (failure) {
+      setError(messageOf(failure) || "Could not save");
+    }
+  };
+
+  const hidden = !open && attachments.length === 0 && waiting === 0 && error === "";
+  return (
+    <section ref={regionRef} className="receipts" aria-label="Receipts and files" hidden={hidden}>
+      <div className="receipts-head">
+        <h2 className="receipts-title">Receipts and files</h2>
+        {!open && attachments.length > 0 ? (
+          <button
+            type="button"
+            className="button"
+            onClick={() => {
+              setOpen(true);
+              setRevealRequest((n) => n + 1);
+            }}
+          >
+            Add files
+          </button>
+        ) : null}
+      </div>
+      {open ? (
+        <div className="receipts-controls">
+          <p className="field-note">{RECEIPTS_NOTE}</p>
+          <div className="field">
+            <label className="field-label" htmlFor={`${noteId}-files`}>
+              Attach files
+            </label>
+            <input
+              ref={fileRef}
+              id={`${noteId}-files`}
+              type="file"
+              multiple
+              disabled={uploading}
+              onChange={(event) => {
+                const chosen = Array.from(event.target.files ?? []);
+                event.target.value = "";
+                if (chosen.length === 0) return;
+                files.add(chosen);
+                setWaiting(files.waiting.length);
+                upload().catch(() => undefined);
+              }}
+            />
+          </div>
+          {waiting > 0 ? (
+            <p className="receipts-waiting">
+              {`${waiting} files waiting · `}
+              <button
+                type="button"
+                className="button"
+                disabled={uploading}
+                onClick={() => void upload().catch(() => undefined)}
+              >
+                Retry upload
+              </button>{" "}
+              <button
+                type="button"
+                className="button button-quiet"
+                disabled={uploading}
+                onClick={discardPending}
+              >
+                Discard pending files
+              </button>
+            </p>
+          ) : null}
+          <button
+            type="button"
+            className="button button-quiet receipts-close"
+            aria-label="Close attachment controls"
+            onClick={() => setOpen(false)}
+          >
+            Close
+          </button>
+        </div>
+      ) : null}
+      {attachments.length > 0 ? (
+        <ul className="receipts-list" aria-label="Attached files">
+          {attachments.map((a) => (
+            <li key={a.id} className="receipts-item">
+              <span className="receipts-name">{a.name}</span>
+              <span className="receipts-meta">{attachmentSizeText(a)}</span>
+              <button
+                type="button"
+                className="button"
+                aria-label={`Download ${a.name}`}
+                onClick={() => downloadBlob(a.name, attachmentBlob(a))}
+              >
+                Download
+              </button>
+              <button
+                type="button"
+                className="button button-quiet"
+                aria-label={`Remove ${a.name}`}
+                onClick={() => setRemoving(a)}
+              >
+                Remove
+              </button>
+            </li>
+          ))}
+        </ul>
+      ) : null}
+      <p className="line-status" role="status">
+        {status}
+      </p>
+      {error ? (
+        <p className="line-error" role="alert">
+          {error}
+        </p>
+      ) : null}
+      {removing ? (
+        <ConfirmDialog
+          danger
+          title="Remove attached file?"
+          message={`Remove ${removing.name} from this record?`}
+          confirmLabel="Remove file"
+          onCancel={() => setRemoving(null)}
+          onConfirm={() => void remove(removing)}
+        />
+      ) : null}
+    </section>
+  );
+});
