@@ -1,10 +1,20 @@
 // The rules of a note's property list. Run by the vault check for every record with
 // properties and by every operation that writes properties.
+import { DETAILS_PROPERTY } from "./note-properties";
 
 export const MAX_PROPERTIES = 100;
 const MAX_PROPERTY_ID = 80;
 const MAX_PROPERTY_NAME = 80;
 const MAX_TEXT_VALUE = 4000;
+
+/**
+ * The money details property holds the JSON text of validated money details, whose
+ * splits text alone may reach 6,000 characters; serialising can write a character as
+ * up to six (a lone surrogate becomes \uXXXX). Its limit is what valid details can
+ * reach: the splits and the four free-text fields at six characters each, plus the
+ * short fields, the keys and the punctuation. Every other text property keeps 4,000.
+ */
+export const MAX_DETAILS_TEXT_VALUE = 6 * (6000 + 4 * 300) + 1000;
 
 const PROPERTY_COUNT = "A note can have up to 100 properties";
 const PROPERTY_NAME = "Give each property a unique name, up to 80 characters";
@@ -21,10 +31,13 @@ export function isRealDay(text: unknown): text is string {
   return Number.isFinite(ms) && new Date(ms).toISOString().slice(0, 10) === text;
 }
 
-function validValue(type: unknown, value: unknown): boolean {
+function validValue(id: string, type: unknown, value: unknown): boolean {
   switch (type) {
     case "text":
-      return typeof value === "string" && value.length <= MAX_TEXT_VALUE;
+      return (
+        typeof value === "string" &&
+        value.length <= (id === DETAILS_PROPERTY ? MAX_DETAILS_TEXT_VALUE : MAX_TEXT_VALUE)
+      );
     case "number":
       return typeof value === "number" && Number.isFinite(value);
     case "checkbox":
@@ -61,6 +74,6 @@ export function checkNoteProperties(list: unknown): void {
         names.push(key);
       }
     }
-    if (!validValue(entry["type"], entry["value"])) throw new Error(PROPERTY_VALUE);
+    if (!validValue(id, entry["type"], entry["value"])) throw new Error(PROPERTY_VALUE);
   }
 }
