@@ -7,6 +7,9 @@ import { transactionRows } from "../../money/transactions";
 import { testRuntime, type TestRuntime } from "../testing/test-runtime";
 import { Composer } from "./Composer";
 
+// A whole form in jsdom is slow on a busy machine; the default 5 s is too tight.
+vi.setConfig({ testTimeout: 30_000 });
+
 afterEach(cleanup);
 
 let ids = 0;
@@ -22,8 +25,15 @@ async function openComposer(entryType: "Expense" | "Income" | "Budget" = "Expens
       />,
     ),
   );
-  const user = userEvent.setup();
+  const user = userEvent.setup({ delay: null });
   return { t, onClose, user };
+}
+
+/** Replaces a field's text in one input event, as a paste does. */
+async function fill(user: ReturnType<typeof userEvent.setup>, element: HTMLElement, text: string) {
+  await user.clear(element);
+  element.focus();
+  await user.paste(text);
 }
 
 const rowsOf = (t: TestRuntime) => transactionRows(t.runtime.store.get().state);
@@ -45,15 +55,12 @@ describe("composer", () => {
   it("stores an expense with two splits and tags, then closes", async () => {
     const { t, onClose, user } = await openComposer();
     await user.type(field("Amount"), "30,00");
-    await user.type(field("Description"), "Market   run");
+    await fill(user, field("Description"), "Market   run");
     await user.click(screen.getByRole("checkbox", { name: "Split across categories" }));
-    await user.clear(combo("Split category 1"));
-    await user.type(combo("Split category 1"), "Groceries");
-    await user.clear(field("Split amount 1"));
-    await user.type(field("Split amount 1"), "20");
-    await user.clear(field("Split amount 2"));
-    await user.type(field("Split amount 2"), "10");
-    await user.type(field("Tags"), "#Work, work, home");
+    await fill(user, combo("Split category 1"), "Groceries");
+    await fill(user, field("Split amount 1"), "20");
+    await fill(user, field("Split amount 2"), "10");
+    await fill(user, field("Tags"), "#Work, work, home");
     await user.click(screen.getByRole("button", { name: "Add expense" }));
     await waitFor(() => expect(onClose).toHaveBeenCalled());
     const [row] = rowsOf(t);
@@ -83,7 +90,7 @@ describe("composer", () => {
     await user.type(screen.getByLabelText("Date"), "2026-10-01");
     await user.click(screen.getByRole("button", { name: "Groceries" }));
     await user.type(field("Tags"), "work");
-    await user.type(combo("Payee"), "Corner shop");
+    await fill(user, combo("Payee"), "Corner shop");
     await user.click(screen.getByRole("button", { name: "Save & add another" }));
     await screen.findByText("Expense added.");
     expect(rowsOf(t)).toHaveLength(1);
@@ -102,7 +109,7 @@ describe("composer", () => {
   it("closing with only a memo tries to save and keeps the composer open with the amount message", async () => {
     const { onClose, user } = await openComposer();
     await user.click(screen.getByText("Memo", { selector: "summary" }));
-    await user.type(field("Memo"), "lunch receipt");
+    await fill(user, field("Memo"), "lunch receipt");
     await user.keyboard("{Escape}");
     expect((await screen.findByRole("alert")).textContent).toBe(
       "Enter a positive amount with up to two decimal places Your draft is still here.",

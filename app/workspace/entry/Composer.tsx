@@ -188,7 +188,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
         <h2 className="composer-title">{composerHeading(draft.entryType)}</h2>
         <p className="composer-line">New transaction</p>
       </header>
-      <p className="line-status composer-status" role="status">
+      <p className="entry-status" role="status">
         {status}
       </p>
       <EntryForm

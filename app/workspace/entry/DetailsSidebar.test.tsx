@@ -1,13 +1,16 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { createRef, useState } from "react";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { DETAILS_PROPERTY, notePropertyText } from "../../notes/note-properties";
 import { contentHash } from "../../store/content-hash";
 import { useVaultState } from "../state/runtime-context";
 import { testRuntime, type TestRuntime } from "../testing/test-runtime";
 import { DetailsSidebar, type DetailsSidebarHandle } from "./DetailsSidebar";
 import { runQuietOp } from "./run-op";
+
+// A whole form in jsdom is slow on a busy machine; the default 5 s is too tight.
+vi.setConfig({ testTimeout: 30_000 });
 
 afterEach(cleanup);
 

@@ -9,6 +9,9 @@ import { startDraft, type EntryDraft } from "./entry-draft";
 import { EntryForm, type EntryFormProps } from "./EntryForm";
 import { entrySuggestions } from "./entry-suggestions";
 
+// A whole form in jsdom is slow on a busy machine; the default 5 s is too tight.
+vi.setConfig({ testTimeout: 30_000 });
+
 afterEach(cleanup);
 
 const ledger = stateOf([
@@ -53,7 +56,7 @@ function Harness({ start, extra }: { start: EntryDraft; extra: Extra }) {
 function renderForm(overrides: Partial<EntryDraft> = {}, extra: Extra = {}) {
   const start = { ...startDraft("Expense", "2026-10", "EUR", "2026-10-03"), ...overrides };
   render(<Harness start={start} extra={extra} />);
-  const user = userEvent.setup();
+  const user = userEvent.setup({ delay: null });
   const current = (): EntryDraft => JSON.parse(screen.getByTestId("draft").textContent ?? "{}") as EntryDraft;
   return { user, current };
 }

@@ -81,7 +81,7 @@ export function TransactionPage({ record }: TransactionPageProps) {
           onSave={() => void editor.save().catch(() => undefined)}
           onCancel={editor.reload}
         />
-        <p className="line-status" role="status">
+        <p className="entry-status" role="status">
           {editor.status}
         </p>
         {editor.error ? (

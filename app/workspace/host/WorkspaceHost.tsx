@@ -9,7 +9,8 @@ import { EDITION, type Theme } from "../../vault/shell/edition";
 import type { WorkspaceController } from "../../vault/shell/shell-types";
 import type { WorkspaceProps } from "../../vault/shell/workspace-props";
 import { createWorkspaceRuntime, type WorkspaceRuntime } from "../state/runtime";
-import { RuntimeProvider, useWindowSnapshot } from "../state/runtime-context";
+import { InterimEntry } from "../entry/InterimEntry";
+import { RuntimeProvider, useRuntime, useWindowSnapshot } from "../state/runtime-context";
 import { FrameMoneyArea } from "./FrameMoneyArea";
 
 /** A theme stored by another window reaches this one's shell as a window event. */
@@ -102,6 +103,7 @@ export function WorkspaceHost(props: WorkspaceProps) {
 /** The vault summary and commands, until the money screens take this place. */
 function WorkspaceMain({ vault, railUtilities, commands, onWindow }: WorkspaceProps) {
   const { state, ready } = useWindowSnapshot();
+  const runtime = useRuntime();
   const inbox = useMemo(() => [...state.recs.values()].find((r) => r.slug === "notes-inbox"), [state]);
   const shown = vault.initialNote ? state.recs.get(vault.initialNote) : undefined;
   const [windowError, setWindowError] = useState("");
@@ -138,6 +140,12 @@ function WorkspaceMain({ vault, railUtilities, commands, onWindow }: WorkspacePr
           {windowError}
         </p>
       ) : null}
+      <InterimEntry
+        flush={async () => {
+          await runtime.unsavedWork.saveAll();
+          await runtime.backend.idle();
+        }}
+      />
       <div role="group" aria-label="Workspace commands" className="frame-commands">
         {commands
           .filter((c) => c.id === "backup" || c.id === "import")

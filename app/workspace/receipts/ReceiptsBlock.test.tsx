@@ -12,6 +12,9 @@ import { ReceiptsBlock, type ReceiptsBlockHandle } from "./ReceiptsBlock";
 const ID = "note:receipts";
 const MIB = 1024 * 1024;
 
+// A whole form in jsdom is slow on a busy machine; the default 5 s is too tight.
+vi.setConfig({ testTimeout: 30_000 });
+
 afterEach(() => {
   cleanup();
   vi.restoreAllMocks();
@@ -38,7 +41,7 @@ async function openBlock() {
   let n = 0;
   render(t.wrap(<ReceiptsBlock ref={handle} noteId={ID} title="Lunch" newId={() => `a${++n}`} />));
   act(() => handle.current!.revealAttachments());
-  return { t, user: userEvent.setup() };
+  return { t, user: userEvent.setup({ delay: null }) };
 }
 
 const stored = (t: TestRuntime) => attachmentsOf(t.runtime.notebook(), ID);

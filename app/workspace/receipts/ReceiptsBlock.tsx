@@ -226,7 +226,7 @@ export const ReceiptsBlock = forwardRef<ReceiptsBlockHandle, ReceiptsBlockProps>
           ))}
         </ul>
       ) : null}
-      <p className="line-status" role="status">
+      <p className="entry-status" role="status">
         {status}
       </p>
       {error ? (
