@@ -1,0 +1,152 @@
+import { readFile } from "node:fs/promises";
+import AxeBuilder from "@axe-core/playwright";
+import { expect, it } from "vitest";
+import { screenshot, type Page } from "./support/browser";
+import {
+  Composer,
+  DetailsSidebar,
+  ReceiptsBlock,
+  TransactionPage,
+  detailsOf,
+  storedContent,
+} from "./support/entry-page";
+import { useShellPage } from "./support/shell-page";
+
+const shell = useShellPage();
+
+async function noSeriousViolations(page: Page): Promise<void> {
+  const result = await new AxeBuilder({ page }).analyze();
+  const serious = result.violations.filter((v) => v.impact === "serious" || v.impact === "critical");
+  expect(serious.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`)).toEqual([]);
+}
+
+async function addExpense(page: Page): Promise<Composer> {
+  const composer = await Composer.open(page);
+  await composer.field("Amount").fill("30,00");
+  await composer.field("Description").fill("Market run");
+  await composer.root.getByRole("checkbox", { name: "Split across categories" }).check();
+  await composer.combo("Split category 1").fill("Groceries");
+  await composer.field("Split amount 1").fill("20");
+  await composer.field("Split amount 2").fill("10");
+  await composer.field("Tags").fill("#Work, home");
+  await expect.poll(() => composer.root.getByText("Fully allocated").isVisible()).toBe(true);
+  return composer;
+}
+
+it("adds an expense with two splits and tags through the composer and stores it", async () => {
+  const page = await shell.newPage();
+  await shell.openProtected(page);
+  const composer = await addExpense(page);
+  await screenshot(page, "entry-composer-light");
+  await noSeriousViolations(page);
+  await composer.button("Add expense").click();
+  await composer.root.waitFor({ state: "detached" });
+  await expect
+    .poll(async () => (await storedContent(page)).recs.some((r) => r.title === "Market run"))
+    .toBe(true);
+  const stored = (await storedContent(page)).recs.find((r) => r.title === "Market run")!;
+  expect(stored.id).toMatch(/^note:[0-9a-f-]{36}$/);
+  expect(detailsOf(stored)).toMatchObject({
+    entryType: "Expense",
+    amount: "30.00",
+    category: "Split transaction",
+    tags: "Work, home",
+    splits: JSON.stringify([
+      { category: "Groceries", amount: "20" },
+      { category: "Other", amount: "10" },
+    ]),
+  });
+});
+
+it("Save & add another keeps a clean next draft; locking with a dirty composer saves it first", async () => {
+  const page = await shell.newPage();
+  await shell.openProtected(page);
+  const composer = await Composer.open(page);
+  await composer.field("Amount").fill("4.50");
+  await composer.button("Groceries").click();
+  await composer.field("Tags").fill("work");
+  await composer.button("Save & add another").click();
+  await expect.poll(() => composer.status.innerText()).toBe("Expense added.");
+  expect(await composer.field("Amount").inputValue()).toBe("");
+  expect(await composer.combo("Category").inputValue()).toBe("Groceries");
+  expect(await composer.field("Tags").inputValue()).toBe("work");
+  await expect
+    .poll(() => page.evaluate(() => document.activeElement?.getAttribute("placeholder")))
+    .toBe("0.00");
+
+  await composer.field("Amount").fill("7");
+  await composer.field("Description").fill("Saved on the way out");
+  await Promise.all([page.waitForEvent("load"), page.keyboard.press("Control+Shift+L")]);
+  await page.getByRole("button", { name: "Unlock your space" }).waitFor();
+  const titles = (await storedContent(page)).recs.map((r) => r.title);
+  expect(titles).toContain("Saved on the way out");
+  expect(titles.filter((t) => t === "Groceries")).toHaveLength(1);
+});
+
+it("edits on the transaction page save once, 700 ms after the last keystroke", async () => {
+  const page = await shell.newPage();
+  await shell.openProtected(page);
+  const composer = await addExpense(page);
+  await composer.button("Add expense").click();
+  await composer.root.waitFor({ state: "detached" });
+  await page.clock.install();
+  const view = await TransactionPage.openFirst(page, "Market run");
+  expect(await view.status.innerText()).toBe("Changes save automatically on this device.");
+  const before = (await storedContent(page)).recs.find((r) => r.title === "Market run")!;
+  await view.field("Description").fill("Market run, Saturday");
+  await page.clock.runFor(500);
+  await view.field("Description").fill("Market run on Saturday");
+  await page.clock.runFor(650);
+  expect(await view.status.innerText()).toBe("Unsaved changes");
+  await page.clock.runFor(100);
+  await expect.poll(() => view.status.innerText()).toBe("Saved on this device");
+  const records = (await storedContent(page)).recs;
+  expect(records.find((r) => r.id === before.id)!.title).toBe("Market run on Saturday");
+  await screenshot(page, "entry-transaction-page-light");
+  await noSeriousViolations(page);
+
+  const sidebar = await DetailsSidebar.open(page);
+  await sidebar.root.getByRole("button", { name: "History" }).click();
+  await screenshot(page, "entry-sidebar-light");
+  await noSeriousViolations(page);
+  await page.evaluate(() => document.documentElement.setAttribute("data-theme", "dark"));
+  await sidebar.root.getByRole("button", { name: "Summary" }).click();
+  await screenshot(page, "entry-sidebar-dark");
+  await page.keyboard.press("Escape");
+  await sidebar.root.waitFor({ state: "detached" });
+  await screenshot(page, "entry-transaction-page-dark");
+  await noSeriousViolations(page);
+});
+
+it("attaches a receipt and downloads it back byte for byte", async () => {
+  const page = await shell.newPage();
+  await shell.openProtected(page);
+  const composer = await addExpense(page);
+  await composer.button("Add expense").click();
+  await composer.root.waitFor({ state: "detached" });
+  await TransactionPage.openFirst(page, "Market run");
+  const receipts = await ReceiptsBlock.reveal(page);
+  const bytes = Buffer.from(Array.from({ length: 3000 }, (_, i) => (i * 7) % 256));
+  await receipts.attach([{ name: "till/slip.bin", mimeType: "", buffer: bytes }]);
+  await expect.poll(() => receipts.root.getByRole("status").innerText()).toBe("Attachment saved encrypted");
+  await receipts.root.getByText("3 KB · application/octet-stream").waitFor();
+  await screenshot(page, "entry-receipts-light");
+  await noSeriousViolations(page);
+  const [download] = await Promise.all([
+    page.waitForEvent("download"),
+    receipts.root.getByRole("button", { name: "Download till_slip.bin" }).click(),
+  ]);
+  expect(download.suggestedFilename()).toBe("till_slip.bin");
+  expect(Buffer.compare(await readFile(await download.path()), bytes)).toBe(0);
+});
+
+it("works at a phone-sized window in both themes", async () => {
+  const page = await shell.newPage();
+  await page.setViewportSize({ width: 390, height: 760 });
+  await shell.openWorkspace(page);
+  await addExpense(page);
+  await screenshot(page, "entry-composer-phone-light");
+  await page.evaluate(() => document.documentElement.setAttribute("data-theme", "dark"));
+  await screenshot(page, "entry-composer-phone-dark");
+  await noSeriousViolations(page);
+});
