@@ -16,7 +16,7 @@ import {
   startDraft,
   type EntryDraft,
 } from "./entry-draft";
-import { BanknoteIcon, CloseIcon, ReceiptIcon } from "./entry-icons";
+import { Icon } from "../../ui/icons";
 import { entrySuggestions } from "./entry-suggestions";
 import { EntryForm, type EntryFormHandle } from "./EntryForm";
 import { messageOf, runQuietOp } from "./run-op";
@@ -93,7 +93,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
     } catch (failure) {
       const text = draftKeptText(messageOf(failure));
       setError(text);
-      throw new Error(text);
+      throw new Error(text, { cause: failure });
     } finally {
       saving.current = false;
       setBusy(false);
@@ -145,7 +145,6 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
       guard.current = null;
       handle.detach();
     };
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- registered once; reads through refs
   }, [unsavedWork]);
   useEffect(() => {
     guard.current?.changed();
@@ -153,7 +152,6 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
 
   const ignore = (promise: Promise<void>) => promise.catch(() => undefined);
   const changed = () => setStatus("");
-  const Glyph = draft.entryType === "Income" ? BanknoteIcon : ReceiptIcon;
 
   return (
     <aside
@@ -173,7 +171,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
         }
       >
         <span className="side-chrome-icon">
-          <Glyph />
+          <Icon name={draft.entryType === "Income" ? "banknote" : "receipt"} size={18} />
         </span>
         <button
           type="button"
@@ -181,7 +179,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
           aria-label="Close transaction sidebar"
           onClick={() => void ignore(save(false))}
         >
-          <CloseIcon />
+          <Icon name="x" size={18} />
         </button>
       </div>
       <header className="composer-head">

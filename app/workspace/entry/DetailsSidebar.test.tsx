@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { createRef, useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { DETAILS_PROPERTY, notePropertyText } from "../../notes/note-properties";
-import { contentHash } from "../../store/content-hash";
+import { contentHash } from "../../store/records/content-hash";
 import { useVaultState } from "../state/runtime-context";
 import { testRuntime, type TestRuntime } from "../testing/test-runtime";
 import { DetailsSidebar, type DetailsSidebarHandle } from "./DetailsSidebar";

@@ -5,7 +5,7 @@ import { amountToCents, formatCurrency } from "../../money/amounts";
 import { parseTags, readMoneyDetails } from "../../money/money-details";
 import { attachmentsOf, revisionsOf } from "../../notes/notebook";
 import { handleDragPress } from "../../bridge";
-import { ActivitySection } from "../../store/ActivitySection";
+import { ActivitySection } from "../../ui/ActivitySection";
 import type { VaultRecord } from "../../store/types";
 import { useRuntime, useWindowSnapshot } from "../state/runtime-context";
 import { payeeLabel, sidebarEyebrow, stampText } from "./entry-draft";

@@ -3,7 +3,7 @@ import { cleanup, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { finance, stateOf, txn } from "../../money/test-fixtures";
+import { finance, stateOf, txn } from "../../money/test-support";
 import type { VaultState } from "../../store/types";
 import { startDraft, type EntryDraft } from "./entry-draft";
 import { EntryForm, type EntryFormProps } from "./EntryForm";

@@ -4,8 +4,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { readMoneyDetails } from "../../money/money-details";
 import { transactionRows } from "../../money/transactions";
-import { itemBySlug } from "../../store/records";
-import { itemSlug } from "../../store/views";
+import { itemBySlug } from "../../store/records/records";
+import { itemSlug } from "../../store/records/views";
 import { ReceiptsBlock, type ReceiptsBlockHandle } from "../receipts/ReceiptsBlock";
 import { useToday, useVaultState } from "../state/runtime-context";
 import {

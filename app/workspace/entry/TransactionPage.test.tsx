@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { readMoneyDetails } from "../../money/money-details";
 import { DETAILS_PROPERTY, notePropertyText } from "../../notes/note-properties";
-import { contentHash } from "../../store/content-hash";
+import { contentHash } from "../../store/records/content-hash";
 import { testRuntime, type TestRuntime } from "../testing/test-runtime";
 import { runQuietOp } from "./run-op";
 import { TransactionRoute } from "./TransactionPage";

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { validateMoneyDetails } from "../../money/money-details";
-import { details, finance, stateOf, txn } from "../../money/test-fixtures";
+import { details, finance, stateOf, txn } from "../../money/test-support";
 import type { VaultState } from "../../store/types";
 import {
   addSplit,

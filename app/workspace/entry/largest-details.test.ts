@@ -4,7 +4,7 @@ import { describe, expect, it } from "vitest";
 import { validateMoneyDetails, type MoneyDetails } from "../../money/money-details";
 import { DETAILS_PROPERTY, notePropertyText } from "../../notes/note-properties";
 import { checkNoteProperties, MAX_DETAILS_TEXT_VALUE } from "../../notes/property-check";
-import { openVault } from "../../store/vault-open";
+import { openVault } from "../../store/backend/vault-open";
 import { testRuntime } from "../testing/test-runtime";
 import { runQuietOp } from "./run-op";
 

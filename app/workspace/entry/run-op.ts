@@ -1,7 +1,7 @@
 // Operations sent by the entry screens: no engine toast, and a failure comes back as a
 // rejected promise with the operation's error, so the screen shows it beside the draft.
-import { OpError } from "../../store/op-error";
-import type { Dispatcher } from "../../store/dispatch";
+import { OpError } from "../../store/engine/op-error";
+import type { Dispatcher } from "../../store/engine/dispatch";
 import type { JournalEntry, OpArgs } from "../../store/types";
 
 export async function runQuietOp(

@@ -4,7 +4,7 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { normalizeEntry, validateMoneyDetails } from "../../money/money-details";
 import { DETAILS_PROPERTY, notePropertyText } from "../../notes/note-properties";
-import { contentHash } from "../../store/content-hash";
+import { contentHash } from "../../store/records/content-hash";
 import type { VaultRecord } from "../../store/types";
 import { useDispatch, useUnsavedWork } from "../state/runtime-context";
 import { draftKeptText, sameSnapshot, snapshotOfRecord, type EntrySnapshot } from "./entry-draft";
@@ -110,7 +110,7 @@ export function useTransactionEditor(record: VaultRecord, storedMemo: string): T
       const text = draftKeptText(messageOf(failure));
       setError(text);
       setStatus(UNSAVED);
-      throw new Error(text);
+      throw new Error(text, { cause: failure });
     } finally {
       setBusy(false);
     }

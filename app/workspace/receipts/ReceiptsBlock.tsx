@@ -1,13 +1,13 @@
 // "Receipts and files": the files stored encrypted with one transaction, the queue of
 // chosen files waiting to be stored, downloads of decrypted copies and removal.
 import { forwardRef, useEffect, useImperativeHandle, useLayoutEffect, useRef, useState } from "react";
-import { attachmentBlob, attachmentSizeText } from "../../notes/attachment-file";
+import { DEFAULT_MIME, attachmentBlob, attachmentSizeText } from "../../notes/attachment-file";
 import { attachmentsOf, type Attachment } from "../../notes/notebook";
 import { UploadQueue } from "../../notes/upload-queue";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import { messageOf, runQuietOp } from "../entry/run-op";
 import { useRuntime, useWindowSnapshot } from "../state/runtime-context";
-import { downloadBlob } from "./download-file";
+import { downloadBlob } from "../../ui/download";
 
 export const RECEIPTS_NOTE =
   "Files stay encrypted in this vault. Up to 8 MiB each, 32 MiB total. Downloading creates a decrypted copy you choose to save.";
@@ -87,7 +87,7 @@ export const ReceiptsBlock = forwardRef<ReceiptsBlockHandle, ReceiptsBlockProps>
       save: () => actions.current.upload(),
       discard: () => actions.current.discardPending(),
       download: () => {
-        for (const file of files.waiting) downloadBlob(file.name, file);
+        for (const file of files.waiting) downloadBlob(file.name, file, DEFAULT_MIME);
       },
     });
     guard.current = handle;
@@ -210,7 +210,7 @@ export const ReceiptsBlock = forwardRef<ReceiptsBlockHandle, ReceiptsBlockProps>
                 type="button"
                 className="button"
                 aria-label={`Download ${a.name}`}
-                onClick={() => downloadBlob(a.name, attachmentBlob(a))}
+                onClick={() => downloadBlob(a.name, attachmentBlob(a), DEFAULT_MIME)}
               >
                 Download
               </button>

@@ -3,7 +3,7 @@
 import type { ReactNode } from "react";
 import { makeClock } from "../../dates/clock";
 import { registerOperations } from "../../register-ops";
-import { seedVault } from "../../store/seed";
+import { seedVault } from "../../store/records/seed";
 import type { VaultContent } from "../../store/types";
 import type { VaultAccess } from "../../vault/vault-store";
 import { RuntimeProvider } from "../state/runtime-context";
