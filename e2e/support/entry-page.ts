@@ -10,7 +10,7 @@ export class Composer {
     this.root = page.getByRole("complementary", { name: "New transaction sidebar" });
   }
   static async open(page: Page, button = "Add expense"): Promise<Composer> {
-    await page.getByRole("toolbar", { name: "Entry commands" }).getByRole("button", { name: button }).click();
+    await page.getByRole("group", { name: "Quick entry" }).getByRole("button", { name: button }).click();
     const composer = new Composer(page);
     await composer.root.waitFor();
     return composer;
@@ -38,10 +38,7 @@ export class TransactionPage {
     this.details = page.getByRole("region", { name: "Money details" });
   }
   static async openFirst(page: Page, title: string): Promise<TransactionPage> {
-    await page
-      .getByRole("navigation", { name: "Recent transactions" })
-      .getByRole("link", { name: title })
-      .click();
+    await page.getByRole("button", { name: title }).first().click();
     const view = new TransactionPage(page);
     await view.details.waitFor();
     return view;

@@ -11,7 +11,6 @@ import type { WorkspaceProps } from "../../vault/shell/workspace-props";
 import { createWorkspaceRuntime, type WorkspaceRuntime } from "../state/runtime";
 import { InterimEntry } from "../entry/InterimEntry";
 import { RuntimeProvider, useRuntime, useWindowSnapshot } from "../state/runtime-context";
-import { FrameMoneyArea } from "./FrameMoneyArea";
 
 /** A theme stored by another window reaches this one's shell as a window event. */
 function announceTheme(stored: unknown): void {
@@ -88,12 +87,9 @@ export function WorkspaceHost(props: WorkspaceProps) {
       {settingsOpen ? (
         props.renderSettings(closeSettings)
       ) : runtime ? (
-        <>
-          <FrameMoneyArea runtime={runtime} />
-          <RuntimeProvider runtime={runtime}>
-            <WorkspaceMain {...props} />
-          </RuntimeProvider>
-        </>
+        <RuntimeProvider runtime={runtime}>
+          <WorkspaceMain {...props} />
+        </RuntimeProvider>
       ) : null}
       <footer className="frame-footer">Encrypted on this device</footer>
     </div>
