@@ -80,6 +80,10 @@ export interface ReviewInput {
   finance: readonly RuleSource[];
   folder?: string | null;
   newId: () => string;
+  /** Converts a data row instead of `csvRowToEntry` (bank-format options); `index` counts from 1 like `rows`. */
+  convert?: (cells: readonly string[], index: number) => ImportEntry;
+  /** The file line of each row of `rows`, when the file has lines before the header. */
+  lines?: readonly number[];
 }
 
 /** Builds the review: every data row converted, checked for duplicates and given its suggestion. */
@@ -89,10 +93,13 @@ export function buildReview(input: ReviewInput): ReviewRow[] {
   for (let i = 1; i < input.rows.length; i++) {
     const line = input.lines[i] ?? i + 1;
     try {
-      const entry = csvRowToEntry(input.rows[i] as readonly string[], input.map, input.settings, {
-        newId: input.newId,
-        folder: input.folder ?? null,
-      });
+      const cells = input.rows[i] as readonly string[];
+      const entry = input.convert
+        ? input.convert(cells, i)
+        : csvRowToEntry(cells, input.map, input.settings, {
+            newId: input.newId,
+            folder: input.folder ?? null,
+          });
       const row: ReviewRow = { line, entry, duplicate: false, selected: false };
       out.push(row);
       valid.push(row);

@@ -1,0 +1,197 @@
+// Statement rows under the bank-format options: the value cells are read with the
+// options turned on and rewritten in the strict forms, so that `csvRowToEntry` does
+// the rest exactly as it does for the plain settings.
+
+import { CURRENCIES, amountToCents, isCurrency } from "./amounts";
+import { parseBankAmount, parseBankDate, entryTypeWord, headerCurrency } from "./csv-bank-values";
+import type { CsvColumnMap, CsvDirection, CsvImportSettings } from "./csv-columns";
+import type { CsvEncoding } from "./csv-encoding";
+import { csvRowToEntry, parseCsvAmount, type ImportEntry, type RowOptions } from "./csv-import";
+import { buildReview, type ReviewInput, type ReviewRow } from "./csv-review";
+import { DEFAULT_LAYOUT, type CsvLayout } from "./csv-table";
+
+/** "Amounts represent", with the choice of separate debit and credit columns. */
+export type CsvAmountMode = CsvDirection | "DebitCredit";
+
+export const DEBIT_CREDIT_LABEL = "Separate debit and credit columns";
+
+/** The choices beyond the plain import settings. */
+export interface CsvBankOptions {
+  encoding: CsvEncoding;
+  layout: CsvLayout;
+  /** Two-digit years and a time after the day. */
+  bankDates: boolean;
+  /** Thousands separators, currency signs and codes, trailing or bracketed minus, debit/credit words. */
+  bankAmounts: boolean;
+  /** Cut descriptions over 200 characters and keep the full text at the top of the memo. */
+  shortenDescriptions: boolean;
+  /** Amounts come in a debit and a credit column instead of the Amount column. */
+  debitCredit: boolean;
+  debit: number;
+  credit: number;
+}
+
+export const DEFAULT_BANK_OPTIONS: Readonly<CsvBankOptions> = {
+  encoding: "utf-8",
+  layout: DEFAULT_LAYOUT,
+  bankDates: false,
+  bankAmounts: false,
+  shortenDescriptions: false,
+  debitCredit: false,
+  debit: -1,
+  credit: -1,
+};
+
+export const TITLE_MAX = 200;
+
+/** Whether a review is possible: a date column and an amount column, or both debit and credit columns. */
+export function canReviewWith(
+  map: CsvColumnMap,
+  options: Pick<CsvBankOptions, "debitCredit" | "debit" | "credit">,
+): boolean {
+  if (map.date < 0) return false;
+  return options.debitCredit ? options.debit >= 0 && options.credit >= 0 : map.amount >= 0;
+}
+
+function foreignMessage(code: string): string {
+  return `Amount is in ${code}. Only ${CURRENCIES.join(", ").replace(/, (?=[^,]*$)/, " and ")} can be imported.`;
+}
+
+interface ReadAmount {
+  amount: string;
+  negative: boolean;
+  currency: string | null;
+}
+
+function readAmount(cell: string, settings: CsvImportSettings, options: CsvBankOptions): ReadAmount {
+  if (options.bankAmounts) return parseBankAmount(cell, settings.decimal);
+  return { ...parseCsvAmount(cell, settings.decimal), currency: null };
+}
+
+function isZero(amount: string): boolean {
+  return !/[1-9]/.test(amount);
+}
+
+/** The single amount of a row with debit and credit columns. */
+function debitCreditAmount(
+  cells: readonly string[],
+  settings: CsvImportSettings,
+  options: CsvBankOptions,
+): ReadAmount & { entryType: "Expense" | "Income" } {
+  const debitCell = (cells[options.debit] ?? "").trim();
+  const creditCell = (cells[options.credit] ?? "").trim();
+  const debit = debitCell === "" ? null : readAmount(debitCell, settings, options);
+  const credit = creditCell === "" ? null : readAmount(creditCell, settings, options);
+  if (!debit && !credit) throw new Error("Add an amount in the debit or the credit column");
+  if (debit && credit && !isZero(debit.amount) && !isZero(credit.amount)) {
+    throw new Error("Fill only one of the debit and credit columns");
+  }
+  // A credit column holding a negative amount is a refund written the other way round.
+  if (credit && (!debit || isZero(debit.amount))) {
+    return { ...credit, negative: false, entryType: credit.negative ? "Expense" : "Income" };
+  }
+  const used = debit as ReadAmount;
+  return { ...used, negative: false, entryType: "Expense" };
+}
+
+/** One data row as an import entry under the plain settings and the bank-format options. */
+export function bankRowToEntry(
+  cells: readonly string[],
+  header: readonly string[],
+  map: CsvColumnMap,
+  settings: CsvImportSettings,
+  options: CsvBankOptions,
+  rowOptions: RowOptions,
+): ImportEntry {
+  const out = [...cells];
+  const outMap: CsvColumnMap = { ...map };
+  const outSettings: CsvImportSettings = { ...settings };
+  const synthetic = (value: string): number => out.push(value) - 1;
+
+  // The amount first, as the plain conversion reads it first.
+  const amountColumn = options.debitCredit ? options.debit : map.amount;
+  let cellCurrency: string | null = null;
+  if (options.debitCredit) {
+    const read = debitCreditAmount(cells, settings, options);
+    cellCurrency = read.currency;
+    outMap.amount = synthetic(read.amount);
+    outMap.entryType = -1;
+    outSettings.direction = read.entryType;
+  } else if (options.bankAmounts && map.amount >= 0) {
+    const read = parseBankAmount(cells[map.amount] ?? "", settings.decimal);
+    cellCurrency = read.currency;
+    out[map.amount] = `${read.negative ? "-" : ""}${read.amount}`;
+  }
+  if (options.debitCredit || options.bankAmounts) outSettings.decimal = ".";
+
+  if (options.bankDates && map.date >= 0) {
+    out[map.date] = parseBankDate(cells[map.date] ?? "", settings.dateFormat);
+    outSettings.dateFormat = "ISO";
+  }
+
+  if (options.bankAmounts && outMap.entryType >= 0) {
+    const word = entryTypeWord(out[outMap.entryType] ?? "");
+    if (word) out[outMap.entryType] = word;
+  }
+
+  // The currency named by the amount cell, the currency column or the amount column's header.
+  const currencyCell = map.currency >= 0 ? (cells[map.currency] ?? "").trim() : "";
+  const named = cellCurrency ?? (currencyCell !== "" ? currencyCell.toUpperCase() : null);
+  if (named !== null && !isCurrency(named) && /^[A-Z]{3}$/.test(named))
+    throw new Error(foreignMessage(named));
+  if (options.bankAmounts && map.currency >= 0 && currencyCell !== "" && isCurrency(named))
+    out[map.currency] = named;
+  const fromHeader = amountColumn >= 0 ? headerCurrency(header[amountColumn] ?? "") : null;
+  if (fromHeader !== null && named === null) {
+    if (!isCurrency(fromHeader)) throw new Error(foreignMessage(fromHeader));
+    if (fromHeader !== settings.currency) {
+      throw new Error(`The amount column is in ${fromHeader}. Choose ${fromHeader} as the default currency.`);
+    }
+  }
+  if (cellCurrency !== null && isCurrency(cellCurrency) && map.currency < 0)
+    outSettings.currency = cellCurrency;
+
+  if (options.shortenDescriptions && map.title >= 0) {
+    const description = (cells[map.title] ?? "").trim();
+    if (description.length > TITLE_MAX) {
+      out[map.title] = `${description.slice(0, TITLE_MAX - 1).trimEnd()}…`;
+      const memo = map.body >= 0 ? (cells[map.body] ?? "").trim() : "";
+      const body = memo === "" ? description : `${description}\n\n${memo}`;
+      if (map.body >= 0) out[map.body] = body;
+      else outMap.body = synthetic(body);
+    }
+  }
+
+  try {
+    return csvRowToEntry(out, outMap, outSettings, rowOptions);
+  } catch (error) {
+    if (error instanceof Error && error.message === "Invalid imported transaction") {
+      const title = map.title >= 0 ? (out[map.title] ?? "").trim() : "";
+      if (title.length > TITLE_MAX) {
+        throw new Error("Invalid imported transaction: the description is longer than 200 characters");
+      }
+    }
+    throw error;
+  }
+}
+
+export interface BankReviewInput extends Omit<ReviewInput, "convert"> {
+  options: CsvBankOptions;
+}
+
+/** The review under the bank-format options; rows with a zero amount start unselected. */
+export function buildBankReview(input: BankReviewInput): ReviewRow[] {
+  const header = (input.rows[0] ?? []) as readonly string[];
+  const rows = buildReview({
+    ...input,
+    convert: (cells) =>
+      bankRowToEntry(cells, header, input.map, input.settings, input.options, {
+        newId: input.newId,
+        folder: input.folder ?? null,
+      }),
+  });
+  for (const row of rows) {
+    if (row.entry && amountToCents(row.entry.details.amount) === 0) row.selected = false;
+  }
+  return rows;
+}

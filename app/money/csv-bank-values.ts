@@ -1,0 +1,223 @@
+// Cell values as banks write them: dates with two-digit years or a time after the
+// day, amounts with thousands separators, a currency sign or code and a trailing
+// or bracketed minus, and debit/credit words. Used only when the person turns the
+// matching option on; the strict readers of csv-import stay as they are.
+
+import { isValidDay } from "../dates/days";
+import type { CsvDateFormat, CsvDecimal } from "./csv-columns";
+
+const DATE_MISMATCH = "Date does not match the selected format";
+const INVALID_DATE = "Invalid date";
+
+// A time after the day: "14:05", "14:05:59", "2:05 PM", "T14:05:59.123Z", "14:05+01:00".
+const TIME_TAIL =
+  /^(?:[T\s]\s*\d{1,2}[:.]\d{2}(?:[:.]\d{2}(?:[.,]\d{1,6})?)?(?:\s*[AaPp]\.?[Mm]\.?)?\s*(?:Z|[+-]\d{2}:?\d{2})?)?$/;
+const YMD_HEAD = /^(\d{4})([-/.])(\d{1,2})\2(\d{1,2})\.?/;
+const YMD_COMPACT = /^(\d{4})(\d{2})(\d{2})(?!\d)/;
+const DMY_HEAD = /^(\d{1,2})[-/.](\d{1,2})[-/.](\d{4}|\d{2})(?!\d)\.?/;
+
+/** A two-digit year in a statement: 00–69 are 2000–2069, 70–99 are 1970–1999. */
+export function fullYear(text: string): string {
+  if (text.length === 4) return text;
+  const yy = Number(text);
+  return String(yy < 70 ? 2000 + yy : 1900 + yy);
+}
+
+/** A statement date in the chosen order, also with a two-digit year or a time after the day. */
+export function parseBankDate(text: string, format: CsvDateFormat): string {
+  const t = text.trim();
+  let year: string;
+  let month: string;
+  let day: string;
+  let rest: string;
+  if (format === "ISO") {
+    const m = YMD_HEAD.exec(t) ?? YMD_COMPACT.exec(t);
+    if (!m) throw new Error(DATE_MISMATCH);
+    year = m[1] as string;
+    [month, day] = m.length === 5 ? [m[3] as string, m[4] as string] : [m[2] as string, m[3] as string];
+    rest = t.slice(m[0].length);
+  } else {
+    const m = DMY_HEAD.exec(t);
+    if (!m) throw new Error(DATE_MISMATCH);
+    [day, month] = format === "DMY" ? [m[1] as string, m[2] as string] : [m[2] as string, m[1] as string];
+    year = fullYear(m[3] as string);
+    rest = t.slice(m[0].length);
+  }
+  if (!TIME_TAIL.test(rest)) throw new Error(DATE_MISMATCH);
+  const result = `${year}-${month.padStart(2, "0")}-${day.padStart(2, "0")}`;
+  if (!isValidDay(result)) throw new Error(INVALID_DATE);
+  return result;
+}
+
+/** ISO 4217 codes a bank file may name; the ledger itself keeps EUR, USD and GBP. */
+export const KNOWN_CURRENCY_CODES: readonly string[] = [
+  "EUR",
+  "USD",
+  "GBP",
+  "CHF",
+  "PLN",
+  "CZK",
+  "HUF",
+  "SEK",
+  "NOK",
+  "DKK",
+  "RON",
+  "BGN",
+  "HRK",
+  "RSD",
+  "BAM",
+  "MKD",
+  "ISK",
+  "TRY",
+  "UAH",
+  "JPY",
+  "CNY",
+  "CAD",
+  "AUD",
+  "NZD",
+  "INR",
+  "ZAR",
+  "MXN",
+  "BRL",
+];
+
+const CURRENCY_SIGNS: ReadonlyArray<readonly [string, string]> = [
+  ["US$", "USD"],
+  ["€", "EUR"],
+  ["£", "GBP"],
+  ["$", "USD"],
+  ["zł", "PLN"],
+  ["Kč", "CZK"],
+  ["Ft", "HUF"],
+  ["¥", "JPY"],
+  ["₺", "TRY"],
+  ["lei", "RON"],
+  ["kr.", "DKK"],
+  ["kr", "SEK"],
+  ["Fr.", "CHF"],
+];
+
+export interface BankAmount {
+  /** Unsigned amount text with a decimal point, as `parseCsvAmount` returns it. */
+  amount: string;
+  negative: boolean;
+  /** The currency the cell names by sign or code, or null. */
+  currency: string | null;
+}
+
+const FLEX_AMOUNT_MESSAGE =
+  "Use an amount of at most nine digits before the decimal separator and at most two decimals";
+
+function stripCurrency(text: string): { rest: string; currency: string | null } {
+  const t = text.trim();
+  const code = /^([A-Z]{3})\s*(?=[-+−(\d])|(?<=[\d)\-−])\s*([A-Z]{3})$/.exec(t);
+  if (code) {
+    const found = (code[1] ?? code[2]) as string;
+    if (KNOWN_CURRENCY_CODES.includes(found)) return { rest: t.replace(code[0], "").trim(), currency: found };
+  }
+  for (const [sign, currency] of CURRENCY_SIGNS) {
+    if (t.startsWith(sign)) return { rest: t.slice(sign.length).trim(), currency };
+    if (t.endsWith(sign)) return { rest: t.slice(0, -sign.length).trim(), currency };
+  }
+  return { rest: t, currency: null };
+}
+
+const GROUPED: Readonly<Record<CsvDecimal, RegExp>> = {
+  ",": /^(\d{1,3}(?:[. '’]\d{3})+|\d+)(?:,(\d{1,2}))?$/,
+  ".": /^(\d{1,3}(?:[, '’]\d{3})+|\d+)(?:\.(\d{1,2}))?$/,
+};
+
+/** A statement amount with thousands separators, a currency sign or code, and a minus before, after or as brackets. */
+export function parseBankAmount(text: string, decimal: CsvDecimal): BankAmount {
+  let t = text.replace(/[\u00a0\u202f]/g, " ").trim();
+  let negative = false;
+  let currency: string | null = null;
+  const takeCurrency = (): void => {
+    const found = stripCurrency(t);
+    if (found.currency !== null) {
+      if (currency !== null && currency !== found.currency) throw new Error(FLEX_AMOUNT_MESSAGE);
+      currency = found.currency;
+      t = found.rest;
+    }
+  };
+  takeCurrency();
+  if (t.startsWith("(") && t.endsWith(")")) {
+    negative = true;
+    t = t.slice(1, -1).trim();
+  } else if (/^[-−]/.test(t)) {
+    negative = true;
+    t = t.slice(1).trim();
+  } else if (t.startsWith("+")) {
+    t = t.slice(1).trim();
+  } else if (/[-−]$/.test(t)) {
+    negative = true;
+    t = t.slice(0, -1).trim();
+  }
+  takeCurrency();
+  const m = GROUPED[decimal].exec(t);
+  if (!m) throw new Error(FLEX_AMOUNT_MESSAGE);
+  const whole = (m[1] as string).replace(/[^\d]/g, "");
+  if (whole.length > 9) throw new Error(FLEX_AMOUNT_MESSAGE);
+  const amount = m[2] === undefined ? whole : `${whole}.${m[2]}`;
+  return { amount, negative, currency };
+}
+
+const EXPENSE_WORDS = new Set([
+  "expense",
+  "debit",
+  "dr",
+  "db",
+  "d",
+  "af",
+  "soll",
+  "s",
+  "out",
+  "withdrawal",
+  "payment",
+  "lastschrift",
+  "belastung",
+  "débit",
+  "debet",
+  "addebito",
+  "cargo",
+  "uscita",
+  "wydatek",
+  "obciążenie",
+]);
+const INCOME_WORDS = new Set([
+  "income",
+  "credit",
+  "cr",
+  "c",
+  "bij",
+  "haben",
+  "h",
+  "in",
+  "deposit",
+  "gutschrift",
+  "crédit",
+  "accredito",
+  "abono",
+  "entrata",
+  "uznanie",
+  "wpływ",
+]);
+
+/** The entry type a bank's debit/credit word stands for, or null. */
+export function entryTypeWord(text: string): "Expense" | "Income" | null {
+  const t = text.trim().toLowerCase();
+  if (EXPENSE_WORDS.has(t)) return "Expense";
+  if (INCOME_WORDS.has(t)) return "Income";
+  return null;
+}
+
+/** The currency a header cell names, such as "Amount (CHF)", "Betrag in EUR" or "Amount €"; null when none. */
+export function headerCurrency(cell: string): string | null {
+  for (const token of cell.toUpperCase().split(/[^A-Z]+/)) {
+    if (token.length === 3 && KNOWN_CURRENCY_CODES.includes(token)) return token;
+  }
+  for (const [sign, currency] of CURRENCY_SIGNS) {
+    if (sign.length === 1 && cell.includes(sign)) return currency;
+  }
+  return null;
+}

@@ -1,0 +1,368 @@
+// Format detection for a statement file: separator, header line, date format,
+// decimal separator, bank-format options and the column map. Only a suggestion:
+// the panel shows it and applies it when the person asks.
+
+import { isCurrency, type Currency } from "./amounts";
+import { entryTypeWord, headerCurrency, parseBankAmount, parseBankDate } from "./csv-bank-values";
+import { DEFAULT_BANK_OPTIONS, type CsvBankOptions } from "./csv-bank-rows";
+import {
+  CSV_DATE_FORMAT_LABELS,
+  CSV_FIELDS,
+  CSV_FIELD_LABELS,
+  CSV_SEPARATOR_LABELS,
+  DEFAULT_CSV_SETTINGS,
+  emptyColumnMap,
+  type CsvColumnMap,
+  type CsvDateFormat,
+  type CsvDecimal,
+  type CsvField,
+  type CsvImportSettings,
+} from "./csv-columns";
+import { CSV_ENCODING_LABELS, type CsvEncoding } from "./csv-encoding";
+import {
+  BALANCE_NAMES,
+  BANK_HEADER_NAMES,
+  CREDIT_NAMES,
+  DEBIT_NAMES,
+  normalizeHeader,
+} from "./csv-header-names";
+import { parseCsvAmount, parseCsvDate } from "./csv-import";
+import { CSV_SEPARATORS, type CsvSeparator } from "./csv-reader";
+import { readCsvRecords, type CsvRecord } from "./csv-table";
+
+export interface DetectedFormat {
+  settings: CsvImportSettings;
+  map: CsvColumnMap;
+  options: CsvBankOptions;
+  /** File line of the header, or of the first transaction when there is no header. */
+  headerLine: number;
+  /** A currency the amounts are in that the ledger does not keep, or null. */
+  foreignCurrency: string | null;
+  /** What keeps the file from importing with these settings alone. */
+  problems: string[];
+  /** The one line shown to the person. */
+  summary: string;
+}
+
+interface Block {
+  separator: CsvSeparator;
+  records: CsvRecord[];
+  start: number;
+  width: number;
+  dropEmptyLast: boolean;
+}
+
+const MAX_PREAMBLE = 30;
+
+function blank(cell: string | undefined): boolean {
+  return cell === undefined || cell.trim() === "";
+}
+
+// The longest run of records to the end of the file that share one width (a row may
+// carry one more, empty, cell), starting at most MAX_PREAMBLE records in.
+function findBlock(records: CsvRecord[], separator: CsvSeparator): Block | null {
+  const last = Math.min(records.length - 1, MAX_PREAMBLE);
+  for (let start = 0; start <= last; start++) {
+    const head = (records[start] as CsvRecord).cells;
+    const width = head.length - (head.length > 1 && blank(head.at(-1)) ? 1 : 0);
+    if (width < 2) continue;
+    let extra = head.length !== width;
+    let fits = true;
+    for (let i = start + 1; i < records.length && fits; i++) {
+      const cells = (records[i] as CsvRecord).cells;
+      if (cells.length === width + 1 && blank(cells.at(-1))) extra = true;
+      else if (cells.length !== width) fits = false;
+    }
+    if (fits && records.length - start >= 2)
+      return { separator, records, start, width, dropEmptyLast: extra };
+  }
+  return null;
+}
+
+function chooseBlock(text: string): Block | null {
+  let best: Block | null = null;
+  for (const separator of CSV_SEPARATORS) {
+    let records: CsvRecord[];
+    try {
+      records = readCsvRecords(text, separator);
+    } catch {
+      continue;
+    }
+    const block = findBlock(records, separator);
+    if (!block) continue;
+    const covered = block.records.length - block.start;
+    const bestCovered = best ? best.records.length - best.start : -1;
+    if (covered > bestCovered || (covered === bestCovered && best && block.width > best.width)) best = block;
+  }
+  return best;
+}
+
+const DATE_FORMATS: readonly CsvDateFormat[] = ["ISO", "DMY", "MDY"];
+
+function filled(values: readonly string[]): string[] {
+  return values.map((v) => v.trim()).filter((v) => v !== "");
+}
+
+function allPass(values: readonly string[], read: (value: string) => unknown): boolean {
+  if (values.length === 0) return false;
+  for (const value of values) {
+    try {
+      read(value);
+    } catch {
+      return false;
+    }
+  }
+  return true;
+}
+
+interface DateReading {
+  format: CsvDateFormat;
+  bank: boolean;
+}
+
+/** The date formats every value of a column reads in, the strict readers first. */
+function dateReadings(values: readonly string[]): DateReading[] {
+  const out: DateReading[] = [];
+  for (const format of DATE_FORMATS) {
+    if (allPass(values, (v) => parseCsvDate(v, format))) out.push({ format, bank: false });
+  }
+  if (out.length > 0) return out;
+  for (const format of DATE_FORMATS) {
+    if (allPass(values, (v) => parseBankDate(v, format))) out.push({ format, bank: true });
+  }
+  return out;
+}
+
+function decimalVotes(values: readonly string[]): { comma: number; dot: number } {
+  let comma = 0;
+  let dot = 0;
+  for (const value of values) {
+    const t = value.replace(/[^\d.,]/g, "");
+    if (/,\d{1,2}$/.test(t)) comma++;
+    else if (/\.\d{1,2}$/.test(t)) dot++;
+    else if (/\d\.\d{3}(?:\D|$)/.test(t)) comma++;
+    else if (/\d,\d{3}(?:\D|$)/.test(t)) dot++;
+  }
+  return { comma, dot };
+}
+
+interface AmountReading {
+  bank: boolean;
+  currency: string | null;
+  negatives: boolean;
+}
+
+function amountReading(values: readonly string[], decimal: CsvDecimal): AmountReading | null {
+  if (allPass(values, (v) => parseCsvAmount(v, decimal))) {
+    return { bank: false, currency: null, negatives: values.some((v) => v.startsWith("-")) };
+  }
+  let currency: string | null = null;
+  let negatives = false;
+  const ok = allPass(values, (v) => {
+    const read = parseBankAmount(v, decimal);
+    currency ??= read.currency;
+    negatives ||= read.negative;
+  });
+  return ok ? { bank: true, currency, negatives } : null;
+}
+
+function joinAnd(items: readonly string[]): string {
+  if (items.length <= 1) return items.join("");
+  return `${items.slice(0, -1).join(", ")} and ${items.at(-1)}`;
+}
+
+function isDataLike(cells: readonly string[]): boolean {
+  const values = cells.map((c) => c.trim());
+  const hasDate = values.some((v) => dateReadings([v]).length > 0);
+  const hasAmount = values.some(
+    (v) => /\d/.test(v) && (amountReading([v], ".") !== null || amountReading([v], ",") !== null),
+  );
+  return hasDate && hasAmount;
+}
+
+/** Detects the format of a statement text read in the given encoding. */
+export function detectCsvFormat(text: string, encoding: CsvEncoding = "utf-8"): DetectedFormat {
+  const block = chooseBlock(text);
+  const settings: CsvImportSettings = { ...DEFAULT_CSV_SETTINGS };
+  const options: CsvBankOptions = { ...DEFAULT_BANK_OPTIONS, encoding };
+  const map = emptyColumnMap();
+  const problems: string[] = [];
+  if (!block) {
+    problems.push("No separator splits this file into even columns.");
+    return finish({ settings, map, options, headerLine: 1, foreignCurrency: null, problems }, false);
+  }
+  settings.separator = block.separator;
+  const first = block.records[block.start] as CsvRecord;
+  const hasHeader = !isDataLike(first.cells);
+  options.layout = { headerRow: block.start, hasHeader, dropEmptyLast: block.dropEmptyLast };
+  const dataRecords = block.records.slice(block.start + (hasHeader ? 1 : 0));
+  const width = block.width;
+  const header = hasHeader ? first.cells.slice(0, width) : new Array<string>(width).fill("");
+  const names = header.map(normalizeHeader);
+  const columns: string[][] = [];
+  for (let c = 0; c < width; c++) columns.push(filled(dataRecords.map((r) => r.cells[c] ?? "")));
+
+  const used = new Set<number>();
+  const take = (field: CsvField | "debit" | "credit", index: number): number => {
+    if (index >= 0) used.add(index);
+    return index;
+  };
+  // Names earlier in a list win, whatever the column order ("Description" before "Details").
+  const named = (list: readonly string[], ok: (index: number) => boolean = () => true): number => {
+    for (const wanted of list) {
+      const found = names.findIndex((name, i) => name === wanted && !used.has(i) && ok(i));
+      if (found >= 0) return found;
+    }
+    return -1;
+  };
+  const namedField = (field: CsvField, ok?: (index: number) => boolean): number => {
+    for (const group of BANK_HEADER_NAMES[field] ?? []) {
+      const found = named(group, ok);
+      if (found >= 0) return found;
+    }
+    return -1;
+  };
+
+  // Dates: a named column whose values read as dates, else the first such column.
+  const readings = columns.map((values) => dateReadings(values));
+  const isDate = (i: number) => (readings[i] as DateReading[]).length > 0;
+  let dateColumn = namedField("date", isDate);
+  if (dateColumn < 0)
+    dateColumn = readings.findIndex((r, i) => r.length > 0 && !BALANCE_NAMES.includes(names[i] as string));
+  map.date = take("date", dateColumn);
+
+  // Decimal separator from the columns that may hold amounts.
+  const numeric = columns.map(
+    (values, i) => !isDate(i) && values.length > 0 && values.every((v) => /\d/.test(v)),
+  );
+  const votes = decimalVotes(columns.filter((_, i) => numeric[i]).flat());
+  const decimal: CsvDecimal = votes.comma > votes.dot ? "," : ".";
+  settings.decimal = decimal;
+  const amounts = columns.map((values, i) => (numeric[i] ? amountReading(values, decimal) : null));
+  const isAmount = (i: number) => amounts[i] !== null && !BALANCE_NAMES.includes(names[i] as string);
+
+  let amountColumn = namedField("amount", isAmount);
+  const debit = named(DEBIT_NAMES, (i) => amounts[i] !== null || (columns[i] as string[]).length === 0);
+  const credit =
+    debit >= 0
+      ? named(
+          CREDIT_NAMES.filter((n) => n !== "in" || names[debit] === "out"),
+          (i) => i !== debit && (amounts[i] !== null || (columns[i] as string[]).length === 0),
+        )
+      : -1;
+  if (amountColumn < 0 && debit >= 0 && credit >= 0) {
+    options.debitCredit = true;
+    options.debit = take("debit", debit);
+    options.credit = take("credit", credit);
+  } else {
+    if (amountColumn < 0 && !hasHeader) {
+      // Without names, the first amount column with a minus sign, else the first amount column.
+      const candidates = amounts.map((a, i) => (a && i !== dateColumn ? i : -1)).filter((i) => i >= 0);
+      amountColumn = candidates.find((i) => amounts[i]?.negatives) ?? candidates[0] ?? -1;
+    }
+    map.amount = take("amount", amountColumn);
+  }
+  const amountColumns = options.debitCredit ? [options.debit, options.credit] : [map.amount];
+  const amountReadings = amountColumns.map((i) => (i >= 0 ? amounts[i] : null));
+  options.bankAmounts = amountReadings.some((a) => a?.bank);
+
+  // Dates in the chosen column: DMY and MDY both fit only when no day passes 12; then US dollars mean MM/DD.
+  const dateReading = dateColumn >= 0 ? (readings[dateColumn] as DateReading[]) : [];
+
+  // The currency: an amount cell's sign or code, the amount column's header, or a currency column.
+  let currency: string | null = amountReadings.find((a) => a?.currency)?.currency ?? null;
+  for (const i of amountColumns) if (currency === null && i >= 0) currency = headerCurrency(header[i] ?? "");
+  const currencyColumn = namedField("currency", (i) =>
+    (columns[i] as string[]).every((v) => /^[A-Za-z]{3}$/.test(v)),
+  );
+  map.currency = take("currency", currencyColumn);
+  if (currencyColumn >= 0) {
+    const codes = new Set((columns[currencyColumn] as string[]).map((v) => v.toUpperCase()));
+    const foreign = [...codes].find((code) => !isCurrency(code));
+    if (foreign) currency = foreign;
+    else if (codes.size === 1) currency = [...codes][0] as string;
+    if ((columns[currencyColumn] as string[]).some((v) => v !== v.toUpperCase())) options.bankAmounts = true;
+  }
+  let foreignCurrency: string | null = null;
+  if (currency !== null) {
+    if (isCurrency(currency)) settings.currency = currency as Currency;
+    else {
+      foreignCurrency = currency;
+      problems.push(`Amounts are in ${currency}. Only EUR, USD and GBP can be imported.`);
+    }
+  }
+
+  if (dateReading.length > 0) {
+    const formats = dateReading.map((r) => r.format);
+    const pick: CsvDateFormat =
+      formats.includes("DMY") && formats.includes("MDY")
+        ? settings.currency === "USD"
+          ? "MDY"
+          : "DMY"
+        : (formats[0] as CsvDateFormat);
+    settings.dateFormat = pick;
+    options.bankDates = dateReading.some((r) => r.format === pick && r.bank);
+  }
+
+  // Entry type: only a column whose values are expense/income or debit/credit words.
+  const isTypeColumn = (i: number) =>
+    (columns[i] as string[]).length > 0 && (columns[i] as string[]).every((v) => entryTypeWord(v) !== null);
+  const typeColumn = options.debitCredit ? -1 : namedField("entryType", isTypeColumn);
+  map.entryType = take("entryType", typeColumn);
+  if (
+    typeColumn >= 0 &&
+    (columns[typeColumn] as string[]).some((v) => !["expense", "income"].includes(v.toLowerCase()))
+  ) {
+    options.bankAmounts = true;
+  }
+
+  for (const field of ["payee", "title", "category", "account", "tags", "splits", "body"] as const) {
+    map[field] = take(field, namedField(field));
+  }
+  if (map.title < 0 && !hasHeader) {
+    // The longest text column stands for the description.
+    let longest = -1;
+    let length = 0;
+    columns.forEach((values, i) => {
+      if (used.has(i) || numeric[i]) return;
+      const total = values.reduce((sum, v) => sum + v.length, 0);
+      if (total > length) {
+        longest = i;
+        length = total;
+      }
+    });
+    map.title = take("title", longest);
+  }
+  const longTitles = map.title >= 0 && (columns[map.title] as string[]).some((v) => v.length > 200);
+  options.shortenDescriptions = longTitles;
+
+  if (map.date < 0) problems.push("No column reads as dates.");
+  if (map.amount < 0 && !options.debitCredit) problems.push("No column reads as amounts.");
+  const headerLine = first.line;
+  return finish({ settings, map, options, headerLine, foreignCurrency, problems }, true);
+}
+
+function finish(found: Omit<DetectedFormat, "summary">, read: boolean): DetectedFormat {
+  const { settings, options, map } = found;
+  const parts: string[] = [];
+  if (options.encoding !== "utf-8") parts.push(CSV_ENCODING_LABELS[options.encoding]);
+  if (read) {
+    parts.push(`${CSV_SEPARATOR_LABELS[settings.separator]} separator`);
+    parts.push(options.layout.hasHeader ? `header on line ${found.headerLine}` : "no header row");
+    if (map.date >= 0) {
+      parts.push(
+        `dates ${CSV_DATE_FORMAT_LABELS[settings.dateFormat]}${options.bankDates ? " (short years or times)" : ""}`,
+      );
+    }
+    parts.push(`decimal ${settings.decimal === "," ? "comma" : "dot"}`);
+    if (options.bankAmounts) parts.push("bank amounts");
+    if (options.debitCredit) parts.push("debit and credit columns");
+    if (options.layout.dropEmptyLast) parts.push("empty last column");
+    parts.push(found.foreignCurrency ?? settings.currency);
+    const fields = CSV_FIELDS.filter((f) => map[f] >= 0).map((f) => CSV_FIELD_LABELS[f]);
+    if (options.debitCredit) fields.push("Debit", "Credit");
+    parts.push(fields.length > 0 ? `columns ${joinAnd(fields)}` : "no columns matched");
+  }
+  const problems = found.problems.length > 0 ? ` ${found.problems.join(" ")}` : "";
+  return { ...found, summary: `Detected: ${parts.join(" · ")}.${problems}` };
+}
