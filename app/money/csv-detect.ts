@@ -192,6 +192,9 @@ export function detectCsvFormat(text: string, encoding: CsvEncoding = "utf-8"): 
     return finish({ settings, map, options, headerLine: 1, foreignCurrency: null, problems }, false);
   }
   settings.separator = block.separator;
+  // A preamble line as wide as the header belongs to the block; the header is the line just above the first transaction.
+  const firstData = block.records.findIndex((r, i) => i >= block.start && isDataLike(r.cells));
+  if (firstData > block.start) block.start = firstData - 1;
   const first = block.records[block.start] as CsvRecord;
   const hasHeader = !isDataLike(first.cells);
   options.layout = { headerRow: block.start, hasHeader, dropEmptyLast: block.dropEmptyLast };

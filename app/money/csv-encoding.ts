@@ -50,7 +50,15 @@ export function detectEncoding(bytes: Uint8Array): CsvEncoding {
   return latin2 > cp1252 ? "iso-8859-2" : "windows-1252";
 }
 
+// Windows-1252's characters for 0x80–0x9F (undefined bytes stay as they are). Some
+// runtimes decode "windows-1252" as ISO-8859-1 and leave these as control codes.
+const CP1252_HIGH =
+  "\u20ac\u0081\u201a\u0192\u201e\u2026\u2020\u2021\u02c6\u2030\u0160\u2039\u0152\u008d\u017d\u008f" +
+  "\u0090\u2018\u2019\u201c\u201d\u2022\u2013\u2014\u02dc\u2122\u0161\u203a\u0153\u009d\u017e\u0178";
+
 /** The file's text in the chosen encoding; invalid UTF-8 sequences become U+FFFD. */
 export function decodeCsvBytes(bytes: Uint8Array, encoding: CsvEncoding): string {
-  return new TextDecoder(encoding).decode(bytes);
+  const text = new TextDecoder(encoding).decode(bytes);
+  if (encoding !== "windows-1252") return text;
+  return text.replace(/[\u0080-\u009f]/g, (ch) => CP1252_HIGH[ch.charCodeAt(0) - 0x80] as string);
 }

@@ -1,0 +1,112 @@
+import fc from "fast-check";
+import { describe, expect, it } from "vitest";
+import { parseCsv } from "./csv-reader";
+import { DEFAULT_LAYOUT, readCsvTable, type CsvLayout } from "./csv-table";
+
+const layout = (patch: Partial<CsvLayout>): CsvLayout => ({ ...DEFAULT_LAYOUT, ...patch });
+
+describe("readCsvTable", () => {
+  it("reads exactly the rows of parseCsv with the default layout, and fails where it fails", () => {
+    const cell = fc.constantFrom("a", "b c", " ", "", '"q"', '"x,y"', '"l\nm"', '""', "1,5", 'a"b', '"a"b');
+    const line = fc.array(cell, { minLength: 1, maxLength: 4 }).map((cells) => cells.join(","));
+    const text = fc
+      .tuple(
+        fc.array(line, { minLength: 0, maxLength: 6 }),
+        fc.constantFrom("\n", "\r\n", "\r"),
+        fc.boolean(),
+      )
+      .map(([lines, eol, bom]) => (bom ? "\uFEFF" : "") + lines.join(eol));
+    fc.assert(
+      fc.property(text, (input) => {
+        let expected: string[][] | Error;
+        try {
+          expected = parseCsv(input, ",");
+        } catch (error) {
+          expected = error as Error;
+        }
+        if (expected instanceof Error) {
+          expect(() => readCsvTable(input, ",")).toThrow(expected.message);
+        } else {
+          expect(readCsvTable(input, ",").rows).toEqual(expected);
+        }
+      }),
+      { numRuns: 400 },
+    );
+  });
+
+  it("gives each row the file line it starts on, past blank lines and quoted line breaks", () => {
+    const table = readCsvTable('Date,Memo\n\n2024-01-02,"two\nlines"\r\n2024-01-03,x', ",");
+    expect(table.lines).toEqual([1, 3, 5]);
+  });
+
+  it.each<[string, string, Partial<CsvLayout>, string]>([
+    ["uneven row", "a,b\n1,2\n1,2,3", {}, "All rows must have the same number of columns (line 3)"],
+    ["quote inside a field", 'a,b\n1,2\n1,x"y', {}, "Invalid CSV quote (line 3)"],
+    ["text after a quote", 'a,b\n"1"x,2', {}, "Unexpected text after a quoted field (line 2)"],
+    ["unfinished quote", 'a,b\n1,2\n"open,2\nmore', {}, "A quoted CSV field is unfinished (line 3)"],
+    ["header only", "Konto 1\na,b", { headerRow: 1 }, "Include a header and at least one transaction"],
+    [
+      "empty last cell without the option",
+      "a,b\n1,2,",
+      {},
+      "All rows must have the same number of columns (line 2)",
+    ],
+  ])("%s fails with the line", (_name, text, patch, message) => {
+    expect(() => readCsvTable(text, ",", layout(patch))).toThrow(message);
+  });
+
+  it.each<[string, string, Partial<CsvLayout>, string[][], number[]]>([
+    [
+      "a header below account lines",
+      "Account;DE12\nFrom;01.01.2024;to;31.01.2024\nDate;Amount\n01.01.2024;-1,00",
+      { headerRow: 2 },
+      [
+        ["Date", "Amount"],
+        ["01.01.2024", "-1,00"],
+      ],
+      [3, 4],
+    ],
+    [
+      "no header row",
+      "2024-01-02;-3,50\n2024-01-03;4",
+      { hasHeader: false },
+      [
+        ["", ""],
+        ["2024-01-02", "-3,50"],
+        ["2024-01-03", "4"],
+      ],
+      [0, 1, 2],
+    ],
+    [
+      "a separator at the end of data rows",
+      "Date;Amount\n2024-01-02;1;\n2024-01-03;2",
+      { dropEmptyLast: true },
+      [
+        ["Date", "Amount"],
+        ["2024-01-02", "1"],
+        ["2024-01-03", "2"],
+      ],
+      [1, 2, 3],
+    ],
+    [
+      "a separator at the end of every row",
+      "Date;Amount;\n2024-01-02;1;",
+      { dropEmptyLast: true },
+      [
+        ["Date", "Amount"],
+        ["2024-01-02", "1"],
+      ],
+      [1, 2],
+    ],
+  ])("%s", (_name, text, patch, rows, lines) => {
+    expect(readCsvTable(text, ";", layout(patch))).toEqual({ rows, lines });
+  });
+
+  it("counts 1,000 transactions without a header and refuses one more", () => {
+    const rows = (n: number) => Array.from({ length: n }, (_, i) => `2024-01-01,${i}`).join("\n");
+    expect(readCsvTable(rows(1000), ",", layout({ hasHeader: false })).rows).toHaveLength(1001);
+    expect(() => readCsvTable(rows(1001), ",", layout({ hasHeader: false }))).toThrow(
+      "Choose at most 1,000 rows",
+    );
+  });
+});
