@@ -1,0 +1,64 @@
+import {
+  CSV_FIELDS,
+  CSV_FIELD_LABELS,
+  CSV_REQUIRED_FIELDS,
+  columnLabel,
+  type CsvField,
+} from "../../money/csv-columns";
+import type { CsvPanelState, PanelAction } from "./csv-review-state";
+import { MATCH_HINT } from "./csv-review-text";
+
+interface Props {
+  state: CsvPanelState;
+  header: readonly string[];
+  send: (action: PanelAction) => void;
+}
+
+/** One select per import field, plus the debit and credit columns when amounts come that way. */
+export function CsvColumnMatching({ state, header, send }: Props) {
+  const { map, bank } = state;
+  const columnSelect = (
+    label: string,
+    value: number,
+    required: boolean,
+    onChange: (index: number) => void,
+  ) => (
+    <label className="field" key={label}>
+      <span className="field-label">{label}</span>
+      <select className="select" value={value} onChange={(e) => onChange(Number(e.target.value))}>
+        <option value={-1}>{required ? "Choose column" : "Use default / leave blank"}</option>
+        {header.map((_, index) => (
+          <option key={index} value={index}>
+            {columnLabel(header, index)}
+          </option>
+        ))}
+      </select>
+    </label>
+  );
+  const fieldSelect = (field: CsvField) =>
+    columnSelect(CSV_FIELD_LABELS[field], map[field], CSV_REQUIRED_FIELDS.includes(field), (index) =>
+      send({ type: "column", field, index }),
+    );
+
+  return (
+    <div className="csv-section">
+      <h3 className="csv-heading">Match columns</h3>
+      <p className="csv-note">{MATCH_HINT}</p>
+      <div className="csv-grid">
+        {CSV_FIELDS.flatMap((field) => {
+          const select = fieldSelect(field);
+          if (field !== "amount" || !bank.debitCredit) return [select];
+          return [
+            select,
+            columnSelect("Debit column", bank.debit, true, (index) =>
+              send({ type: "bank", patch: { debit: index } }),
+            ),
+            columnSelect("Credit column", bank.credit, true, (index) =>
+              send({ type: "bank", patch: { credit: index } }),
+            ),
+          ];
+        })}
+      </div>
+    </div>
+  );
+}

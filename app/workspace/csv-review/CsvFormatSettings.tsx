@@ -1,0 +1,212 @@
+import { useMemo } from "react";
+import { CURRENCIES, type Currency } from "../../money/amounts";
+import { DEBIT_CREDIT_LABEL, type CsvAmountMode } from "../../money/csv-bank-rows";
+import {
+  CSV_DATE_FORMATS,
+  CSV_DATE_FORMAT_LABELS,
+  CSV_DECIMALS,
+  CSV_DECIMAL_LABELS,
+  CSV_DIRECTIONS,
+  CSV_DIRECTION_LABELS,
+  CSV_SEPARATOR_LABELS,
+  CSV_ACCOUNT_MAX,
+  type CsvDateFormat,
+  type CsvDecimal,
+} from "../../money/csv-columns";
+import { CSV_ENCODING_LABELS, type CsvEncoding } from "../../money/csv-encoding";
+import { CSV_SEPARATORS, type CsvSeparator } from "../../money/csv-reader";
+import { readCsvRecords } from "../../money/csv-table";
+import { amountMode, type CsvPanelState, type PanelAction } from "./csv-review-state";
+import { headerLineLabel } from "./csv-review-text";
+
+const OFFERED_ENCODINGS: readonly CsvEncoding[] = ["windows-1252", "iso-8859-2"];
+const HEADER_LINES_SHOWN = 30;
+
+interface Props {
+  state: CsvPanelState;
+  send: (action: PanelAction) => void;
+}
+
+/** The Part's format settings, then the choices for files as banks write them. */
+export function CsvFormatSettings({ state, send }: Props) {
+  const { settings, bank } = state;
+  const records = useMemo(() => {
+    try {
+      return readCsvRecords(state.text, settings.separator).slice(0, HEADER_LINES_SHOWN);
+    } catch {
+      return [];
+    }
+  }, [state.text, settings.separator]);
+
+  return (
+    <div className="csv-section">
+      <h3 className="csv-heading">Format</h3>
+      <div className="csv-grid">
+        {state.encodingChoice && (
+          <label className="field">
+            <span className="field-label">Encoding</span>
+            <select
+              className="select"
+              value={bank.encoding}
+              onChange={(e) => send({ type: "encoding", encoding: e.target.value as CsvEncoding })}
+            >
+              {OFFERED_ENCODINGS.map((encoding) => (
+                <option key={encoding} value={encoding}>
+                  {CSV_ENCODING_LABELS[encoding]}
+                </option>
+              ))}
+            </select>
+          </label>
+        )}
+        <label className="field">
+          <span className="field-label">Column separator</span>
+          <select
+            className="select"
+            value={settings.separator}
+            onChange={(e) => send({ type: "separator", separator: e.target.value as CsvSeparator })}
+          >
+            {CSV_SEPARATORS.map((s) => (
+              <option key={s} value={s}>
+                {CSV_SEPARATOR_LABELS[s]}
+              </option>
+            ))}
+          </select>
+        </label>
+        <label className="field">
+          <span className="field-label">Date format</span>
+          <select
+            className="select"
+            value={settings.dateFormat}
+            onChange={(e) =>
+              send({ type: "setting", patch: { dateFormat: e.target.value as CsvDateFormat } })
+            }
+          >
+            {CSV_DATE_FORMATS.map((f) => (
+              <option key={f} value={f}>
+                {CSV_DATE_FORMAT_LABELS[f]}
+              </option>
+            ))}
+          </select>
+        </label>
+        <label className="field">
+          <span className="field-label">Decimal separator</span>
+          <select
+            className="select"
+            value={settings.decimal}
+            onChange={(e) => send({ type: "setting", patch: { decimal: e.target.value as CsvDecimal } })}
+          >
+            {CSV_DECIMALS.map((d) => (
+              <option key={d} value={d}>
+                {CSV_DECIMAL_LABELS[d]}
+              </option>
+            ))}
+          </select>
+        </label>
+        <label className="field">
+          <span className="field-label">Default currency</span>
+          <select
+            className="select"
+            value={settings.currency}
+            onChange={(e) => send({ type: "setting", patch: { currency: e.target.value as Currency } })}
+          >
+            {CURRENCIES.map((c) => (
+              <option key={c} value={c}>
+                {c}
+              </option>
+            ))}
+          </select>
+        </label>
+        <label className="field">
+          <span className="field-label">Default account</span>
+          <input
+            type="text"
+            maxLength={CSV_ACCOUNT_MAX}
+            value={settings.account}
+            onChange={(e) => send({ type: "setting", patch: { account: e.target.value } })}
+          />
+        </label>
+        <label className="field">
+          <span className="field-label">Amounts represent</span>
+          <select
+            className="select"
+            value={amountMode(state)}
+            onChange={(e) => send({ type: "amount-mode", mode: e.target.value as CsvAmountMode })}
+          >
+            {CSV_DIRECTIONS.map((d) => (
+              <option key={d} value={d}>
+                {CSV_DIRECTION_LABELS[d]}
+              </option>
+            ))}
+            <option value="DebitCredit">{DEBIT_CREDIT_LABEL}</option>
+          </select>
+        </label>
+      </div>
+
+      <fieldset className="csv-more">
+        <legend>Files as banks write them</legend>
+        <div className="csv-grid">
+          <label className="field">
+            <span className="field-label">Header line</span>
+            <select
+              className="select"
+              value={bank.layout.headerRow}
+              disabled={records.length === 0}
+              onChange={(e) => send({ type: "layout", patch: { headerRow: Number(e.target.value) } })}
+            >
+              {records.length === 0 && <option value={bank.layout.headerRow}>First line</option>}
+              {records.map((record, index) => (
+                <option key={record.line} value={index}>
+                  {headerLineLabel(record.line, record.cells)}
+                </option>
+              ))}
+            </select>
+          </label>
+        </div>
+        <div className="csv-checks">
+          <Check
+            label="First row is a transaction"
+            checked={!bank.layout.hasHeader}
+            onChange={(checked) => send({ type: "layout", patch: { hasHeader: !checked } })}
+          />
+          <Check
+            label="Ignore an empty last column"
+            checked={bank.layout.dropEmptyLast}
+            onChange={(checked) => send({ type: "layout", patch: { dropEmptyLast: checked } })}
+          />
+          <Check
+            label="Dates may have two-digit years or a time"
+            checked={bank.bankDates}
+            onChange={(checked) => send({ type: "bank", patch: { bankDates: checked } })}
+          />
+          <Check
+            label="Amounts may have thousands separators, currency signs or Debit/Credit words"
+            checked={bank.bankAmounts}
+            onChange={(checked) => send({ type: "bank", patch: { bankAmounts: checked } })}
+          />
+          <Check
+            label="Shorten descriptions over 200 characters (the full text goes to the memo)"
+            checked={bank.shortenDescriptions}
+            onChange={(checked) => send({ type: "bank", patch: { shortenDescriptions: checked } })}
+          />
+        </div>
+      </fieldset>
+    </div>
+  );
+}
+
+function Check({
+  label,
+  checked,
+  onChange,
+}: {
+  label: string;
+  checked: boolean;
+  onChange: (checked: boolean) => void;
+}) {
+  return (
+    <label className="csv-check">
+      <input type="checkbox" checked={checked} onChange={(e) => onChange(e.target.checked)} />
+      <span>{label}</span>
+    </label>
+  );
+}

@@ -1,0 +1,255 @@
+import { useCallback, useEffect, useMemo, useReducer, useRef, useState, type ChangeEvent } from "react";
+import { financeRowsOf } from "../../money/accounts";
+import { buildBankReview, canReviewWith } from "../../money/csv-bank-rows";
+import { importArguments, reviewSummary } from "../../money/csv-review";
+import { CSV_MAX_CHARS } from "../../money/csv-reader";
+import { transactionRows } from "../../money/transactions";
+import { ConfirmDialog } from "../../ui/ConfirmDialog";
+import { useDispatch, useRuntime, useUnsavedWork, useVaultState } from "../state/runtime-context";
+import { CsvColumnMatching } from "./CsvColumnMatching";
+import { CsvFormatSettings } from "./CsvFormatSettings";
+import { CsvReviewList } from "./CsvReviewList";
+import { CsvSavedMappings } from "./CsvSavedMappings";
+import { CSV_FILE_MAX_BYTES, headerOf, initialPanelState, panelReducer } from "./csv-review-state";
+import {
+  GUARD_MESSAGE,
+  GUARD_TITLE,
+  INTRO,
+  errorLineText,
+  importButtonLabel,
+  importDisabled,
+  reviewButtonLabel,
+} from "./csv-review-text";
+import "./csv-review.css";
+
+export interface CsvReviewPanelProps {
+  /** The page's folder; imported transactions go there, or to the notes inbox. */
+  folderId: string | null;
+  /** Told the number imported, or null when the panel closed without importing. */
+  onClose: (imported: number | null) => void;
+  /** Supplies random UUIDs (tests pass a fixed sequence). */
+  newId?: () => string;
+}
+
+const randomId = () => crypto.randomUUID();
+
+export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvReviewPanelProps) {
+  const [state, send] = useReducer(panelReducer, undefined, initialPanelState);
+  const [confirming, setConfirming] = useState(false);
+  const [templates, setTemplates] = useState<readonly unknown[]>([]);
+  const vault = useVaultState();
+  const dispatch = useDispatch();
+  const runtime = useRuntime();
+  const unsavedWork = useUnsavedWork();
+
+  const closed = useRef(false);
+  const hasText = useRef(false);
+  hasText.current = state.text !== "";
+  const onCloseRef = useRef(onClose);
+  onCloseRef.current = onClose;
+
+  const close = useCallback((imported: number | null) => {
+    closed.current = true;
+    send({ type: "clear" });
+    onCloseRef.current(imported);
+  }, []);
+
+  // The guard: leaving, switching panes or locking is refused while a CSV is loaded.
+  const guard = useRef<ReturnType<typeof unsavedWork.register> | null>(null);
+  useEffect(() => {
+    closed.current = false;
+    const handle = unsavedWork.register({
+      title: GUARD_TITLE,
+      dirty: () => !closed.current && hasText.current,
+      save: () => Promise.reject(new Error(GUARD_MESSAGE)),
+      discard: () => close(null),
+    });
+    guard.current = handle;
+    return () => {
+      closed.current = true;
+      handle.detach();
+    };
+  }, [unsavedWork, close]);
+  useEffect(() => guard.current?.changed(), [state.text]);
+
+  // The notebook is read from a copy of the vault, so only when the mappings are wanted.
+  const readTemplates = useCallback(() => {
+    setTemplates(runtime.backend.snapshot().notebook?.templates ?? []);
+  }, [runtime]);
+
+  const header = headerOf(state);
+  const dataRows = state.table ? state.table.rows.length - 1 : 0;
+  const summary = useMemo(() => (state.review ? reviewSummary(state.review) : null), [state.review]);
+
+  const chooseFile = (event: ChangeEvent<HTMLInputElement>) => {
+    const file = event.target.files?.[0];
+    if (!file) return;
+    if (file.size > CSV_FILE_MAX_BYTES) {
+      send({ type: "file-too-big" });
+      return;
+    }
+    file.arrayBuffer().then(
+      (buffer) => send({ type: "file-read", name: file.name, bytes: new Uint8Array(buffer) }),
+      (error: unknown) =>
+        send({ type: "file-failed", message: error instanceof Error ? error.message : String(error) }),
+    );
+  };
+
+  const review = () => {
+    if (!state.table) return;
+    const rows = buildBankReview({
+      rows: state.table.rows,
+      lines: state.table.lines,
+      map: state.map,
+      settings: state.settings,
+      options: state.bank,
+      ledger: transactionRows(vault),
+      finance: financeRowsOf(vault),
+      folder: folderId,
+      newId,
+    });
+    send({ type: "reviewed", rows });
+  };
+
+  const runImport = async () => {
+    if (state.busy || !state.review || !summary || summary.selected === 0) return;
+    send({ type: "import-started" });
+    let args;
+    try {
+      args = importArguments(state.review);
+    } catch (error) {
+      send({ type: "import-failed", message: error instanceof Error ? error.message : String(error) });
+      return;
+    }
+    let failure = "";
+    const done = await dispatch("money.statement.import", args, {
+      quiet: true,
+      onError: (e) => (failure = e.message),
+    });
+    if (!done) {
+      send({ type: "import-failed", message: failure || "Import failed" });
+      return;
+    }
+    close(args.entries.length);
+  };
+
+  const askClose = () => {
+    if (state.text === "") close(null);
+    else setConfirming(true);
+  };
+
+  return (
+    <section className="csv-panel" aria-label="Import CSV">
+      <header className="csv-panel-head">
+        <h2>Import transactions</h2>
+        <button type="button" className="button button-quiet" onClick={askClose}>
+          Close import
+        </button>
+      </header>
+      <p className="csv-note">{INTRO}</p>
+      <fieldset className="csv-body" disabled={state.busy}>
+        <div className="csv-section">
+          <label className="field">
+            <span className="field-label">CSV file</span>
+            <input type="file" accept=".csv,text/csv,text/tab-separated-values" onChange={chooseFile} />
+          </label>
+          {state.fileName !== "" && <p className="csv-file-name">{state.fileName}</p>}
+          <details className="csv-disclosure">
+            <summary>Or paste CSV text</summary>
+            <div className="csv-disclosure-body">
+              <label className="field">
+                <span className="field-label">CSV text</span>
+                <textarea
+                  className="csv-textarea"
+                  maxLength={CSV_MAX_CHARS}
+                  value={state.bytes ? "" : state.text}
+                  onChange={(e) => send({ type: "paste-changed", text: e.target.value })}
+                />
+              </label>
+              <button type="button" className="button" onClick={() => send({ type: "paste-read" })}>
+                Read pasted CSV
+              </button>
+            </div>
+          </details>
+          {state.detected && (
+            <div className="csv-detected">
+              <p>{state.detected.summary}</p>
+              <button
+                type="button"
+                className="button button-primary"
+                onClick={() => send({ type: "use-detected" })}
+              >
+                Use detected settings
+              </button>
+            </div>
+          )}
+          {state.notice !== "" && (
+            <p className="csv-note" role="status">
+              {state.notice}
+            </p>
+          )}
+        </div>
+
+        <CsvFormatSettings state={state} send={send} />
+
+        <CsvSavedMappings
+          state={state}
+          header={header}
+          templates={templates}
+          onOpen={readTemplates}
+          onChanged={readTemplates}
+          onApply={(saved) => send({ type: "apply-mapping", saved })}
+          newId={newId}
+        />
+
+        {header && (
+          <>
+            <CsvColumnMatching state={state} header={header} send={send} />
+            <div className="csv-actions">
+              <button
+                type="button"
+                className="button"
+                disabled={!canReviewWith(state.map, state.bank)}
+                onClick={review}
+              >
+                {reviewButtonLabel(dataRows)}
+              </button>
+            </div>
+          </>
+        )}
+
+        {state.review && state.review.length > 0 && summary && (
+          <>
+            <CsvReviewList rows={state.review} send={send} />
+            <div className="csv-actions">
+              <button
+                type="button"
+                className="button button-primary"
+                disabled={importDisabled(summary.selected)}
+                onClick={() => void runImport()}
+              >
+                {importButtonLabel(summary.selected)}
+              </button>
+            </div>
+          </>
+        )}
+      </fieldset>
+      <p className="csv-error" role="alert">
+        {state.error !== "" ? errorLineText(state.error) : ""}
+      </p>
+      {confirming && (
+        <ConfirmDialog
+          danger
+          title="Discard CSV review?"
+          message="Discard this CSV review? No transactions will be imported."
+          confirmLabel="Discard review"
+          onCancel={() => setConfirming(false)}
+          onConfirm={() => {
+            setConfirming(false);
+            close(null);
+          }}
+        />
+      )}
+    </section>
+  );
+}

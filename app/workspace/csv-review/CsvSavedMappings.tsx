@@ -1,0 +1,143 @@
+import { useState } from "react";
+import { canReviewWith } from "../../money/csv-bank-rows";
+import { mappingFits } from "../../money/csv-mapping";
+import {
+  offeredSavedMappings,
+  savedMappingTemplate,
+  type SavedCsvMapping,
+} from "../../money/csv-mapping-bank";
+import { useDispatch } from "../state/runtime-context";
+import type { CsvPanelState } from "./csv-review-state";
+import { MAPPINGS_TEXT, MAPPING_HINT } from "./csv-review-text";
+
+interface Props {
+  state: CsvPanelState;
+  header: readonly string[] | null;
+  /** The notebook's templates; read when the block opens and after each change. */
+  templates: readonly unknown[];
+  onOpen: () => void;
+  onChanged: () => void;
+  onApply: (saved: SavedCsvMapping) => void;
+  newId: () => string;
+}
+
+export function CsvSavedMappings({ state, header, templates, onOpen, onChanged, onApply, newId }: Props) {
+  const dispatch = useDispatch();
+  const [chosenId, setChosenId] = useState("");
+  const [name, setName] = useState("");
+  const [saving, setSaving] = useState(false);
+  const [error, setError] = useState("");
+  const [status, setStatus] = useState("");
+  const offered = offeredSavedMappings(templates);
+  const chosen = offered.find((m) => m.template.id === chosenId) ?? null;
+  const fits = chosen !== null && mappingFits(chosen.mapping, state.settings.separator, header);
+  const canSave = !saving && name.trim() !== "" && header !== null && canReviewWith(state.map, state.bank);
+
+  const report = (message: string) => {
+    setStatus("");
+    setError(message);
+  };
+  const succeed = (message: string) => {
+    setError("");
+    setStatus(message);
+  };
+
+  const remove = async () => {
+    if (!chosen) return;
+    let failure = "";
+    const done = await dispatch(
+      "vanta.template.remove",
+      { id: chosen.template.id },
+      { quiet: true, onError: (e) => (failure = e.message) },
+    );
+    if (!done) return report(failure || "Remove failed");
+    setChosenId("");
+    onChanged();
+    succeed("Saved mapping removed. Imported transactions are unchanged.");
+  };
+
+  const save = async () => {
+    if (!header) return;
+    const typed = name;
+    let template;
+    try {
+      template = savedMappingTemplate(typed, state.settings, header, state.map, state.bank, newId);
+    } catch (e) {
+      return report(e instanceof Error ? e.message : String(e));
+    }
+    setSaving(true);
+    let failure = "";
+    const done = await dispatch(
+      "vanta.template.put",
+      { template },
+      { quiet: true, onError: (e) => (failure = e.message) },
+    );
+    setSaving(false);
+    if (!done) return report(failure || "Save failed");
+    setName((current) => (current === typed ? "" : current));
+    onChanged();
+    succeed("Mapping saved encrypted. No CSV rows were saved by this action.");
+  };
+
+  return (
+    <details className="csv-disclosure" onToggle={(e) => (e.currentTarget.open ? onOpen() : undefined)}>
+      <summary>Saved CSV mappings</summary>
+      <div className="csv-disclosure-body">
+        <p className="csv-note">{MAPPINGS_TEXT}</p>
+        <label className="field">
+          <span className="field-label">Mapping</span>
+          <select
+            className="select"
+            aria-label="Mapping"
+            value={chosenId}
+            onChange={(e) => setChosenId(e.target.value)}
+          >
+            <option value="">Choose a saved mapping</option>
+            {offered.map((m) => (
+              <option key={m.template.id} value={m.template.id}>
+                {m.template.name}
+              </option>
+            ))}
+          </select>
+        </label>
+        {chosen && (
+          <div className="csv-mapping-chosen">
+            <p className="csv-note">Headers: {chosen.mapping.headers.join(" · ")}</p>
+            <div className="csv-actions">
+              <button
+                type="button"
+                className="button"
+                disabled={!fits}
+                onClick={() => {
+                  onApply(chosen);
+                  succeed("Mapping applied. Review every transaction before importing.");
+                }}
+              >
+                Apply to matching headers
+              </button>
+              <button type="button" className="button button-quiet" onClick={() => void remove()}>
+                Remove mapping
+              </button>
+            </div>
+            {!fits && <p className="csv-note">{MAPPING_HINT}</p>}
+          </div>
+        )}
+        <div className="csv-save-row">
+          <label className="field">
+            <span className="field-label">Save current mapping as</span>
+            <input type="text" maxLength={100} value={name} onChange={(e) => setName(e.target.value)} />
+          </label>
+          <button type="button" className="button" disabled={!canSave} onClick={() => void save()}>
+            Save mapping
+          </button>
+        </div>
+        <p className="csv-block-error" role="alert">
+          {error}
+        </p>
+        <p className="csv-block-status" role="status">
+          {status}
+        </p>
+      </div>
+    </details>
+  );
+}

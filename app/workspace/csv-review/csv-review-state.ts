@@ -1,0 +1,255 @@
+// The CSV review panel's state and its transitions, without React or the browser:
+// empty → text loaded → parsed → reviewed → importing → closed.
+
+import type { Currency } from "../../money/amounts";
+import { DEFAULT_BANK_OPTIONS, type CsvAmountMode, type CsvBankOptions } from "../../money/csv-bank-rows";
+import {
+  DEFAULT_CSV_SETTINGS,
+  guessColumnMap,
+  type CsvColumnMap,
+  type CsvDateFormat,
+  type CsvDecimal,
+  type CsvField,
+  type CsvImportSettings,
+} from "../../money/csv-columns";
+import { detectCsvFormat, type DetectedFormat } from "../../money/csv-detect";
+import { decodeCsvBytes, detectEncoding, isUtf8, type CsvEncoding } from "../../money/csv-encoding";
+import type { SavedCsvMapping } from "../../money/csv-mapping-bank";
+import type { CsvSeparator } from "../../money/csv-reader";
+import { applyReviewSuggestion, setRowSelected, type ReviewRow } from "../../money/csv-review";
+import { readCsvTable, type CsvLayout, type CsvTable } from "../../money/csv-table";
+
+export const CSV_FILE_MAX_BYTES = 1_000_000;
+
+export interface CsvPanelState {
+  text: string;
+  fileName: string;
+  /** The chosen file's bytes while its text came from them, so another encoding can be tried. */
+  bytes: Uint8Array | null;
+  /** Set when the file's bytes are not valid UTF-8: the "Encoding" select is offered. */
+  encodingChoice: boolean;
+  settings: CsvImportSettings;
+  bank: CsvBankOptions;
+  table: CsvTable | null;
+  map: CsvColumnMap;
+  detected: DetectedFormat | null;
+  review: ReviewRow[] | null;
+  error: string;
+  /** The line telling what a settings action did ("Detected settings applied. …"). */
+  notice: string;
+  busy: boolean;
+}
+
+export function initialPanelState(): CsvPanelState {
+  return {
+    text: "",
+    fileName: "",
+    bytes: null,
+    encodingChoice: false,
+    settings: { ...DEFAULT_CSV_SETTINGS },
+    bank: { ...DEFAULT_BANK_OPTIONS },
+    table: null,
+    map: guessColumnMap([]),
+    detected: null,
+    review: null,
+    error: "",
+    notice: "",
+    busy: false,
+  };
+}
+
+export type SettingPatch = Partial<{
+  dateFormat: CsvDateFormat;
+  decimal: CsvDecimal;
+  currency: Currency;
+  account: string;
+}>;
+
+export type BankPatch = Partial<
+  Pick<CsvBankOptions, "bankDates" | "bankAmounts" | "shortenDescriptions" | "debit" | "credit">
+>;
+
+export type PanelAction =
+  | { type: "file-too-big" }
+  | { type: "file-failed"; message: string }
+  | { type: "file-read"; name: string; bytes: Uint8Array }
+  | { type: "paste-changed"; text: string }
+  | { type: "paste-read" }
+  | { type: "encoding"; encoding: CsvEncoding }
+  | { type: "separator"; separator: CsvSeparator }
+  | { type: "setting"; patch: SettingPatch }
+  | { type: "amount-mode"; mode: CsvAmountMode }
+  | { type: "layout"; patch: Partial<CsvLayout> }
+  | { type: "bank"; patch: BankPatch }
+  | { type: "column"; field: CsvField; index: number }
+  | { type: "use-detected" }
+  | { type: "apply-mapping"; saved: SavedCsvMapping }
+  | { type: "reviewed"; rows: ReviewRow[] }
+  | { type: "select-row"; index: number; selected: boolean }
+  | { type: "use-suggestion"; index: number }
+  | { type: "import-started" }
+  | { type: "import-failed"; message: string }
+  | { type: "error"; message: string }
+  | { type: "clear" };
+
+/** Reads the text with the current separator and layout; the column map is guessed afresh. */
+function read(state: CsvPanelState): CsvPanelState {
+  try {
+    const table = readCsvTable(state.text, state.settings.separator, state.bank.layout);
+    return { ...state, table, map: guessColumnMap(table.rows[0] ?? []), review: null, error: "" };
+  } catch (error) {
+    return { ...state, table: null, review: null, error: `Error: ${messageOf(error)}` };
+  }
+}
+
+function detect(state: CsvPanelState): CsvPanelState {
+  return {
+    ...state,
+    detected: state.text.trim() === "" ? null : detectCsvFormat(state.text, state.bank.encoding),
+  };
+}
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+/** The amount choice shown under "Amounts represent". */
+export function amountMode(state: Pick<CsvPanelState, "settings" | "bank">): CsvAmountMode {
+  return state.bank.debitCredit ? "DebitCredit" : state.settings.direction;
+}
+
+export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPanelState {
+  switch (action.type) {
+    case "file-too-big":
+      return { ...state, error: "Choose a CSV smaller than 1 MB" };
+    case "file-failed":
+      return { ...state, error: `Error: ${action.message}` };
+    case "file-read": {
+      const utf8 = isUtf8(action.bytes);
+      const encoding = utf8 ? "utf-8" : detectEncoding(action.bytes);
+      const text = decodeCsvBytes(action.bytes, encoding);
+      const next: CsvPanelState = {
+        ...state,
+        text,
+        fileName: action.name,
+        bytes: action.bytes,
+        encodingChoice: !utf8,
+        bank: { ...state.bank, encoding },
+        notice: "",
+      };
+      return detect(read(next));
+    }
+    case "paste-changed":
+      return {
+        ...state,
+        text: action.text,
+        bytes: null,
+        encodingChoice: false,
+        table: null,
+        review: null,
+        detected: null,
+        bank: { ...state.bank, encoding: "utf-8" },
+      };
+    case "paste-read":
+      return detect(read({ ...state, notice: "" }));
+    case "encoding": {
+      if (!state.bytes) return state;
+      const text = decodeCsvBytes(state.bytes, action.encoding);
+      return detect(read({ ...state, text, bank: { ...state.bank, encoding: action.encoding } }));
+    }
+    case "separator":
+      return read({ ...state, settings: { ...state.settings, separator: action.separator } });
+    case "layout":
+      return read({ ...state, bank: { ...state.bank, layout: { ...state.bank.layout, ...action.patch } } });
+    case "setting":
+      return { ...state, settings: { ...state.settings, ...action.patch }, review: null };
+    case "amount-mode":
+      return action.mode === "DebitCredit"
+        ? { ...state, bank: { ...state.bank, debitCredit: true }, review: null }
+        : {
+            ...state,
+            settings: { ...state.settings, direction: action.mode },
+            bank: { ...state.bank, debitCredit: false },
+            review: null,
+          };
+    case "bank":
+      return { ...state, bank: { ...state.bank, ...action.patch }, review: null };
+    case "column":
+      return { ...state, map: { ...state.map, [action.field]: action.index }, review: null };
+    case "use-detected": {
+      const found = state.detected;
+      if (!found) return state;
+      const next = read({
+        ...state,
+        settings: { ...found.settings, account: state.settings.account },
+        bank: { ...found.options, encoding: state.bank.encoding },
+      });
+      if (!next.table) return next;
+      return {
+        ...next,
+        map: { ...found.map },
+        notice: "Detected settings applied. Review every transaction before importing.",
+      };
+    }
+    case "apply-mapping": {
+      const { mapping, bank } = action.saved;
+      return {
+        ...state,
+        settings: {
+          ...state.settings,
+          dateFormat: mapping.dateFormat,
+          decimal: mapping.decimal,
+          currency: mapping.currency,
+          account: mapping.account,
+          direction: mapping.direction,
+        },
+        bank: {
+          ...state.bank,
+          bankDates: bank.bankDates,
+          bankAmounts: bank.bankAmounts,
+          shortenDescriptions: bank.shortenDescriptions,
+          debitCredit: bank.debitCredit,
+          debit: bank.debit,
+          credit: bank.credit,
+        },
+        map: { ...mapping.map },
+        review: null,
+      };
+    }
+    case "reviewed":
+      return { ...state, review: action.rows, error: "" };
+    case "select-row":
+      return state.review
+        ? {
+            ...state,
+            review: replaceAt(state.review, action.index, (r) => setRowSelected(r, action.selected)),
+          }
+        : state;
+    case "use-suggestion":
+      return state.review
+        ? { ...state, review: replaceAt(state.review, action.index, applyReviewSuggestion) }
+        : state;
+    case "import-started":
+      return { ...state, busy: true, error: "" };
+    case "import-failed":
+      return { ...state, busy: false, error: action.message };
+    case "error":
+      return { ...state, error: action.message };
+    case "clear":
+      return initialPanelState();
+  }
+}
+
+function replaceAt<T>(list: readonly T[], index: number, change: (item: T) => T): T[] {
+  return list.map((item, i) => (i === index ? change(item) : item));
+}
+
+/** The header row of the parsed text, or null. */
+export function headerOf(state: Pick<CsvPanelState, "table">): string[] | null {
+  return state.table ? (state.table.rows[0] ?? null) : null;
+}
+
+/** Whether the panel holds a CSV the guard must protect. */
+export function holdsText(state: Pick<CsvPanelState, "text">): boolean {
+  return state.text !== "";
+}
