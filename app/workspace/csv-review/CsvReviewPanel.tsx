@@ -61,7 +61,9 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
     const handle = unsavedWork.register({
       title: GUARD_TITLE,
       dirty: () => !closed.current && hasText.current,
-      save: () => Promise.reject(new Error(GUARD_MESSAGE)),
+      // Registered for the panel's life; it refuses only while a CSV is loaded.
+      save: () =>
+        !closed.current && hasText.current ? Promise.reject(new Error(GUARD_MESSAGE)) : Promise.resolve(),
       discard: () => close(null),
     });
     guard.current = handle;
