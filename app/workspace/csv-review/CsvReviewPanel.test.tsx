@@ -46,13 +46,13 @@ async function setup() {
   return { runtime, onClose, user: userEvent.setup() };
 }
 
-function bytesFile(content: string | Uint8Array, name = "statement.csv") {
+function bytesFile(content: string | Uint8Array<ArrayBuffer>, name = "statement.csv") {
   return new File([content], name, { type: "text/csv" });
 }
 
 async function chooseFile(
   user: ReturnType<typeof userEvent.setup>,
-  content: string | Uint8Array,
+  content: string | Uint8Array<ArrayBuffer>,
   name?: string,
 ) {
   await user.upload(screen.getByLabelText("CSV file"), bytesFile(content, name));
