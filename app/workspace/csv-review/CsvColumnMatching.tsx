@@ -5,6 +5,7 @@ import {
   columnLabel,
   type CsvField,
 } from "../../money/csv-columns";
+import { Field } from "./Field";
 import type { CsvPanelState, PanelAction } from "./csv-review-state";
 import { MATCH_HINT } from "./csv-review-text";
 
@@ -23,8 +24,7 @@ export function CsvColumnMatching({ state, header, send }: Props) {
     required: boolean,
     onChange: (index: number) => void,
   ) => (
-    <label className="field" key={label}>
-      <span className="field-label">{label}</span>
+    <Field key={label} label={label}>
       <select className="select" value={value} onChange={(e) => onChange(Number(e.target.value))}>
         <option value={-1}>{required ? "Choose column" : "Use default / leave blank"}</option>
         {header.map((_, index) => (
@@ -33,7 +33,7 @@ export function CsvColumnMatching({ state, header, send }: Props) {
           </option>
         ))}
       </select>
-    </label>
+    </Field>
   );
   const fieldSelect = (field: CsvField) =>
     columnSelect(CSV_FIELD_LABELS[field], map[field], CSV_REQUIRED_FIELDS.includes(field), (index) =>

@@ -1,4 +1,5 @@
 import { useMemo } from "react";
+import { Field } from "./Field";
 import { CURRENCIES, type Currency } from "../../money/amounts";
 import { DEBIT_CREDIT_LABEL, type CsvAmountMode } from "../../money/csv-bank-rows";
 import {
@@ -43,8 +44,7 @@ export function CsvFormatSettings({ state, send }: Props) {
       <h3 className="csv-heading">Format</h3>
       <div className="csv-grid">
         {state.encodingChoice && (
-          <label className="field">
-            <span className="field-label">Encoding</span>
+          <Field label="Encoding">
             <select
               className="select"
               value={bank.encoding}
@@ -56,10 +56,9 @@ export function CsvFormatSettings({ state, send }: Props) {
                 </option>
               ))}
             </select>
-          </label>
+          </Field>
         )}
-        <label className="field">
-          <span className="field-label">Column separator</span>
+        <Field label="Column separator">
           <select
             className="select"
             value={settings.separator}
@@ -71,9 +70,8 @@ export function CsvFormatSettings({ state, send }: Props) {
               </option>
             ))}
           </select>
-        </label>
-        <label className="field">
-          <span className="field-label">Date format</span>
+        </Field>
+        <Field label="Date format">
           <select
             className="select"
             value={settings.dateFormat}
@@ -87,9 +85,8 @@ export function CsvFormatSettings({ state, send }: Props) {
               </option>
             ))}
           </select>
-        </label>
-        <label className="field">
-          <span className="field-label">Decimal separator</span>
+        </Field>
+        <Field label="Decimal separator">
           <select
             className="select"
             value={settings.decimal}
@@ -101,9 +98,8 @@ export function CsvFormatSettings({ state, send }: Props) {
               </option>
             ))}
           </select>
-        </label>
-        <label className="field">
-          <span className="field-label">Default currency</span>
+        </Field>
+        <Field label="Default currency">
           <select
             className="select"
             value={settings.currency}
@@ -115,18 +111,16 @@ export function CsvFormatSettings({ state, send }: Props) {
               </option>
             ))}
           </select>
-        </label>
-        <label className="field">
-          <span className="field-label">Default account</span>
+        </Field>
+        <Field label="Default account">
           <input
             type="text"
             maxLength={CSV_ACCOUNT_MAX}
             value={settings.account}
             onChange={(e) => send({ type: "setting", patch: { account: e.target.value } })}
           />
-        </label>
-        <label className="field">
-          <span className="field-label">Amounts represent</span>
+        </Field>
+        <Field label="Amounts represent">
           <select
             className="select"
             value={amountMode(state)}
@@ -139,14 +133,13 @@ export function CsvFormatSettings({ state, send }: Props) {
             ))}
             <option value="DebitCredit">{DEBIT_CREDIT_LABEL}</option>
           </select>
-        </label>
+        </Field>
       </div>
 
       <fieldset className="csv-more">
         <legend>Files as banks write them</legend>
         <div className="csv-grid">
-          <label className="field">
-            <span className="field-label">Header line</span>
+          <Field label="Header line">
             <select
               className="select"
               value={bank.layout.headerRow}
@@ -160,7 +153,7 @@ export function CsvFormatSettings({ state, send }: Props) {
                 </option>
               ))}
             </select>
-          </label>
+          </Field>
         </div>
         <div className="csv-checks">
           <Check

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState, type ChangeEvent } from "react";
+import { Field } from "./Field";
 import { financeRowsOf } from "../../money/accounts";
 import { buildBankReview, canReviewWith } from "../../money/csv-bank-rows";
 import { importArguments, reviewSummary } from "../../money/csv-review";
@@ -151,23 +152,21 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
       <p className="csv-note">{INTRO}</p>
       <fieldset className="csv-body" disabled={state.busy}>
         <div className="csv-section">
-          <label className="field">
-            <span className="field-label">CSV file</span>
+          <Field label="CSV file">
             <input type="file" accept=".csv,text/csv,text/tab-separated-values" onChange={chooseFile} />
-          </label>
+          </Field>
           {state.fileName !== "" && <p className="csv-file-name">{state.fileName}</p>}
           <details className="csv-disclosure">
             <summary>Or paste CSV text</summary>
             <div className="csv-disclosure-body">
-              <label className="field">
-                <span className="field-label">CSV text</span>
+              <Field label="CSV text">
                 <textarea
                   className="csv-textarea"
                   maxLength={CSV_MAX_CHARS}
                   value={state.bytes ? "" : state.text}
                   onChange={(e) => send({ type: "paste-changed", text: e.target.value })}
                 />
-              </label>
+              </Field>
               <button type="button" className="button" onClick={() => send({ type: "paste-read" })}>
                 Read pasted CSV
               </button>

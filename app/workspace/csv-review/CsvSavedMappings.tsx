@@ -1,4 +1,5 @@
 import { useState } from "react";
+import { Field } from "./Field";
 import { canReviewWith } from "../../money/csv-bank-rows";
 import { mappingFits } from "../../money/csv-mapping";
 import {
@@ -84,8 +85,7 @@ export function CsvSavedMappings({ state, header, templates, onOpen, onChanged, 
       <summary>Saved CSV mappings</summary>
       <div className="csv-disclosure-body">
         <p className="csv-note">{MAPPINGS_TEXT}</p>
-        <label className="field">
-          <span className="field-label">Mapping</span>
+        <Field label="Mapping">
           <select
             className="select"
             aria-label="Mapping"
@@ -99,7 +99,7 @@ export function CsvSavedMappings({ state, header, templates, onOpen, onChanged, 
               </option>
             ))}
           </select>
-        </label>
+        </Field>
         {chosen && (
           <div className="csv-mapping-chosen">
             <p className="csv-note">Headers: {chosen.mapping.headers.join(" · ")}</p>
@@ -123,10 +123,9 @@ export function CsvSavedMappings({ state, header, templates, onOpen, onChanged, 
           </div>
         )}
         <div className="csv-save-row">
-          <label className="field">
-            <span className="field-label">Save current mapping as</span>
+          <Field label="Save current mapping as">
             <input type="text" maxLength={100} value={name} onChange={(e) => setName(e.target.value)} />
-          </label>
+          </Field>
           <button type="button" className="button" disabled={!canSave} onClick={() => void save()}>
             Save mapping
           </button>
