@@ -13,7 +13,7 @@ import { readCsvTable } from "../app/money/csv-table";
 import { transactionRows, type TransactionRow } from "../app/money/transactions";
 import type { VaultState } from "../app/store/types";
 import { freshState } from "./bench-kit";
-import { moneyFixture } from "./money-a-fixture";
+import { moneyFixture } from "./money-fixture";
 
 const RUNS = 9;
 

@@ -5,7 +5,7 @@ import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { makeClock } from "../../dates/clock";
 import { transactionRows } from "../../money/transactions";
 import { registerOperations } from "../../register-ops";
-import { seedVault } from "../../store/seed";
+import { seedVault } from "../../store/records/seed";
 import { OverlayProvider } from "../../ui/overlays";
 import { RuntimeProvider } from "../state/runtime-context";
 import { createWorkspaceRuntime, type WorkspaceRuntime } from "../state/runtime";
