@@ -168,7 +168,9 @@ export function bankRowToEntry(
     if (error instanceof Error && error.message === "Invalid imported transaction") {
       const title = map.title >= 0 ? (out[map.title] ?? "").trim() : "";
       if (title.length > TITLE_MAX) {
-        throw new Error("Invalid imported transaction: the description is longer than 200 characters");
+        throw new Error("Invalid imported transaction: the description is longer than 200 characters", {
+          cause: error,
+        });
       }
     }
     throw error;
