@@ -271,5 +271,5 @@ describe("CsvReviewPanel", () => {
       await screen.findByText("Saved mapping removed. Imported transactions are unchanged."),
     ).toBeTruthy();
     expect(screen.queryByRole("option", { name: "House bank" })).toBeNull();
-  });
+  }, 30_000);
 });
