@@ -82,8 +82,6 @@ export interface ReviewInput {
   newId: () => string;
   /** Converts a data row instead of `csvRowToEntry` (bank-format options); `index` counts from 1 like `rows`. */
   convert?: (cells: readonly string[], index: number) => ImportEntry;
-  /** The file line of each row of `rows`, when the file has lines before the header. */
-  lines?: readonly number[];
 }
 
 /** Builds the review: every data row converted, checked for duplicates and given its suggestion. */
