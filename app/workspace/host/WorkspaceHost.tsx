@@ -11,6 +11,23 @@ import type { WorkspaceProps } from "../../vault/shell/workspace-props";
 import { createWorkspaceRuntime, type WorkspaceRuntime } from "../state/runtime";
 import { InterimEntry } from "../entry/InterimEntry";
 import { RuntimeProvider, useRuntime, useWindowSnapshot } from "../state/runtime-context";
+import { flush as runFlush, type EditsStatus } from "./flush";
+import { createPreferencesWriter } from "./preferences-writer";
+import { waitUntilReady } from "./when-ready";
+
+/** How long one wait for running edits lasts before the flush looks again. */
+const EDIT_WAIT_MS = 200;
+
+async function waitForEdits(idle: () => Promise<void>): Promise<EditsStatus> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const settled = await Promise.race([
+    idle().then(() => true),
+    new Promise<boolean>((resolve) => (timer = setTimeout(() => resolve(false), EDIT_WAIT_MS))),
+  ]);
+  clearTimeout(timer);
+  // A refused or failed edit is reported by the dispatcher's own toast and undo list.
+  return { running: settled ? 0 : 1, failed: false };
+}
 
 /** A theme stored by another window reaches this one's shell as a window event. */
 function announceTheme(stored: unknown): void {
@@ -23,6 +40,7 @@ export function WorkspaceHost(props: WorkspaceProps) {
   const { vault, register } = props;
   const [runtime, setRuntime] = useState<WorkspaceRuntime | null>(null);
   const [settingsOpen, setSettingsOpen] = useState(false);
+  const [hostError, setHostError] = useState("");
   const returnFocus = useRef<HTMLElement | null>(null);
 
   useEffect(() => {
@@ -38,6 +56,10 @@ export function WorkspaceHost(props: WorkspaceProps) {
       },
     });
     const started = next.start();
+    started.catch((error: unknown) =>
+      setHostError(`Error: ${error instanceof Error ? error.message : String(error)}`),
+    );
+    const preferences = createPreferencesWriter(next.backend, (message) => setHostError(`Error: ${message}`));
     const ticking = setInterval(() => next.tick(), CLOCK_REFRESH_MS);
     const controller: WorkspaceController = {
       showSettings: () => {
@@ -50,11 +72,17 @@ export function WorkspaceHost(props: WorkspaceProps) {
         requestAnimationFrame(() => target?.isConnected && target.focus());
       },
       refresh: () => next.backend.refresh(),
-      whenReady: () => started,
-      flush: async () => {
-        await next.unsavedWork.saveAll();
-        await next.backend.idle();
-      },
+      whenReady: () => waitUntilReady(() => next.store.get().ready),
+      flush: () =>
+        runFlush({
+          blur: () => (document.activeElement as HTMLElement | null)?.blur?.(),
+          saveUnsavedWork: () => next.unsavedWork.saveAll(),
+          waitForEdits: () => waitForEdits(() => next.backend.idle()),
+          writePaneWidths: () => Promise.resolve(),
+          vaultIdle: () => next.backend.idle(),
+          retryFailedPreferences: () => preferences.retryFailed(),
+          clearHostError: () => setHostError(""),
+        }),
       saveTheme: async (theme: Theme) => {
         const prefs = next.backend.prefs();
         if (prefs["theme"] === theme) return;
@@ -90,6 +118,11 @@ export function WorkspaceHost(props: WorkspaceProps) {
         <RuntimeProvider runtime={runtime}>
           <WorkspaceMain {...props} />
         </RuntimeProvider>
+      ) : null}
+      {hostError ? (
+        <p role="alert" className="line-error">
+          {hostError}
+        </p>
       ) : null}
       <footer className="frame-footer">Encrypted on this device</footer>
     </div>

@@ -1,0 +1,172 @@
+// The command palette: one search field over the transactions and the workspace commands.
+// Running a result waits for its action; a failure keeps the palette open with the message.
+import { useEffect, useId, useMemo, useRef, useState } from "react";
+import { amountToCents, formatCurrency } from "../../money/amounts";
+import type { TransactionRow } from "../../money/transactions";
+import { Dialog } from "../../ui/Dialog";
+import { Icon } from "../../ui/icons";
+import {
+  moveActive,
+  paletteFooter,
+  paletteResults,
+  transactionLine,
+  type PaletteCommand,
+  type PaletteResult,
+} from "./palette-results";
+
+export interface CommandPaletteProps {
+  rows: readonly TransactionRow[];
+  commands: readonly PaletteCommand[];
+  /** Chooses the transaction in the palette's pane. */
+  onOpen: (id: string) => Promise<void> | void;
+  onCommand: (id: string) => Promise<void> | void;
+  onClose: () => void;
+}
+
+const resultId = (index: number) => `money-search-${index}`;
+
+export function CommandPalette({ rows, commands, onOpen, onCommand, onClose }: CommandPaletteProps) {
+  const [query, setQuery] = useState("");
+  const [active, setActive] = useState(0);
+  const [running, setRunning] = useState(false);
+  const [error, setError] = useState("");
+  const field = useRef<HTMLInputElement>(null);
+  const listId = useId();
+  const results = useMemo(() => paletteResults(rows, commands, query), [rows, commands, query]);
+  const runningRef = useRef(false);
+
+  useEffect(() => {
+    document.getElementById(resultId(active))?.scrollIntoView?.({ block: "nearest" });
+  }, [active]);
+
+  async function run(result: PaletteResult | undefined) {
+    if (!result || runningRef.current) return;
+    runningRef.current = true;
+    setRunning(true);
+    setError("");
+    try {
+      if (result.kind === "transaction") await onOpen(result.row.record.id);
+      else await onCommand(result.command.id);
+      onClose();
+    } catch (failure) {
+      setError(failure instanceof Error ? failure.message : String(failure));
+    } finally {
+      runningRef.current = false;
+      setRunning(false);
+    }
+  }
+
+  return (
+    <Dialog
+      title="Search ledger and commands"
+      onCancel={onClose}
+      cancellable={!running}
+      initialFocus={field}
+      className="command-palette"
+    >
+      <div className="command-palette-header">
+        <Icon name="search" aria-hidden="true" />
+        <input
+          ref={field}
+          type="text"
+          role="combobox"
+          aria-expanded="true"
+          aria-controls={listId}
+          aria-autocomplete="list"
+          aria-activedescendant={results.length > 0 ? resultId(active) : undefined}
+          aria-label="Search ledger and commands"
+          placeholder="Search transactions, categories, #tags or commands…"
+          className="input"
+          value={query}
+          disabled={running}
+          onChange={(event) => {
+            setQuery(event.target.value);
+            setActive(0);
+            setError("");
+          }}
+          onKeyDown={(event) => {
+            if (event.key === "ArrowDown" || event.key === "ArrowUp") {
+              event.preventDefault();
+              setActive((index) => moveActive(index, results.length, event.key === "ArrowDown" ? 1 : -1));
+            } else if (event.key === "Enter") {
+              event.preventDefault();
+              void run(results[active]);
+            }
+          }}
+        />
+        <button
+          type="button"
+          className="button"
+          aria-label="Close search"
+          disabled={running}
+          onClick={onClose}
+        >
+          <Icon name="x" aria-hidden="true" />
+        </button>
+      </div>
+      {error ? (
+        <p role="alert" className="line-error">
+          {error}
+        </p>
+      ) : null}
+      <ul
+        id={listId}
+        role="listbox"
+        aria-label="Transactions and commands"
+        className="command-palette-results"
+      >
+        {results.map((result, index) => (
+          <li
+            key={result.kind === "transaction" ? result.row.record.id : `command:${result.command.id}`}
+            id={resultId(index)}
+            role="option"
+            aria-selected={index === active}
+            aria-disabled={running || undefined}
+            className="command-palette-result"
+            onMouseDown={(event) => event.preventDefault()}
+            onClick={() => void run(result)}
+          >
+            {result.kind === "transaction" ? (
+              <TransactionResult row={result.row} />
+            ) : (
+              <CommandResult command={result.command} />
+            )}
+          </li>
+        ))}
+      </ul>
+      {results.length === 0 ? (
+        <p className="command-palette-empty">No matching transactions or commands.</p>
+      ) : null}
+      <p className="command-palette-footer">{paletteFooter(results)}</p>
+    </Dialog>
+  );
+}
+
+function TransactionResult({ row }: { row: TransactionRow }) {
+  const { details, record } = row;
+  const title = (record.title ?? "").trim() || details.category;
+  return (
+    <>
+      <Icon name={details.entryType === "Income" ? "banknote" : "receipt"} aria-hidden="true" />
+      <span className="command-palette-text">
+        <span className="command-palette-title">{title}</span>
+        <span className="command-palette-line">{transactionLine(row)}</span>
+      </span>
+      <span className="command-palette-amount">
+        {formatCurrency(Math.abs(amountToCents(details.amount)), details.currency)}
+      </span>
+    </>
+  );
+}
+
+function CommandResult({ command }: { command: PaletteCommand }) {
+  return (
+    <>
+      <Icon name={command.icon} aria-hidden="true" />
+      <span className="command-palette-text">
+        <span className="command-palette-title">{command.label}</span>
+      </span>
+      <span className="command-palette-hint">{command.hint ?? "Command"}</span>
+    </>
+  );
+}
