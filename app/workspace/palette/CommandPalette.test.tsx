@@ -11,7 +11,7 @@ afterEach(cleanup);
 const rows = [
   txn({ date: "2026-03-02", amount: "42.10", currency: "EUR" }, { id: "note:a", title: "Groceries run" }),
   txn(
-    { date: "2026-03-01", title: "Salary", entryType: "Income", amount: "2000.00", currency: "EUR" },
+    { date: "2026-03-01", entryType: "Income", amount: "2000.00", currency: "EUR" },
     { id: "note:b", title: "Salary" },
   ),
 ];
