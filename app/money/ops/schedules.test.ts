@@ -80,6 +80,17 @@ describe("money.schedule.create", () => {
     expect((await kit.fail("money.schedule.create", createArgs(fields))).message).toBe(message);
     expect(kit.rec("note:rent")).toBeUndefined();
   });
+
+  it("starts the pattern on the template's date, whatever anchor is sent", async () => {
+    const kit = await withSchedule({
+      details: details({ date: "2026-03-31", amount: "800.00", category: "Home", payee: "Landlord" }),
+      schedule: schedule({ anchor: "2026-01-31", next: "2026-03-31" }),
+    });
+    expect(JSON.parse(scheduleText(kit, "note:rent")!)).toMatchObject({
+      anchor: "2026-03-31",
+      next: "2026-03-31",
+    });
+  });
 });
 
 describe("money.schedule.update", () => {

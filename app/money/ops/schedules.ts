@@ -57,7 +57,8 @@ function scheduleCreate(ctx: OpContext, args: Record<string, unknown>): void {
   }
   const { schedule: _schedule, ...record } = args;
   runMoneySubOp(ctx, { op: "product.record.create", args: record });
-  writeSchedule(ctx, idArg(args["id"]), schedule);
+  // A new plan's pattern starts on its first date, whatever anchor the caller sent.
+  writeSchedule(ctx, idArg(args["id"]), { ...schedule, anchor: schedule.next });
 }
 
 function scheduleUpdate(ctx: OpContext, args: Record<string, unknown>): void {
