@@ -1,0 +1,132 @@
+// The finance editor's drafts by kind, their labels, and what a save sends.
+import type { AccountRow } from "../../money/accounts";
+import type { Currency } from "../../money/amounts";
+import type {
+  AccountData,
+  FinanceData,
+  RateData,
+  ReconciliationData,
+  RuleData,
+  TransferData,
+} from "../../money/finance-records";
+
+/** The kinds the finance editor edits (rollover policies are edited on the budget screen). */
+export type FinanceDraft = AccountData | TransferData | ReconciliationData | RuleData | RateData;
+export type DraftKind = FinanceDraft["kind"];
+
+/** A new record's draft; amounts are text as typed. */
+export function newFinanceDraft(
+  kind: DraftKind,
+  accounts: readonly AccountRow[],
+  today: string,
+): FinanceDraft {
+  const first = accounts[0]?.record.id ?? "";
+  switch (kind) {
+    case "account":
+      return { kind, name: "", currency: "EUR", date: today, opening: "0.00" };
+    case "transfer":
+      return {
+        kind,
+        from: first,
+        to: accounts[1]?.record.id ?? "",
+        date: today,
+        sent: "",
+        received: "",
+        memo: "",
+      };
+    case "reconciliation":
+      return { kind, account: first, date: today, observed: "", adjustment: "0.00", fingerprint: "" };
+    case "rule":
+      return {
+        kind,
+        payee: "",
+        match: "Exact",
+        direction: "Expense",
+        currency: "EUR",
+        category: "",
+        tags: "",
+        enabled: true,
+      };
+    case "rate":
+      return { kind, from: "USD", to: "EUR", date: today, rate: "" };
+  }
+}
+
+/** An edit starts from a copy of the stored data; rollovers are not edited here. */
+export function draftFromData(data: FinanceData): FinanceDraft | null {
+  return data.kind === "rollover" ? null : { ...data };
+}
+
+const HEADINGS: Readonly<Record<DraftKind, string>> = {
+  account: "Add an account",
+  transfer: "Transfer money",
+  reconciliation: "Reconcile a statement",
+  rate: "Exchange rate",
+  rule: "Category rule",
+};
+
+export function editorHeading(kind: DraftKind, editing: boolean): string {
+  return editing ? `Edit ${HEADINGS[kind]}` : HEADINGS[kind];
+}
+
+export function saveLabel(kind: DraftKind): string {
+  return kind === "reconciliation" ? "Save reconciliation" : "Save";
+}
+
+const AMOUNT_KEYS = ["opening", "sent", "received", "observed", "rate"] as const;
+
+/** A typed amount as saved: trimmed, its first comma read as the decimal point. */
+export function prepareDraftAmount(text: string): string {
+  return text.trim().replace(",", ".");
+}
+
+/** The draft's amount fields prepared for the save operation. */
+export function preparedDraft<D extends FinanceDraft>(draft: D): D {
+  const out: Record<string, unknown> = { ...draft };
+  for (const key of AMOUNT_KEYS) {
+    const value = out[key];
+    if (typeof value === "string") out[key] = prepareDraftAmount(value);
+  }
+  return out as D;
+}
+
+/** How an account reads in every list and select. */
+export function accountLabel(account: { name: string; currency: Currency | string }): string {
+  return `${account.name} \u00b7 ${account.currency}`;
+}
+
+export function removeMessage(kind: DraftKind): string {
+  return `Remove this ${kind}? Both sides of a transfer will be removed together.`;
+}
+
+export interface FinanceButtonState {
+  /** Every edit and remove button of the screen. */
+  edit: boolean;
+  addAccount: boolean;
+  transfer: boolean;
+  reconcile: boolean;
+  addRate: boolean;
+  addRule: boolean;
+}
+
+/** Which of the screen's buttons are disabled (true) given the editor and the accounts. */
+export function financeButtonsDisabled(
+  editorOpen: boolean,
+  busy: boolean,
+  accountCount: number,
+): FinanceButtonState {
+  const blocked = editorOpen || busy;
+  return {
+    edit: blocked,
+    addAccount: blocked,
+    transfer: blocked || accountCount < 2,
+    reconcile: blocked || accountCount < 1,
+    addRate: blocked,
+    addRule: blocked,
+  };
+}
+
+/** The editor's save button: off while busy, and for a reconciliation until it has been compared. */
+export function saveDisabled(kind: DraftKind, busy: boolean, compared: boolean): boolean {
+  return busy || (kind === "reconciliation" && !compared);
+}
