@@ -1,0 +1,184 @@
+// The forecast screen: horizon and account filter, the assumptions, one chart and table per account.
+import { useState } from "react";
+import { addDays } from "../../dates/days";
+import type { AccountRow, FinanceRow } from "../../money/accounts";
+import { formatCurrency } from "../../money/amounts";
+import {
+  forecastEvents,
+  forecastHorizon,
+  defaultForecastHorizon,
+  FORECAST_MAX_DAYS,
+} from "../../money/forecast";
+import type { TransactionRow } from "../../money/transactions";
+import type { VaultRecord } from "../../store/types";
+import { Disclosure } from "../../ui/Disclosure";
+import { Field } from "../../ui/Field";
+import { accountLabel } from "./finance-drafts";
+import { CHART_BASE, CHART_HEIGHT, CHART_WIDTH, chartPoints, polylinePoints } from "./forecast-chart";
+
+const ASSUMPTIONS = [
+  "Starting values come from your saved opening balances and recorded transactions through today.",
+  "Future dated entries and assigned active recurring plans are included. Overdue plans are moved to today; they are assumptions, not confirmed payments.",
+  "Unassigned accounts and budget limits are excluded. No interest, fees, taxes, exchange-rate changes or unexpected income/spending are predicted.",
+  "Accounts keep their own currencies. A combined cross-currency total is not calculated here.",
+  "Recording, skipping or changing a plan changes this projection. Expand each account\u2019s events to inspect every included amount and date.",
+];
+
+export function ForecastView({
+  accounts,
+  rows,
+  finance,
+  records,
+  today,
+}: {
+  accounts: readonly AccountRow[];
+  rows: readonly TransactionRow[];
+  finance: readonly FinanceRow[];
+  records: Iterable<VaultRecord>;
+  today: string;
+}) {
+  const [typed, setTyped] = useState<string | null>(null);
+  const [accountId, setAccountId] = useState("");
+  const through = typed ?? defaultForecastHorizon(today);
+  const horizon = forecastHorizon(through, today);
+  const shown = accountId ? accounts.filter((a) => a.record.id === accountId) : accounts;
+  let events: ReturnType<typeof forecastEvents> = [];
+  let failure = "";
+  try {
+    events = forecastEvents(shown, rows, finance, records, today, horizon);
+  } catch (e) {
+    failure = e instanceof Error ? e.message : String(e);
+  }
+  return (
+    <>
+      <header className="finance-head">
+        <h2>Cash-flow forecast</h2>
+        <p className="finance-note">
+          Current account balances plus dated future transactions, transfers and active recurring plans
+          through the chosen date. Overdue plans appear today. This is a scenario; recording or skipping a
+          plan changes it. Budgets and unassigned accounts are excluded.
+        </p>
+      </header>
+      <div className="finance-fields">
+        <Field label="Through">
+          {(control) => (
+            <input
+              {...control}
+              type="date"
+              min={today}
+              max={addDays(today, FORECAST_MAX_DAYS)}
+              value={through}
+              onChange={(e) => setTyped(e.target.value)}
+            />
+          )}
+        </Field>
+        <Field label="Account">
+          {(control) => (
+            <select {...control} value={accountId} onChange={(e) => setAccountId(e.target.value)}>
+              <option value="">All accounts</option>
+              {accounts.map((a) => (
+                <option key={a.record.id} value={a.record.id}>
+                  {accountLabel(a.data)}
+                </option>
+              ))}
+            </select>
+          )}
+        </Field>
+      </div>
+      <p>{`Forecast through ${horizon}.`}</p>
+      <Disclosure title="Forecast assumptions & limits">
+        <ul className="finance-list">
+          {ASSUMPTIONS.map((text) => (
+            <li key={text}>{text}</li>
+          ))}
+        </ul>
+      </Disclosure>
+      {failure ? (
+        <p role="alert" className="line-error">
+          {failure}
+        </p>
+      ) : null}
+      {accounts.length === 0 ? (
+        <p className="finance-empty">
+          Add an account and assign your recurring entries to it to see a forecast.
+        </p>
+      ) : (
+        <ul className="finance-cards" aria-label="Account forecasts">
+          {shown.map((account) => {
+            const own = events.filter((e) => e.account === account.record.id);
+            return (
+              <AccountForecast
+                key={account.record.id}
+                account={account}
+                events={own}
+                today={today}
+                horizon={horizon}
+              />
+            );
+          })}
+        </ul>
+      )}
+    </>
+  );
+}
+
+function AccountForecast({
+  account,
+  events,
+  today,
+  horizon,
+}: {
+  account: AccountRow;
+  events: ReturnType<typeof forecastEvents>;
+  today: string;
+  horizon: string;
+}) {
+  const { name, currency } = account.data;
+  const last = events.length > 0 ? events[events.length - 1]!.balance : 0;
+  const negative = events.some((e) => e.balance < 0);
+  const points = polylinePoints(chartPoints(events, today, horizon));
+  return (
+    <li className="finance-card" aria-label={accountLabel(account.data)}>
+      <h3 className="finance-card-title">{accountLabel(account.data)}</h3>
+      <p
+        className={last < 0 ? "amount-negative" : undefined}
+      >{`${formatCurrency(last, currency)} projected`}</p>
+      {negative ? <p className="amount-negative">This scenario includes a negative balance.</p> : null}
+      <svg
+        className="forecast-chart"
+        role="img"
+        aria-label={`${name} projected balance. Details in the table below.`}
+        viewBox={`0 0 ${CHART_WIDTH} ${CHART_HEIGHT}`}
+        width={CHART_WIDTH}
+        height={CHART_HEIGHT}
+      >
+        <line className="forecast-base" x1={0} y1={CHART_BASE} x2={CHART_WIDTH} y2={CHART_BASE} />
+        {events.length > 0 ? <polyline className="forecast-line" points={points} /> : null}
+      </svg>
+      <Disclosure title={`View forecast events (${events.length})`}>
+        <table className="finance-table">
+          <thead>
+            <tr>
+              <th scope="col">Date</th>
+              <th scope="col">Event</th>
+              <th scope="col">Change</th>
+              <th scope="col">Balance</th>
+            </tr>
+          </thead>
+          <tbody>
+            {events.map((e, i) => (
+              <tr key={i}>
+                <td>{e.date}</td>
+                <td>{e.title}</td>
+                <td>{formatCurrency(e.change, e.currency)}</td>
+                <td className={e.balance < 0 ? "amount-negative" : undefined}>
+                  {formatCurrency(e.balance, e.currency)}
+                </td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      </Disclosure>
+    </li>
+  );
+}

@@ -1,0 +1,290 @@
+// The recurring screen: the plans, their actions, and the plan editor.
+import { useState } from "react";
+import { contentHash } from "../../store/records/content-hash";
+import { DETAILS_PROPERTY, SCHEDULE_PROPERTY, notePropertyText } from "../../notes/note-properties";
+import { normalizeEntry } from "../../money/money-details";
+import {
+  FREQUENCIES,
+  newRecurringDraft,
+  scheduleRows,
+  type Frequency,
+  type ScheduleRow,
+} from "../../money/schedules";
+import type { VaultState } from "../../store/types";
+import { ConfirmDialog } from "../../ui/ConfirmDialog";
+import { useToday, useVaultState } from "../state/runtime-context";
+import { RecurringEntryFields, type RecurringEntry } from "./RecurringEntryFields";
+import { planButtonsDisabled, planState, planSummary, recordLabel, scheduleToSave } from "./recurring-rules";
+import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
+
+const INBOX = "folder:notes-inbox";
+
+interface PlanEditor {
+  /** The plan being edited, or null for a new one. */
+  recordId: string | null;
+  entry: RecurringEntry;
+  frequency: Frequency;
+  paused: boolean;
+  /** What the editor opened with, to tell whether anything changed. */
+  initial: string;
+}
+
+type Action = "record" | "skip" | "pause" | "resume";
+
+const ACTION_DONE: Record<Action, string> = {
+  record: "Transaction recorded and next date advanced.",
+  skip: "Occurrence skipped.",
+  pause: "Schedule updated.",
+  resume: "Schedule updated.",
+};
+
+const snapshotOf = (e: Pick<PlanEditor, "entry" | "frequency" | "paused">) =>
+  JSON.stringify([e.entry, e.frequency, e.paused]);
+
+/** The stored texts an edit or action is checked against. */
+function basesOf(state: VaultState, row: ScheduleRow) {
+  const rec = row.record;
+  return {
+    base: notePropertyText(rec, SCHEDULE_PROPERTY),
+    baseDetails: notePropertyText(rec, DETAILS_PROPERTY),
+    baseTitle: rec.title ?? "",
+    baseBody: contentHash(state.bodies.get(rec.id) ?? ""),
+  };
+}
+
+export function RecurringScreen({ folderId, recordId }: { folderId?: string; recordId?: string }) {
+  const state = useVaultState();
+  const today = useToday();
+  const run = useRunOperation();
+  const [editor, setEditor] = useState<PlanEditor | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState("");
+  const [status, setStatus] = useState("");
+  const [skipping, setSkipping] = useState<ScheduleRow | null>(null);
+
+  const all = scheduleRows(state.recs.values(), folderId ?? null);
+  const plans = recordId ? all.filter((row) => row.record.id === recordId) : all;
+  const editing = editor !== null;
+  const dirty = editor !== null && (editor.recordId === null || snapshotOf(editor) !== editor.initial);
+
+  const openNew = () => {
+    const draft = newRecurringDraft(today.slice(0, 7), today);
+    const next = {
+      recordId: null,
+      entry: { details: draft.details, description: "", memo: "" },
+      frequency: draft.frequency,
+      paused: draft.paused,
+    };
+    setEditor({ ...next, initial: snapshotOf(next) });
+    setError("");
+  };
+
+  const openEdit = (row: ScheduleRow) => {
+    const next = {
+      recordId: row.record.id,
+      entry: {
+        details: { ...row.details },
+        description: row.record.title ?? "",
+        memo: state.bodies.get(row.record.id) ?? "",
+      },
+      frequency: row.schedule.frequency,
+      paused: row.schedule.paused,
+    };
+    setEditor({ ...next, initial: snapshotOf(next) });
+    setError("");
+  };
+
+  /** Saves the open editor; resolves to the failure's message, or null when saved or nothing to save. */
+  const save = async (): Promise<string | null> => {
+    if (!editor || !dirty) return null;
+    if (busy) return "Wait for the current save";
+    const row = editor.recordId ? all.find((r) => r.record.id === editor.recordId) : undefined;
+    const { details, title } = normalizeEntry(editor.entry.details, editor.entry.description);
+    let failure: string | null;
+    setBusy(true);
+    try {
+      const schedule = scheduleToSave(row?.schedule ?? null, editor.frequency, details.date, editor.paused);
+      const fields = { title, body: editor.entry.memo, details, schedule };
+      failure = row
+        ? await run("money.schedule.update", { id: row.record.id, ...basesOf(state, row), ...fields })
+        : await run("money.schedule.create", { id: newNoteId(), folder: folderId ?? INBOX, ...fields });
+    } catch (e) {
+      failure = e instanceof Error ? e.message : "";
+    } finally {
+      setBusy(false);
+    }
+    if (failure === null) {
+      setEditor(null);
+      setError("");
+      setStatus("Recurring entry saved. It will enter your totals only when you record it.");
+      return null;
+    }
+    const message = failure || "Could not save this recurring entry";
+    setError(message);
+    return message;
+  };
+
+  useUnsavedGuard("Recurring transaction", {
+    dirty: () => dirty,
+    save: async () => {
+      const failure = await save();
+      if (failure !== null) throw new Error(failure);
+    },
+    discard: () => setEditor(null),
+  });
+
+  const act = async (row: ScheduleRow, action: Action) => {
+    setBusy(true);
+    setError("");
+    const failure = await run("money.schedule.action", {
+      id: row.record.id,
+      ...basesOf(state, row),
+      action,
+      localDay: today,
+    });
+    setBusy(false);
+    if (failure === null) setStatus(ACTION_DONE[action]);
+    else setError(failure || "Could not update this schedule");
+  };
+
+  return (
+    <section className="finance-screen" aria-label="Recurring transactions">
+      <header className="finance-head">
+        <h2>Recurring income &amp; expenses</h2>
+        <p className="finance-note">
+          Plan bills, subscriptions and regular income. Record each payment when it happens.
+        </p>
+        {!editing && !recordId ? (
+          <button type="button" className="button button-primary" onClick={openNew}>
+            + Recurring entry
+          </button>
+        ) : null}
+      </header>
+      {error ? (
+        <p role="alert" className="line-error">
+          {error}
+        </p>
+      ) : null}
+      {status ? (
+        <p role="status" className="finance-status">
+          {status}
+        </p>
+      ) : null}
+      {editor ? (
+        <form
+          className="finance-editor"
+          aria-label={editor.recordId ? "Edit recurring entry" : "New recurring entry"}
+          onSubmit={(e) => {
+            e.preventDefault();
+            void save();
+          }}
+        >
+          <h3>{editor.recordId ? "Edit recurring entry" : "New recurring entry"}</h3>
+          <div className="finance-fields">
+            <label className="field">
+              <span className="field-label">Repeats</span>
+              <select
+                disabled={busy}
+                value={editor.frequency}
+                onChange={(e) => setEditor({ ...editor, frequency: e.target.value as Frequency })}
+              >
+                {FREQUENCIES.map((f) => (
+                  <option key={f}>{f}</option>
+                ))}
+              </select>
+            </label>
+            <label className="finance-check">
+              <input
+                type="checkbox"
+                disabled={busy}
+                checked={editor.paused}
+                onChange={(e) => setEditor({ ...editor, paused: e.target.checked })}
+              />
+              Paused
+            </label>
+          </div>
+          <p className="finance-note">
+            The date below is the next scheduled payment. Changing it starts a new repeating pattern.
+          </p>
+          <RecurringEntryFields
+            value={editor.entry}
+            disabled={busy}
+            onChange={(entry) => setEditor({ ...editor, entry })}
+          />
+          <div className="finance-actions">
+            <button type="submit" className="button button-primary" disabled={busy}>
+              Save recurring entry
+            </button>
+            <button type="button" className="button" onClick={() => setEditor(null)}>
+              Discard changes
+            </button>
+          </div>
+        </form>
+      ) : null}
+      {plans.length === 0 ? (
+        <p className="finance-empty">No recurring entries yet. Add your regular bills or income here.</p>
+      ) : (
+        <ul className="finance-cards" aria-label="Recurring plans">
+          {plans.map((row) => {
+            const disabled = planButtonsDisabled(row.schedule, today, busy, editing);
+            const title = row.record.title ?? "";
+            return (
+              <li key={row.record.id} className="finance-card" aria-label={title}>
+                <h3 className="finance-card-title">{title}</h3>
+                <p>{planSummary(row.details)}</p>
+                <p>{planState(row.schedule, today, row.details.account)}</p>
+                <div className="finance-actions">
+                  <button
+                    type="button"
+                    className="button"
+                    disabled={disabled.record}
+                    onClick={() => void act(row, "record")}
+                  >
+                    {recordLabel(row.details.entryType)}
+                  </button>
+                  <button
+                    type="button"
+                    className="button"
+                    disabled={disabled.skip}
+                    onClick={() => setSkipping(row)}
+                  >
+                    Skip
+                  </button>
+                  <button
+                    type="button"
+                    className="button"
+                    disabled={disabled.pause}
+                    onClick={() => void act(row, row.schedule.paused ? "resume" : "pause")}
+                  >
+                    {row.schedule.paused ? "Resume" : "Pause"}
+                  </button>
+                  <button
+                    type="button"
+                    className="button"
+                    disabled={disabled.edit}
+                    onClick={() => openEdit(row)}
+                  >
+                    Edit
+                  </button>
+                </div>
+              </li>
+            );
+          })}
+        </ul>
+      )}
+      {skipping ? (
+        <ConfirmDialog
+          title="Skip occurrence?"
+          message={`Skip ${skipping.schedule.next} without recording money?`}
+          confirmLabel="Skip occurrence"
+          onCancel={() => setSkipping(null)}
+          onConfirm={() => {
+            const row = skipping;
+            setSkipping(null);
+            void act(row, "skip");
+          }}
+        />
+      ) : null}
+    </section>
+  );
+}
