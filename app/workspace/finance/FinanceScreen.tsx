@@ -1,0 +1,562 @@
+// The finance screen in its three modes: accounts (balances, transfers,
+// valuation, statement matching), category rules and the forecast. One finance
+// editor at a time, at the top.
+import { useState } from "react";
+import { FINANCE_PROPERTY, notePropertyText } from "../../notes/note-properties";
+import {
+  accountBalance,
+  accountRows,
+  combinedValuation,
+  financeRowsOf,
+  type AccountRow,
+  type FinanceRow,
+} from "../../money/accounts";
+import { CURRENCIES, formatCurrency, isCurrency, type Currency } from "../../money/amounts";
+import type { RateData, RuleData, TransferData } from "../../money/finance-records";
+import {
+  CHECKPOINT_STATUS_TEXT,
+  checkpointStatus,
+  compareStatement,
+  reconciliationToSave,
+  type Comparison,
+} from "../../money/reconciliation";
+import { transactionRows } from "../../money/transactions";
+import { ConfirmDialog } from "../../ui/ConfirmDialog";
+import { Field } from "../../ui/Field";
+import { useToday, useVaultState } from "../state/runtime-context";
+import { FinanceEditor } from "./FinanceEditor";
+import { ForecastView } from "./ForecastView";
+import { StatementPanel } from "./StatementPanel";
+import {
+  draftFromData,
+  financeButtonsDisabled,
+  newFinanceDraft,
+  preparedDraft,
+  removeMessage,
+  type DraftKind,
+  type FinanceDraft,
+} from "./finance-drafts";
+import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
+
+export type FinanceMode = "accounts" | "rules" | "forecast";
+
+const REGION: Record<FinanceMode, string> = {
+  accounts: "Accounts and transfers",
+  forecast: "Cash flow forecast",
+  rules: "Category rules",
+};
+
+interface Editor {
+  draft: FinanceDraft;
+  /** The stored record being edited, with its stored text as the save's base. */
+  id: string | null;
+  base: string | null;
+}
+
+const MISSING_ACCOUNT = "Missing account";
+
+export function FinanceScreen({ mode }: { mode: FinanceMode }) {
+  const state = useVaultState();
+  const today = useToday();
+  const run = useRunOperation();
+  const [editor, setEditor] = useState<Editor | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [comparison, setComparison] = useState<Comparison | null>(null);
+  const [approved, setApproved] = useState(false);
+  const [error, setError] = useState("");
+  const [status, setStatus] = useState("");
+  const [removing, setRemoving] = useState<FinanceRow | null>(null);
+  const [display, setDisplay] = useState<Currency>("EUR");
+
+  const finance = financeRowsOf(state);
+  const accounts = accountRows(finance);
+  const rows = transactionRows(state);
+  const ledger = { rows, finance, records: state.recs.values() };
+  const disabled = financeButtonsDisabled(editor !== null, busy, accounts.length);
+
+  useUnsavedGuard("Finance review", {
+    dirty: () => editor !== null,
+    save: () => Promise.reject(new Error("Save or discard the financial review before leaving or locking.")),
+    discard: () => setEditor(null),
+  });
+
+  const open = (draft: FinanceDraft, row?: FinanceRow) => {
+    setEditor({
+      draft,
+      id: row?.record.id ?? null,
+      base: row ? notePropertyText(row.record, FINANCE_PROPERTY) : null,
+    });
+    setComparison(null);
+    setApproved(false);
+    setError("");
+  };
+  const openNew = (kind: DraftKind) => open(newFinanceDraft(kind, accounts, today));
+  const openEdit = (row: FinanceRow) => {
+    const draft = draftFromData(row.data);
+    if (draft) open(draft, row);
+  };
+
+  const compare = () => {
+    if (editor?.draft.kind !== "reconciliation") return;
+    const draft = editor.draft;
+    const account = accounts.find((a) => a.record.id === draft.account);
+    const result = account ? compareStatement(account, draft.date, draft.observed, ledger) : null;
+    if (!account || !result) {
+      setError("Choose an account and enter a statement date and closing balance");
+      return;
+    }
+    setError("");
+    setComparison(result);
+    setApproved(false);
+    setEditor({
+      ...editor,
+      draft: { ...draft, fingerprint: result.fingerprint, adjustment: result.adjustment },
+    });
+  };
+
+  const save = async () => {
+    if (!editor || busy) return;
+    let data: FinanceDraft;
+    if (editor.draft.kind === "reconciliation") {
+      const draft = editor.draft;
+      const account = accounts.find((a) => a.record.id === draft.account);
+      try {
+        if (!account) throw new Error("Compare the statement again before saving");
+        const fresh = compareStatement(account, draft.date, draft.observed, ledger);
+        data = reconciliationToSave(account, draft.date, comparison, fresh, approved);
+      } catch (e) {
+        setError(e instanceof Error ? e.message : String(e));
+        return;
+      }
+    } else {
+      data = preparedDraft(editor.draft);
+    }
+    setBusy(true);
+    const failure = await run("money.finance.save", {
+      id: editor.id ?? newNoteId(),
+      base: editor.base,
+      data,
+      adjust: approved,
+      localDay: today,
+    });
+    setBusy(false);
+    if (failure === null) {
+      setEditor(null);
+      setError("");
+      setStatus(
+        data.kind === "reconciliation"
+          ? "Statement reconciled. The checkpoint will show if earlier balances change."
+          : "Saved.",
+      );
+    } else {
+      setError(failure || "Could not save");
+    }
+  };
+
+  const remove = async (row: FinanceRow) => {
+    const base = notePropertyText(row.record, FINANCE_PROPERTY);
+    if (base === null) return;
+    setBusy(true);
+    const failure = await run("money.finance.remove", { id: row.record.id, base });
+    setBusy(false);
+    if (failure === null) {
+      setError("");
+      setStatus("");
+    } else setError(failure || "Could not remove");
+  };
+
+  const accountName = (id: string) => accounts.find((a) => a.record.id === id)?.data.name ?? MISSING_ACCOUNT;
+
+  return (
+    <section className="finance-screen" aria-label={REGION[mode]}>
+      {editor ? (
+        <FinanceEditor
+          draft={editor.draft}
+          editing={editor.id !== null}
+          accounts={accounts}
+          today={today}
+          busy={busy}
+          comparison={comparison}
+          approved={approved}
+          onChange={(draft) => {
+            setEditor({ ...editor, draft });
+            setComparison(null);
+          }}
+          onCompare={compare}
+          onApprove={setApproved}
+          onSave={() => void save()}
+          onCancel={() => setEditor(null)}
+        />
+      ) : null}
+      {error ? (
+        <p role="alert" className="line-error">
+          {error}
+        </p>
+      ) : null}
+      {status ? (
+        <p role="status" className="finance-status">
+          {status}
+        </p>
+      ) : null}
+      {mode === "accounts" ? (
+        <>
+          <StatementPanel state={state} accounts={accounts} rows={rows} today={today} disabled={busy} />
+          <section className="finance-section" aria-label="Account balances">
+            <h2>Account balances</h2>
+            <p className="finance-note">
+              {`Balances through ${today}, including opening balances, transactions, transfers and adjustments.`}
+            </p>
+            <div className="finance-actions">
+              <button
+                type="button"
+                className="button"
+                disabled={disabled.addAccount}
+                onClick={() => openNew("account")}
+              >
+                + Account
+              </button>
+              <button
+                type="button"
+                className="button"
+                disabled={disabled.transfer}
+                onClick={() => openNew("transfer")}
+              >
+                Transfer
+              </button>
+              <button
+                type="button"
+                className="button"
+                disabled={disabled.reconcile}
+                onClick={() => openNew("reconciliation")}
+              >
+                Reconcile
+              </button>
+            </div>
+            {accounts.length === 0 ? (
+              <p className="finance-empty">
+                Add accounts using the same names already used on your transactions. Entries without an
+                account stay in cash-flow reports.
+              </p>
+            ) : (
+              <ul className="finance-cards" aria-label="Accounts">
+                {accounts.map((account) => (
+                  <AccountCard
+                    key={account.record.id}
+                    account={account}
+                    finance={finance}
+                    ledgerRows={rows}
+                    today={today}
+                  />
+                ))}
+              </ul>
+            )}
+          </section>
+          <section className="finance-section" aria-label="Transfers">
+            <h2>Transfers</h2>
+            <TransferList
+              finance={finance}
+              accountName={accountName}
+              disabled={disabled.edit}
+              onEdit={openEdit}
+              onRemove={setRemoving}
+            />
+          </section>
+          <section className="finance-section" aria-label="Combined valuation">
+            <h2>Combined valuation</h2>
+            <Field
+              label="Display currency"
+              hint="Uses the manual rates below, rounding each account to cents. Rates are estimates for display, not changes to your ledger."
+            >
+              {(control) => (
+                <select
+                  {...control}
+                  value={display}
+                  onChange={(e) => {
+                    if (isCurrency(e.target.value)) setDisplay(e.target.value);
+                  }}
+                >
+                  {CURRENCIES.map((c) => (
+                    <option key={c}>{c}</option>
+                  ))}
+                </select>
+              )}
+            </Field>
+            <Valuation
+              accounts={accounts}
+              finance={finance}
+              ledgerRows={rows}
+              today={today}
+              display={display}
+            />
+            <button
+              type="button"
+              className="button"
+              disabled={disabled.addRate}
+              onClick={() => openNew("rate")}
+            >
+              + Exchange rate
+            </button>
+            <RateList finance={finance} disabled={disabled.edit} onEdit={openEdit} onRemove={setRemoving} />
+          </section>
+        </>
+      ) : null}
+      {mode === "rules" ? (
+        <RulesView
+          finance={finance}
+          disabled={disabled.edit}
+          addDisabled={disabled.addRule}
+          onAdd={() => openNew("rule")}
+          onEdit={openEdit}
+          onRemove={setRemoving}
+        />
+      ) : null}
+      {mode === "forecast" ? (
+        <ForecastView
+          accounts={accounts}
+          rows={rows}
+          finance={finance}
+          records={state.recs.values()}
+          today={today}
+        />
+      ) : null}
+      {removing ? (
+        <ConfirmDialog
+          title="Remove finance entry?"
+          message={removeMessage(removing.data.kind as DraftKind)}
+          confirmLabel="Remove entry"
+          danger
+          onCancel={() => setRemoving(null)}
+          onConfirm={() => {
+            const row = removing;
+            setRemoving(null);
+            void remove(row);
+          }}
+        />
+      ) : null}
+    </section>
+  );
+}
+
+function AccountCard({
+  account,
+  finance,
+  ledgerRows,
+  today,
+}: {
+  account: AccountRow;
+  finance: readonly FinanceRow[];
+  ledgerRows: ReturnType<typeof transactionRows>;
+  today: string;
+}) {
+  const { name, currency, date, opening } = account.data;
+  let balance: number | null = null;
+  try {
+    balance = accountBalance(account.data, account.record.id, ledgerRows, finance, today);
+  } catch {
+    balance = null;
+  }
+  const checkpoints = finance.filter(
+    (row) => row.data.kind === "reconciliation" && row.data.account === account.record.id,
+  );
+  return (
+    <li className="finance-card" aria-label={name}>
+      <h3 className="finance-card-title">{name}</h3>
+      <p className={balance !== null && balance < 0 ? "finance-balance amount-negative" : "finance-balance"}>
+        {balance === null ? "Balance exceeds the supported range" : formatCurrency(balance, currency)}
+      </p>
+      <p className="finance-note">{`Opening ${date}: ${opening} ${currency}`}</p>
+      {checkpoints.map((row) => {
+        if (row.data.kind !== "reconciliation") return null;
+        let verdict: "matches" | "changed";
+        try {
+          verdict = checkpointStatus(row.data, account, ledgerRows, finance);
+        } catch {
+          verdict = "changed";
+        }
+        return (
+          <p key={row.record.id} className={verdict === "changed" ? "amount-negative" : undefined}>
+            {`Statement ${row.data.date}: ${CHECKPOINT_STATUS_TEXT[verdict]}`}
+          </p>
+        );
+      })}
+    </li>
+  );
+}
+
+function TransferList({
+  finance,
+  accountName,
+  disabled,
+  onEdit,
+  onRemove,
+}: {
+  finance: readonly FinanceRow[];
+  accountName: (id: string) => string;
+  disabled: boolean;
+  onEdit: (row: FinanceRow) => void;
+  onRemove: (row: FinanceRow) => void;
+}) {
+  const transfers = finance
+    .filter((row): row is FinanceRow<TransferData> => row.data.kind === "transfer")
+    .sort((a, b) => (a.data.date < b.data.date ? 1 : a.data.date > b.data.date ? -1 : 0));
+  if (transfers.length === 0) return <p className="finance-empty">No transfers yet.</p>;
+  return (
+    <ul className="finance-cards" aria-label="Transfer list">
+      {transfers.map((row) => {
+        const { from, to, date, sent, received, memo } = row.data;
+        const names = `${accountName(from)} \u2192 ${accountName(to)}`;
+        const line = [date, `${sent} sent`, `${received} received`, ...(memo ? [memo] : [])].join(" \u00b7 ");
+        return (
+          <li key={row.record.id} className="finance-card" aria-label={names}>
+            <h3 className="finance-card-title">{names}</h3>
+            <p>{line}</p>
+            <div className="finance-actions">
+              <button type="button" className="button" disabled={disabled} onClick={() => onEdit(row)}>
+                Edit
+              </button>
+              <button type="button" className="button" disabled={disabled} onClick={() => onRemove(row)}>
+                Remove transfer
+              </button>
+            </div>
+          </li>
+        );
+      })}
+    </ul>
+  );
+}
+
+function Valuation({
+  accounts,
+  finance,
+  ledgerRows,
+  today,
+  display,
+}: {
+  accounts: readonly AccountRow[];
+  finance: readonly FinanceRow[];
+  ledgerRows: ReturnType<typeof transactionRows>;
+  today: string;
+  display: Currency;
+}) {
+  const valuation = combinedValuation(accounts, ledgerRows, finance, today, display);
+  return (
+    <>
+      <ul className="finance-list" aria-label="Account values">
+        {valuation.lines.map((line) => (
+          <li key={line.id}>{line.text}</li>
+        ))}
+      </ul>
+      {valuation.totalText ? <p className="finance-total">{valuation.totalText}</p> : null}
+    </>
+  );
+}
+
+function RateList({
+  finance,
+  disabled,
+  onEdit,
+  onRemove,
+}: {
+  finance: readonly FinanceRow[];
+  disabled: boolean;
+  onEdit: (row: FinanceRow) => void;
+  onRemove: (row: FinanceRow) => void;
+}) {
+  const rates = finance.filter((row): row is FinanceRow<RateData> => row.data.kind === "rate");
+  if (rates.length === 0) return null;
+  return (
+    <ul className="finance-cards" aria-label="Exchange rates">
+      {rates.map((row) => {
+        const { from, to, rate, date } = row.data;
+        return (
+          <li key={row.record.id} className="finance-card">
+            <p>{`1 ${from} = ${rate} ${to} \u00b7 ${date}`}</p>
+            <div className="finance-actions">
+              <button type="button" className="button" disabled={disabled} onClick={() => onEdit(row)}>
+                Edit rate
+              </button>
+              <button type="button" className="button" disabled={disabled} onClick={() => onRemove(row)}>
+                Remove rate
+              </button>
+            </div>
+          </li>
+        );
+      })}
+    </ul>
+  );
+}
+
+function RulesView({
+  finance,
+  disabled,
+  addDisabled,
+  onAdd,
+  onEdit,
+  onRemove,
+}: {
+  finance: readonly FinanceRow[];
+  disabled: boolean;
+  addDisabled: boolean;
+  onAdd: () => void;
+  onEdit: (row: FinanceRow) => void;
+  onRemove: (row: FinanceRow) => void;
+}) {
+  const rules = finance.filter((row): row is FinanceRow<RuleData> => row.data.kind === "rule");
+  return (
+    <>
+      <header className="finance-head">
+        <h2>Payee category rules</h2>
+        <p className="finance-note">
+          Reusable suggestions for new entries and imports. Rules apply only when you choose them.
+        </p>
+        <button type="button" className="button button-primary" disabled={addDisabled} onClick={onAdd}>
+          + Category rule
+        </button>
+      </header>
+      {rules.length === 0 ? (
+        <p className="finance-empty">
+          No rules yet. Previous payees also suggest their last category while you enter a transaction.
+        </p>
+      ) : (
+        <ul className="finance-cards" aria-label="Rules">
+          {rules.map((row) => {
+            const d = row.data;
+            const line =
+              [d.match, d.direction, d.currency].join(" \u00b7 ") +
+              ` \u2192 ${d.category}` +
+              (d.tags.trim() ? ` \u00b7 #${d.tags}` : "") +
+              ` \u00b7 ${d.enabled ? "Enabled" : "Paused"}`;
+            return (
+              <li key={row.record.id} className="finance-card" aria-label={d.payee}>
+                <h3 className="finance-card-title">{d.payee}</h3>
+                <p>{line}</p>
+                <div className="finance-actions">
+                  <button type="button" className="button" disabled={disabled} onClick={() => onEdit(row)}>
+                    Edit rule
+                  </button>
+                  <button type="button" className="button" disabled={disabled} onClick={() => onRemove(row)}>
+                    Remove rule
+                  </button>
+                </div>
+              </li>
+            );
+          })}
+        </ul>
+      )}
+    </>
+  );
+}
+
+// The money page's record router passes the opened record; these screens show
+// the whole list either way.
+export function AccountsScreen(_props: { folderId?: string; recordId?: string }) {
+  return <FinanceScreen mode="accounts" />;
+}
+
+export function RulesScreen(_props: { folderId?: string; recordId?: string }) {
+  return <FinanceScreen mode="rules" />;
+}
+
+export function ForecastScreen(_props: { folderId?: string; recordId?: string }) {
+  return <FinanceScreen mode="forecast" />;
+}
