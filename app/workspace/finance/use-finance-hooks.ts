@@ -44,7 +44,8 @@ export function useUnsavedGuard(title: string, def: GuardDef): void {
     const registered = unsavedWork.register({
       title,
       dirty: () => latest.current.dirty(),
-      save: () => latest.current.save(),
+      // Leaving saves every entry; a clean screen has nothing to refuse.
+      save: () => (latest.current.dirty() ? latest.current.save() : Promise.resolve()),
       discard: () => latest.current.discard(),
     });
     handle.current = registered;
