@@ -349,7 +349,7 @@ function AccountCard({
   today: string;
 }) {
   const { name, currency, date, opening } = account.data;
-  let balance: number | null = null;
+  let balance: number | null;
   try {
     balance = accountBalance(account.data, account.record.id, ledgerRows, finance, today);
   } catch {

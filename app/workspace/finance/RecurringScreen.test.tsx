@@ -1,0 +1,124 @@
+// @vitest-environment jsdom
+import { cleanup, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { DETAILS_PROPERTY, SCHEDULE_PROPERTY, notePropertyText } from "../../notes/note-properties";
+import { contentHash } from "../../store/records/content-hash";
+import type { WorkspaceRuntime } from "../state/runtime";
+import { RecurringScreen } from "./RecurringScreen";
+import { renderWith, startRuntime } from "./test-runtime";
+
+afterEach(cleanup);
+vi.setConfig({ testTimeout: 30_000 });
+
+const button = (name: string) => screen.getByRole("button", { name });
+
+async function seedPlan(runtime: WorkspaceRuntime, next: string) {
+  await runtime.dispatcher.dispatch("money.schedule.create", {
+    id: "note:rent",
+    title: "Rent",
+    body: "",
+    folder: "folder:notes-inbox",
+    details: {
+      entryType: "Expense",
+      date: next,
+      amount: "800.00",
+      currency: "EUR",
+      category: "Home",
+      account: "Bank",
+      payee: "Landlord",
+      tags: "",
+    },
+    schedule: { version: 1, frequency: "Monthly", anchor: next, next, paused: false },
+  });
+}
+
+describe("recurring screen", () => {
+  it("creates a plan, refusing to leave an untouched new plan with the amount message", async () => {
+    const user = userEvent.setup();
+    const runtime = await startRuntime();
+    renderWith(runtime, <RecurringScreen />);
+    expect(screen.getByText("No recurring entries yet. Add your regular bills or income here.")).toBeTruthy();
+    await user.click(button("+ Recurring entry"));
+    expect(screen.getByRole("heading", { name: "New recurring entry" })).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "+ Recurring entry" })).toBeNull();
+    await expect(runtime.unsavedWork.saveAll()).rejects.toThrow(
+      "Enter a positive amount with up to two decimal places",
+    );
+
+    await user.type(screen.getByLabelText("Amount"), "12,99");
+    await user.type(screen.getByLabelText("Category"), "Music");
+    await user.selectOptions(screen.getByLabelText("Repeats"), "Weekly");
+    await user.click(button("Save recurring entry"));
+    await screen.findByText("Recurring entry saved. It will enter your totals only when you record it.");
+    const card = screen.getByRole("listitem", { name: "Music" });
+    expect(within(card).getByText("Expense \u00b7 12.99 EUR \u00b7 Music")).toBeTruthy();
+    expect(within(card).getByText("Weekly \u00b7 Due 2026-03-10")).toBeTruthy();
+  });
+
+  it("records and skips across a month end, with a confirm before skipping", async () => {
+    const user = userEvent.setup();
+    const runtime = await startRuntime("2026-01-31");
+    await seedPlan(runtime, "2026-01-31");
+    renderWith(runtime, <RecurringScreen />);
+    const card = () => screen.getByRole("listitem", { name: "Rent" });
+    await user.click(within(card()).getByRole("button", { name: "Record payment" }));
+    await screen.findByText("Transaction recorded and next date advanced.");
+    expect(within(card()).getByText("Monthly \u00b7 Next 2026-02-28 \u00b7 Bank")).toBeTruthy();
+    expect(within(card()).getByRole("button", { name: "Record payment" })).toHaveProperty("disabled", true);
+
+    await user.click(within(card()).getByRole("button", { name: "Skip" }));
+    const dialog = await screen.findByRole("dialog", { name: "Skip occurrence?" });
+    expect(dialog.textContent).toContain("Skip 2026-02-28 without recording money?");
+    await user.click(within(dialog).getByRole("button", { name: "Skip occurrence" }));
+    await screen.findByText("Occurrence skipped.");
+    // The pattern counts from the 31st, so March lands on the 31st again.
+    expect(within(card()).getByText("Monthly \u00b7 Next 2026-03-31 \u00b7 Bank")).toBeTruthy();
+
+    await user.click(within(card()).getByRole("button", { name: "Pause" }));
+    await screen.findByText("Schedule updated.");
+    expect(within(card()).getByText("Monthly \u00b7 Paused \u00b7 Bank")).toBeTruthy();
+    expect(within(card()).getByRole("button", { name: "Skip" })).toHaveProperty("disabled", true);
+  });
+
+  it("keeps the anchor when only the amount changes and starts a new one with a new date", async () => {
+    const user = userEvent.setup();
+    const runtime = await startRuntime("2026-01-31");
+    await seedPlan(runtime, "2026-01-31");
+    const stored = runtime.store.get().state.recs.get("note:rent")!;
+    await runtime.dispatcher.dispatch("money.schedule.action", {
+      id: "note:rent",
+      base: notePropertyText(stored, SCHEDULE_PROPERTY),
+      baseDetails: notePropertyText(stored, DETAILS_PROPERTY),
+      baseTitle: "Rent",
+      baseBody: contentHash(""),
+      action: "skip",
+    });
+    const schedule = () =>
+      JSON.parse(notePropertyText(runtime.store.get().state.recs.get("note:rent")!, SCHEDULE_PROPERTY)!) as {
+        anchor: string;
+        next: string;
+      };
+    renderWith(runtime, <RecurringScreen recordId="note:rent" />);
+    expect(screen.queryByRole("button", { name: "+ Recurring entry" })).toBeNull();
+
+    await user.click(button("Edit"));
+    // Saving an unchanged plan does nothing and keeps the editor.
+    await user.click(button("Save recurring entry"));
+    expect(screen.getByRole("heading", { name: "Edit recurring entry" })).toBeTruthy();
+    const amount = screen.getByLabelText("Amount");
+    await user.clear(amount);
+    await user.type(amount, "850.00");
+    await user.click(button("Save recurring entry"));
+    await screen.findByText(/Recurring entry saved/);
+    expect(schedule()).toEqual(expect.objectContaining({ anchor: "2026-01-31", next: "2026-02-28" }));
+
+    await user.click(button("Edit"));
+    const date = screen.getByLabelText("Next payment date");
+    await user.clear(date);
+    await user.type(date, "2026-03-15");
+    await user.click(button("Save recurring entry"));
+    await screen.findByText(/Recurring entry saved/);
+    expect(schedule()).toEqual(expect.objectContaining({ anchor: "2026-03-15", next: "2026-03-15" }));
+  });
+});
