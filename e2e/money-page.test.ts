@@ -382,7 +382,32 @@ describe("money page", () => {
     await page.evaluate(() => (window.location.hash = "#/notes?library=all&view=Expenses"));
     await page.getByRole("heading", { name: "Monthly overview" }).waitFor();
     await page.evaluate(() => (window.location.hash = "#/notes?library=all&view=rules"));
-    await page.getByRole("heading", { name: "Category rules" }).waitFor();
+    await page.getByRole("heading", { name: "Category rules" }).first().waitFor();
+  });
+
+  it("finance views show their screens, and Import CSV opens the review and reports how it closed", async () => {
+    const { page } = await openAt("#/notes?library=all&view=expenses");
+    await page.evaluate(() => (window.location.hash = "#/notes?library=all&view=accounts"));
+    await page.getByRole("heading", { name: "Account balances" }).waitFor();
+    await expectAccessible(page);
+    await screenshot(page, "money-accounts-light");
+    await page.evaluate(() => (window.location.hash = "#/notes?library=all&view=recurring"));
+    await page.getByRole("region", { name: "Recurring transactions" }).waitFor();
+    await expectAccessible(page);
+    await page.evaluate(() => (window.location.hash = "#/notes?library=all&view=forecast"));
+    await page.getByRole("heading", { name: "Forecast", exact: true }).first().waitFor();
+    await expectAccessible(page);
+    await screenshot(page, "money-forecast-light");
+
+    await page.evaluate(() => (window.location.hash = "#/notes?library=all&view=expenses"));
+    await page.getByRole("button", { name: "Import CSV" }).click();
+    const panel = page.getByRole("region", { name: "Import CSV" });
+    await panel.waitFor();
+    await expectAccessible(page);
+    await screenshot(page, "money-import-open");
+    await panel.getByRole("button", { name: "Close import" }).click();
+    await page.getByRole("status").filter({ hasText: "CSV review closed." }).waitFor();
+    await expect(panel.count()).resolves.toBe(0);
   });
 
   it("twenty-one view-memory keys forget the first", async () => {

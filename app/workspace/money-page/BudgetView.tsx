@@ -146,6 +146,14 @@ export function BudgetView({
         <div className="mp-card-head mp-card-head-row">
           <h2 id="mp-budget-entries">Budget entries</h2>
           <div className="mp-result-actions">
+            <button
+              type="button"
+              className="button button-quiet"
+              aria-expanded={api.state.importing}
+              onClick={() => api.update({ type: "importing", open: true })}
+            >
+              Import CSV
+            </button>
             <ExportCsvButton
               rows={entries}
               state={{ ...state, period: "month" }}

@@ -136,6 +136,14 @@ export function ListView({ api, kind }: { api: PageApi; kind: "expenses" | "inco
               Reset filters
             </button>
           ) : null}
+          <button
+            type="button"
+            className="button button-quiet"
+            aria-expanded={state.importing}
+            onClick={() => update({ type: "importing", open: true })}
+          >
+            Import CSV
+          </button>
           <ExportCsvButton rows={list} state={state} view={kind} entryType={entryType} />
         </div>
       </div>

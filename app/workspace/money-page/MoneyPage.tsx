@@ -10,6 +10,9 @@ import { useDispatch, useToday, useVaultState } from "../state/runtime-context";
 import { initialPageState, pageReducer, rememberedFilters, type PageAction } from "../state/page-state";
 import { viewMemoryKey, windowViewMemory, type ViewMemory } from "../state/view-memory";
 import { useWorkspaceServices } from "../state/workspace-services";
+import { AccountsScreen, ForecastScreen, RulesScreen } from "../finance/FinanceScreen";
+import { RecurringScreen } from "../finance/RecurringScreen";
+import { CsvReviewPanel } from "../csv-review/CsvReviewPanel";
 import { BudgetView, rolloverSaveArgs } from "./BudgetView";
 import { ListView } from "./ListView";
 import { OverviewView } from "./OverviewView";
@@ -26,6 +29,12 @@ export interface MoneyPageProps {
   /** Given when the page fills an empty pane: a "Money view" selector, and rows open here. */
   chooser?: { onOpen: (record: VaultRecord) => void; startEntry?: boolean };
   memory?: ViewMemory;
+}
+
+/** The page's status line after the CSV review closes. */
+export function importStatus(imported: number | null): string {
+  if (imported === null) return "CSV review closed.";
+  return `${imported} ${imported === 1 ? "transaction" : "transactions"} imported.`;
 }
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
@@ -186,12 +195,22 @@ export function MoneyPage({
           {state.status}
         </p>
       ) : null}
+      {state.importing && (view === "expenses" || view === "income" || view === "budgets") ? (
+        <CsvReviewPanel
+          folderId={folderId}
+          onClose={(imported) => {
+            update({ type: "importing", open: false });
+            update({ type: "status", status: importStatus(imported) });
+          }}
+        />
+      ) : null}
       {view === "overview" ? <OverviewView api={api} /> : null}
       {view === "expenses" || view === "income" ? <ListView api={api} kind={view} /> : null}
       {view === "budgets" ? <BudgetView api={api} vault={vault} saveRollover={saveRollover} /> : null}
-      {view === "recurring" || view === "accounts" || view === "forecast" || view === "rules" ? (
-        <p className="mp-placeholder">This screen is on its way.</p>
-      ) : null}
+      {view === "recurring" ? <RecurringScreen {...(folderId ? { folderId } : {})} /> : null}
+      {view === "accounts" ? <AccountsScreen /> : null}
+      {view === "forecast" ? <ForecastScreen /> : null}
+      {view === "rules" ? <RulesScreen /> : null}
     </div>
   );
 }

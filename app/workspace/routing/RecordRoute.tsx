@@ -1,4 +1,6 @@
 import type { ReactNode } from "react";
+import { AccountsScreen, RulesScreen } from "../finance/FinanceScreen";
+import { RecurringScreen } from "../finance/RecurringScreen";
 import type { VaultRecord } from "../../store/types";
 import { recordBySlug, recordScreen, type RecordScreen } from "./record-router";
 import { useVaultState } from "../state/runtime-context";
@@ -29,6 +31,21 @@ export function RecordRoute({ slug, screens = {} }: { slug: string; screens?: Re
   }
   const screen = recordScreen(record);
   if (screen === "transaction" && screens.transaction) return <>{screens.transaction(record)}</>;
+  if (screen !== "transaction") {
+    return (
+      <div className="money-page" data-screen={screen}>
+        <header className="mp-header">
+          <div>
+            <p className="mp-eyebrow">ORLO MONEY</p>
+            <h1 className="mp-title">{PLACEHOLDER_TITLES[screen]}</h1>
+          </div>
+        </header>
+        {screen === "recurring" ? <RecurringScreen recordId={record.id} /> : null}
+        {screen === "accounts" ? <AccountsScreen recordId={record.id} /> : null}
+        {screen === "rules" ? <RulesScreen recordId={record.id} /> : null}
+      </div>
+    );
+  }
   return (
     <div className="money-page" data-screen={screen}>
       <header className="mp-header">
