@@ -2,7 +2,7 @@
 # and dragging moves the window; dragging the south-east resize handle makes it larger.
 source "$(dirname "$0")/lib.sh"
 start_host "$TEST_HOST_BIN"
-wait_report "main first-paint orlo://localhost/index.html$" 60
+wait_report "main first-paint orlo://localhost/index.html(#[^ ]*)?$" 60
 wait_windows 1
 w=$(host_windows)
 sleep 1

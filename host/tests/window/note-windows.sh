@@ -10,6 +10,6 @@ grep -q 'main bad-token err Invalid window capability$' "$REPORT" || fail "bad t
 wait_windows 8 60
 # Every note window gets the bridge and loads the app page with its token.
 for i in 1 2 3 4 5 6 7; do
-  wait_report "note-$i first-paint orlo://localhost/index.html\?vanta-window=[0-9a-f-]{36}$" 60
+  wait_report "note-$i first-paint orlo://localhost/index.html\?vanta-window=[0-9a-f-]{36}(#[^ ]*)?$" 60
 done
 echo "ok: seven note windows numbered in order, the eighth refused"

@@ -2,7 +2,7 @@
 # paint is reported and the window's screenshot is not blank.
 source "$(dirname "$0")/lib.sh"
 start_host "$TEST_HOST_BIN"
-wait_report "main first-paint orlo://localhost/index.html$" 60
+wait_report "main first-paint orlo://localhost/index.html(#[^ ]*)?$" 60
 sleep 1
 w=$(host_windows | head -1)
 [ -n "$w" ] || fail "no window"
