@@ -167,21 +167,20 @@ describe("where the chrome refuses to run", () => {
     expect((await hostRecord(page)).calls).toEqual([]);
   });
 
-  it("falls back to the app origin's own forms when the host leaves the origin token", async () => {
+  it("falls back to the app's own scheme only when the host leaves the origin token", async () => {
     const page = await open({ origins: null });
     await page.waitForLoadState("load");
     expect(await page.locator("[data-vanta-titlebar]").count()).toBe(0);
 
-    // The app's local host name, answered by the test server through request interception.
+    // The local host name resolves to the loopback address, where any process could answer:
+    // without the host's list the chrome trusts only its own scheme, so nothing is drawn there.
     await page.context().route("http://orlo.localhost/**", async (route) => {
       const url = route.request().url().replace("http://orlo.localhost", session.server.origin);
       await route.fulfill({ response: await route.fetch({ url }) });
     });
-    const problems = watchProblems(page);
     await page.goto("http://orlo.localhost/chrome-test/index.html");
-    await waitForChrome(page);
-    expect(await page.locator("[data-vanta-titlebar]").count()).toBe(1);
-    expect(problems.errors).toEqual([]);
+    await page.waitForLoadState("load");
+    expect(await page.locator("[data-vanta-titlebar]").count()).toBe(0);
   });
 
   it("draws nothing when only the host name differs", async () => {
