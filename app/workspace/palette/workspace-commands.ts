@@ -1,0 +1,85 @@
+// What a workspace frame lets the keyboard layer do. Every handler is optional: a frame
+// that cannot do a thing leaves it out, and then its palette command is not listed and
+// its shortcut leaves the key press to the page.
+//
+// A handler returns `false` to decline (the key press is then left alone, as for Ctrl+2
+// with no second pane). Anything else means it took the command; a returned promise is
+// awaited by the palette, and its rejection is shown there (or as a toast for a key).
+import type { ViewKey } from "../routing/money-routes";
+
+export type CommandOutcome = void | false | Promise<void>;
+export type CommandHandler = () => CommandOutcome;
+
+export type PaneNumber = 1 | 2 | 3;
+
+/** The frame's state that changes which commands are listed and how they read. */
+export interface WorkspaceCommandState {
+  /** A second pane is open ("Close split view" instead of "Split view"). */
+  readonly splitOpen: boolean;
+  readonly focusMode: boolean;
+  /** The pane the palette and the shortcuts act on. */
+  readonly activePane: PaneNumber;
+  /** The active pane shows a transaction (enables its entry commands). */
+  readonly activeRecord: boolean;
+  /** The settings screen is shown (Escape closes it last). */
+  readonly settingsOpen: boolean;
+}
+
+export interface WorkspaceCommands {
+  readonly state?: Partial<WorkspaceCommandState>;
+
+  // Shortcut table (the key's id in shortcuts.ts in brackets). "help" and "search" belong
+  // to the keyboard layer itself.
+  /** [settings] and the palette's "Settings"; its presence means a settings screen exists. */
+  readonly openSettings?: CommandHandler;
+  /** Escape's last step: close the settings screen. */
+  readonly closeSettings?: CommandHandler;
+  /** [new-note] and "Add expense": start an expense in the composer of the active pane. */
+  readonly addExpense?: CommandHandler;
+  /** "Add income". */
+  readonly addIncome?: CommandHandler;
+  /** [split] and "Split view" / "Close split view". */
+  readonly toggleSplit?: CommandHandler;
+  /** [pane-1], [pane-2], [pane-3]: decline when that pane is absent. */
+  readonly focusPane?: (pane: PaneNumber) => CommandOutcome;
+  /** [focus-mode], [navigation] and "Enter focus mode" / "Exit focus mode". */
+  readonly toggleFocusMode?: CommandHandler;
+  /** [details] and "Entry details": decline when the pane has no transaction and the sidebar is closed. */
+  readonly toggleDetails?: CommandHandler;
+  /** [all-notes]: pane 1 active, flush, the Money overview, then focus pane 1. */
+  readonly openOverview?: CommandHandler;
+  /** [region-next] (1) and [region-previous] (-1). */
+  readonly moveRegion?: (direction: 1 | -1) => CommandOutcome;
+  /** [rename]: flush, then focus the active transaction's "Description" field; decline when none or read-only. */
+  readonly renameTransaction?: CommandHandler;
+  /** [undo] and [redo] through the operation layer ("Nothing to undo" / "Nothing to redo"). */
+  readonly undo?: CommandHandler;
+  readonly redo?: CommandHandler;
+
+  // Palette only.
+  /** A transaction result: choose it in the palette's pane. */
+  readonly openTransaction?: (id: string, pane: PaneNumber) => CommandOutcome;
+  /** "view:{key}": reset pane 1 to that view. */
+  readonly openView?: (view: ViewKey) => CommandOutcome;
+  /** "Three panes". */
+  readonly threePanes?: CommandHandler;
+  /** "Open transaction in pane": a new blank pane. */
+  readonly addPane?: CommandHandler;
+  /** "Open in new window" for the active transaction; only where windows can be opened. */
+  readonly openInNewWindow?: CommandHandler;
+  /** "Add files": the receipts block of pane 1's transaction. */
+  readonly addFiles?: CommandHandler;
+  /** "Outline" and "History": the details sidebar on its Summary or History tab. */
+  readonly openOutline?: CommandHandler;
+  readonly openHistory?: CommandHandler;
+
+  // The host's commands.
+  /** "Back up". */
+  readonly backUp?: CommandHandler;
+  /** "Restore backup". */
+  readonly restoreBackup?: CommandHandler;
+  /** "Lock" and Ctrl/⌘ Shift L. */
+  readonly lock?: CommandHandler;
+  /** "Switch colour theme". */
+  readonly switchTheme?: CommandHandler;
+}
