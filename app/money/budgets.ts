@@ -7,6 +7,7 @@ import { accountBalance, accountRows } from "./accounts";
 import type { FinanceRow } from "./accounts";
 import type { RolloverData } from "./finance-records";
 import type { MoneyDetails } from "./money-details";
+import { memoPerRows, rowsOfMonth } from "./row-index";
 import { allocationsOf } from "./transactions";
 import type { TransactionRow } from "./transactions";
 
@@ -85,23 +86,17 @@ export function budgetSummary(
   month: string,
   currency: string,
 ): BudgetSummary {
+  const ofMonth = rowsOfMonth(rows, month);
   const totals = monthTotals(
-    rows.map((row) => row.details),
+    ofMonth.map((row) => row.details),
     month,
     currency,
   );
   const budgeted = new Set<string>();
-  const labels = new Map<string, string>();
-  for (const { details: d } of rows) {
-    if (d.entryType === "Budget" && d.currency === currency && inMonth(d.date, month)) {
-      budgeted.add(nameKey(d.category));
-    }
-    // The label is the first written form met anywhere in the rows.
-    for (const allocation of allocationsOf(d)) {
-      const key = allocation.key;
-      if (!labels.has(key)) labels.set(key, allocation.category.trim());
-    }
+  for (const { details: d } of ofMonth) {
+    if (d.entryType === "Budget" && d.currency === currency) budgeted.add(nameKey(d.category));
   }
+  const labels = categoryLabels(rows);
   const lines: BudgetLine[] = [];
   let unbudgeted = 0;
   for (const [key, sums] of totals.categories) {
@@ -119,6 +114,19 @@ export function budgetSummary(
   }
   lines.sort((a, b) => b.spent - a.spent || compareLabels(a.label, b.label));
   return { ...totals, lines, unbudgeted };
+}
+
+/** Each category key's label: the first written form met anywhere in the rows. */
+function categoryLabels(rows: readonly TransactionRow[]): ReadonlyMap<string, string> {
+  return memoPerRows(rows, "category-labels", () => {
+    const labels = new Map<string, string>();
+    for (const { details: d } of rows) {
+      for (const allocation of allocationsOf(d)) {
+        if (!labels.has(allocation.key)) labels.set(allocation.key, allocation.category.trim());
+      }
+    }
+    return labels;
+  });
 }
 
 export interface Envelope {

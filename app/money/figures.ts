@@ -3,10 +3,11 @@
 // feed the filter choices. All per currency; nothing is stored.
 
 import { AMOUNT_RANGE_MESSAGE, addCents, amountToCents } from "./amounts";
-import { inMonth, isMonthText } from "../dates/days";
+import { isMonthText } from "../dates/days";
 import { nameKey } from "./categories";
 import { recordTitle } from "./csv-import";
 import { parseTags, type MoneyDetails } from "./money-details";
+import { rowsOfMonth, rowsSortedBy } from "./row-index";
 import { allocationsOf, type TransactionRow } from "./transactions";
 
 const collator = new Intl.Collator();
@@ -39,17 +40,15 @@ export function sixMonthSeries(
   currency: string,
 ): MonthPoint[] {
   const months = Array.from({ length: 6 }, (_, i) => shiftMonth(month, i - 5));
-  const points = new Map(months.map((m) => [m, { month: m, income: 0, expense: 0, net: 0 }]));
-  for (const { details: d } of rows) {
-    if (d.currency !== currency || d.date[7] !== "-") continue;
-    const point = points.get(d.date.slice(0, 7));
-    if (!point) continue;
-    if (d.entryType === "Income") point.income = addCents(point.income, amountToCents(d.amount));
-    else if (d.entryType === "Expense") point.expense = addCents(point.expense, amountToCents(d.amount));
-  }
-  return months.map((m) => {
-    const p = points.get(m) as MonthPoint;
-    return { ...p, net: addCents(p.income, -p.expense, AMOUNT_RANGE_MESSAGE) };
+  return months.map((month) => {
+    let income = 0;
+    let expense = 0;
+    for (const { details: d } of rowsOfMonth(rows, month)) {
+      if (d.currency !== currency) continue;
+      if (d.entryType === "Income") income = addCents(income, amountToCents(d.amount));
+      else if (d.entryType === "Expense") expense = addCents(expense, amountToCents(d.amount));
+    }
+    return { month, income, expense, net: addCents(income, -expense, AMOUNT_RANGE_MESSAGE) };
   });
 }
 
@@ -72,8 +71,8 @@ export function categoryTotals(
   type: string,
 ): CategoryTotal[] {
   const totals = new Map<string, CategoryTotal>();
-  for (const { details: d } of rows) {
-    if (d.currency !== currency || d.entryType !== type || !inMonth(d.date, month)) continue;
+  for (const { details: d } of rowsOfMonth(rows, month)) {
+    if (d.currency !== currency || d.entryType !== type) continue;
     for (const a of allocationsOf(d)) {
       const key = nameKey(a.category);
       const t = totals.get(key);
@@ -184,10 +183,17 @@ export function sortByDateNewest(rows: TransactionRow[]): TransactionRow[] {
 /** The rows a list shows for its filter, in the filter's order. */
 export function filterTransactions(rows: readonly TransactionRow[], filter: ListFilter): TransactionRow[] {
   const matches = queryMatcher(filter.query);
-  const out = rows.filter((row) => {
+  const allDates = filter.period === "all";
+  // All dates by date: filter the rows kept sorted, which keeps their order.
+  const presorted = allDates && filter.sort === "date";
+  const source = !allDates
+    ? rowsOfMonth(rows, filter.month)
+    : presorted
+      ? rowsSortedBy(rows, "date", sortByDateNewest)
+      : rows;
+  const out = source.filter((row) => {
     const d = row.details;
     if (d.currency !== filter.currency) return false;
-    if (filter.period !== "all" && !inMonth(d.date, filter.month)) return false;
     if (filter.type && d.entryType !== filter.type) return false;
     if (filter.category && !allocationsOf(d).some((a) => nameKey(a.category) === filter.category))
       return false;
@@ -195,6 +201,7 @@ export function filterTransactions(rows: readonly TransactionRow[], filter: List
     if (filter.tag && !parseTags(d.tags).some((t) => t.toLowerCase() === filter.tag)) return false;
     return matches(row);
   });
+  if (presorted) return out;
   return filter.sort === "date" ? sortByDateNewest(out) : out.sort(sorter(filter.sort));
 }
 
