@@ -226,36 +226,52 @@ export function listTotal(rows: readonly TransactionRow[], categoryKey?: string 
   return total;
 }
 
-function distinct(values: Iterable<string>): string[] {
-  const seen = new Map<string, string>();
-  for (const value of values) {
+/**
+ * Collects distinct trimmed values, first written form kept per lower-cased key. Most
+ * rows repeat a raw text already met, which one lookup skips without trimming it again.
+ */
+class DistinctTexts {
+  private readonly metRaw = new Set<string>();
+  private readonly byKey = new Map<string, string>();
+
+  add(value: string): void {
+    if (this.metRaw.has(value)) return;
+    this.metRaw.add(value);
     const v = value.trim();
-    if (v === "") continue;
+    if (v === "") return;
     const key = v.toLowerCase();
-    if (!seen.has(key)) seen.set(key, v);
+    if (!this.byKey.has(key)) this.byKey.set(key, v);
   }
-  return [...seen.values()].sort(collator.compare);
+
+  sorted(): string[] {
+    return [...this.byKey.values()].sort(collator.compare);
+  }
 }
 
 export type DistinctField = "category" | "account" | "payee" | "currency" | "entryType";
 
 /** The distinct trimmed values of a field (categories over all allocations), first written form kept. */
 export function distinctValues(rows: readonly TransactionRow[], field: DistinctField): string[] {
-  function* values(): Iterable<string> {
-    for (const { details: d } of rows) {
-      if (field === "category") for (const a of allocationsOf(d)) yield a.category;
-      else yield d[field];
-    }
+  const texts = new DistinctTexts();
+  for (const { details: d } of rows) {
+    if (field !== "category") texts.add(d[field]);
+    else if (d.splits) for (const a of allocationsOf(d)) texts.add(a.category);
+    else texts.add(d.category);
   }
-  return distinct(values());
+  return texts.sorted();
 }
 
 /** The distinct parsed tags of all rows. */
 export function tagList(rows: readonly TransactionRow[]): string[] {
-  function* values(): Iterable<string> {
-    for (const { details: d } of rows) yield* parseTags(d.tags);
+  const texts = new DistinctTexts();
+  const metTagTexts = new Set<string>();
+  for (const { details: d } of rows) {
+    // Rows with the same tags text add the same tags.
+    if (metTagTexts.has(d.tags)) continue;
+    metTagTexts.add(d.tags);
+    for (const tag of parseTags(d.tags)) texts.add(tag);
   }
-  return distinct(values());
+  return texts.sorted();
 }
 
 /** The overview's recent rows of one entry type: the four newest of the month. */

@@ -1,10 +1,11 @@
 import { useMemo } from "react";
 import { formatCurrency } from "../../money/amounts";
-import { distinctValues, filterTransactions, listTotal, tagList } from "../../money/figures";
+import { filterTransactions, listTotal } from "../../money/figures";
 import { nameKey } from "../../money/categories";
-import { canResetFilters, hasNarrowingFilter, listFilter } from "../state/page-state";
+import { canResetFilters, hasNarrowingFilter } from "../state/page-state";
 import { longMonthName } from "./chart-geometry";
 import { ExportCsvButton } from "./ExportCsvButton";
+import { listChoices } from "./list-choices";
 import type { PageApi } from "./page-api";
 import { VirtualRows } from "./VirtualRows";
 
@@ -15,15 +16,17 @@ export function ListView({ api, kind }: { api: PageApi; kind: "expenses" | "inco
   const { state, rows, update } = api;
   const income = kind === "income";
   const entryType = income ? "Income" : "Expense";
+  const { month, currency, period, query, category, account, tag, sort } = state;
   const list = useMemo(
-    () => filterTransactions(rows, listFilter(state, entryType)),
-    [rows, state, entryType],
+    () =>
+      filterTransactions(rows, {
+        ...{ month, currency, period, query, category, account, tag, sort },
+        type: entryType,
+      }),
+    [rows, entryType, month, currency, period, query, category, account, tag, sort],
   );
   const total = useMemo(() => listTotal(list, state.category), [list, state.category]);
-  const ofType = useMemo(() => rows.filter((r) => r.details.entryType === entryType), [rows, entryType]);
-  const categories = useMemo(() => distinctValues(ofType, "category"), [ofType]);
-  const tags = useMemo(() => tagList(rows), [rows]);
-  const accounts = useMemo(() => distinctValues(rows, "account"), [rows]);
+  const { categories, tags, accounts } = listChoices(rows, entryType);
   const narrowing = hasNarrowingFilter(state);
   const totalText = formatCurrency(total, state.currency);
   const countLine =

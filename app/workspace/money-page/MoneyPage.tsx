@@ -14,6 +14,8 @@ import { AccountsScreen, ForecastScreen, RulesScreen } from "../finance/FinanceS
 import { RecurringScreen } from "../finance/RecurringScreen";
 import { CsvReviewPanel } from "../csv-review/CsvReviewPanel";
 import { BudgetView, rolloverSaveArgs } from "./BudgetView";
+import { runWhenIdle } from "./idle-work";
+import { warmUpSteps } from "./list-choices";
 import { ListView } from "./ListView";
 import { OverviewView } from "./OverviewView";
 import type { PageApi } from "./page-api";
@@ -65,6 +67,9 @@ export function MoneyPage({
   const rows = useMemo(() => transactionRows(vault, folderId), [vault, folderId]);
   const allRows = useMemo(() => (folderId ? transactionRows(vault) : rows), [vault, folderId, rows]);
 
+  // The lists' choices and the sorted rows are built while the window is idle.
+  useEffect(() => runWhenIdle(warmUpSteps(rows)), [rows]);
+
   // View memory: restore after the first render, scroll after the next; keep both at close.
   const memoryKey = viewMemoryKey(folderId, openedView);
   const scrollTop = useRef(0);
@@ -97,10 +102,13 @@ export function MoneyPage({
     setPendingScroll(null);
   }, [pendingScroll]);
 
-  // A view chosen from outside (the rail, another pane) is followed, with its filters cleared.
-  useEffect(() => {
-    if (!chooser && routeView !== stateRef.current.view) rawUpdate({ type: "view", view: routeView });
-  }, [routeView, chooser]);
+  // A view chosen from outside (the rail, another pane) is followed, with its filters
+  // cleared. Adjusted while rendering, so the old view is never committed once more.
+  const [followedRouteView, setFollowedRouteView] = useState(routeView);
+  if (routeView !== followedRouteView) {
+    setFollowedRouteView(routeView);
+    if (!chooser && routeView !== state.view) rawUpdate({ type: "view", view: routeView });
+  }
 
   const switchView = useCallback(
     (view: ViewKey, category?: string) => {

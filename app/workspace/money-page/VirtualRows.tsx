@@ -42,15 +42,17 @@ function WindowedRows({ rows, label, activeTag, onOpen, onTag }: VirtualRowsProp
   const [scroller, setScroller] = useState<HTMLElement | null>(null);
   const [margin, setMargin] = useState(0);
 
+  // The scroller is looked up once: it takes a style read of every ancestor.
+  useLayoutEffect(() => {
+    if (listRef.current) setScroller(scrollingAncestor(listRef.current));
+  }, []);
   // Runs after every render on purpose: the list's offset inside its scroller moves with
-  // the content above it; both setters bail out when nothing changed.
+  // the content above it; the setter bails out when nothing changed.
   // eslint-disable-next-line react-hooks/exhaustive-deps -- measured after every render, see above
   useLayoutEffect(() => {
     const list = listRef.current;
-    if (!list) return;
-    const el = scrollingAncestor(list);
-    setScroller(el);
-    const top = list.getBoundingClientRect().top - el.getBoundingClientRect().top + el.scrollTop;
+    if (!list || !scroller) return;
+    const top = list.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
     setMargin((m) => (Math.abs(m - top) > 0.5 ? top : m));
   });
 

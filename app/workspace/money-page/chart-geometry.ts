@@ -91,12 +91,30 @@ function monthDate(month: string): Date {
   return new Date(Date.UTC(Number(month.slice(0, 4)), Number(month.slice(5, 7)) - 1, 1, 12));
 }
 
+// Building a date format costs far more than using one, and each view shows several month names.
+const monthFormats = new Map<string, Intl.DateTimeFormat>();
+
+function monthFormat(kind: "long" | "short", locale: string | undefined): Intl.DateTimeFormat {
+  const key = `${kind}|${locale ?? ""}`;
+  let format = monthFormats.get(key);
+  if (!format) {
+    format = new Intl.DateTimeFormat(
+      locale,
+      kind === "long"
+        ? { month: "long", year: "numeric", timeZone: "UTC" }
+        : { month: "short", timeZone: "UTC" },
+    );
+    monthFormats.set(key, format);
+  }
+  return format;
+}
+
 /** "October 2026" in the locale. */
 export function longMonthName(month: string, locale?: string): string {
-  return monthDate(month).toLocaleString(locale, { month: "long", year: "numeric", timeZone: "UTC" });
+  return monthFormat("long", locale).format(monthDate(month));
 }
 
 /** "Oct" in the locale. */
 export function shortMonthName(month: string, locale?: string): string {
-  return monthDate(month).toLocaleString(locale, { month: "short", timeZone: "UTC" });
+  return monthFormat("short", locale).format(monthDate(month));
 }
