@@ -1,9 +1,9 @@
 import { useState } from "react";
-import { exportCsv, exportFileName } from "../../money/csv-export";
+import { CSV_EXPORT_TYPE, exportCsv, exportFileName } from "../../money/csv-export";
 import type { TransactionRow } from "../../money/transactions";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import type { PageState } from "../state/page-state";
-import { downloadCsv } from "./download-csv";
+import { downloadBlob } from "../../ui/download";
 
 /** "Export CSV": asks first, then downloads exactly the rows of the list in list order. */
 export function ExportCsvButton({
@@ -31,7 +31,11 @@ export function ExportCsvButton({
           onCancel={() => setAsking(false)}
           onConfirm={() => {
             setAsking(false);
-            downloadCsv(exportFileName(view, state.period, state.month, state.currency), exportCsv(rows));
+            downloadBlob(
+              exportFileName(view, state.period, state.month, state.currency),
+              exportCsv(rows),
+              CSV_EXPORT_TYPE,
+            );
           }}
         />
       ) : null}

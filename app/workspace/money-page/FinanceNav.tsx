@@ -1,9 +1,9 @@
 import { useState } from "react";
 import type { EntryType } from "../../money/money-details";
 import { VIEW_LABELS, type ViewKey } from "../routing/money-routes";
-import { MoneyIcon, type MoneyIconName } from "./money-icons";
+import { Icon, type IconName } from "../../ui/icons";
 
-export const VIEW_ICONS: Readonly<Record<ViewKey, MoneyIconName>> = {
+export const VIEW_ICONS: Readonly<Record<ViewKey, IconName>> = {
   overview: "gauge",
   expenses: "receipt",
   income: "banknote",
@@ -70,7 +70,7 @@ export function FinanceNav({
             title={label}
             onClick={() => run("entry", () => onEntry(type))}
           >
-            <MoneyIcon name={icon} />
+            <Icon name={icon} size={18} />
             <span className="mp-rail-plus" aria-hidden="true">
               +
             </span>
@@ -93,7 +93,7 @@ export function FinanceNav({
             aria-current={current === view ? "page" : undefined}
             onClick={() => run("nav", () => onView(view))}
           >
-            <MoneyIcon name={VIEW_ICONS[view]} />
+            <Icon name={VIEW_ICONS[view]} size={18} />
           </button>
         ))}
         {shown?.group === "nav" ? (
