@@ -9,11 +9,17 @@ import { createWorkspaceRuntime } from "../state/runtime";
 import { createViewMemory } from "../state/view-memory";
 import { WorkspaceServicesProvider, type WorkspaceServices } from "../state/workspace-services";
 import type { ViewKey } from "../routing/money-routes";
-import { MoneyPage } from "./MoneyPage";
+import { MoneyPage, type MoneyPageProps } from "./MoneyPage";
 
 const ISO = "2024-05-10T12:00:00";
 
-async function mount(options: { view?: ViewKey; services?: Partial<WorkspaceServices> } = {}) {
+async function mount(
+  options: {
+    view?: ViewKey;
+    services?: Partial<WorkspaceServices>;
+    chooser?: MoneyPageProps["chooser"];
+  } = {},
+) {
   const base = seedVault();
   const rent = txn(
     { category: "Home", amount: "700.00", tags: "Fixed" },
@@ -46,7 +52,12 @@ async function mount(options: { view?: ViewKey; services?: Partial<WorkspaceServ
   const ui = (view: ViewKey) => (
     <RuntimeProvider runtime={runtime}>
       <WorkspaceServicesProvider services={services}>
-        <MoneyPage routeView={view} onViewChange={onViewChange} memory={memory} />
+        <MoneyPage
+          routeView={view}
+          onViewChange={onViewChange}
+          memory={memory}
+          {...(options.chooser ? { chooser: options.chooser } : {})}
+        />
       </WorkspaceServicesProvider>
     </RuntimeProvider>
   );
@@ -103,5 +114,54 @@ describe("money page actions", () => {
     fireEvent.click(screen.getByRole("button", { name: "View expenses ↗" }));
     expect(onViewChange).toHaveBeenCalledWith("expenses");
     expect(screen.getByRole("heading", { name: "Expenses" })).toBeTruthy();
+  });
+});
+
+describe("the chooser of an empty pane", () => {
+  it("offers the eight views, starts on the overview and keeps the route out of it", async () => {
+    const { onViewChange, rerender } = await mount({ view: "budgets", chooser: { onOpen: vi.fn() } });
+    const select = screen.getByRole("combobox", { name: "Money view" }) as HTMLSelectElement;
+    expect([...select.options].map((o) => [o.value, o.textContent])).toEqual([
+      ["overview", "Overview"],
+      ["expenses", "Expenses"],
+      ["income", "Income"],
+      ["budgets", "Budgets"],
+      ["recurring", "Recurring"],
+      ["accounts", "Accounts"],
+      ["forecast", "Forecast"],
+      ["rules", "Rules"],
+    ]);
+    expect(select.value).toBe("overview");
+    fireEvent.change(select, { target: { value: "income" } });
+    expect(screen.getByRole("heading", { name: "Money coming in" })).toBeTruthy();
+    act(() => rerender("expenses"));
+    expect(select.value).toBe("income");
+    expect(onViewChange).not.toHaveBeenCalled();
+  });
+
+  it("opens a row through the pane's callback after the flush, never through the route", async () => {
+    const onOpen = vi.fn();
+    const { services, rent } = await mount({ chooser: { onOpen } });
+    fireEvent.change(screen.getByRole("combobox", { name: "Money view" }), { target: { value: "expenses" } });
+    fireEvent.click(screen.getByRole("button", { name: /^Open Rent/ }));
+    await vi.waitFor(() => expect(onOpen).toHaveBeenCalledWith(rent));
+    expect(services.flush).toHaveBeenCalledBefore(onOpen);
+    expect(services.navigate).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    [true, 1],
+    [false, 0],
+  ])("with startEntry %s starts %i new expense", async (startEntry, starts) => {
+    const { services, rerender } = await mount({ chooser: { onOpen: vi.fn(), startEntry } });
+    act(() => rerender("overview"));
+    expect(services.openComposer).toHaveBeenCalledTimes(starts);
+    if (starts) {
+      expect(services.openComposer).toHaveBeenCalledWith({
+        entryType: "Expense",
+        month: "2024-05",
+        currency: "EUR",
+      });
+    }
   });
 });
