@@ -10,12 +10,18 @@ import { useDispatch, useToday, useVaultState } from "../state/runtime-context";
 import { initialPageState, pageReducer, rememberedFilters, type PageAction } from "../state/page-state";
 import { viewMemoryKey, windowViewMemory, type ViewMemory } from "../state/view-memory";
 import { useWorkspaceServices } from "../state/workspace-services";
-import { AccountsScreen, ForecastScreen, RulesScreen } from "../finance/FinanceScreen";
-import { RecurringScreen } from "../finance/RecurringScreen";
-import { CsvReviewPanel } from "../csv-review/CsvReviewPanel";
 import { BudgetView, rolloverSaveArgs } from "./BudgetView";
 import { runWhenIdle } from "./idle-work";
 import { warmUpSteps } from "./list-choices";
+import {
+  AccountsScreen,
+  CsvReviewPanel,
+  ForecastScreen,
+  LazyScreen,
+  preloadScreens,
+  RecurringScreen,
+  RulesScreen,
+} from "./lazy-screens";
 import { ListView } from "./ListView";
 import { OverviewView } from "./OverviewView";
 import type { PageApi } from "./page-api";
@@ -69,6 +75,7 @@ export function MoneyPage({
 
   // The lists' choices and the sorted rows are built while the window is idle.
   useEffect(() => runWhenIdle(warmUpSteps(rows)), [rows]);
+  useEffect(() => runWhenIdle([preloadScreens]), []);
 
   // View memory: restore after the first render, scroll after the next; keep both at close.
   const memoryKey = viewMemoryKey(folderId, openedView);
@@ -204,21 +211,25 @@ export function MoneyPage({
         </p>
       ) : null}
       {state.importing && (view === "expenses" || view === "income" || view === "budgets") ? (
-        <CsvReviewPanel
-          folderId={folderId}
-          onClose={(imported) => {
-            update({ type: "importing", open: false });
-            update({ type: "status", status: importStatus(imported) });
-          }}
-        />
+        <LazyScreen>
+          <CsvReviewPanel
+            folderId={folderId}
+            onClose={(imported) => {
+              update({ type: "importing", open: false });
+              update({ type: "status", status: importStatus(imported) });
+            }}
+          />
+        </LazyScreen>
       ) : null}
       {view === "overview" ? <OverviewView api={api} /> : null}
       {view === "expenses" || view === "income" ? <ListView api={api} kind={view} /> : null}
       {view === "budgets" ? <BudgetView api={api} vault={vault} saveRollover={saveRollover} /> : null}
-      {view === "recurring" ? <RecurringScreen {...(folderId ? { folderId } : {})} /> : null}
-      {view === "accounts" ? <AccountsScreen /> : null}
-      {view === "forecast" ? <ForecastScreen /> : null}
-      {view === "rules" ? <RulesScreen /> : null}
+      <LazyScreen>
+        {view === "recurring" ? <RecurringScreen {...(folderId ? { folderId } : {})} /> : null}
+        {view === "accounts" ? <AccountsScreen /> : null}
+        {view === "forecast" ? <ForecastScreen /> : null}
+        {view === "rules" ? <RulesScreen /> : null}
+      </LazyScreen>
     </div>
   );
 }

@@ -1,6 +1,5 @@
 import type { ReactNode } from "react";
-import { AccountsScreen, RulesScreen } from "../finance/FinanceScreen";
-import { RecurringScreen } from "../finance/RecurringScreen";
+import { AccountsScreen, LazyScreen, RecurringScreen, RulesScreen } from "../money-page/lazy-screens";
 import type { VaultRecord } from "../../store/types";
 import { recordBySlug, recordScreen, type RecordScreen } from "./record-router";
 import { useVaultState } from "../state/runtime-context";
@@ -40,9 +39,11 @@ export function RecordRoute({ slug, screens = {} }: { slug: string; screens?: Re
             <h1 className="mp-title">{PLACEHOLDER_TITLES[screen]}</h1>
           </div>
         </header>
-        {screen === "recurring" ? <RecurringScreen recordId={record.id} /> : null}
-        {screen === "accounts" ? <AccountsScreen recordId={record.id} /> : null}
-        {screen === "rules" ? <RulesScreen recordId={record.id} /> : null}
+        <LazyScreen>
+          {screen === "recurring" ? <RecurringScreen recordId={record.id} /> : null}
+          {screen === "accounts" ? <AccountsScreen recordId={record.id} /> : null}
+          {screen === "rules" ? <RulesScreen recordId={record.id} /> : null}
+        </LazyScreen>
       </div>
     );
   }

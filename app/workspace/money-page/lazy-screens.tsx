@@ -1,0 +1,36 @@
+// Screens a first paint of the money page never shows (the finance screens, the CSV
+// review) load as their own chunks, so unlocking reaches the overview sooner. The page
+// asks for them once the window is idle, so a later switch finds them loaded.
+import { lazy, Suspense, type ReactNode } from "react";
+
+const financeScreens = () => import("../finance/FinanceScreen");
+const recurringScreen = () => import("../finance/RecurringScreen");
+const csvReview = () => import("../csv-review/CsvReviewPanel");
+
+export const AccountsScreen = lazy(() => financeScreens().then((m) => ({ default: m.AccountsScreen })));
+export const ForecastScreen = lazy(() => financeScreens().then((m) => ({ default: m.ForecastScreen })));
+export const RulesScreen = lazy(() => financeScreens().then((m) => ({ default: m.RulesScreen })));
+export const RecurringScreen = lazy(() => recurringScreen().then((m) => ({ default: m.RecurringScreen })));
+export const CsvReviewPanel = lazy(() => csvReview().then((m) => ({ default: m.CsvReviewPanel })));
+
+/** Starts loading every lazy screen; each chunk is fetched once. */
+export function preloadScreens(): void {
+  void financeScreens();
+  void recurringScreen();
+  void csvReview();
+}
+
+/** Holds a lazy screen's place until its chunk is in (at most a moment, usually never). */
+export function LazyScreen({ children }: { children: ReactNode }) {
+  return (
+    <Suspense
+      fallback={
+        <p className="mp-placeholder" role="status">
+          Loading…
+        </p>
+      }
+    >
+      {children}
+    </Suspense>
+  );
+}
