@@ -76,6 +76,8 @@
       );
       // Only the length of what was typed, so a test knows its keystrokes have all landed.
       if ("value" in field) lines.push(`filled ${label} ${field.value.length}`);
+      // What the engine made of the field (a month field may fall back to text).
+      lines.push(`fieldtype ${label} ${field.type}`);
     }
     for (const line of lines) {
       if (seen.has(line)) continue;

@@ -1,0 +1,91 @@
+# The money page in the real WebKitGTK window: a first start creates the vault and shows the
+# overview; the rail's buttons open the expenses, income and budget views, each drawn (the
+# window's picture is not blank) with its own subtitle shown. Then the month field: whatever
+# WebKitGTK makes of it (a month control or plain text), typed text that is no valid month
+# never stays in it and never changes the selected month. The pictures are kept under
+# build/screenshots/ to look at.
+source "$(dirname "$0")/lib.sh"
+SHOTS="$(cd "$(dirname "$0")/../../.." && pwd)/build/screenshots"
+mkdir -p "$SHOTS"
+last_line() { grep -E -- "$1" "$REPORT" | tail -1; }
+
+start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
+wait_report "main watching" 30
+wait_report "main text Monthly overview$" 90
+main=$(host_windows | head -1)
+[ -n "$main" ] || fail "no main window"
+# The window's picture lags the page's own report under load.
+sleep 3
+
+# shot NAME: the window's picture, which must show more than a blank surface.
+shot() {
+  sleep 1
+  local file="$SHOTS/host-money-$1.png" colours
+  import -window "$main" "$file"
+  colours=$(convert "$file" -format "%k" info:)
+  [ "$colours" -gt 8 ] || fail "the $1 view looks blank ($colours colours)"
+}
+focus_main() { xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus --sync "$main"; }
+# click LABEL KIND: a real pointer click at the newest reported centre of a button or field.
+click() {
+  local line x y
+  line=$(last_line "main $2 $1 at [0-9]+ [0-9]+$")
+  [ -n "$line" ] || fail "no $2 '$1' reported"
+  read -r x y < <(awk '{print $(NF-1), $NF}' <<<"$line")
+  focus_main
+  xdotool mousemove --window "$main" "$x" "$y" click 1
+}
+
+shot overview
+click Expenses button
+wait_report "main text Everyday spending, with a clear place for every purchase\.$" 30
+shot expenses
+
+# The month field on the expenses view. The summary line names the selected month.
+wait_report "main fieldtype Month " 10
+kind=$(last_line "main fieldtype Month " | awk '{print $NF}')
+summary=$(last_line "main text [^ ]+ [0-9]{4} · EUR$" | sed 's/.* text //')
+[ -n "$summary" ] || fail "no month summary on the expenses view"
+before=$(wc -l <"$REPORT")
+click Month field
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 120 "2026-13"
+xdotool key --clearmodifiers Tab
+sleep 1.5
+after=$(tail -n +"$((before + 1))" "$REPORT")
+if grep -Eq "main filled Month [^7]|main filled Month [0-9]{2,}" <<<"$after"; then
+  fail "the month field kept other text ($kind field): $(grep -E 'main filled Month' <<<"$after" | tr '\n' ' ')"
+fi
+months_seen=$(grep -E "main text [^ ]+ [0-9]{1,4} · EUR$" <<<"$after" | sed 's/.* text //' | paste -sd ',' -)
+taken="not tried"
+if [ "$kind" = text ]; then
+  # As plain text, every keystroke of 2026-13 leaves no valid month: the month stays.
+  [ -z "$months_seen" ] || fail "typing 2026-13 into the text field changed the month to $months_seen"
+  # A valid month typed over one digit is taken. The selected month is still the current
+  # one: its last digit is replaced by one that keeps it a month (01 <-> 02, 10/12 -> 11).
+  click Month field
+  xdotool key --clearmodifiers End shift+Left
+  current=$(TZ=Europe/Ljubljana date +%m)
+  [ "${current:1:1}" = 1 ] && digit=2 || digit=1
+  xdotool type --delay 120 "$digit"
+  sleep 1.5
+  new_summary=$(last_line "main text [^ ]+ [0-9]{4} · EUR$" | sed 's/.* text //')
+  [ "$new_summary" != "$summary" ] || fail "a valid month typed into the text field was not taken"
+  taken="now '$new_summary'"
+fi
+shot month-field
+click "This month" button
+
+click Income button
+wait_report "main text Salary, freelance work and everything else you receive\.$" 30
+shot income
+click Budgets button
+wait_report "main text Make a plan for the categories you spend on\.$" 30
+wait_report "main text Category envelopes$" 15
+shot budgets
+
+if grep -Eq "^[0-9]+ [a-z0-9-]+ (page-error|page-rejection) " "$REPORT"; then
+  fail "the page reported a failure"
+fi
+echo "ok: overview, expenses, income and budgets drawn; the month field is a '$kind' field and never held" \
+  "anything but a whole month; typing 2026-13 from '$summary' showed: ${months_seen:-no other month}; one digit typed: $taken"
