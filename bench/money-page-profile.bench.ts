@@ -75,7 +75,11 @@ async function profiled(page: Page, name: string, act: () => Promise<void>): Pro
 }
 
 it("profiles the money page's interactions", async () => {
-  const { page } = await openGeneratedVault(browser, server.origin, { records: RECORDS, seed: 1, hash: "#/notes" });
+  const { page } = await openGeneratedVault(browser, server.origin, {
+    records: RECORDS,
+    seed: 1,
+    hash: "#/notes",
+  });
   const view = (label: string) =>
     page.getByRole("group", { name: "Finance navigation" }).getByRole("button", { name: label, exact: true });
   const search = page.getByRole("searchbox", { name: "Search transactions" });

@@ -34,12 +34,19 @@ async function measure(page: Page): Promise<Figures> {
   const search = page.getByRole("searchbox", { name: "Search transactions" });
   const samples: Record<string, number[]> = {
     "switch view": [],
+    "switch to overview": [],
     "search 1 char": [],
     "change month": [],
     "all dates": [],
   };
   for (let round = 0; round < ROUNDS; round++) {
-    await view("Overview").click();
+    // Back to the overview: its tiles, both charts and the recent columns are rebuilt.
+    // (The first round starts there.)
+    if (round > 0) {
+      samples["switch to overview"]!.push(
+        await timeInteraction(page, ".money-page", () => view("Overview").click()),
+      );
+    }
     await page.getByRole("heading", { name: "Monthly overview" }).waitFor();
     samples["switch view"]!.push(await timeInteraction(page, ".money-page", () => view("Expenses").click()));
     await search.waitFor();
