@@ -69,6 +69,11 @@ export class OverlayStack {
     return true;
   }
 
+  /** The kinds of the open layers, in opening order. */
+  kinds(): OverlayKind[] {
+    return this.entries.map((e) => e.kind);
+  }
+
   size(): number {
     return this.entries.length;
   }

@@ -21,11 +21,20 @@ export interface CommandPaletteProps {
   onOpen: (id: string) => Promise<void> | void;
   onCommand: (id: string) => Promise<void> | void;
   onClose: () => void;
+  /** Told when a result starts and stops running (Escape must not close it meanwhile). */
+  onRunning?: (running: boolean) => void;
 }
 
 const resultId = (index: number) => `money-search-${index}`;
 
-export function CommandPalette({ rows, commands, onOpen, onCommand, onClose }: CommandPaletteProps) {
+export function CommandPalette({
+  rows,
+  commands,
+  onOpen,
+  onCommand,
+  onClose,
+  onRunning,
+}: CommandPaletteProps) {
   const [query, setQuery] = useState("");
   const [active, setActive] = useState(0);
   const [running, setRunning] = useState(false);
@@ -43,6 +52,7 @@ export function CommandPalette({ rows, commands, onOpen, onCommand, onClose }: C
     if (!result || runningRef.current) return;
     runningRef.current = true;
     setRunning(true);
+    onRunning?.(true);
     setError("");
     try {
       if (result.kind === "transaction") await onOpen(result.row.record.id);
@@ -53,6 +63,7 @@ export function CommandPalette({ rows, commands, onOpen, onCommand, onClose }: C
     } finally {
       runningRef.current = false;
       setRunning(false);
+      onRunning?.(false);
     }
   }
 

@@ -66,3 +66,32 @@ export function escapeTarget(open: {
   if (open.settings) return "settings";
   return null;
 }
+
+export interface EventFacts {
+  /** The workspace area is inert or hidden (the vault screen covers it). */
+  workspaceInert: boolean;
+  defaultPrevented: boolean;
+  isComposing: boolean;
+  key: string;
+  altGraph: boolean;
+  /** A prompt of the vault screen (a new passphrase, say) covers the workspace. */
+  coveringPrompt: boolean;
+}
+
+/** Key presses the workspace never looks at: they belong to the page behind or to text input. */
+export function ignoredByWorkspace(facts: EventFacts): boolean {
+  return (
+    facts.workspaceInert ||
+    facts.defaultPrevented ||
+    facts.isComposing ||
+    facts.key === "Process" ||
+    facts.key === "Dead" ||
+    facts.altGraph ||
+    facts.coveringPrompt
+  );
+}
+
+/** Open layers that take the workspace's shortcuts; banners and tooltips do not. */
+export function takesShortcuts(kind: string): boolean {
+  return kind !== "banner" && kind !== "tooltip" && kind !== "lifted";
+}
