@@ -3,9 +3,12 @@
 // composer or the details sidebar beside it. The host will place the same pieces in panes.
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from "react";
 import { itemBySlug } from "../../store/records/records";
+import type { WorkspaceCommands } from "../palette/workspace-commands";
 import { ReceiptsBlock, type ReceiptsBlockHandle } from "../receipts/ReceiptsBlock";
+import { moneyRoute, recordRoute } from "../routing/money-routes";
 import { MoneyRoutes } from "../routing/MoneyRoutes";
-import { useVaultState } from "../state/runtime-context";
+import { focusableWithin } from "../../ui/focus";
+import { useToasts, useToday, useVaultState } from "../state/runtime-context";
 import {
   WorkspaceServicesProvider,
   type ComposerStart,
@@ -26,8 +29,27 @@ export function recordSlugOf(hash: string): string | null {
   return match ? decodeURIComponent(match[1]!) : null;
 }
 
-export function InterimEntry({ flush }: { flush: () => Promise<void> }) {
+const paneOne = () => document.querySelector<HTMLElement>("[data-tab-pane='1']");
+
+function focusPaneOne(): void {
+  const pane = paneOne();
+  if (!pane) return;
+  (pane.querySelector<HTMLElement>("input[type='search']") ?? focusableWithin(pane)[0])?.focus();
+}
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+export interface InterimEntryProps {
+  flush: () => Promise<void>;
+  /** Hands the keyboard layer what this frame can do (and `{}` when it goes away). */
+  onCommands?: (commands: WorkspaceCommands) => void;
+}
+
+export function InterimEntry({ flush, onCommands }: InterimEntryProps) {
   const state = useVaultState();
+  const today = useToday();
   const hash = useSyncExternalStore(subscribeHash, () => window.location.hash);
   const [composer, setComposer] = useState<{ start: ComposerStart; key: number } | null>(null);
   const [expanded, setExpanded] = useState(false);
@@ -56,10 +78,69 @@ export function InterimEntry({ flush }: { flush: () => Promise<void> }) {
     if (!record) setExpanded(false);
   }, [record]);
 
+  const toasts = useToasts();
+  const stateRef = useRef(state);
+  stateRef.current = state;
+  const commands = useMemo((): WorkspaceCommands => {
+    const start = (entryType: "Expense" | "Income") => () =>
+      openComposer({ entryType, month: today.slice(0, 7), currency: "EUR" });
+    const go = async (route: string) => {
+      await flush();
+      navigate(route);
+    };
+    const entry: WorkspaceCommands = record
+      ? {
+          toggleDetails: () => {
+            if (expanded) setExpanded(false);
+            else {
+              setComposer(null);
+              sidebarRef.current?.reveal("summary");
+            }
+          },
+          openOutline: () => {
+            setComposer(null);
+            sidebarRef.current?.reveal("summary");
+          },
+          openHistory: () => {
+            setComposer(null);
+            sidebarRef.current?.reveal("history");
+          },
+          addFiles: () => receiptsRef.current?.revealAttachments(),
+          renameTransaction: async () => {
+            await flush();
+            document
+              .querySelector<HTMLInputElement>("[data-tab-pane] input[aria-label='Description']")
+              ?.focus();
+          },
+        }
+      : {};
+    return {
+      ...entry,
+      state: { activePane: 1, activeRecord: record !== undefined },
+      addExpense: start("Expense"),
+      addIncome: start("Income"),
+      openView: (view) => go(moneyRoute(view)),
+      openOverview: () =>
+        void go("#/notes?library=all").then(
+          () => requestAnimationFrame(() => focusPaneOne()),
+          (error: unknown) => toasts.show({ text: `Error: ${messageOf(error)}` }),
+        ),
+      openTransaction: async (id) => {
+        const chosen = stateRef.current.recs.get(id);
+        if (!chosen || chosen.archived) throw new Error("This transaction is no longer available");
+        await go(recordRoute(chosen.slug));
+      },
+    };
+  }, [record, expanded, today, flush, navigate, openComposer, toasts]);
+  useEffect(() => {
+    onCommands?.(commands);
+  }, [commands, onCommands]);
+  useEffect(() => () => onCommands?.({}), [onCommands]);
+
   return (
     <WorkspaceServicesProvider services={services}>
       <div className="entry-frame">
-        <div className="entry-frame-main">
+        <div className="entry-frame-main" data-tab-pane="1">
           <MoneyRoutes
             hash={hash}
             screens={{

@@ -66,7 +66,7 @@ export function TransactionPage({ record }: TransactionPageProps) {
           {storedAmountText(stored.entryType, stored.amount, stored.currency)}
         </p>
       </header>
-      <section className="txn-details" aria-label="Money details">
+      <section className="txn-details" aria-label="Money details" data-note-editor="">
         <EntryForm
           editing
           allowEditsWhileSaving

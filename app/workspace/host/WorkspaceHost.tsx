@@ -1,7 +1,8 @@
 // The workspace host around the unlocked vault: builds the window's runtime (backend,
 // store, dispatcher, toasts, clock), hands the shell its controller, and shows the
 // frame the screens will fill. The shell passes it in through `WorkspaceProps`.
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { transactionRows } from "../../money/transactions";
 import { clock } from "../../dates/clock";
 import { CLOCK_REFRESH_MS } from "../../store/registries/window-store";
 import { IconButton } from "../../ui/IconButton";
@@ -10,6 +11,8 @@ import type { WorkspaceController } from "../../vault/shell/shell-types";
 import type { WorkspaceProps } from "../../vault/shell/workspace-props";
 import { createWorkspaceRuntime, type WorkspaceRuntime } from "../state/runtime";
 import { InterimEntry } from "../entry/InterimEntry";
+import { KeyboardLayer } from "../palette/KeyboardLayer";
+import type { CommandHandler, WorkspaceCommands } from "../palette/workspace-commands";
 import { RuntimeProvider, useRuntime, useWindowSnapshot } from "../state/runtime-context";
 import { flush as runFlush, type EditsStatus } from "./flush";
 import { createPreferencesWriter } from "./preferences-writer";
@@ -104,6 +107,36 @@ export function WorkspaceHost(props: WorkspaceProps) {
     requestAnimationFrame(() => target?.isConnected && target.focus());
   };
 
+  const [entryCommands, setEntryCommands] = useState<WorkspaceCommands>({});
+  const { commands: vaultCommands, railUtilities } = props;
+  const keyboardCommands = useMemo((): WorkspaceCommands => {
+    const control = (list: typeof vaultCommands, id: string): CommandHandler | undefined => {
+      const found = list.find((c) => c.id === id && !c.disabled);
+      return found && (() => found.run());
+    };
+    return {
+      ...entryCommands,
+      state: { ...entryCommands.state, settingsOpen },
+      openSettings: control(railUtilities, "settings"),
+      closeSettings: () => {
+        setSettingsOpen(false);
+        const target = returnFocus.current;
+        requestAnimationFrame(() => target?.isConnected && target.focus());
+      },
+      backUp: control(vaultCommands, "backup"),
+      restoreBackup: control(vaultCommands, "import"),
+      lock: control(vaultCommands, "lock"),
+      switchTheme: control(vaultCommands, "theme"),
+      ...(runtime
+        ? {
+            undo: () => runtime.dispatcher.undo(),
+            redo: () => runtime.dispatcher.redo(),
+            reportFailure: (message: string) => runtime.toasts.show({ text: message }),
+          }
+        : {}),
+    };
+  }, [entryCommands, settingsOpen, vaultCommands, railUtilities, runtime]);
+
   return (
     <div className="frame">
       <header className="frame-bar">
@@ -116,8 +149,14 @@ export function WorkspaceHost(props: WorkspaceProps) {
         props.renderSettings(closeSettings)
       ) : runtime ? (
         <RuntimeProvider runtime={runtime}>
-          <WorkspaceMain {...props} />
+          <WorkspaceMain {...props} onCommands={setEntryCommands} />
         </RuntimeProvider>
+      ) : null}
+      {runtime ? (
+        <KeyboardLayer
+          commands={keyboardCommands}
+          transactions={() => transactionRows(runtime.store.get().state)}
+        />
       ) : null}
       {hostError ? (
         <p role="alert" className="line-error">
@@ -130,7 +169,13 @@ export function WorkspaceHost(props: WorkspaceProps) {
 }
 
 /** The vault summary and commands, until the money screens take this place. */
-function WorkspaceMain({ vault, railUtilities, commands, onWindow }: WorkspaceProps) {
+function WorkspaceMain({
+  vault,
+  railUtilities,
+  commands,
+  onWindow,
+  onCommands,
+}: WorkspaceProps & { onCommands: (commands: WorkspaceCommands) => void }) {
   const { state, ready } = useWindowSnapshot();
   const runtime = useRuntime();
   const inbox = useMemo(() => [...state.recs.values()].find((r) => r.slug === "notes-inbox"), [state]);
@@ -138,6 +183,11 @@ function WorkspaceMain({ vault, railUtilities, commands, onWindow }: WorkspacePr
   const [windowError, setWindowError] = useState("");
   const lockTool = railUtilities.find((t) => t.id === "lock");
   const count = state.recs.size;
+  // Stable, so the entry frame's command set changes only with what it shows.
+  const flushEntry = useCallback(async () => {
+    await runtime.unsavedWork.saveAll();
+    await runtime.backend.idle();
+  }, [runtime]);
   if (!ready) return null;
 
   return (
@@ -169,12 +219,7 @@ function WorkspaceMain({ vault, railUtilities, commands, onWindow }: WorkspacePr
           {windowError}
         </p>
       ) : null}
-      <InterimEntry
-        flush={async () => {
-          await runtime.unsavedWork.saveAll();
-          await runtime.backend.idle();
-        }}
-      />
+      <InterimEntry onCommands={onCommands} flush={flushEntry} />
       <div role="group" aria-label="Workspace commands" className="frame-commands">
         {commands
           .filter((c) => c.id === "backup" || c.id === "import")
