@@ -5,6 +5,7 @@ import { amountToCents, formatCurrency } from "../../money/amounts";
 import type { TransactionRow } from "../../money/transactions";
 import { Dialog } from "../../ui/Dialog";
 import { Icon } from "../../ui/icons";
+import "./palette.css";
 import {
   moveActive,
   paletteFooter,
@@ -73,7 +74,7 @@ export function CommandPalette({
       onCancel={onClose}
       cancellable={!running}
       initialFocus={field}
-      className="command-palette"
+      className="command-palette visually-hidden-title"
     >
       <div className="command-palette-header">
         <Icon name="search" aria-hidden="true" />
@@ -87,7 +88,9 @@ export function CommandPalette({
           aria-activedescendant={results.length > 0 ? resultId(active) : undefined}
           aria-label="Search ledger and commands"
           placeholder="Search transactions, categories, #tags or commands…"
-          className="input"
+          className="command-palette-field"
+          autoComplete="off"
+          spellCheck={false}
           value={query}
           disabled={running}
           onChange={(event) => {
@@ -107,7 +110,7 @@ export function CommandPalette({
         />
         <button
           type="button"
-          className="button"
+          className="icon-button"
           aria-label="Close search"
           disabled={running}
           onClick={onClose}
@@ -116,7 +119,7 @@ export function CommandPalette({
         </button>
       </div>
       {error ? (
-        <p role="alert" className="line-error">
+        <p role="alert" className="command-palette-error">
           {error}
         </p>
       ) : null}
