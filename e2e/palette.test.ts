@@ -29,6 +29,8 @@ async function open(viewport = WIDE): Promise<Page> {
   const context = await session.newContext({ viewport, reducedMotion: "reduce" });
   const page = await context.newPage();
   await openSeeded(page, session.server.origin, vaultWith(purchases().map(txnRecord)), "#/notes");
+  // The footer shows before the ledger is loaded; keys are for the loaded workspace.
+  await page.getByRole("group", { name: "Quick entry" }).waitFor();
   return page;
 }
 
@@ -38,7 +40,14 @@ async function noSeriousViolations(page: Page): Promise<void> {
   expect(serious.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`)).toEqual([]);
 }
 
-const dark = (page: Page) => page.evaluate(() => (document.documentElement.dataset.theme = "dark"));
+/** Switches to the dark theme and lets the page paint it before a picture is taken. */
+async function dark(page: Page): Promise<void> {
+  await page.evaluate(() => (document.documentElement.dataset.theme = "dark"));
+  await page.evaluate(
+    () => new Promise<void>((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))),
+  );
+  await page.waitForTimeout(100);
+}
 
 function palette(page: Page) {
   const dialog = page.getByRole("dialog", { name: "Search ledger and commands" });
