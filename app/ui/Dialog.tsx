@@ -18,6 +18,8 @@ export interface DialogProps {
   /** Extra attributes for the dialog element, e.g. a data- marker other code looks for. */
   attributes?: Record<`data-${string}`, string>;
   describedBy?: string;
+  /** Its place in the overlay stack: the command palette sits below dialogs. */
+  layer?: "dialog" | "palette";
   children: ReactNode;
 }
 
@@ -35,6 +37,7 @@ export function Dialog({
   className,
   attributes,
   describedBy,
+  layer = "dialog",
   children,
 }: DialogProps) {
   const titleId = useId();
@@ -44,7 +47,7 @@ export function Dialog({
   cancelRef.current = onCancel;
   const cancellableRef = useRef(cancellable);
   cancellableRef.current = cancellable;
-  const entry = useOverlay("dialog", true, () => {
+  const entry = useOverlay(layer, true, () => {
     if (cancellableRef.current) cancelRef.current();
   });
 
@@ -99,7 +102,7 @@ export function Dialog({
 
   return createPortal(
     <div
-      className="layer layer-dialog dialog-backdrop"
+      className={`layer layer-${layer} dialog-backdrop`}
       onMouseDown={onBackdrop}
       data-testid="dialog-backdrop"
     >

@@ -75,6 +75,7 @@ export function CommandPalette({
       cancellable={!running}
       initialFocus={field}
       className="command-palette visually-hidden-title"
+      layer="palette"
     >
       <div className="command-palette-header">
         <Icon name="search" aria-hidden="true" />
