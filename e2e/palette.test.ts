@@ -114,6 +114,26 @@ describe("command palette", () => {
   });
 });
 
+describe("shortcuts and overlays", () => {
+  it("F1 does nothing over the palette, Ctrl+K closes it, Ctrl+, opens the settings and Escape closes them", async () => {
+    const page = await open();
+    const { dialog } = palette(page);
+    await page.keyboard.press("Control+k");
+    await dialog.waitFor();
+    await page.keyboard.press("F1");
+    await page.keyboard.press("Control+k");
+    await dialog.waitFor({ state: "detached" });
+    expect(await page.getByRole("dialog", { name: "Keyboard shortcuts" }).count()).toBe(0);
+
+    const settings = page.getByRole("main", { name: "Settings" });
+    await page.keyboard.press("Control+,");
+    await settings.waitFor();
+    await page.keyboard.press("Escape");
+    await settings.waitFor({ state: "detached" });
+    await page.getByRole("group", { name: "Quick entry" }).waitFor();
+  });
+});
+
 describe("undo and redo keys", () => {
   it("Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y act outside text fields and leave text fields their own undo", async () => {
     const page = await open();
