@@ -16,6 +16,7 @@ import {
 } from "./csv-columns";
 import { defaultMoneyDetails, validateMoneyDetails, type MoneyDetails } from "./money-details";
 import { unprotectCsvText } from "./csv-formula";
+import { isPlainObject } from "../store/records/plain-object";
 
 /** Free-text fields: the export may have protected them against formula runs (not amounts, dates or codes). */
 const CSV_TEXT_FIELDS: ReadonlySet<string> = new Set([
@@ -140,10 +141,6 @@ export function csvRowToEntry(
   return entry;
 }
 
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
 /** Checks an entry as the view built it and again as the import operation receives it. */
 export function checkImportEntry(entry: unknown): asserts entry is ImportEntry {
   checkEntryShape(entry);
@@ -152,7 +149,7 @@ export function checkImportEntry(entry: unknown): asserts entry is ImportEntry {
 
 function checkEntryShape(entry: unknown): asserts entry is Record<string, unknown> & ImportEntry {
   if (
-    !isObject(entry) ||
+    !isPlainObject(entry) ||
     typeof entry["id"] !== "string" ||
     !entry["id"].startsWith("note:") ||
     typeof entry["title"] !== "string" ||

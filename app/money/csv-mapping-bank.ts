@@ -13,6 +13,7 @@ import {
   type CsvMapping,
   type NotebookTemplate,
 } from "./csv-mapping";
+import { isPlainObject } from "../store/records/plain-object";
 
 export const CSV_MAPPING_BANK_KIND = "orlo-csv-mapping-v2";
 const INVALID = "Invalid saved CSV mapping";
@@ -21,10 +22,6 @@ export interface SavedCsvMapping {
   /** The plain part, as `readCsvMapping` returns it (kind v1; `map.amount` -1 with debit and credit). */
   mapping: CsvMapping;
   bank: CsvBankOptions;
-}
-
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 function usesBankOptions(options: CsvBankOptions): boolean {
@@ -42,7 +39,7 @@ function usesBankOptions(options: CsvBankOptions): boolean {
 }
 
 function readBank(value: unknown, width: number): CsvBankOptions {
-  if (!isObject(value) || !isObject(value["layout"])) throw new Error(INVALID);
+  if (!isPlainObject(value) || !isPlainObject(value["layout"])) throw new Error(INVALID);
   const { encoding, layout, bankDates, bankAmounts, shortenDescriptions, debitCredit, debit, credit } = value;
   const flags = [bankDates, bankAmounts, shortenDescriptions, debitCredit];
   const { headerRow, hasHeader, dropEmptyLast } = layout as Record<string, unknown>;
@@ -75,10 +72,10 @@ function readBank(value: unknown, width: number): CsvBankOptions {
 
 /** Reads a saved mapping of either format; fails with "Invalid saved CSV mapping". */
 export function readSavedCsvMapping(value: unknown): SavedCsvMapping {
-  if (isObject(value) && value["kind"] === CSV_MAPPING_KIND) {
+  if (isPlainObject(value) && value["kind"] === CSV_MAPPING_KIND) {
     return { mapping: readCsvMapping(value), bank: { ...DEFAULT_BANK_OPTIONS } };
   }
-  if (!isObject(value) || value["kind"] !== CSV_MAPPING_BANK_KIND || !isObject(value["map"]))
+  if (!isPlainObject(value) || value["kind"] !== CSV_MAPPING_BANK_KIND || !isPlainObject(value["map"]))
     throw new Error(INVALID);
   const headers = Array.isArray(value["headers"]) ? value["headers"] : [];
   const bank = readBank(value["bank"], headers.length);
@@ -95,7 +92,7 @@ export function readSavedCsvMapping(value: unknown): SavedCsvMapping {
 
 /** The saved mapping a template holds, or null when its body is not one. */
 export function templateSavedMapping(template: unknown): SavedCsvMapping | null {
-  if (!isObject(template) || typeof template["body"] !== "string") return null;
+  if (!isPlainObject(template) || typeof template["body"] !== "string") return null;
   try {
     return readSavedCsvMapping(JSON.parse(template["body"]));
   } catch {

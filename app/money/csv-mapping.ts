@@ -14,6 +14,7 @@ import {
   type CsvImportSettings,
 } from "./csv-columns";
 import { isCsvSeparator, type CsvSeparator } from "./csv-reader";
+import { isPlainObject } from "../store/records/plain-object";
 
 export const CSV_MAPPING_KIND = "orlo-csv-mapping-v1";
 const INVALID = "Invalid saved CSV mapping";
@@ -37,16 +38,12 @@ export interface NotebookTemplate {
   body: string;
 }
 
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
 /**
  * Validates a mapping object and returns it with its keys in the stored order.
  * Unknown top-level keys are dropped; `map` is kept as given once its fields check out.
  */
 export function readCsvMapping(value: unknown): CsvMapping {
-  if (!isObject(value) || value["kind"] !== CSV_MAPPING_KIND) throw new Error(INVALID);
+  if (!isPlainObject(value) || value["kind"] !== CSV_MAPPING_KIND) throw new Error(INVALID);
   const { headers, separator, map, dateFormat, decimal, currency, account, direction } = value;
   if (
     !Array.isArray(headers) ||
@@ -57,7 +54,7 @@ export function readCsvMapping(value: unknown): CsvMapping {
     throw new Error(INVALID);
   }
   if (!isCsvSeparator(separator)) throw new Error(INVALID);
-  if (!isObject(map)) throw new Error(INVALID);
+  if (!isPlainObject(map)) throw new Error(INVALID);
   for (const field of CSV_FIELDS) {
     const index = map[field];
     const least = field === "date" || field === "amount" ? 0 : -1;
@@ -90,7 +87,7 @@ export function readCsvMapping(value: unknown): CsvMapping {
 
 /** The mapping held by a template, or null when its body is not a valid mapping. */
 export function templateMapping(template: unknown): CsvMapping | null {
-  if (!isObject(template) || typeof template["body"] !== "string") return null;
+  if (!isPlainObject(template) || typeof template["body"] !== "string") return null;
   try {
     return readCsvMapping(JSON.parse(template["body"]));
   } catch {

@@ -12,6 +12,7 @@ import {
 } from "./amounts";
 import type { Currency } from "./amounts";
 import { isMonthText, isValidDay } from "../dates/days";
+import { isPlainObject } from "../store/records/plain-object";
 
 export type AccountData = {
   kind: "account";
@@ -85,10 +86,6 @@ export const MAX_FINANCE_TEXT = 300;
 
 function fail(message: string, field?: string): never {
   throw new OpError("invalid", message, field === undefined ? {} : { field });
-}
-
-function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 function isFinanceKind(value: unknown): value is FinanceKind {

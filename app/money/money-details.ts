@@ -6,6 +6,7 @@ import { DETAILS_PROPERTY, bodyFacet, notePropertyText } from "../notes/note-pro
 import { AMOUNT_MESSAGE, amountToCents, isAmountText, isCurrency, splitAmountToCents } from "./amounts";
 import type { Currency } from "./amounts";
 import { isValidDay } from "../dates/days";
+import { isPlainObject } from "../store/records/plain-object";
 
 export const ENTRY_TYPES = ["Expense", "Income", "Budget"] as const;
 export type EntryType = (typeof ENTRY_TYPES)[number];
@@ -53,10 +54,6 @@ export const MAX_SPLIT_CATEGORY_LENGTH = 200;
 
 export function isEntryType(value: unknown): value is EntryType {
   return value === "Expense" || value === "Income" || value === "Budget";
-}
-
-function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 function fail(message: string, field?: string): never {

@@ -12,6 +12,7 @@ import {
 } from "../notes/note-properties";
 import { newEntryDraft, readMoneyDetails, type MoneyDetails } from "./money-details";
 import { addDays, addMonths, daysBetween, isValidDay, monthsBetween } from "../dates/days";
+import { isPlainObject } from "../store/records/plain-object";
 
 export type Frequency = "Weekly" | "Monthly" | "Yearly";
 export const FREQUENCIES: readonly Frequency[] = ["Weekly", "Monthly", "Yearly"];
@@ -33,10 +34,6 @@ export const DEVICE_DAY_MESSAGE = "Refresh the device date before continuing";
 
 const SCHEDULE_KEYS = "anchor,frequency,next,paused,version";
 
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
 /** The day the pattern gives for the period that `next` falls in. */
 function expectedNext(frequency: Frequency, anchor: string, next: string): string {
   if (frequency === "Weekly") return addDays(anchor, Math.floor(daysBetween(anchor, next) / 7) * 7);
@@ -46,7 +43,8 @@ function expectedNext(frequency: Frequency, anchor: string, next: string): strin
 
 /** Checks a schedule object and returns it with its keys in the stored order. */
 export function validateSchedule(s: unknown): Schedule {
-  if (!isObject(s) || Object.keys(s).sort().join(",") !== SCHEDULE_KEYS) throw new Error(INVALID_SCHEDULE);
+  if (!isPlainObject(s) || Object.keys(s).sort().join(",") !== SCHEDULE_KEYS)
+    throw new Error(INVALID_SCHEDULE);
   const { version, frequency, anchor, next, paused } = s;
   if (
     version !== 1 ||
@@ -159,7 +157,7 @@ export function checkScheduleRecord(record: VaultRecord): void {
     throw new Error("Invalid recurring transaction details");
   }
   if (
-    !isObject(details) ||
+    !isPlainObject(details) ||
     (details["entryType"] !== "Expense" && details["entryType"] !== "Income") ||
     details["date"] !== schedule.next
   ) {

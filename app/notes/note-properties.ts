@@ -10,6 +10,7 @@
 //   });
 //
 // Everything here is pure and accepts any record shape (missing facets read as empty).
+import { isPlainObject } from "../store/records/plain-object";
 
 export type NotePropertyType = "text" | "number" | "checkbox" | "date";
 
@@ -38,15 +39,11 @@ export const NOTES_INBOX_ID = "folder:notes-inbox";
 
 type AnyRecord = { readonly [key: string]: unknown } | null | undefined;
 
-function isObject(value: unknown): value is { [key: string]: unknown } {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
 /** The record's body facet, or null when it is not a note. */
 export function bodyFacet(record: AnyRecord): { [key: string]: unknown } | null {
   if (!record || record["type"] !== "item") return null;
   const body = record["body"];
-  return isObject(body) ? body : null;
+  return isPlainObject(body) ? body : null;
 }
 
 /** True for an item record that carries the body facet (a note). */
@@ -63,7 +60,7 @@ export function noteProperties(record: AnyRecord): readonly unknown[] {
 /** The stored property with that id, or null. */
 export function noteProperty(record: AnyRecord, key: string): NoteProperty | null {
   for (const prop of noteProperties(record)) {
-    if (isObject(prop) && prop["id"] === key) return prop as unknown as NoteProperty;
+    if (isPlainObject(prop) && prop["id"] === key) return prop as unknown as NoteProperty;
   }
   return null;
 }
@@ -87,7 +84,7 @@ export function withNoteProperty(list: readonly unknown[] | undefined, property:
 
 /** A new property list without the property of that id. */
 export function withoutNoteProperty(list: readonly unknown[] | undefined, key: string): unknown[] {
-  return (list ?? []).filter((p) => !(isObject(p) && p["id"] === key));
+  return (list ?? []).filter((p) => !(isPlainObject(p) && p["id"] === key));
 }
 
 /** The notes folder a note lives in (`body.folder`), or null when it is not a note. */

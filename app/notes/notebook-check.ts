@@ -3,12 +3,9 @@
 import { base64ByteLength } from "./base64";
 import { isOrderId } from "./folder-order";
 import { NOTEBOOK_LIMITS } from "./notebook";
+import { isPlainObject } from "../store/records/plain-object";
 
 type Obj = { [key: string]: unknown };
-
-function isObject(value: unknown): value is Obj {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
 
 const RESOURCE_ID = /^[A-Za-z0-9:_-]{1,100}$/;
 const MIME = /^[\w.+-]+\/[\w.+-]+$/;
@@ -61,7 +58,7 @@ function checkInk(ink: unknown, mime: unknown): void {
   let points = 0;
   for (const stroke of ink) {
     if (
-      !isObject(stroke) ||
+      !isPlainObject(stroke) ||
       typeof stroke["color"] !== "string" ||
       !COLOR.test(stroke["color"]) ||
       !inRange(stroke["width"], 1, 30) ||
@@ -71,7 +68,7 @@ function checkInk(ink: unknown, mime: unknown): void {
     }
     for (const point of stroke["points"] as unknown[]) {
       if (
-        !isObject(point) ||
+        !isPlainObject(point) ||
         !inRange(point["x"], 0, 1200) ||
         !inRange(point["y"], 0, 800) ||
         !inRange(point["p"], 0, 1)
@@ -87,7 +84,7 @@ function checkInk(ink: unknown, mime: unknown): void {
 /** Throws when an attachment entry breaks a field rule or its drawing is malformed. */
 export function checkAttachment(entry: unknown): void {
   const bad = () => new Error("Invalid attachment (maximum 8 MiB per file)");
-  if (!isObject(entry)) throw bad();
+  if (!isPlainObject(entry)) throw bad();
   const { id, note, name, mime, added, size, data } = entry;
   if (!isResourceId(id) || !isResourceId(note)) throw bad();
   if (!nameUpTo(name, 240) || CONTROL.test(name) || name.includes("/") || name.includes("\\")) throw bad();
@@ -115,7 +112,7 @@ export function checkBookmarks(list: unknown): void {
     throw new Error("Keep up to 500 bookmarks");
   const byId = new Map<string, Obj>();
   for (const entry of list) {
-    if (!isObject(entry)) throw new Error("Invalid bookmark");
+    if (!isPlainObject(entry)) throw new Error("Invalid bookmark");
     const { id, parent, label, kind } = entry;
     if (
       !isResourceId(id) ||
@@ -174,7 +171,7 @@ export function checkBookmarks(list: unknown): void {
 
 function checkRevision(entry: unknown): number {
   if (
-    !isObject(entry) ||
+    !isPlainObject(entry) ||
     !isResourceId(entry["id"]) ||
     !isResourceId(entry["note"]) ||
     !stringUpTo(entry["title"], 1000) ||
@@ -188,7 +185,7 @@ function checkRevision(entry: unknown): number {
 
 function checkTemplate(entry: unknown): void {
   if (
-    !isObject(entry) ||
+    !isPlainObject(entry) ||
     !isResourceId(entry["id"]) ||
     !nameUpTo(entry["name"], 100) ||
     !stringUpTo(entry["body"], 500_000)
@@ -201,7 +198,7 @@ const SORTS = new Set(["updated", "created", "title"]);
 
 function checkView(entry: unknown): void {
   if (
-    !isObject(entry) ||
+    !isPlainObject(entry) ||
     !isResourceId(entry["id"]) ||
     !nameUpTo(entry["name"], 100) ||
     !stringUpTo(entry["query"], 1000) ||
@@ -216,7 +213,7 @@ function checkView(entry: unknown): void {
 
 /** Throws on the first problem of a notebook document, in the order the checks are listed. */
 export function checkNotebook(notebook: unknown): void {
-  const lists = isObject(notebook) ? notebook : null;
+  const lists = isPlainObject(notebook) ? notebook : null;
   const within = (key: string, max: number) => {
     const list = lists?.[key];
     return Array.isArray(list) && list.length <= max;

@@ -1,6 +1,7 @@
 // The rules of a note's property list. Run by the vault check for every record with
 // properties and by every operation that writes properties.
 import { DETAILS_PROPERTY } from "./note-properties";
+import { isPlainObject } from "../store/records/plain-object";
 
 export const MAX_PROPERTIES = 100;
 const MAX_PROPERTY_ID = 80;
@@ -19,10 +20,6 @@ export const MAX_DETAILS_TEXT_VALUE = 6 * (6000 + 4 * 300) + 1000;
 const PROPERTY_COUNT = "A note can have up to 100 properties";
 const PROPERTY_NAME = "Give each property a unique name, up to 80 characters";
 const PROPERTY_VALUE = "Enter a valid property value";
-
-function isObject(value: unknown): value is { [key: string]: unknown } {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
 
 /** A "YYYY-MM-DD" text that names a real calendar day (reads back unchanged at midnight UTC). */
 export function isRealDay(text: unknown): text is string {
@@ -58,7 +55,7 @@ export function checkNoteProperties(list: unknown): void {
   const names: string[] = [];
   for (let i = 0; i < list.length; i++) {
     const entry: unknown = list[i];
-    if (!isObject(entry)) throw new Error(PROPERTY_NAME);
+    if (!isPlainObject(entry)) throw new Error(PROPERTY_NAME);
     const { id, name } = entry;
     if (typeof id !== "string" || id.length > MAX_PROPERTY_ID || ids.includes(id))
       throw new Error(PROPERTY_NAME);

@@ -5,6 +5,7 @@
 // of the entries that changed. The worker keeps the texts of the last layout and joins
 // them into exactly JSON.stringify(content). Entries are never changed in place (a
 // change makes a new object), which is what makes a token's text stay true.
+import { isWrittenObject, isWrittenList } from "./json-written";
 
 /** Literal JSON text, or a list of entry tokens to be joined by commas. */
 export type Segment = string | Int32Array;
@@ -13,18 +14,6 @@ export interface ContentPieces {
   segments: Segment[];
   /** Texts of entries the worker does not hold yet, by token. */
   added: [number, string][];
-}
-
-function hasToJson(value: object): boolean {
-  return typeof (value as { toJSON?: unknown }).toJSON === "function";
-}
-
-function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value) && !hasToJson(value);
-}
-
-function isList(value: unknown): value is unknown[] {
-  return Array.isArray(value) && !hasToJson(value);
 }
 
 /** Joins pieces into the text, with the entry texts of `texts`. */
@@ -92,19 +81,19 @@ export class PieceWriter {
       let first = true;
       for (const key of Object.keys(doc)) {
         const value = doc[key];
-        const nested = deeper && key === "notebook" && isPlainObject(value);
-        const text = isList(value) || nested ? "" : JSON.stringify(value);
+        const nested = deeper && key === "notebook" && isWrittenObject(value);
+        const text = isWrittenList(value) || nested ? "" : JSON.stringify(value);
         // JSON.stringify leaves out members it cannot write (undefined, functions).
         if (text === undefined) continue;
         literal += `${first ? "" : ","}${JSON.stringify(key)}:`;
         first = false;
-        if (isList(value)) list(value);
+        if (isWrittenList(value)) list(value);
         else if (nested) object(value, false);
         else literal += text;
       }
       literal += "}";
     };
-    if (isPlainObject(content)) object(content, true);
+    if (isWrittenObject(content)) object(content, true);
     else literal += JSON.stringify(content) ?? "null";
     flush();
     this.held = now;

@@ -2,15 +2,8 @@
 // pieces kept per object: records, body pairs, activity entries and notebook entries
 // are never changed after they are made (a change makes a new object), so the text of
 // an unchanged one is reused and a save serialises only what changed.
+import { isWrittenObject, isWrittenList } from "./json-written";
 const pieces = new WeakMap<object, string>();
-
-function hasToJson(value: object): boolean {
-  return typeof (value as { toJSON?: unknown }).toJSON === "function";
-}
-
-function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value) && !hasToJson(value);
-}
 
 /** One list element as JSON.stringify writes it inside an array. */
 function elementText(value: unknown): string {
@@ -31,8 +24,8 @@ function listText(list: readonly unknown[]): string {
 
 /** A member value: lists by their cached elements, the object `deeper` names one level further. */
 function memberText(value: unknown, deeper: boolean): string | undefined {
-  if (Array.isArray(value) && !hasToJson(value)) return listText(value);
-  if (deeper && isPlainObject(value)) return objectText(value, false);
+  if (isWrittenList(value)) return listText(value);
+  if (deeper && isWrittenObject(value)) return objectText(value, false);
   return JSON.stringify(value);
 }
 
@@ -49,6 +42,6 @@ function objectText(doc: Record<string, unknown>, deeper: boolean): string {
 
 /** Exactly JSON.stringify(content), reusing the texts of unchanged entries. */
 export function contentText(content: unknown): string {
-  if (!isPlainObject(content)) return JSON.stringify(content) ?? "null";
+  if (!isWrittenObject(content)) return JSON.stringify(content) ?? "null";
   return objectText(content, true);
 }

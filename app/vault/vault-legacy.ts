@@ -1,5 +1,6 @@
 // The first format of the vault (version 1, a flat list of items). Such a document
 // is still accepted when sealing and opening; the content model converts it on open.
+import { isPlainObject } from "../store/records/plain-object";
 
 const MAX_ITEMS = 10_000;
 const MAX_BODY = 500_000;
@@ -22,23 +23,19 @@ export interface LegacyVault {
   items: LegacyItem[];
 }
 
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
 /** True when the document is not a current (version 2) vault and so is read as legacy. */
 export function isLegacyDocument(doc: unknown): boolean {
-  return !(isObject(doc) && doc.version === 2);
+  return !(isPlainObject(doc) && doc.version === 2);
 }
 
 /** The legacy check; throws its fixed messages. */
 export function checkLegacyVault(doc: unknown): asserts doc is LegacyVault {
-  if (!isObject(doc) || doc.version !== 1 || !Array.isArray(doc.items) || doc.items.length > MAX_ITEMS) {
+  if (!isPlainObject(doc) || doc.version !== 1 || !Array.isArray(doc.items) || doc.items.length > MAX_ITEMS) {
     throw new Error("Invalid vault");
   }
   const seen = new Set<string>();
   for (const item of doc.items as unknown[]) {
-    if (!isObject(item) || typeof item.id !== "string" || item.id === "" || seen.has(item.id)) {
+    if (!isPlainObject(item) || typeof item.id !== "string" || item.id === "" || seen.has(item.id)) {
       throw new Error("Invalid item");
     }
     if (typeof item.done !== "boolean") throw new Error("Invalid item");

@@ -9,6 +9,7 @@ import {
   notePropertyText,
 } from "../../notes/note-properties";
 import { contentHash } from "../../store/records/content-hash";
+import { isPlainObject } from "../../store/records/plain-object";
 import { OpError } from "../../store/engine/op-error";
 import type { OpContext, OpDef } from "../../store/types";
 import { readMoneyDetails } from "../money-details";
@@ -21,15 +22,7 @@ import {
   validateSchedule,
   type Schedule,
 } from "../schedules";
-import {
-  idArg,
-  isPlainObject,
-  moneyOp,
-  nullableBase,
-  runMoneySubOp,
-  titleOf,
-  writeNoteProperty,
-} from "./shared";
+import { idArg, moneyOp, nullableBase, runMoneySubOp, titleOf, writeNoteProperty } from "./shared";
 
 export const SCHEDULE_EDIT_CONFLICT = "This schedule changed. Your draft is still here.";
 export const SCHEDULE_ACTION_CONFLICT = "This schedule changed. Review its latest date before trying again.";

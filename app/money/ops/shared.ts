@@ -27,10 +27,6 @@ export function moneyOp<K extends MoneyOpName>(
 /** Sub-operations a money operation may run: money, notes and generic ones. */
 export const runMoneySubOp = subOpRunner<MoneyOpArgs & NotesOpArgs & StoreOpArgs>();
 
-export function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
 export function idArg(value: unknown): string {
   return typeof value === "string" ? value : "";
 }

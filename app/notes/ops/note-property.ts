@@ -5,6 +5,7 @@ import { OpError } from "../../store/engine/op-error";
 import type { NoteProperty, OpContext, OpDef } from "../../store/types";
 import { familyOp } from "../../store/engine/op-registry";
 import type { NotesOpArgs } from "./op-args";
+import { isPlainObject } from "../../store/records/plain-object";
 
 const notesOp = familyOp<NotesOpArgs>();
 
@@ -15,23 +16,20 @@ interface Args {
   property?: unknown;
 }
 
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
 function propertySet(ctx: OpContext, args: Args) {
   const rec = ctx.get(typeof args.id === "string" ? args.id : "");
-  if (!rec || rec.type !== "item" || !isObject(rec.body)) throw new OpError("not-found", "Note not found");
+  if (!rec || rec.type !== "item" || !isPlainObject(rec.body))
+    throw new OpError("not-found", "Note not found");
   const key = args.key;
   const list: unknown[] = Array.isArray(rec.body.properties) ? rec.body.properties : [];
-  const at = list.findIndex((p) => isObject(p) && p["id"] === key);
+  const at = list.findIndex((p) => isPlainObject(p) && p["id"] === key);
   const current = at >= 0 ? list[at] : null;
   // Compared as JSON text: the editor sends the raw property it started from.
   if (JSON.stringify(current ?? null) !== JSON.stringify(args.base ?? null)) {
     throw new OpError("conflict", "This property changed in another window. Your draft is still here.");
   }
   const property = args.property ?? null;
-  if (property !== null && (!isObject(property) || property["id"] !== key))
+  if (property !== null && (!isPlainObject(property) || property["id"] !== key))
     throw new OpError("invalid", "Invalid property");
   if (property === null && at < 0) return;
 

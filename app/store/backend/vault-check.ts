@@ -9,6 +9,7 @@ import { makeState, makeStateFrom } from "../records/state";
 import { recordIssues } from "../records/record-schema";
 import { vaultCheckGeneration, vaultChecks } from "./vault-check-hooks";
 import type { NoteProperty, VaultRecord, VaultState } from "../types";
+import { isPlainObject } from "../records/plain-object";
 
 export { registerVaultCheck } from "./vault-check-hooks";
 
@@ -18,9 +19,6 @@ export const DETAILS_PROP = "vanta-product-details";
 export const FINANCE_PROP = "vanta-money-finance";
 export const SCHEDULE_PROP = "vanta-money-schedule";
 
-const isObj = (v: unknown): v is Record<string, unknown> =>
-  typeof v === "object" && v !== null && !Array.isArray(v);
-
 // Record objects that passed the per-record stage, valid while the set of checks is unchanged.
 // The hooks depend only on the record, so a shared (never mutated) object needs no second look.
 let passed = new WeakSet<object>();
@@ -28,7 +26,7 @@ let passedGeneration = -1;
 
 function findProp(props: unknown, id: string): NoteProperty | undefined {
   if (!Array.isArray(props)) return undefined;
-  for (const p of props) if (isObj(p) && p.id === id) return p as NoteProperty;
+  for (const p of props) if (isPlainObject(p) && p.id === id) return p as NoteProperty;
   return undefined;
 }
 
@@ -37,8 +35,8 @@ export function checkRecord(rec: VaultRecord): void {
   for (const check of vaultChecks("reviewMark")) check(rec);
   for (const check of vaultChecks("folderOrder")) check(rec);
   const body = rec.body;
-  const props = isObj(body) ? body.properties : undefined;
-  if (isObj(body) && props !== undefined) {
+  const props = isPlainObject(body) ? body.properties : undefined;
+  if (isPlainObject(body) && props !== undefined) {
     for (const check of vaultChecks("noteProperties")) check(props, rec);
     const details = findProp(props, DETAILS_PROP);
     if (details) for (const check of vaultChecks("recordDetails")) check(details, rec);
@@ -62,15 +60,15 @@ export interface CheckOptions {
 export function checkVault(content: unknown, options: CheckOptions = {}): VaultState {
   // 1. the document's shape
   if (
-    !isObj(content) ||
+    !isPlainObject(content) ||
     content.version !== 2 ||
     !Array.isArray(content.recs) ||
     content.recs.length > MAX_RECORDS ||
     !Array.isArray(content.bodies) ||
     !Array.isArray(content.activity) ||
-    !isObj(content.meta) ||
+    !isPlainObject(content.meta) ||
     content.meta.schemaVersion !== 4 ||
-    !isObj(content.prefs)
+    !isPlainObject(content.prefs)
   ) {
     throw new Error("Invalid Den vault");
   }
@@ -84,7 +82,7 @@ export function checkVault(content: unknown, options: CheckOptions = {}): VaultS
   const seen = new Set<string>();
   for (const rec of recs) {
     if (
-      !isObj(rec) ||
+      !isPlainObject(rec) ||
       typeof rec.id !== "string" ||
       seen.has(rec.id) ||
       typeof rec.type !== "string" ||

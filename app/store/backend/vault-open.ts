@@ -7,9 +7,7 @@ import { fixNotesFolders, fullSeed } from "../records/seed";
 import { slugify } from "../records/text";
 import type { Prefs, VaultContent, VaultRecord } from "../types";
 import { checkVault } from "./vault-check";
-
-const isObj = (v: unknown): v is Record<string, unknown> =>
-  typeof v === "object" && v !== null && !Array.isArray(v);
+import { isPlainObject } from "../records/plain-object";
 
 /** Drops `recent` unless it is at most 100 strings, and `usage` unless all its values are finite numbers. */
 export function sanitizePrefs(prefs: Prefs): Prefs {
@@ -25,7 +23,7 @@ export function sanitizePrefs(prefs: Prefs): Prefs {
   const usage = prefs.usage;
   if (
     usage !== undefined &&
-    !(isObj(usage) && Object.values(usage).every((v) => typeof v === "number" && Number.isFinite(v)))
+    !(isPlainObject(usage) && Object.values(usage).every((v) => typeof v === "number" && Number.isFinite(v)))
   ) {
     if (out === prefs) out = { ...out };
     delete out.usage;
@@ -78,7 +76,7 @@ function legacySlug(titleSlug: string, suffix: string): string {
 function convertLegacy(items: unknown[]): VaultContent {
   const seed = fullSeed();
   const fallback = "2026-10-19T00:00:00";
-  const raws = items.map((raw) => (isObj(raw) ? raw : {}));
+  const raws = items.map((raw) => (isPlainObject(raw) ? raw : {}));
   const legacyIds = raws.map((item) => String(item.id ?? ""));
   // Valid legacy ids keep their suffix, so they are claimed before any converted one.
   const taken = new Set(legacyIds.filter((id) => legacySuffix(id, new Set()) === id));
@@ -112,8 +110,8 @@ function convertLegacy(items: unknown[]): VaultContent {
 
 export function openVault(content: unknown, _editionKind = "money"): VaultContent {
   let doc: unknown = content;
-  if (!(isObj(content) && content.version === 2)) {
-    if (!isObj(content) || !Array.isArray(content.items)) throw new Error("Invalid Den vault");
+  if (!(isPlainObject(content) && content.version === 2)) {
+    if (!isPlainObject(content) || !Array.isArray(content.items)) throw new Error("Invalid Den vault");
     doc = convertLegacy(content.items);
   }
   checkVault(doc);

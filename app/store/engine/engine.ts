@@ -26,6 +26,7 @@ import type {
   VaultState,
 } from "../types";
 import { checkWikiGuard } from "../wider-product/wiki-guard";
+import { isPlainObject } from "../records/plain-object";
 
 export { defineOp, opDef } from "./op-registry";
 
@@ -35,10 +36,6 @@ const ID_ARGS = ["id", "from", "to", "todo", "eventId"] as const;
 export interface ExecOutcome {
   state: VaultState;
   entry: JournalEntry;
-}
-
-function isPlainObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 /** Replaces argument ids that name no live record by the record that lists them as a former id. */

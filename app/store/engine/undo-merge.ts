@@ -5,6 +5,7 @@
 //   const { puts, skipped } = mergeEntry(state, entry.changes, "undo");
 import { deepEqual } from "../records/deep-equal";
 import type { Change, ReminderEntry, VaultRecord, VaultState } from "../types";
+import { isPlainObject } from "../records/plain-object";
 
 export type MergeDirection = "undo" | "redo";
 
@@ -20,8 +21,6 @@ export interface MergeResult {
 
 type Obj = Record<string, unknown>;
 const FACETS = new Set(["task", "time", "body", "links"]);
-const isObj = (v: unknown): v is Obj => typeof v === "object" && v !== null && !Array.isArray(v);
-
 function mergeObjects(
   expected: Obj,
   target: Obj,
@@ -101,7 +100,7 @@ function mergeRecord(
     const t = target[key];
     if (deepEqual(e, t)) continue;
     const c = current[key];
-    if (FACETS.has(key) && isObj(e) && isObj(t) && isObj(c)) {
+    if (FACETS.has(key) && isPlainObject(e) && isPlainObject(t) && isPlainObject(c)) {
       const sub = mergeObjects(e, t, c, count);
       if (sub.set) {
         merged[key] = sub.merged;

@@ -5,6 +5,7 @@
 import { isValidDay } from "../../dates/days";
 import { isRecordId, typeOfId } from "./ids";
 import type { VaultRecord } from "../types";
+import { isPlainObject } from "./plain-object";
 
 type Obj = Record<string, unknown>;
 
@@ -57,7 +58,6 @@ class Issues {
   }
 }
 
-const isObj = (v: unknown): v is Obj => typeof v === "object" && v !== null && !Array.isArray(v);
 const isTimestamp = (v: unknown): boolean => typeof v === "string" && TIMESTAMP_RE.test(v);
 const isDay = (v: unknown): boolean => typeof v === "string" && isValidDay(v);
 const isStringArray = (v: unknown): v is string[] =>
@@ -96,7 +96,7 @@ function checkCommon(issues: Issues, rec: Obj): void {
     if (!Array.isArray(rec.reminders)) issues.add("reminders", "expected a list");
     else
       rec.reminders.forEach((r, i) => {
-        if (!isObj(r) || typeof r.key !== "string" || r.key === "")
+        if (!isPlainObject(r) || typeof r.key !== "string" || r.key === "")
           issues.add(`reminders.${i}.key`, "must not be empty");
       });
   }
@@ -108,7 +108,7 @@ function checkCommon(issues: Issues, rec: Obj): void {
 }
 
 function checkBodyFacet(issues: Issues, body: unknown): void {
-  if (!isObj(body)) return issues.add("body", "expected an object");
+  if (!isPlainObject(body)) return issues.add("body", "expected an object");
   if (!isRecordId(body.folder)) issues.add("body.folder", "expected a folder id");
   if (!optional(body, "date") && !isDay(body.date)) issues.add("body.date", "expected a day");
   if (!optional(body, "title") && typeof body.title !== "string")
@@ -127,7 +127,7 @@ function checkBodyFacet(issues: Issues, body: unknown): void {
 }
 
 function checkTaskFacet(issues: Issues, task: unknown): void {
-  if (!isObj(task)) return issues.add("task", "expected an object");
+  if (!isPlainObject(task)) return issues.add("task", "expected an object");
   if (!["todo", "doing", "waiting", "done"].includes(task.status as string))
     issues.add("task.status", "invalid status");
   if (task.done !== null && !isTimestamp(task.done)) issues.add("task.done", "expected a timestamp or null");
@@ -143,7 +143,7 @@ function checkTaskFacet(issues: Issues, task: unknown): void {
 }
 
 function checkTimeFacet(issues: Issues, time: unknown): void {
-  if (!isObj(time)) return issues.add("time", "expected an object");
+  if (!isPlainObject(time)) return issues.add("time", "expected an object");
   if (!isTimestamp(time.start)) issues.add("time.start", "expected a timestamp");
   if (!isTimestamp(time.end)) issues.add("time.end", "expected a timestamp");
   if (typeof time.allDay !== "boolean") issues.add("time.allDay", "expected a boolean");
@@ -152,7 +152,7 @@ function checkTimeFacet(issues: Issues, time: unknown): void {
 }
 
 function checkLinksFacet(issues: Issues, links: unknown): void {
-  if (!isObj(links)) return issues.add("links", "expected an object");
+  if (!isPlainObject(links)) return issues.add("links", "expected an object");
   for (const key of ["people", "about"]) {
     if (
       !optional(links, key) &&
@@ -199,7 +199,7 @@ function checkPerson(issues: Issues, rec: Obj): void {
 
 function checkSettings(issues: Issues, rec: Obj): void {
   const business = rec.business;
-  if (!isObj(business)) issues.add("business", "expected an object");
+  if (!isPlainObject(business)) issues.add("business", "expected an object");
   else
     for (const key of ["name", "owner", "address", "email", "phone", "iban", "bic", "taxNo", "regNo"]) {
       if (typeof business[key] !== "string") issues.add(`business.${key}`, "expected a string");
@@ -207,7 +207,7 @@ function checkSettings(issues: Issues, rec: Obj): void {
   if (typeof rec.vatNote !== "string") issues.add("vatNote", "expected a string");
   if (!Number.isInteger(rec.paymentTerms)) issues.add("paymentTerms", "expected an integer");
   const ddv = rec.ddv;
-  if (!isObj(ddv)) issues.add("ddv", "expected an object");
+  if (!isPlainObject(ddv)) issues.add("ddv", "expected an object");
   else {
     if (!Number.isSafeInteger(ddv.threshold)) issues.add("ddv.threshold", "expected an integer");
     if (typeof ddv.countRent !== "boolean") issues.add("ddv.countRent", "expected a boolean");
@@ -215,7 +215,7 @@ function checkSettings(issues: Issues, rec: Obj): void {
   if (!isStringArray(rec.categories)) issues.add("categories", "expected a list of strings");
   if (!optional(rec, "reminders")) {
     // The settings record's `reminders` is an options object, not a reminder list.
-    if (!isObj(rec.reminders)) issues.add("reminders", "expected an object");
+    if (!isPlainObject(rec.reminders)) issues.add("reminders", "expected an object");
     else if (
       !optional(rec.reminders, "lockScreenSafe") &&
       typeof rec.reminders.lockScreenSafe !== "boolean"
