@@ -11,15 +11,9 @@
 //
 // Everything here is pure and accepts any record shape (missing facets read as empty).
 import { isPlainObject } from "../store/records/plain-object";
+import type { NoteProperty } from "../store/types";
 
-export type NotePropertyType = "text" | "number" | "checkbox" | "date";
-
-export interface NoteProperty {
-  id: string;
-  name: string;
-  type: NotePropertyType;
-  value: string | number | boolean;
-}
+export type { NoteProperty, NotePropertyType } from "../store/types";
 
 /** The four text properties the money ledger writes, each at most once per note. */
 export const DETAILS_PROPERTY = "vanta-product-details";

@@ -2,6 +2,7 @@
 // properties and by every operation that writes properties.
 import { DETAILS_PROPERTY } from "./note-properties";
 import { isPlainObject } from "../store/records/plain-object";
+import type { NoteProperty } from "../store/types";
 
 export const MAX_PROPERTIES = 100;
 const MAX_PROPERTY_ID = 80;
@@ -47,7 +48,7 @@ function validValue(id: string, type: unknown, value: unknown): boolean {
 }
 
 /** Throws on the first problem of a note's property list. */
-export function checkNoteProperties(list: unknown): void {
+export function checkNoteProperties(list: unknown): asserts list is NoteProperty[] {
   if (!Array.isArray(list) || list.length > MAX_PROPERTIES) throw new Error(PROPERTY_COUNT);
   // Plain arrays rather than sets: the vault check runs this for every note, most lists
   // hold one or two properties, and the last entry never needs to be remembered.

@@ -2,7 +2,6 @@
 // write rule (older property of the same id removed, the new one appended last),
 // and the definition shape every money operation has.
 import { FINANCE_PROPERTY, bodyFacet, notePropertyText, withNoteProperty } from "../../notes/note-properties";
-import type { NoteProperty as NotesProperty } from "../../notes/note-properties";
 import { checkNoteProperties } from "../../notes/property-check";
 import { OpError } from "../../store/engine/op-error";
 import type { NotesOpArgs } from "../../notes/ops/op-args";
@@ -71,7 +70,7 @@ export function writeNoteProperty(
 ): VaultRecord {
   const rec = mustNote(ctx, id, missing);
   const body = rec.body!;
-  const properties = withNoteProperty(body.properties, property as NotesProperty);
+  const properties = withNoteProperty(body.properties, property);
   checkNoteProperties(properties);
-  return ctx.patch(rec.id, { body: { ...body, properties: properties as NoteProperty[] } });
+  return ctx.patch(rec.id, { body: { ...body, properties } });
 }

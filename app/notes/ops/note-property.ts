@@ -2,7 +2,7 @@
 // checking that the property is still what the editor last saw.
 import { checkNoteProperties } from "../property-check";
 import { OpError } from "../../store/engine/op-error";
-import type { NoteProperty, OpContext, OpDef } from "../../store/types";
+import type { OpContext, OpDef } from "../../store/types";
 import { familyOp } from "../../store/engine/op-registry";
 import type { NotesOpArgs } from "./op-args";
 import { isPlainObject } from "../../store/records/plain-object";
@@ -39,7 +39,7 @@ function propertySet(ctx: OpContext, args: Args) {
   else next = [...list, property];
   checkNoteProperties(next);
 
-  ctx.patch(rec.id, { body: { ...rec.body, properties: next as NoteProperty[] } });
+  ctx.patch(rec.id, { body: { ...rec.body, properties: next } });
   const text = property === null ? "Removed note property" : `Updated property ${String(property["name"])}`;
   ctx.log("updated", rec.id, text);
 }
