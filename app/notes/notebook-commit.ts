@@ -6,20 +6,13 @@
 //
 //   const nb = notebookAtCommit({ stored: content.notebook, call, before: oldState, after: newState, changes: entry.changes });
 //   if (nb) next.notebook = nb;
-import type { Change, JournalEntry, NotebookDoc, OpCall, VaultRecord, VaultState } from "../store/types";
+import { isPageLike } from "../store/records/record-types";
+import { resolveRecord } from "../store/records/records";
+import type { Change, JournalEntry, NotebookDoc, OpCall, VaultState } from "../store/types";
 import { batchBookmarks, moveBookmark, putBookmark, removeBookmark, type BookmarkWorld } from "./bookmarks";
 import { checkAttachment, checkNotebook } from "./notebook-check";
 import type { Attachment, Bookmark, Notebook, Revision } from "./notebook";
 import { captureRevisions } from "./revisions";
-
-const PAGE_TYPES = new Set(["note", "topic", "person", "org", "place", "project"]);
-
-/** A page of the six page types, or an item with the body facet. */
-function isPageLike(rec: VaultRecord | undefined): boolean {
-  if (!rec) return false;
-  if (PAGE_TYPES.has(rec.type)) return true;
-  return rec.type === "item" && typeof rec.body === "object" && rec.body !== null;
-}
 
 const FAMILIES = ["vanta.asset.", "vanta.template.", "vanta.view.", "vanta.bookmark."];
 
@@ -53,9 +46,7 @@ function replaceById<T extends { id: string }>(list: T[], entry: T): T[] {
 
 /** The live id, or the id of the record that lists it as a former id (as the engine reads `id`). */
 function liveId(state: VaultState, id: unknown): unknown {
-  if (typeof id !== "string" || state.recs.has(id)) return id;
-  for (const rec of state.recs.values()) if (Array.isArray(rec.ids) && rec.ids.includes(id)) return rec.id;
-  return id;
+  return typeof id === "string" ? (resolveRecord(state, id)?.id ?? id) : id;
 }
 
 function worldOf(state: VaultState): BookmarkWorld {
