@@ -2,7 +2,8 @@
 // exported expense or income file reads back with the default import settings.
 
 import { protectCsvText } from "./csv-formula";
-import { recordTitle, type LedgerRow } from "./csv-import";
+import { recordTitle } from "../notes/note-properties";
+import type { LedgerRow } from "./csv-import";
 
 export const CSV_EXPORT_HEADER = [
   "Description",

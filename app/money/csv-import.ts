@@ -4,7 +4,7 @@
 import { contentHash } from "../store/records/content-hash";
 import { OpError } from "../store/engine/op-error";
 import type { VaultRecord } from "../store/types";
-import { NOTES_INBOX_ID } from "../notes/note-properties";
+import { NOTES_INBOX_ID, recordTitle } from "../notes/note-properties";
 import { amountToCents, centsToBalanceText } from "./amounts";
 import { isValidDay } from "../dates/days";
 import {
@@ -186,13 +186,6 @@ export function duplicateKey(
     details.payee.trim().toLowerCase(),
     title.replace(/\s+/g, " ").trim().toLowerCase(),
   ]);
-}
-
-/** The title a stored transaction is compared by: the note's own title when set, else the record's. */
-export function recordTitle(record: VaultRecord): string {
-  const bodyTitle = record.body?.title;
-  if (typeof bodyTitle === "string" && bodyTitle !== "") return bodyTitle;
-  return typeof record.title === "string" ? record.title : "";
 }
 
 /** The match hash of no matching transaction. */

@@ -5,7 +5,7 @@
 import { AMOUNT_RANGE_MESSAGE, addCents, amountToCents } from "./amounts";
 import { isMonthText } from "../dates/days";
 import { nameKey } from "./categories";
-import { recordTitle } from "./csv-import";
+import { recordTitle } from "../notes/note-properties";
 import { parseTags, type MoneyDetails } from "./money-details";
 import { rowsOfMonth, rowsSortedBy } from "./row-index";
 import { allocationsOf, type TransactionRow } from "./transactions";

@@ -8,7 +8,7 @@ import { nameKey } from "./categories";
 import { addDays, isValidDay } from "../dates/days";
 import { advanceSchedule, scheduleRows, type ScheduleRow } from "./schedules";
 import type { TransactionRow } from "./transactions";
-import { recordTitle } from "./csv-import";
+import { recordTitle } from "../notes/note-properties";
 
 export interface ForecastEvent {
   date: string;

@@ -3,10 +3,9 @@
 
 import { contentHash } from "../store/records/content-hash";
 import type { VaultRecord } from "../store/types";
-import { CLEARED_PROPERTY, bodyFacet, noteProperty } from "../notes/note-properties";
+import { CLEARED_PROPERTY, bodyFacet, noteProperty, recordTitle } from "../notes/note-properties";
 import { isValidDay } from "../dates/days";
 import { readMoneyDetails } from "./money-details";
-import { recordTitle } from "./csv-import";
 
 export const CLEARED_PROPERTY_NAME = "Statement reviewed";
 export const INVALID_MARK = "Invalid statement review mark";

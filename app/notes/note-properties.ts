@@ -11,7 +11,7 @@
 //
 // Everything here is pure and accepts any record shape (missing facets read as empty).
 import { isPlainObject } from "../store/records/plain-object";
-import type { NoteProperty } from "../store/types";
+import type { NoteProperty, VaultRecord } from "../store/types";
 
 export type { NoteProperty, NotePropertyType } from "../store/types";
 
@@ -90,4 +90,11 @@ export function noteFolderOf(record: AnyRecord): string | null {
 /** True for a folder record of the notes tree. */
 export function isNotesFolder(record: AnyRecord): boolean {
   return !!record && record["type"] === "folder" && record["tree"] === "notes";
+}
+
+/** The title a note is shown and compared by: the note's own title when set, else the record's. */
+export function recordTitle(record: VaultRecord): string {
+  const own = record.body?.title;
+  if (typeof own === "string" && own !== "") return own;
+  return typeof record.title === "string" ? record.title : "";
 }

@@ -7,6 +7,7 @@ import {
   SCHEDULE_PROPERTY,
   bodyFacet,
   notePropertyText,
+  recordTitle,
 } from "../../notes/note-properties";
 import { contentHash } from "../../store/records/content-hash";
 import { isPlainObject } from "../../store/records/plain-object";
@@ -22,7 +23,7 @@ import {
   validateSchedule,
   type Schedule,
 } from "../schedules";
-import { idArg, moneyOp, nullableBase, runMoneySubOp, titleOf, writeNoteProperty } from "./shared";
+import { idArg, moneyOp, nullableBase, runMoneySubOp, writeNoteProperty } from "./shared";
 
 export const SCHEDULE_EDIT_CONFLICT = "This schedule changed. Your draft is still here.";
 export const SCHEDULE_ACTION_CONFLICT = "This schedule changed. Review its latest date before trying again.";
@@ -103,7 +104,13 @@ function scheduleAction(ctx: OpContext, args: Record<string, unknown>): void {
     if (ctx.get(occurrence)) throw new OpError("invalid", "This occurrence has already been recorded");
     runMoneySubOp(ctx, {
       op: "product.record.create",
-      args: { id: occurrence, title: titleOf(rec), body: memo, details: template, folder: rec.body!.folder },
+      args: {
+        id: occurrence,
+        title: recordTitle(rec),
+        body: memo,
+        details: template,
+        folder: rec.body!.folder,
+      },
     });
   }
   const advanced = advanceSchedule(schedule);

@@ -40,13 +40,6 @@ export function isTitleText(value: unknown): value is string {
   return typeof value === "string" && value.trim() !== "" && value.trim().length <= MAX_TITLE_CHARS;
 }
 
-/** The record's title as editors see it: the note's own title when set, else the record's. */
-export function titleOf(record: VaultRecord): string {
-  const own = record.body?.title;
-  if (typeof own === "string" && own !== "") return own;
-  return typeof record.title === "string" ? record.title : "";
-}
-
 /** The note with the body facet, or a `not-found` failure with the given message. */
 export function mustNote(ctx: OpContext, id: string, message: string): VaultRecord {
   const rec = ctx.get(id);

@@ -8,6 +8,7 @@ import {
   MONEY_PROPERTY_NAMES,
   isNotesFolder,
   notePropertyText,
+  recordTitle,
 } from "../../notes/note-properties";
 import { contentHash } from "../../store/records/content-hash";
 import { OpError } from "../../store/engine/op-error";
@@ -21,7 +22,6 @@ import {
   moneyOp,
   mustNote,
   nullableBase,
-  titleOf,
   writeNoteProperty,
   runMoneySubOp,
 } from "./shared";
@@ -79,9 +79,9 @@ function recordDetails(ctx: OpContext, args: { id?: unknown; base?: unknown; det
   ctx.log("updated", rec.id, "Updated record details");
 }
 
-function recordTitle(ctx: OpContext, args: { id?: unknown; base?: unknown; title?: unknown }): void {
+function renameRecord(ctx: OpContext, args: { id?: unknown; base?: unknown; title?: unknown }): void {
   const rec = mustNote(ctx, idArg(args.id), "Record not found");
-  if (titleOf(rec) !== args.base) throw new OpError("conflict", TITLE_CONFLICT);
+  if (recordTitle(rec) !== args.base) throw new OpError("conflict", TITLE_CONFLICT);
   if (!isTitleText(args.title)) {
     throw new OpError("invalid", "Add a title of up to 200 characters", { field: "title" });
   }
@@ -130,6 +130,6 @@ function transactionUpdate(ctx: OpContext, args: TransactionUpdateArgs): void {
 export const transactionOps: OpDef[] = [
   moneyOp("product.record.create", "Create record", recordCreate),
   moneyOp("product.record.details", "Update details", recordDetails),
-  moneyOp("product.record.title", "Rename record", recordTitle),
+  moneyOp("product.record.title", "Rename record", renameRecord),
   moneyOp("money.transaction.update", "Update transaction", transactionUpdate),
 ];

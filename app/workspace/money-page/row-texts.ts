@@ -2,7 +2,7 @@
 // and the amount button's accessible name.
 import { signedEntryAmountText } from "../../money/amounts";
 import { amountToCents } from "../../money/amounts";
-import { recordTitle } from "../../money/csv-import";
+import { recordTitle } from "../../notes/note-properties";
 import { parseTags } from "../../money/money-details";
 import { allocationsOf, type TransactionRow } from "../../money/transactions";
 
