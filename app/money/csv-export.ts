@@ -3,7 +3,7 @@
 
 import { protectCsvText } from "./csv-formula";
 import { recordTitle } from "../notes/note-properties";
-import type { LedgerRow } from "./csv-import";
+import type { TransactionRow } from "./transactions";
 
 export const CSV_EXPORT_HEADER = [
   "Description",
@@ -31,7 +31,7 @@ function csvLine(fields: readonly string[]): string {
 }
 
 /** The file text: CRLF between rows, no line break after the last row, no byte order mark. */
-export function exportCsv(rows: readonly LedgerRow[]): string {
+export function exportCsv(rows: readonly TransactionRow[]): string {
   const lines = [csvLine(CSV_EXPORT_HEADER)];
   for (const { record, details: d, memo } of rows) {
     lines.push(

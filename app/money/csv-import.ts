@@ -16,6 +16,7 @@ import {
 } from "./csv-columns";
 import { defaultMoneyDetails, validateMoneyDetails, type MoneyDetails } from "./money-details";
 import { unprotectCsvText } from "./csv-formula";
+import { lastUsedKey, type TransactionRow } from "./transactions";
 import { isPlainObject } from "../store/records/plain-object";
 
 /** Free-text fields: the export may have protected them against formula runs (not amounts, dates or codes). */
@@ -36,13 +37,6 @@ export interface ImportEntry {
   body: string;
   details: MoneyDetails;
   folder: string;
-}
-
-/** A transaction row as the ledger lists it. */
-export interface LedgerRow {
-  record: VaultRecord;
-  details: Readonly<MoneyDetails>;
-  memo?: string;
 }
 
 const DMY_RE = /^(\d{1,2})[/.-](\d{1,2})[/.-](\d{4})$/;
@@ -198,26 +192,18 @@ export interface LedgerKeys {
   payee: string | null;
 }
 
-/** The last-used lookup key of a payee, direction and currency. */
-export function payeeKey(payee: string, entryType: string, currency: string): string {
-  return JSON.stringify([payee.trim().toLowerCase(), entryType, currency]);
-}
-
 // A stored record and its parsed details never change, so a row's keys are computed
 // once and reused by the next row list after an edit elsewhere.
 const keysCache = new WeakMap<object, { record: VaultRecord; keys: LedgerKeys }>();
 
 /** The lookup keys of a transaction row. */
-export function ledgerKeys(row: LedgerRow): LedgerKeys {
+export function ledgerKeys(row: TransactionRow): LedgerKeys {
   const cached = keysCache.get(row.details);
   if (cached && cached.record === row.record) return cached.keys;
   const d = row.details;
   const keys: LedgerKeys = {
     duplicate: duplicateKey(recordTitle(row.record), d),
-    payee:
-      d.payee.trim() === "" || d.category.trim().toLowerCase() === "other"
-        ? null
-        : payeeKey(d.payee, d.entryType, d.currency),
+    payee: lastUsedKey(d),
   };
   if (Object.isFrozen(d)) keysCache.set(d, { record: row.record, keys });
   return keys;
@@ -228,7 +214,7 @@ export function ledgerKeys(row: LedgerRow): LedgerKeys {
  * (all folders) sharing its duplicate key. One pass over the rows serves every entry.
  */
 export function duplicateMatchHashes(
-  rows: readonly LedgerRow[],
+  rows: readonly TransactionRow[],
   entries: readonly Pick<ImportEntry, "title" | "details">[],
 ): string[] {
   const wanted = new Map<string, string[]>();
@@ -246,7 +232,7 @@ export function duplicateMatchHashes(
 
 /** Hash of the sorted ids of the transactions (all folders) that share the entry's duplicate key. */
 export function duplicateMatchHash(
-  rows: readonly LedgerRow[],
+  rows: readonly TransactionRow[],
   entry: Pick<ImportEntry, "title" | "details">,
 ): string {
   return duplicateMatchHashes(rows, [entry])[0] as string;
@@ -259,7 +245,7 @@ export function duplicateMatchHash(
 export function checkImportBatch(
   entries: unknown,
   matches: unknown,
-  rows: readonly LedgerRow[],
+  rows: readonly TransactionRow[],
 ): ImportEntry[] {
   if (
     !Array.isArray(entries) ||

@@ -4,15 +4,8 @@
 import { contentHash } from "../store/records/content-hash";
 import type { CsvColumnMap, CsvImportSettings } from "./csv-columns";
 import { categoryRuleMatcher, appendTagText, type RuleSource } from "./category-rules";
-import {
-  csvRowToEntry,
-  duplicateKey,
-  ledgerKeys,
-  noMatchHash,
-  payeeKey,
-  type ImportEntry,
-  type LedgerRow,
-} from "./csv-import";
+import { csvRowToEntry, duplicateKey, ledgerKeys, noMatchHash, type ImportEntry } from "./csv-import";
+import { payeeKey, usedMoreRecently, type TransactionRow } from "./transactions";
 
 export interface ReviewRow {
   /** Line number in the file; the header is line 1. */
@@ -29,45 +22,6 @@ export interface ReviewRow {
 
 export const MAX_IMPORT_ROWS = 500;
 
-// Newest update first, then newest date, then smallest id: the row whose category a payee last used.
-function newer(a: LedgerRow, b: LedgerRow): boolean {
-  if (a.record.updated !== b.record.updated) return a.record.updated > b.record.updated;
-  if (a.details.date !== b.details.date) return a.details.date > b.details.date;
-  return a.record.id < b.record.id;
-}
-
-/**
- * The last-used category of each payee key (`payeeKey`) asked for, ignoring rows
- * left in "Other"; one pass over the rows serves every key.
- */
-export function lastUsedCategories(rows: readonly LedgerRow[], keys: Iterable<string>): Map<string, string> {
-  const best = new Map<string, LedgerRow | null>();
-  for (const key of keys) best.set(key, null);
-  if (best.size > 0) {
-    for (const row of rows) {
-      const key = ledgerKeys(row).payee;
-      if (key === null || !best.has(key)) continue;
-      const current = best.get(key);
-      if (!current || newer(row, current)) best.set(key, row);
-    }
-  }
-  const out = new Map<string, string>();
-  for (const [key, row] of best) if (row) out.set(key, row.details.category.trim());
-  return out;
-}
-
-/** The payee's last-used category for a direction and currency, or null. */
-export function lastUsedCategoryOf(
-  rows: readonly LedgerRow[],
-  payee: string,
-  entryType: string,
-  currency: string,
-): string | null {
-  if (payee.trim() === "" || (entryType !== "Expense" && entryType !== "Income")) return null;
-  const key = payeeKey(payee, entryType, currency);
-  return lastUsedCategories(rows, [key]).get(key) ?? null;
-}
-
 export interface ReviewInput {
   /** Parsed CSV rows, the header first. */
   rows: readonly (readonly string[])[];
@@ -76,7 +30,7 @@ export interface ReviewInput {
   map: CsvColumnMap;
   settings: CsvImportSettings;
   /** Transaction rows of all folders. */
-  ledger: readonly LedgerRow[];
+  ledger: readonly TransactionRow[];
   finance: readonly RuleSource[];
   folder?: string | null;
   newId: () => string;
@@ -130,14 +84,14 @@ export function buildReview(input: ReviewInput): ReviewRow[] {
   });
 
   const ids = new Map<string, string[]>(keys.map((key) => [key, []]));
-  const lastUsed = new Map<string, LedgerRow | null>();
+  const lastUsed = new Map<string, TransactionRow | null>();
   for (const key of payees) if (key !== null) lastUsed.set(key, null);
   for (const row of input.ledger) {
     const k = ledgerKeys(row);
     ids.get(k.duplicate)?.push(row.record.id);
     if (k.payee !== null && lastUsed.has(k.payee)) {
       const best = lastUsed.get(k.payee);
-      if (!best || newer(row, best)) lastUsed.set(k.payee, row);
+      if (!best || usedMoreRecently(row, best)) lastUsed.set(k.payee, row);
     }
   }
 

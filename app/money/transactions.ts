@@ -218,10 +218,25 @@ export function expandSplits(details: Readonly<MoneyDetails>): MoneyDetails[] {
 }
 
 /** Newest update first, then newest date, then id ascending. */
-function byRecency(a: TransactionRow, b: TransactionRow): number {
-  if (a.record.updated !== b.record.updated) return a.record.updated < b.record.updated ? 1 : -1;
-  if (a.details.date !== b.details.date) return a.details.date < b.details.date ? 1 : -1;
-  return a.record.id < b.record.id ? -1 : a.record.id > b.record.id ? 1 : 0;
+/** Newest update first, then newest date, then smallest id: whether `a` names a payee's last-used category over `b`. */
+export function usedMoreRecently(a: TransactionRow, b: TransactionRow): boolean {
+  if (a.record.updated !== b.record.updated) return a.record.updated > b.record.updated;
+  if (a.details.date !== b.details.date) return a.details.date > b.details.date;
+  return a.record.id < b.record.id;
+}
+
+/** The last-used lookup key of a payee, direction and currency. */
+export function payeeKey(payee: string, entryType: string, currency: string): string {
+  return JSON.stringify([nameKey(payee), entryType, currency]);
+}
+
+/** The key under which a transaction names its payee's last-used category; null without a payee or in "Other". */
+export function lastUsedKey(
+  details: Pick<MoneyDetails, "payee" | "category" | "entryType" | "currency">,
+): string | null {
+  return nameKey(details.payee) === "" || nameKey(details.category) === "other"
+    ? null
+    : payeeKey(details.payee, details.entryType, details.currency);
 }
 
 export interface CategorySuggestion {
@@ -239,14 +254,12 @@ export function lastUsedCategory(
   entryType: string,
   currency: string,
 ): CategorySuggestion | null {
-  const payeeKey = nameKey(payee);
-  if (payeeKey === "" || (entryType !== "Expense" && entryType !== "Income")) return null;
+  if (nameKey(payee) === "" || (entryType !== "Expense" && entryType !== "Income")) return null;
+  const key = payeeKey(payee, entryType, currency);
   let best: TransactionRow | null = null;
   for (const row of rows) {
-    const d = row.details;
-    if (d.entryType !== entryType || d.currency !== currency) continue;
-    if (nameKey(d.payee) !== payeeKey || nameKey(d.category) === "other") continue;
-    if (best === null || byRecency(row, best) < 0) best = row;
+    if (lastUsedKey(row.details) !== key) continue;
+    if (best === null || usedMoreRecently(row, best)) best = row;
   }
   return best ? { category: best.details.category.trim(), payee: best.details.payee.trim() } : null;
 }
