@@ -6,6 +6,7 @@ import { CURRENCIES, amountToCents, isCurrency } from "./amounts";
 import { parseBankAmount, parseBankDate, entryTypeWord, headerCurrency } from "./csv-bank-values";
 import type { CsvColumnMap, CsvDirection, CsvImportSettings } from "./csv-columns";
 import type { CsvEncoding } from "./csv-encoding";
+import { MAX_TITLE_CHARS } from "./money-details";
 import { csvRowToEntry, parseCsvAmount, type ImportEntry, type RowOptions } from "./csv-import";
 import { buildReview, type ReviewInput, type ReviewRow } from "./csv-review";
 import { DEFAULT_LAYOUT, type CsvLayout } from "./csv-table";
@@ -41,8 +42,6 @@ export const DEFAULT_BANK_OPTIONS: Readonly<CsvBankOptions> = {
   debit: -1,
   credit: -1,
 };
-
-export const TITLE_MAX = 200;
 
 /** Whether a review is possible: a date column and an amount column, or both debit and credit columns. */
 export function canReviewWith(
@@ -153,8 +152,8 @@ export function bankRowToEntry(
 
   if (options.shortenDescriptions && map.title >= 0) {
     const description = (cells[map.title] ?? "").trim();
-    if (description.length > TITLE_MAX) {
-      out[map.title] = `${description.slice(0, TITLE_MAX - 1).trimEnd()}…`;
+    if (description.length > MAX_TITLE_CHARS) {
+      out[map.title] = `${description.slice(0, MAX_TITLE_CHARS - 1).trimEnd()}…`;
       const memo = map.body >= 0 ? (cells[map.body] ?? "").trim() : "";
       const body = memo === "" ? description : `${description}\n\n${memo}`;
       if (map.body >= 0) out[map.body] = body;
@@ -167,7 +166,7 @@ export function bankRowToEntry(
   } catch (error) {
     if (error instanceof Error && error.message === "Invalid imported transaction") {
       const title = map.title >= 0 ? (out[map.title] ?? "").trim() : "";
-      if (title.length > TITLE_MAX) {
+      if (title.length > MAX_TITLE_CHARS) {
         throw new Error("Invalid imported transaction: the description is longer than 200 characters", {
           cause: error,
         });

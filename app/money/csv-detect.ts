@@ -29,6 +29,7 @@ import {
 import { parseCsvAmount, parseCsvDate } from "./csv-import";
 import { CSV_SEPARATORS, type CsvSeparator } from "./csv-reader";
 import { readCsvRecords, type CsvRecord } from "./csv-table";
+import { MAX_TITLE_CHARS } from "./money-details";
 
 export interface DetectedFormat {
   settings: CsvImportSettings;
@@ -336,7 +337,8 @@ export function detectCsvFormat(text: string, encoding: CsvEncoding = "utf-8"): 
     });
     map.title = take("title", longest);
   }
-  const longTitles = map.title >= 0 && (columns[map.title] as string[]).some((v) => v.length > 200);
+  const longTitles =
+    map.title >= 0 && (columns[map.title] as string[]).some((v) => v.length > MAX_TITLE_CHARS);
   options.shortenDescriptions = longTitles;
 
   if (map.date < 0) problems.push("No column reads as dates.");

@@ -14,7 +14,13 @@ import {
   type CsvDecimal,
   type CsvImportSettings,
 } from "./csv-columns";
-import { defaultMoneyDetails, validateMoneyDetails, type MoneyDetails } from "./money-details";
+import {
+  MAX_MEMO_CHARS,
+  MAX_TITLE_CHARS,
+  defaultMoneyDetails,
+  validateMoneyDetails,
+  type MoneyDetails,
+} from "./money-details";
 import { unprotectCsvText } from "./csv-formula";
 import { lastUsedKey, type TransactionRow } from "./transactions";
 import { isPlainObject } from "../store/records/plain-object";
@@ -148,9 +154,9 @@ function checkEntryShape(entry: unknown): asserts entry is Record<string, unknow
     !entry["id"].startsWith("note:") ||
     typeof entry["title"] !== "string" ||
     entry["title"].trim() === "" ||
-    entry["title"].length > 200 ||
+    entry["title"].length > MAX_TITLE_CHARS ||
     typeof entry["body"] !== "string" ||
-    entry["body"].length > 400_000
+    entry["body"].length > MAX_MEMO_CHARS
   ) {
     throw new Error("Invalid imported transaction");
   }

@@ -261,7 +261,9 @@ function collapseSpaces(text: string): string {
   return text.trim().replace(/\s+/g, " ");
 }
 
-export const MAX_TITLE_LENGTH = 200;
+/** A transaction's title (its description) and memo limits, in characters. */
+export const MAX_TITLE_CHARS = 200;
+export const MAX_MEMO_CHARS = 400_000;
 
 /** The title made from the details when the description was left empty. */
 export function titleFromDetails(details: Pick<MoneyDetails, "entryType" | "category" | "payee">): string {
@@ -271,7 +273,7 @@ export function titleFromDetails(details: Pick<MoneyDetails, "entryType" | "cate
       : details.payee.trim() !== ""
         ? details.payee
         : details.category;
-  return collapseSpaces(base).slice(0, MAX_TITLE_LENGTH);
+  return collapseSpaces(base).slice(0, MAX_TITLE_CHARS);
 }
 
 /**

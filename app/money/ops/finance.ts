@@ -3,7 +3,7 @@
 //
 //   dispatch("money.finance.save", { id, base: rawTextOrNull, data, adjust: false, localDay });
 //   dispatch("money.finance.remove", { id, base: rawText });
-import { FINANCE_PROPERTY, MONEY_PROPERTY_NAMES } from "../../notes/note-properties";
+import { FINANCE_PROPERTY, MONEY_PROPERTY_NAMES, NOTES_INBOX_ID } from "../../notes/note-properties";
 import { OpError } from "../../store/engine/op-error";
 import type { OpContext, OpDef, VaultRecord } from "../../store/types";
 import { accountRows, financeDataOf, financeRowsOf, findAccount } from "../accounts";
@@ -14,7 +14,6 @@ import { checkReconciliationSave } from "../reconciliation";
 import { checkDeviceDay } from "../schedules";
 import { transactionRows } from "../transactions";
 import {
-  INBOX_FOLDER,
   financeTextOf,
   idArg,
   mustNote,
@@ -122,7 +121,7 @@ function financeSave(ctx: OpContext, args: SaveArgs): void {
   if (!existing) {
     runMoneySubOp(ctx, {
       op: "item.create",
-      args: { id, title: financeTitle(data), facets: { body: { folder: INBOX_FOLDER } }, body: "" },
+      args: { id, title: financeTitle(data), facets: { body: { folder: NOTES_INBOX_ID } }, body: "" },
     });
   }
   mustNote(ctx, id, "Finance record not found");

@@ -8,11 +8,8 @@ import type { NotesOpArgs } from "../../notes/ops/op-args";
 import { subOpRunner } from "../../store/engine/engine";
 import type { StoreOpArgs } from "../../store/ops/op-args";
 import type { NoteProperty, OpContext, OpDef, OpExec, Unchecked, VaultRecord } from "../../store/types";
+import { MAX_TITLE_CHARS } from "../money-details";
 import type { MoneyOpArgs, MoneyOpName } from "./op-args";
-
-export const INBOX_FOLDER = "folder:notes-inbox";
-export const MAX_MEMO_CHARS = 400_000;
-export const MAX_TITLE_CHARS = 200;
 
 /** Every money operation: offline, for the interface, undoable. */
 export function moneyOp<K extends MoneyOpName>(

@@ -9,14 +9,13 @@ import {
   isNotesFolder,
   notePropertyText,
   recordTitle,
+  NOTES_INBOX_ID,
 } from "../../notes/note-properties";
 import { contentHash } from "../../store/records/content-hash";
 import { OpError } from "../../store/engine/op-error";
 import type { OpContext, OpDef } from "../../store/types";
-import { validateMoneyDetails } from "../money-details";
+import { MAX_MEMO_CHARS, validateMoneyDetails } from "../money-details";
 import {
-  INBOX_FOLDER,
-  MAX_MEMO_CHARS,
   idArg,
   isTitleText,
   moneyOp,
@@ -43,7 +42,7 @@ function recordCreate(ctx: OpContext, args: CreateArgs): void {
   if (typeof args.body !== "string" || args.body.length > MAX_MEMO_CHARS) {
     throw new OpError("invalid", "Text must be at most 400,000 characters", { field: "body" });
   }
-  const folderId = args.folder === undefined || args.folder === null ? INBOX_FOLDER : idArg(args.folder);
+  const folderId = args.folder === undefined || args.folder === null ? NOTES_INBOX_ID : idArg(args.folder);
   const folder = ctx.get(folderId);
   if (!folder) throw new OpError("not-found", "Record not found");
   if (!isNotesFolder(folder)) throw new OpError("invalid", "Choose a valid folder", { field: "folder" });
