@@ -3,6 +3,7 @@
 import { amountToCents, type Currency } from "../../money/amounts";
 import {
   MAX_DETAIL_LENGTH,
+  MAX_TITLE_CHARS,
   newEntryDraft,
   parseTags,
   readMoneyDetails,
@@ -16,7 +17,7 @@ export type EntryDraft = MoneyDetails;
 export const MAX_SPLITS = 20;
 export const MIN_SPLITS = 2;
 export const SPLIT_CATEGORY_MAX = 200;
-export const DESCRIPTION_MAX = 200;
+export const DESCRIPTION_MAX = MAX_TITLE_CHARS;
 export const FIELD_MAX = MAX_DETAIL_LENGTH;
 export const SPLIT_FALLBACK_CATEGORY = "Split transaction";
 export const BUDGET_HINT =
