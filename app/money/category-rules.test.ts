@@ -7,7 +7,7 @@ import {
   ruleButtonLabel,
   type CategoryRule,
 } from "./category-rules";
-import { financeRow } from "./test-support-ledger";
+import { financeRow } from "./test-support";
 
 const rule = (fields: Partial<CategoryRule>): CategoryRule => ({
   kind: "rule",

@@ -19,7 +19,7 @@ import {
   parseCsvAmount,
   parseCsvDate,
 } from "./csv-import";
-import { details, txn } from "./test-support-ledger";
+import { rowDetails, txnRow } from "./test-support";
 
 let ids = 0;
 const newId = () => `00000000-0000-4000-8000-${String(++ids).padStart(12, "0")}`;
@@ -264,17 +264,17 @@ describe("csvRowToEntry", () => {
 });
 
 describe("checkImportEntry", () => {
-  const good = { id: "note:1", title: "T", body: "", details: details(), folder: "folder:notes-inbox" };
+  const good = { id: "note:1", title: "T", body: "", details: rowDetails(), folder: "folder:notes-inbox" };
   it.each([
     ["a non-note id", { ...good, id: "item:1" }, "Invalid imported transaction"],
     ["a blank title", { ...good, title: "  " }, "Invalid imported transaction"],
     ["a long memo", { ...good, body: "m".repeat(400_001) }, "Invalid imported transaction"],
     [
       "a budget",
-      { ...good, details: details({ entryType: "Budget" }) },
+      { ...good, details: rowDetails({ entryType: "Budget" }) },
       "Only actual expenses and income can be imported",
     ],
-    ["bad details", { ...good, details: { ...details(), extra: 1 } }, "Unknown record detail"],
+    ["bad details", { ...good, details: { ...rowDetails(), extra: 1 } }, "Unknown record detail"],
     ["not an object", null, "Invalid imported transaction"],
   ])("refuses %s", (_name, entry, message) => {
     expect(() => checkImportEntry(entry)).toThrow(message);
@@ -285,7 +285,7 @@ describe("checkImportEntry", () => {
 });
 
 describe("duplicates", () => {
-  const base = details({ amount: "12.5", payee: " Corner Shop ", account: "Checking " });
+  const base = rowDetails({ amount: "12.5", payee: " Corner Shop ", account: "Checking " });
 
   it("keys ignore amount notation, outer spaces, case, category, tags and splits", () => {
     const a = duplicateKey(" Coffee ", base);
@@ -309,9 +309,9 @@ describe("duplicates", () => {
 
   it("hashes the sorted ids of every matching transaction", () => {
     const rows = [
-      txn({ ...base, amount: "12.50", category: "Food" }, { id: "note:b", title: "COFFEE" }),
-      txn(base, { id: "note:a", title: "coffee " }),
-      txn(base, { id: "note:c", title: "Tea" }),
+      txnRow({ ...base, amount: "12.50", category: "Food" }, { id: "note:b", title: "COFFEE" }),
+      txnRow(base, { id: "note:a", title: "coffee " }),
+      txnRow(base, { id: "note:c", title: "Tea" }),
     ];
     const entry = { title: "Coffee", details: base };
     expect(duplicateMatchHash(rows, entry)).toBe(contentHash("note:a|note:b"));
@@ -329,7 +329,7 @@ describe("duplicates", () => {
       "Choose between 1 and 500",
     );
     expect(checkImportBatch([entry], [noMatchHash], [])).toEqual([entry]);
-    const later = [txn(base, { title: "coffee" })];
+    const later = [txnRow(base, { title: "coffee" })];
     expect(() => checkImportBatch([entry], [noMatchHash], later)).toThrow(
       expect.objectContaining({
         code: "conflict",
@@ -347,7 +347,7 @@ describe("duplicates", () => {
   });
 
   it("follows an edited record, not a remembered key", () => {
-    const stored = txn(base, { id: "note:e", title: "Coffee" });
+    const stored = txnRow(base, { id: "note:e", title: "Coffee" });
     Object.freeze(stored.details); // stored details are frozen, which lets their keys be remembered
     const entry = { title: "Coffee", details: base };
     expect(duplicateMatchHash([stored], entry)).toBe(contentHash("note:e"));

@@ -20,7 +20,7 @@ import {
   readCsvMapping,
   templateMapping,
 } from "./csv-mapping";
-import { financeRow, txn } from "./test-support-ledger";
+import { financeRow, txnRow } from "./test-support";
 import type { MoneyDetails } from "./money-details";
 
 let ids = 0;
@@ -28,7 +28,7 @@ const newId = () => `id-${++ids}`;
 
 function review(
   text: string,
-  ledger = [] as ReturnType<typeof txn>[],
+  ledger = [] as ReturnType<typeof txnRow>[],
   finance = [] as ReturnType<typeof financeRow>[],
   settings: Partial<CsvImportSettings> = {},
 ) {
@@ -80,7 +80,7 @@ describe("buildReview", () => {
   });
 
   it("flags a row matching a stored transaction even when alone", () => {
-    const stored = txn(
+    const stored = txnRow(
       { entryType: "Expense", date: "2024-05-02", amount: "12.5", category: "Food" },
       { title: "Coffee" },
     );
@@ -115,10 +115,16 @@ describe("buildReview", () => {
 
   it("falls back to the payee's last-used category only for rows in Other", () => {
     const ledger = [
-      txn({ payee: "Corner", category: "Groceries", date: "2024-04-01" }, { updated: "2024-04-01T10:00:00" }),
-      txn({ payee: "corner ", category: "Home", date: "2024-04-02" }, { updated: "2024-04-01T09:00:00" }),
-      txn({ payee: "Corner", category: "other", date: "2024-04-03" }, { updated: "2024-04-09T09:00:00" }),
-      txn({ payee: "Corner", category: "Salary", entryType: "Income" }, { updated: "2024-04-10T09:00:00" }),
+      txnRow(
+        { payee: "Corner", category: "Groceries", date: "2024-04-01" },
+        { updated: "2024-04-01T10:00:00" },
+      ),
+      txnRow({ payee: "corner ", category: "Home", date: "2024-04-02" }, { updated: "2024-04-01T09:00:00" }),
+      txnRow({ payee: "Corner", category: "other", date: "2024-04-03" }, { updated: "2024-04-09T09:00:00" }),
+      txnRow(
+        { payee: "Corner", category: "Salary", entryType: "Income" },
+        { updated: "2024-04-10T09:00:00" },
+      ),
     ];
     const [other, typed, income] = review(
       "Date,Payee,Amount,Category\n2024-05-02,CORNER,-3,Other\n2024-05-02,Corner,-3,Fuel\n2024-05-02,Corner,3,Other",
@@ -152,7 +158,7 @@ describe("buildReview", () => {
 
 describe("CSV export", () => {
   it("quotes every field, joins rows with CRLF, ends without a line break", () => {
-    const row = txn(
+    const row = txnRow(
       { entryType: "Income", amount: "12.5", category: 'Say "hi"', tags: "a, b" },
       { title: "Pay, day", memo: "line1\nline2" },
     );
@@ -167,7 +173,7 @@ describe("CSV export", () => {
   });
 
   it("writes text cells that a spreadsheet would run behind one apostrophe, and only text cells", () => {
-    const row = txn(
+    const row = txnRow(
       {
         entryType: "Expense",
         amount: "12.5",
@@ -243,7 +249,7 @@ describe("CSV export", () => {
     fc.assert(
       fc.property(fc.array(arb, { minLength: 1, maxLength: 5 }), (entries) => {
         const rows = entries.map((e) =>
-          txn(
+          txnRow(
             {
               entryType: e.entryType as MoneyDetails["entryType"],
               date: e.date,

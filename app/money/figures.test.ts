@@ -14,7 +14,7 @@ import {
   tagList,
   type ListFilter,
 } from "./figures";
-import { txn } from "./test-support-ledger";
+import { txnRow } from "./test-support";
 
 const SPLIT = JSON.stringify([
   { amount: "30.00", category: "Groceries" },
@@ -39,12 +39,12 @@ describe("shiftMonth", () => {
 describe("sixMonthSeries", () => {
   it("covers the viewed month and the five before it, per currency", () => {
     const rows = [
-      txn({ date: "2024-05-31", amount: "10.00", entryType: "Income" }),
-      txn({ date: "2024-05-01", amount: "4.00" }),
-      txn({ date: "2023-12-15", amount: "1.50" }),
-      txn({ date: "2023-11-30", amount: "99.00" }),
-      txn({ date: "2024-05-02", amount: "50.00", entryType: "Budget" }),
-      txn({ date: "2024-05-02", amount: "7.00", currency: "USD" }),
+      txnRow({ date: "2024-05-31", amount: "10.00", entryType: "Income" }),
+      txnRow({ date: "2024-05-01", amount: "4.00" }),
+      txnRow({ date: "2023-12-15", amount: "1.50" }),
+      txnRow({ date: "2023-11-30", amount: "99.00" }),
+      txnRow({ date: "2024-05-02", amount: "50.00", entryType: "Budget" }),
+      txnRow({ date: "2024-05-02", amount: "7.00", currency: "USD" }),
     ];
     const series = sixMonthSeries(rows, "2024-05", "EUR");
     expect(series.map((p) => p.month)).toEqual([
@@ -65,12 +65,12 @@ describe("sixMonthSeries", () => {
 describe("categoryTotals", () => {
   it("adds split allocations to each category, largest first, labelled by the first form met", () => {
     const rows = [
-      txn({ date: "2024-05-02", amount: "50.00", category: "Split transaction", splits: SPLIT }),
-      txn({ date: "2024-05-03", amount: "20.00", category: " home " }),
-      txn({ date: "2024-05-03", amount: "5.00", category: "Beta" }),
-      txn({ date: "2024-05-03", amount: "5.00", category: "alpha" }),
-      txn({ date: "2024-05-03", amount: "5.00", category: "alpha", entryType: "Income" }),
-      txn({ date: "2024-06-03", amount: "5.00", category: "alpha" }),
+      txnRow({ date: "2024-05-02", amount: "50.00", category: "Split transaction", splits: SPLIT }),
+      txnRow({ date: "2024-05-03", amount: "20.00", category: " home " }),
+      txnRow({ date: "2024-05-03", amount: "5.00", category: "Beta" }),
+      txnRow({ date: "2024-05-03", amount: "5.00", category: "alpha" }),
+      txnRow({ date: "2024-05-03", amount: "5.00", category: "alpha", entryType: "Income" }),
+      txnRow({ date: "2024-06-03", amount: "5.00", category: "alpha" }),
     ];
     const totals = categoryTotals(rows, "2024-05", "EUR", "Expense");
     expect(totals).toEqual([
@@ -100,21 +100,21 @@ const filter = (fields: Partial<ListFilter>): ListFilter => ({
 });
 
 describe("filterTransactions", () => {
-  const split = txn(
+  const split = txnRow(
     { date: "2024-05-02", amount: "50.00", category: "Split", splits: SPLIT },
     { id: "note:split" },
   );
-  const tagged = txn(
+  const tagged = txnRow(
     { date: "2024-05-04", amount: "100.00", tags: "Work, travel", account: " Checking " },
     { id: "note:tagged" },
   );
-  const memo = txn(
+  const memo = txnRow(
     { date: "2024-05-03", amount: "99.99", category: "Home" },
     { id: "note:memo", memo: "see #work notes" },
   );
-  const june = txn({ date: "2024-06-01", amount: "1.00" }, { id: "note:june" });
-  const usd = txn({ date: "2024-05-01", amount: "1.00", currency: "USD" }, { id: "note:usd" });
-  const income = txn(
+  const june = txnRow({ date: "2024-06-01", amount: "1.00" }, { id: "note:june" });
+  const usd = txnRow({ date: "2024-05-01", amount: "1.00", currency: "USD" }, { id: "note:usd" });
+  const income = txnRow(
     { date: "2024-05-05", amount: "3.00", entryType: "Income" },
     { id: "note:income", title: "Alpha pay" },
   );
@@ -157,9 +157,18 @@ describe("filterTransactions", () => {
   });
 
   it("sorts by title in locale order and breaks date ties by update time, then id", () => {
-    const a = txn({ date: "2024-05-02" }, { id: "note:b", title: "banana", updated: "2024-05-02T10:00:00" });
-    const b = txn({ date: "2024-05-02" }, { id: "note:a", title: "Apple", updated: "2024-05-02T10:00:00" });
-    const c = txn({ date: "2024-05-02" }, { id: "note:c", title: "cherry", updated: "2024-05-02T11:00:00" });
+    const a = txnRow(
+      { date: "2024-05-02" },
+      { id: "note:b", title: "banana", updated: "2024-05-02T10:00:00" },
+    );
+    const b = txnRow(
+      { date: "2024-05-02" },
+      { id: "note:a", title: "Apple", updated: "2024-05-02T10:00:00" },
+    );
+    const c = txnRow(
+      { date: "2024-05-02" },
+      { id: "note:c", title: "cherry", updated: "2024-05-02T11:00:00" },
+    );
     expect(filterTransactions([a, b, c], filter({ sort: "title" })).map((r) => r.record.title)).toEqual([
       "Apple",
       "banana",
@@ -174,7 +183,7 @@ describe("filterTransactions", () => {
 
   it("shows the four newest rows of a type as recent", () => {
     const many = Array.from({ length: 6 }, (_, i) =>
-      txn({ date: `2024-05-0${i + 1}` }, { id: `note:r${i}` }),
+      txnRow({ date: `2024-05-0${i + 1}` }, { id: `note:r${i}` }),
     );
     expect(recentRows([...many, june], "2024-05", "EUR", "Expense").map((r) => r.record.id)).toEqual([
       "note:r5",
@@ -198,9 +207,9 @@ describe("filterTransactions", () => {
 
 describe("distinct values", () => {
   const rows = [
-    txn({ category: "Split", amount: "50.00", splits: SPLIT, payee: " Corner ", tags: "#Work, travel" }),
-    txn({ category: "groceries", payee: "corner", tags: "work, Zed" }),
-    txn({ category: "Apples", payee: "", tags: "" }),
+    txnRow({ category: "Split", amount: "50.00", splits: SPLIT, payee: " Corner ", tags: "#Work, travel" }),
+    txnRow({ category: "groceries", payee: "corner", tags: "work, Zed" }),
+    txnRow({ category: "Apples", payee: "", tags: "" }),
   ];
   it("keeps the first written form per lower-cased value, in locale order", () => {
     expect(distinctValues(rows, "category")).toEqual(["Apples", "Groceries", "Home"]);

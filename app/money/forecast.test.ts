@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import type { VaultRecord } from "../store/types";
 import { financeRows, accountRows } from "./accounts";
 import { forecastEvents, forecastHorizon } from "./forecast";
-import { details, financeRecord, noteRecord, txn } from "./test-support-ledger";
+import { rowDetails, financeRecord, noteRecord, txnRow } from "./test-support";
 import type { MoneyDetails } from "./money-details";
 import type { Schedule } from "./schedules";
 import type { TransactionRow } from "./transactions";
@@ -26,7 +26,7 @@ function plan(
   return noteRecord(
     id,
     {
-      "vanta-product-details": details({ account: "Checking", date: schedule.next, ...d }),
+      "vanta-product-details": rowDetails({ account: "Checking", date: schedule.next, ...d }),
       "vanta-money-schedule": schedule,
     },
     { title },
@@ -67,13 +67,13 @@ describe("forecastHorizon", () => {
 describe("forecastEvents", () => {
   it("starts from today's balance and orders later events with running balances", () => {
     const rows = [
-      txn({ account: "Checking", date: TODAY, amount: "5.00" }), // part of today's balance
-      txn({ account: "Checking", date: "2024-05-20", amount: "20.00", entryType: "Income" }),
-      txn({ account: "Checking", date: "2024-05-12", amount: "30.00" }),
-      txn({ account: "Checking", date: "2024-05-12", amount: "1.00", entryType: "Budget" }),
-      txn({ account: "Savings", date: "2024-05-12", amount: "1.00" }),
-      txn({ account: "Checking", date: "2024-05-12", amount: "1.00", currency: "USD" }),
-      txn({ account: "Checking", date: "2024-09-01", amount: "1.00" }),
+      txnRow({ account: "Checking", date: TODAY, amount: "5.00" }), // part of today's balance
+      txnRow({ account: "Checking", date: "2024-05-20", amount: "20.00", entryType: "Income" }),
+      txnRow({ account: "Checking", date: "2024-05-12", amount: "30.00" }),
+      txnRow({ account: "Checking", date: "2024-05-12", amount: "1.00", entryType: "Budget" }),
+      txnRow({ account: "Savings", date: "2024-05-12", amount: "1.00" }),
+      txnRow({ account: "Checking", date: "2024-05-12", amount: "1.00", currency: "USD" }),
+      txnRow({ account: "Checking", date: "2024-09-01", amount: "1.00" }),
     ];
     expect(brief(run([], rows))).toEqual([
       [TODAY, "Current balance", 0, 9500],
@@ -130,7 +130,7 @@ describe("forecastEvents", () => {
         memo: "",
       }),
     ];
-    const rows = [txn({ account: "checking", date: "2024-05-12", amount: "2.00" })];
+    const rows = [txnRow({ account: "checking", date: "2024-05-12", amount: "2.00" })];
     const events = run(records, rows, "2024-05-31").filter((e) => e.account === "note:acc");
     expect(events.map((e) => e.title)).toEqual([
       "Current balance",

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { VaultRecord } from "../store/types";
 import { accountRows, financeRows, type AccountRow } from "./accounts";
-import { financeRecord, noteRecord, txn } from "./test-support-ledger";
+import { financeRecord, noteRecord, txnRow } from "./test-support";
 import {
   checkReconciliationSave,
   checkpointStatus,
@@ -29,7 +29,7 @@ function ledger(rows: TransactionRow[], extra: VaultRecord[] = []) {
 }
 
 describe("reconciliationFingerprint", () => {
-  const base = [txn({ account: "Checking", date: "2024-04-01" }, { id: "note:t1" })];
+  const base = [txnRow({ account: "Checking", date: "2024-04-01" }, { id: "note:t1" })];
 
   it("changes with any transaction in any folder, but not with a schedule or archived note", () => {
     const { acc, view } = ledger(base);
@@ -38,13 +38,13 @@ describe("reconciliationFingerprint", () => {
     expect(reconciliationFingerprint(acc, [...view.records].reverse(), view.finance, "2024-04-30")).toBe(fp);
     expect(reconciliationFingerprint(acc, view.records, view.finance, "2024-05-01")).not.toBe(fp);
 
-    const elsewhere = txn({ account: "Other", date: "2030-01-01" }, { id: "note:t2" });
+    const elsewhere = txnRow({ account: "Other", date: "2030-01-01" }, { id: "note:t2" });
     if (elsewhere.record.body) elsewhere.record.body.folder = "folder:x";
     expect(
       reconciliationFingerprint(acc, [...view.records, elsewhere.record], view.finance, "2024-04-30"),
     ).not.toBe(fp);
 
-    const archived = txn({}, { id: "note:t3", archived: "2024-01-01T00:00:00" });
+    const archived = txnRow({}, { id: "note:t3", archived: "2024-01-01T00:00:00" });
     const schedule = noteRecord("note:s", {
       "vanta-product-details": {
         entryType: "Expense",
@@ -132,14 +132,14 @@ describe("compare and save", () => {
   });
 
   it("needs approval for a difference and a fresh fingerprint", () => {
-    const rows = [txn({ account: "Checking", date: "2024-04-01", amount: "15.00", entryType: "Income" })];
+    const rows = [txnRow({ account: "Checking", date: "2024-04-01", amount: "15.00", entryType: "Income" })];
     const { acc, view } = ledger(rows);
     const compared = compareStatement(acc, "2024-04-30", "-250.00", view);
     expect(compared?.adjustment).toBe("-15.00");
     expect(() => reconciliationToSave(acc, "2024-04-30", compared, compared, false)).toThrow(
       "Choose the explicit balance adjustment or correct your transactions",
     );
-    const added = txn({ account: "Other", date: "2024-01-01" });
+    const added = txnRow({ account: "Other", date: "2024-01-01" });
     const changed = ledger([...rows, added]);
     const fresh = compareStatement(acc, "2024-04-30", "-250.00", changed.view);
     expect(() => reconciliationToSave(acc, "2024-04-30", compared, fresh, true)).toThrow(
@@ -196,20 +196,20 @@ describe("compare and save", () => {
   });
 
   it("a checkpoint with its adjustment matches until an earlier expense is added", () => {
-    const rows = [txn({ account: "Checking", date: "2024-04-01", amount: "15.00", entryType: "Income" })];
+    const rows = [txnRow({ account: "Checking", date: "2024-04-01", amount: "15.00", entryType: "Income" })];
     const { acc, view } = ledger(rows);
     const compared = compareStatement(acc, "2024-04-30", "-250.00", view);
     const data = reconciliationToSave(acc, "2024-04-30", compared, compared, true);
     const checkpoint = financeRecord("note:rec", data);
     const after = ledger(rows, [checkpoint]);
     expect(checkpointStatus(data, acc, rows, after.view.finance)).toBe("matches");
-    const later = [...rows, txn({ account: "checking", date: "2024-04-15", amount: "1.00" })];
+    const later = [...rows, txnRow({ account: "checking", date: "2024-04-15", amount: "1.00" })];
     expect(checkpointStatus(data, acc, later, after.view.finance)).toBe("changed");
     expect(
       checkpointStatus(
         data,
         acc,
-        [...rows, txn({ account: "checking", date: "2024-05-01" })],
+        [...rows, txnRow({ account: "checking", date: "2024-05-01" })],
         after.view.finance,
       ),
     ).toBe("matches");
@@ -218,15 +218,21 @@ describe("compare and save", () => {
 
 describe("statementRows", () => {
   const rows = [
-    txn(
+    txnRow(
       { account: " checking ", date: "2024-05-02", amount: "3.5", payee: "x" },
       { id: "note:e1", title: "Anything" },
     ),
-    txn({ account: "Checking", date: "2024-05-02", amount: "3.50", entryType: "Income" }, { id: "note:i1" }),
-    txn({ account: "Checking", date: "2024-05-02", amount: "3.50", currency: "USD" }, { id: "note:usd" }),
-    txn({ account: "Savings", date: "2024-05-02", amount: "3.50" }, { id: "note:sav" }),
-    txn({ account: "Checking", date: "2024-05-02", amount: "3.50", entryType: "Budget" }, { id: "note:bud" }),
-    txn({ account: "Checking", date: "2024-05-03", amount: "3.50" }, { id: "note:other-day" }),
+    txnRow(
+      { account: "Checking", date: "2024-05-02", amount: "3.50", entryType: "Income" },
+      { id: "note:i1" },
+    ),
+    txnRow({ account: "Checking", date: "2024-05-02", amount: "3.50", currency: "USD" }, { id: "note:usd" }),
+    txnRow({ account: "Savings", date: "2024-05-02", amount: "3.50" }, { id: "note:sav" }),
+    txnRow(
+      { account: "Checking", date: "2024-05-02", amount: "3.50", entryType: "Budget" },
+      { id: "note:bud" },
+    ),
+    txnRow({ account: "Checking", date: "2024-05-03", amount: "3.50" }, { id: "note:other-day" }),
   ];
 
   it("lists each line with the exact expense or income candidates", () => {

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import type { VaultRecord } from "../store/types";
 import { checkVault } from "../store/backend/vault-check";
 import { seedVault } from "../store/records/seed";
-import { noteRecord, txn } from "./test-support-ledger";
+import { noteRecord, txnRow } from "./test-support";
 import {
   checkClearArguments,
   clearRows,
@@ -15,7 +15,7 @@ import {
 import { installScheduleAndMarkChecks } from "./schedule-mark-checks";
 
 function marked(
-  row: ReturnType<typeof txn>,
+  row: ReturnType<typeof txnRow>,
   mark: Record<string, unknown> | string,
   type = "text",
 ): VaultRecord {
@@ -30,7 +30,7 @@ function marked(
 }
 
 describe("review marks", () => {
-  const row = txn({ amount: "3.50", payee: "Bar" }, { title: "Coffee", memo: "m" });
+  const row = txnRow({ amount: "3.50", payee: "Bar" }, { title: "Coffee", memo: "m" });
   const source = reviewFingerprint(row.record, row.memo);
 
   it("stays current for other properties and goes stale on title, details or memo edits", () => {
@@ -52,7 +52,7 @@ describe("review marks", () => {
     expect(readReviewMark(record, "edited memo")?.current).toBe(false);
     expect(readReviewMark({ ...record, title: "Tea" }, "m")?.current).toBe(false);
     const other = marked(
-      txn({ amount: "3.51", payee: "Bar" }, { title: "Coffee" }),
+      txnRow({ amount: "3.51", payee: "Bar" }, { title: "Coffee" }),
       JSON.parse(reviewMarkProperty("May", "2024-05-31", source).value),
     );
     expect(readReviewMark(other, "m")?.current).toBe(false);
@@ -96,8 +96,8 @@ describe("review marks", () => {
 });
 
 describe("statement matching choices", () => {
-  const a = txn({}, { id: "note:a" });
-  const b = txn({}, { id: "note:b" });
+  const a = txnRow({}, { id: "note:a" });
+  const b = txnRow({}, { id: "note:b" });
   const snapshot = snapshotTransactions([a, b]);
 
   it("sends each chosen transaction with what the review saw", () => {
@@ -169,7 +169,7 @@ describe("vault checks", () => {
       "vanta-product-details": details,
       "vanta-money-schedule": schedule,
     });
-    const row = txn({}, { id: "note:m" });
+    const row = txnRow({}, { id: "note:m" });
     const mark = marked(row, { statement: "May", date: "2024-05-31", source: "b".repeat(40) });
     expect(() => checkVault(vaultWith(plan, mark))).not.toThrow();
   });
@@ -198,7 +198,7 @@ describe("vault checks", () => {
     ],
     [
       "a malformed mark",
-      marked(txn({}, { id: "note:m2" }), { statement: "", date: "2024-05-31", source: "b".repeat(40) }),
+      marked(txnRow({}, { id: "note:m2" }), { statement: "", date: "2024-05-31", source: "b".repeat(40) }),
       "Invalid statement review mark",
     ],
   ])("refuses %s", (_name, record, message) => {

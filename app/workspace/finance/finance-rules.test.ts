@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { AccountRow } from "../../money/accounts";
-import { financeRecord } from "../../money/test-support-ledger";
+import { financeRecord } from "../../money/test-support";
 import { chartPoints, polylinePoints } from "./forecast-chart";
 import {
   editorHeading,

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { txn } from "../../money/test-support-ledger";
+import { txnRow as txn } from "../../money/test-support";
 import { OverlayProvider } from "../../ui/overlays";
 import { CommandPalette } from "./CommandPalette";
 import type { PaletteCommand } from "./palette-results";

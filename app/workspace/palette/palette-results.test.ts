@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { txn } from "../../money/test-support-ledger";
+import { txnRow as txn } from "../../money/test-support";
 import {
   moveActive,
   paletteCommands,
