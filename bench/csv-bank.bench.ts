@@ -9,7 +9,7 @@ import { financeRowsOf } from "../app/money/accounts";
 import { buildBankReview } from "../app/money/csv-bank-rows";
 import { detectCsvFormat } from "../app/money/csv-detect";
 import { decodeCsvBytes, detectEncoding } from "../app/money/csv-encoding";
-import { readCsvTable } from "../app/money/csv-table";
+import { readBankTable } from "../app/money/csv-table";
 import { transactionRows, type TransactionRow } from "../app/money/transactions";
 import type { VaultState } from "../app/store/types";
 import { freshState } from "./bench-kit";
@@ -62,7 +62,7 @@ function review(state: VaultState, bytes: Uint8Array) {
   const encoding = detectEncoding(bytes);
   const text = decodeCsvBytes(bytes, encoding);
   const found = detectCsvFormat(text, encoding);
-  const table = readCsvTable(text, found.settings.separator, found.options.layout);
+  const table = readBankTable(text, found.settings.separator, found.options.layout);
   return buildBankReview({
     rows: table.rows,
     lines: table.lines,

@@ -4,14 +4,14 @@ import { amountToCents } from "./amounts";
 import { buildBankReview } from "./csv-bank-rows";
 import { detectCsvFormat } from "./csv-detect";
 import { decodeCsvBytes, detectEncoding } from "./csv-encoding";
-import { readCsvTable } from "./csv-table";
+import { readBankTable } from "./csv-table";
 
 function importWithDetectedSettings(file: string) {
   const bytes = new Uint8Array(readFileSync(new URL(`./csv-fixtures/${file}`, import.meta.url)));
   const encoding = detectEncoding(bytes);
   const text = decodeCsvBytes(bytes, encoding);
   const detected = detectCsvFormat(text, encoding);
-  const table = readCsvTable(text, detected.settings.separator, detected.options.layout);
+  const table = readBankTable(text, detected.settings.separator, detected.options.layout);
   let n = 0;
   const rows = buildBankReview({
     rows: table.rows,

@@ -28,7 +28,7 @@ import {
 } from "./csv-header-names";
 import { parseCsvAmount, parseCsvDate } from "./csv-import";
 import { CSV_SEPARATORS, type CsvSeparator } from "./csv-reader";
-import { readCsvRecords, type CsvRecord } from "./csv-table";
+import { readBankRecords, type CsvRecord } from "./csv-table";
 import { MAX_TITLE_CHARS } from "./money-details";
 
 export interface DetectedFormat {
@@ -85,7 +85,7 @@ function chooseBlock(text: string): Block | null {
   for (const separator of CSV_SEPARATORS) {
     let records: CsvRecord[];
     try {
-      records = readCsvRecords(text, separator);
+      records = readBankRecords(text, separator);
     } catch {
       continue;
     }

@@ -30,22 +30,21 @@ export interface CsvTable {
   lines: number[];
 }
 
-/**
- * Reads CSV text into rows of raw (untrimmed) cells, every row as long as
- * the header. Rows whose cells are all blank are dropped and do not count
- * toward the row limit.
- */
-export function parseCsv(text: string, separator: string): string[][] {
-  return readCsvTable(text, separator).rows;
+export interface CsvRecord {
+  cells: string[];
+  /** The file line the record starts on (1-based); quoted line breaks and blank lines count. */
+  line: number;
 }
 
-/** `parseCsv` with the file line on which each row starts. */
-export function readCsvTable(text: string, separator: string): CsvTable {
+/**
+ * Every non-blank record of the text with the line it starts on, cells raw and
+ * rows of any width. Fails once more than `maxRecords` records are read.
+ */
+export function readCsvRecords(text: string, separator: string, maxRecords = Infinity): CsvRecord[] {
   if (text.length > CSV_MAX_CHARS) throw new CsvReadError("Choose a CSV smaller than 1 MB");
   if (!isCsvSeparator(separator)) throw new CsvReadError("Invalid separator");
 
-  const rows: string[][] = [];
-  const lines: number[] = [];
+  const records: CsvRecord[] = [];
   let field = "";
   let row: string[] = [];
   let inQuotes = false;
@@ -63,9 +62,8 @@ export function readCsvTable(text: string, separator: string): CsvTable {
   const endRow = (): void => {
     endField();
     if (row.some((cell) => cell.trim() !== "")) {
-      rows.push(row);
-      lines.push(rowLine);
-      if (rows.length > CSV_MAX_ROWS) throw new CsvReadError("Choose at most 1,000 rows");
+      records.push({ cells: row, line: rowLine });
+      if (records.length > maxRecords) throw new CsvReadError("Choose at most 1,000 rows");
     }
     row = [];
   };
@@ -110,8 +108,24 @@ export function readCsvTable(text: string, separator: string): CsvTable {
   }
   if (inQuotes) throw new CsvReadError("A quoted CSV field is unfinished", quoteLine);
   endRow();
+  return records;
+}
 
-  if (rows.length < 2) throw new CsvReadError("Include a header and at least one transaction");
+/**
+ * Reads CSV text into rows of raw (untrimmed) cells, every row as long as
+ * the header. Rows whose cells are all blank are dropped and do not count
+ * toward the row limit.
+ */
+export function parseCsv(text: string, separator: string): string[][] {
+  return readCsvTable(text, separator).rows;
+}
+
+/** `parseCsv` with the file line on which each row starts. */
+export function readCsvTable(text: string, separator: string): CsvTable {
+  const records = readCsvRecords(text, separator, CSV_MAX_ROWS);
+  if (records.length < 2) throw new CsvReadError("Include a header and at least one transaction");
+  const rows = records.map((record) => record.cells);
+  const lines = records.map((record) => record.line);
   const header = rows[0] as string[];
   const first = header[0];
   if (first !== undefined && first.startsWith("\uFEFF")) header[0] = first.slice(1);

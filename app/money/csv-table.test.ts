@@ -1,11 +1,11 @@
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import { parseCsv } from "./csv-reader";
-import { DEFAULT_LAYOUT, readCsvTable, type CsvLayout } from "./csv-table";
+import { DEFAULT_LAYOUT, readBankTable, type CsvLayout } from "./csv-table";
 
 const layout = (patch: Partial<CsvLayout>): CsvLayout => ({ ...DEFAULT_LAYOUT, ...patch });
 
-describe("readCsvTable", () => {
+describe("readBankTable", () => {
   it("reads exactly the rows of parseCsv with the default layout, and fails where it fails", () => {
     const cell = fc.constantFrom("a", "b c", " ", "", '"q"', '"x,y"', '"l\nm"', '""', "1,5", 'a"b', '"a"b');
     const line = fc.array(cell, { minLength: 1, maxLength: 4 }).map((cells) => cells.join(","));
@@ -25,9 +25,9 @@ describe("readCsvTable", () => {
           expected = error as Error;
         }
         if (expected instanceof Error) {
-          expect(() => readCsvTable(input, ",")).toThrow(expected.message);
+          expect(() => readBankTable(input, ",")).toThrow(expected.message);
         } else {
-          expect(readCsvTable(input, ",").rows).toEqual(expected);
+          expect(readBankTable(input, ",").rows).toEqual(expected);
         }
       }),
       { numRuns: 400 },
@@ -35,7 +35,7 @@ describe("readCsvTable", () => {
   });
 
   it("gives each row the file line it starts on, past blank lines and quoted line breaks", () => {
-    const table = readCsvTable('Date,Memo\n\n2024-01-02,"two\nlines"\r\n2024-01-03,x', ",");
+    const table = readBankTable('Date,Memo\n\n2024-01-02,"two\nlines"\r\n2024-01-03,x', ",");
     expect(table.lines).toEqual([1, 3, 5]);
   });
 
@@ -52,7 +52,7 @@ describe("readCsvTable", () => {
       "All rows must have the same number of columns (line 2)",
     ],
   ])("%s fails with the line", (_name, text, patch, message) => {
-    expect(() => readCsvTable(text, ",", layout(patch))).toThrow(message);
+    expect(() => readBankTable(text, ",", layout(patch))).toThrow(message);
   });
 
   it.each<[string, string, Partial<CsvLayout>, string[][], number[]]>([
@@ -99,13 +99,13 @@ describe("readCsvTable", () => {
       [1, 2],
     ],
   ])("%s", (_name, text, patch, rows, lines) => {
-    expect(readCsvTable(text, ";", layout(patch))).toEqual({ rows, lines });
+    expect(readBankTable(text, ";", layout(patch))).toEqual({ rows, lines });
   });
 
   it("counts 1,000 transactions without a header and refuses one more", () => {
     const rows = (n: number) => Array.from({ length: n }, (_, i) => `2024-01-01,${i}`).join("\n");
-    expect(readCsvTable(rows(1000), ",", layout({ hasHeader: false })).rows).toHaveLength(1001);
-    expect(() => readCsvTable(rows(1001), ",", layout({ hasHeader: false }))).toThrow(
+    expect(readBankTable(rows(1000), ",", layout({ hasHeader: false })).rows).toHaveLength(1001);
+    expect(() => readBankTable(rows(1001), ",", layout({ hasHeader: false }))).toThrow(
       "Choose at most 1,000 rows",
     );
   });

@@ -1,15 +1,12 @@
 // The statement reader with a layout: rows keep the file line they start on, a
 // header may sit below a few lines of account details, a file may have no header,
 // and an empty column left by a separator at the end of every line can be dropped.
-// With the default layout the rows are exactly those of `parseCsv`.
+// With the default layout the rows are exactly those of `parseCsv`; failures name
+// their line in the message. A synthetic header has line 0.
 
-import { CSV_MAX_CHARS, isCsvSeparator } from "./csv-reader";
+import { CSV_MAX_ROWS, CsvReadError, readCsvRecords, type CsvRecord, type CsvTable } from "./csv-reader";
 
-export interface CsvRecord {
-  cells: string[];
-  /** The file line the record starts on (1-based). */
-  line: number;
-}
+export type { CsvRecord, CsvTable };
 
 export interface CsvLayout {
   /** Index, among the non-blank records, of the header row (or of the first transaction without one). */
@@ -21,87 +18,30 @@ export interface CsvLayout {
 
 export const DEFAULT_LAYOUT: Readonly<CsvLayout> = { headerRow: 0, hasHeader: true, dropEmptyLast: false };
 
-export interface CsvTable {
-  /** The header first, then the data rows, all as long as the header. */
-  rows: string[][];
-  /** The file line of each row of `rows`; a synthetic header has line 0. */
-  lines: number[];
-}
-
-const MAX_DATA_ROWS = 1_000;
+const MAX_DATA_ROWS = CSV_MAX_ROWS - 1;
 
 function atLine(message: string, line: number): Error {
   return new Error(`${message} (line ${line})`);
 }
 
-/** Every non-blank record of the text with its starting line; no width or row checks. */
-export function readCsvRecords(text: string, separator: string): CsvRecord[] {
-  if (text.length > CSV_MAX_CHARS) throw new Error("Choose a CSV smaller than 1 MB");
-  if (!isCsvSeparator(separator)) throw new Error("Invalid separator");
-  const records: CsvRecord[] = [];
-  let field = "";
-  let row: string[] = [];
-  let inQuotes = false;
-  let afterClose = false;
-  let line = 1;
-  let rowStart = 1;
-  let quoteStart = 1;
-
-  const endField = (): void => {
-    row.push(field);
-    field = "";
-    afterClose = false;
-  };
-  const endRow = (): void => {
-    endField();
-    if (row.some((cell) => cell.trim() !== "")) records.push({ cells: row, line: rowStart });
-    row = [];
-  };
-
-  const n = text.length;
-  for (let i = text.startsWith("\uFEFF") ? 1 : 0; i < n; i++) {
-    const ch = text[i] as string;
-    if (inQuotes) {
-      if (ch === '"') {
-        if (text[i + 1] === '"') {
-          field += '"';
-          i++;
-        } else {
-          inQuotes = false;
-          afterClose = true;
-        }
-      } else {
-        if (ch === "\n" || (ch === "\r" && text[i + 1] !== "\n")) line++;
-        field += ch;
-      }
-      continue;
-    }
-    if (ch === separator) {
-      endField();
-    } else if (ch === "\n" || ch === "\r") {
-      if (ch === "\r" && text[i + 1] === "\n") i++;
-      endRow();
-      line++;
-      rowStart = line;
-    } else if (ch === '"' && field === "" && !afterClose) {
-      inQuotes = true;
-      quoteStart = line;
-    } else if (afterClose) {
-      throw atLine("Unexpected text after a quoted field", line);
-    } else if (ch === '"') {
-      throw atLine("Invalid CSV quote", line);
-    } else {
-      field += ch;
-    }
+/** A reader failure as the CSV review shows it: the line, where there is one, ends the message. */
+function withLineInMessage<T>(read: () => T): T {
+  try {
+    return read();
+  } catch (error) {
+    if (!(error instanceof CsvReadError)) throw error;
+    throw error.line === undefined ? new Error(error.message) : atLine(error.message, error.line);
   }
-  if (inQuotes) throw atLine("A quoted CSV field is unfinished", quoteStart);
-  endRow();
-  return records;
+}
+
+/** Every non-blank record of the text with its starting line; no width or row checks. */
+export function readBankRecords(text: string, separator: string): CsvRecord[] {
+  return withLineInMessage(() => readCsvRecords(text, separator));
 }
 
 /** Reads the text with the separator and layout into a header and data rows. */
-export function readCsvTable(text: string, separator: string, layout: CsvLayout = DEFAULT_LAYOUT): CsvTable {
-  const records = readCsvRecords(text, separator).slice(Math.max(0, layout.headerRow));
+export function readBankTable(text: string, separator: string, layout: CsvLayout = DEFAULT_LAYOUT): CsvTable {
+  const records = readBankRecords(text, separator).slice(Math.max(0, layout.headerRow));
   const first = records[0];
   let header: CsvRecord;
   let data: CsvRecord[];

@@ -16,7 +16,7 @@ import {
 } from "../../money/csv-columns";
 import { CSV_ENCODING_LABELS, type CsvEncoding } from "../../money/csv-encoding";
 import { CSV_SEPARATORS, type CsvSeparator } from "../../money/csv-reader";
-import { readCsvRecords } from "../../money/csv-table";
+import { readBankRecords } from "../../money/csv-table";
 import { amountMode, type CsvPanelState, type PanelAction } from "./csv-review-state";
 import { headerLineLabel } from "./csv-review-text";
 
@@ -33,7 +33,7 @@ export function CsvFormatSettings({ state, send }: Props) {
   const { settings, bank } = state;
   const records = useMemo(() => {
     try {
-      return readCsvRecords(state.text, settings.separator).slice(0, HEADER_LINES_SHOWN);
+      return readBankRecords(state.text, settings.separator).slice(0, HEADER_LINES_SHOWN);
     } catch {
       return [];
     }

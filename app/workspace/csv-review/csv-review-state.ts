@@ -17,7 +17,7 @@ import { decodeCsvBytes, detectEncoding, isUtf8, type CsvEncoding } from "../../
 import type { SavedCsvMapping } from "../../money/csv-mapping-bank";
 import type { CsvSeparator } from "../../money/csv-reader";
 import { applyReviewSuggestion, setRowSelected, type ReviewRow } from "../../money/csv-review";
-import { readCsvTable, type CsvLayout, type CsvTable } from "../../money/csv-table";
+import { readBankTable, type CsvLayout, type CsvTable } from "../../money/csv-table";
 
 export const CSV_FILE_MAX_BYTES = 1_000_000;
 
@@ -95,7 +95,7 @@ export type PanelAction =
 /** Reads the text with the current separator and layout; the column map is guessed afresh. */
 function read(state: CsvPanelState): CsvPanelState {
   try {
-    const table = readCsvTable(state.text, state.settings.separator, state.bank.layout);
+    const table = readBankTable(state.text, state.settings.separator, state.bank.layout);
     return { ...state, table, map: guessColumnMap(table.rows[0] ?? []), review: null, error: "" };
   } catch (error) {
     return { ...state, table: null, review: null, error: `Error: ${messageOf(error)}` };
