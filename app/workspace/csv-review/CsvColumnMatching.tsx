@@ -5,7 +5,7 @@ import {
   columnLabel,
   type CsvField,
 } from "../../money/csv-columns";
-import { Field } from "./Field";
+import { Field } from "../../ui/Field";
 import type { CsvPanelState, PanelAction } from "./csv-review-state";
 import { MATCH_HINT } from "./csv-review-text";
 
@@ -25,14 +25,21 @@ export function CsvColumnMatching({ state, header, send }: Props) {
     onChange: (index: number) => void,
   ) => (
     <Field key={label} label={label}>
-      <select className="select" value={value} onChange={(e) => onChange(Number(e.target.value))}>
-        <option value={-1}>{required ? "Choose column" : "Use default / leave blank"}</option>
-        {header.map((_, index) => (
-          <option key={index} value={index}>
-            {columnLabel(header, index)}
-          </option>
-        ))}
-      </select>
+      {(control) => (
+        <select
+          {...control}
+          className="select"
+          value={value}
+          onChange={(e) => onChange(Number(e.target.value))}
+        >
+          <option value={-1}>{required ? "Choose column" : "Use default / leave blank"}</option>
+          {header.map((_, index) => (
+            <option key={index} value={index}>
+              {columnLabel(header, index)}
+            </option>
+          ))}
+        </select>
+      )}
     </Field>
   );
   const fieldSelect = (field: CsvField) =>

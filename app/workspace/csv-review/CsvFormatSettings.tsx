@@ -1,5 +1,5 @@
 import { useMemo } from "react";
-import { Field } from "./Field";
+import { Field } from "../../ui/Field";
 import { CURRENCIES, type Currency } from "../../money/amounts";
 import { DEBIT_CREDIT_LABEL, type CsvAmountMode } from "../../money/csv-bank-rows";
 import {
@@ -45,94 +45,115 @@ export function CsvFormatSettings({ state, send }: Props) {
       <div className="csv-grid">
         {state.encodingChoice && (
           <Field label="Encoding">
-            <select
-              className="select"
-              value={bank.encoding}
-              onChange={(e) => send({ type: "encoding", encoding: e.target.value as CsvEncoding })}
-            >
-              {OFFERED_ENCODINGS.map((encoding) => (
-                <option key={encoding} value={encoding}>
-                  {CSV_ENCODING_LABELS[encoding]}
-                </option>
-              ))}
-            </select>
+            {(control) => (
+              <select
+                {...control}
+                className="select"
+                value={bank.encoding}
+                onChange={(e) => send({ type: "encoding", encoding: e.target.value as CsvEncoding })}
+              >
+                {OFFERED_ENCODINGS.map((encoding) => (
+                  <option key={encoding} value={encoding}>
+                    {CSV_ENCODING_LABELS[encoding]}
+                  </option>
+                ))}
+              </select>
+            )}
           </Field>
         )}
         <Field label="Column separator">
-          <select
-            className="select"
-            value={settings.separator}
-            onChange={(e) => send({ type: "separator", separator: e.target.value as CsvSeparator })}
-          >
-            {CSV_SEPARATORS.map((s) => (
-              <option key={s} value={s}>
-                {CSV_SEPARATOR_LABELS[s]}
-              </option>
-            ))}
-          </select>
+          {(control) => (
+            <select
+              {...control}
+              className="select"
+              value={settings.separator}
+              onChange={(e) => send({ type: "separator", separator: e.target.value as CsvSeparator })}
+            >
+              {CSV_SEPARATORS.map((s) => (
+                <option key={s} value={s}>
+                  {CSV_SEPARATOR_LABELS[s]}
+                </option>
+              ))}
+            </select>
+          )}
         </Field>
         <Field label="Date format">
-          <select
-            className="select"
-            value={settings.dateFormat}
-            onChange={(e) =>
-              send({ type: "setting", patch: { dateFormat: e.target.value as CsvDateFormat } })
-            }
-          >
-            {CSV_DATE_FORMATS.map((f) => (
-              <option key={f} value={f}>
-                {CSV_DATE_FORMAT_LABELS[f]}
-              </option>
-            ))}
-          </select>
+          {(control) => (
+            <select
+              {...control}
+              className="select"
+              value={settings.dateFormat}
+              onChange={(e) =>
+                send({ type: "setting", patch: { dateFormat: e.target.value as CsvDateFormat } })
+              }
+            >
+              {CSV_DATE_FORMATS.map((f) => (
+                <option key={f} value={f}>
+                  {CSV_DATE_FORMAT_LABELS[f]}
+                </option>
+              ))}
+            </select>
+          )}
         </Field>
         <Field label="Decimal separator">
-          <select
-            className="select"
-            value={settings.decimal}
-            onChange={(e) => send({ type: "setting", patch: { decimal: e.target.value as CsvDecimal } })}
-          >
-            {CSV_DECIMALS.map((d) => (
-              <option key={d} value={d}>
-                {CSV_DECIMAL_LABELS[d]}
-              </option>
-            ))}
-          </select>
+          {(control) => (
+            <select
+              {...control}
+              className="select"
+              value={settings.decimal}
+              onChange={(e) => send({ type: "setting", patch: { decimal: e.target.value as CsvDecimal } })}
+            >
+              {CSV_DECIMALS.map((d) => (
+                <option key={d} value={d}>
+                  {CSV_DECIMAL_LABELS[d]}
+                </option>
+              ))}
+            </select>
+          )}
         </Field>
         <Field label="Default currency">
-          <select
-            className="select"
-            value={settings.currency}
-            onChange={(e) => send({ type: "setting", patch: { currency: e.target.value as Currency } })}
-          >
-            {CURRENCIES.map((c) => (
-              <option key={c} value={c}>
-                {c}
-              </option>
-            ))}
-          </select>
+          {(control) => (
+            <select
+              {...control}
+              className="select"
+              value={settings.currency}
+              onChange={(e) => send({ type: "setting", patch: { currency: e.target.value as Currency } })}
+            >
+              {CURRENCIES.map((c) => (
+                <option key={c} value={c}>
+                  {c}
+                </option>
+              ))}
+            </select>
+          )}
         </Field>
         <Field label="Default account">
-          <input
-            type="text"
-            maxLength={CSV_ACCOUNT_MAX}
-            value={settings.account}
-            onChange={(e) => send({ type: "setting", patch: { account: e.target.value } })}
-          />
+          {(control) => (
+            <input
+              {...control}
+              type="text"
+              maxLength={CSV_ACCOUNT_MAX}
+              value={settings.account}
+              onChange={(e) => send({ type: "setting", patch: { account: e.target.value } })}
+            />
+          )}
         </Field>
         <Field label="Amounts represent">
-          <select
-            className="select"
-            value={amountMode(state)}
-            onChange={(e) => send({ type: "amount-mode", mode: e.target.value as CsvAmountMode })}
-          >
-            {CSV_DIRECTIONS.map((d) => (
-              <option key={d} value={d}>
-                {CSV_DIRECTION_LABELS[d]}
-              </option>
-            ))}
-            <option value="DebitCredit">{DEBIT_CREDIT_LABEL}</option>
-          </select>
+          {(control) => (
+            <select
+              {...control}
+              className="select"
+              value={amountMode(state)}
+              onChange={(e) => send({ type: "amount-mode", mode: e.target.value as CsvAmountMode })}
+            >
+              {CSV_DIRECTIONS.map((d) => (
+                <option key={d} value={d}>
+                  {CSV_DIRECTION_LABELS[d]}
+                </option>
+              ))}
+              <option value="DebitCredit">{DEBIT_CREDIT_LABEL}</option>
+            </select>
+          )}
         </Field>
       </div>
 
@@ -140,19 +161,22 @@ export function CsvFormatSettings({ state, send }: Props) {
         <legend>Files as banks write them</legend>
         <div className="csv-grid">
           <Field label="Header line">
-            <select
-              className="select"
-              value={bank.layout.headerRow}
-              disabled={records.length === 0}
-              onChange={(e) => send({ type: "layout", patch: { headerRow: Number(e.target.value) } })}
-            >
-              {records.length === 0 && <option value={bank.layout.headerRow}>First line</option>}
-              {records.map((record, index) => (
-                <option key={record.line} value={index}>
-                  {headerLineLabel(record.line, record.cells)}
-                </option>
-              ))}
-            </select>
+            {(control) => (
+              <select
+                {...control}
+                className="select"
+                value={bank.layout.headerRow}
+                disabled={records.length === 0}
+                onChange={(e) => send({ type: "layout", patch: { headerRow: Number(e.target.value) } })}
+              >
+                {records.length === 0 && <option value={bank.layout.headerRow}>First line</option>}
+                {records.map((record, index) => (
+                  <option key={record.line} value={index}>
+                    {headerLineLabel(record.line, record.cells)}
+                  </option>
+                ))}
+              </select>
+            )}
           </Field>
         </div>
         <div className="csv-checks">

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState, type ChangeEvent } from "react";
-import { Field } from "./Field";
+import { Disclosure } from "../../ui/Disclosure";
+import { Field } from "../../ui/Field";
 import { financeRowsOf } from "../../money/accounts";
 import { buildBankReview, canReviewWith } from "../../money/csv-bank-rows";
 import { importArguments, reviewSummary } from "../../money/csv-review";
@@ -153,25 +154,34 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
       <fieldset className="csv-body" disabled={state.busy}>
         <div className="csv-section">
           <Field label="CSV file">
-            <input type="file" accept=".csv,text/csv,text/tab-separated-values" onChange={chooseFile} />
+            {(control) => (
+              <input
+                {...control}
+                type="file"
+                accept=".csv,text/csv,text/tab-separated-values"
+                onChange={chooseFile}
+              />
+            )}
           </Field>
           {state.fileName !== "" && <p className="csv-file-name">{state.fileName}</p>}
-          <details className="csv-disclosure">
-            <summary>Or paste CSV text</summary>
+          <Disclosure title="Or paste CSV text" className="csv-disclosure">
             <div className="csv-disclosure-body">
               <Field label="CSV text">
-                <textarea
-                  className="csv-textarea"
-                  maxLength={CSV_MAX_CHARS}
-                  value={state.bytes ? "" : state.text}
-                  onChange={(e) => send({ type: "paste-changed", text: e.target.value })}
-                />
+                {(control) => (
+                  <textarea
+                    {...control}
+                    className="csv-textarea"
+                    maxLength={CSV_MAX_CHARS}
+                    value={state.bytes ? "" : state.text}
+                    onChange={(e) => send({ type: "paste-changed", text: e.target.value })}
+                  />
+                )}
               </Field>
               <button type="button" className="button" onClick={() => send({ type: "paste-read" })}>
                 Read pasted CSV
               </button>
             </div>
-          </details>
+          </Disclosure>
           {state.detected && (
             <div className="csv-detected">
               <p>{state.detected.summary}</p>

@@ -1,5 +1,6 @@
 import { useState } from "react";
-import { Field } from "./Field";
+import { Disclosure } from "../../ui/Disclosure";
+import { Field } from "../../ui/Field";
 import { canReviewWith } from "../../money/csv-bank-rows";
 import { mappingFits } from "../../money/csv-mapping";
 import {
@@ -81,24 +82,30 @@ export function CsvSavedMappings({ state, header, templates, onOpen, onChanged, 
   };
 
   return (
-    <details className="csv-disclosure" onToggle={(e) => (e.currentTarget.open ? onOpen() : undefined)}>
-      <summary>Saved CSV mappings</summary>
+    <Disclosure
+      title="Saved CSV mappings"
+      className="csv-disclosure"
+      onOpenChange={(open) => (open ? onOpen() : undefined)}
+    >
       <div className="csv-disclosure-body">
         <p className="csv-note">{MAPPINGS_TEXT}</p>
         <Field label="Mapping">
-          <select
-            className="select"
-            aria-label="Mapping"
-            value={chosenId}
-            onChange={(e) => setChosenId(e.target.value)}
-          >
-            <option value="">Choose a saved mapping</option>
-            {offered.map((m) => (
-              <option key={m.template.id} value={m.template.id}>
-                {m.template.name}
-              </option>
-            ))}
-          </select>
+          {(control) => (
+            <select
+              {...control}
+              className="select"
+              aria-label="Mapping"
+              value={chosenId}
+              onChange={(e) => setChosenId(e.target.value)}
+            >
+              <option value="">Choose a saved mapping</option>
+              {offered.map((m) => (
+                <option key={m.template.id} value={m.template.id}>
+                  {m.template.name}
+                </option>
+              ))}
+            </select>
+          )}
         </Field>
         {chosen && (
           <div className="csv-mapping-chosen">
@@ -124,7 +131,15 @@ export function CsvSavedMappings({ state, header, templates, onOpen, onChanged, 
         )}
         <div className="csv-save-row">
           <Field label="Save current mapping as">
-            <input type="text" maxLength={100} value={name} onChange={(e) => setName(e.target.value)} />
+            {(control) => (
+              <input
+                {...control}
+                type="text"
+                maxLength={100}
+                value={name}
+                onChange={(e) => setName(e.target.value)}
+              />
+            )}
           </Field>
           <button type="button" className="button" disabled={!canSave} onClick={() => void save()}>
             Save mapping
@@ -137,6 +152,6 @@ export function CsvSavedMappings({ state, header, templates, onOpen, onChanged, 
           {status}
         </p>
       </div>
-    </details>
+    </Disclosure>
   );
 }
