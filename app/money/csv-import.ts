@@ -22,7 +22,7 @@ import {
   type MoneyDetails,
 } from "./money-details";
 import { unprotectCsvText } from "./csv-formula";
-import { lastUsedKey, type TransactionRow } from "./transactions";
+import type { TransactionRow } from "./transactions";
 import { isPlainObject } from "../store/records/plain-object";
 
 /** Free-text fields: the export may have protected them against formula runs (not amounts, dates or codes). */
@@ -191,28 +191,17 @@ export function duplicateKey(
 /** The match hash of no matching transaction. */
 export const noMatchHash: string = contentHash("");
 
-export interface LedgerKeys {
-  /** The duplicate key of the row. */
-  duplicate: string;
-  /** Payee, entry type and currency of a row that can name a payee's last-used category; null otherwise. */
-  payee: string | null;
-}
-
-// A stored record and its parsed details never change, so a row's keys are computed
+// A stored record and its parsed details never change, so a row's key is computed
 // once and reused by the next row list after an edit elsewhere.
-const keysCache = new WeakMap<object, { record: VaultRecord; keys: LedgerKeys }>();
+const keyCache = new WeakMap<object, { record: VaultRecord; key: string }>();
 
-/** The lookup keys of a transaction row. */
-export function ledgerKeys(row: TransactionRow): LedgerKeys {
-  const cached = keysCache.get(row.details);
-  if (cached && cached.record === row.record) return cached.keys;
-  const d = row.details;
-  const keys: LedgerKeys = {
-    duplicate: duplicateKey(recordTitle(row.record), d),
-    payee: lastUsedKey(d),
-  };
-  if (Object.isFrozen(d)) keysCache.set(d, { record: row.record, keys });
-  return keys;
+/** The duplicate key of a stored transaction row. */
+export function rowDuplicateKey(row: TransactionRow): string {
+  const cached = keyCache.get(row.details);
+  if (cached && cached.record === row.record) return cached.key;
+  const key = duplicateKey(recordTitle(row.record), row.details);
+  if (Object.isFrozen(row.details)) keyCache.set(row.details, { record: row.record, key });
+  return key;
 }
 
 /**
@@ -226,8 +215,11 @@ export function duplicateMatchHashes(
   const wanted = new Map<string, string[]>();
   const keys = entries.map((entry) => duplicateKey(entry.title, entry.details));
   for (const key of keys) wanted.set(key, []);
+  // Only a row of the same day can share a key; the others need no key built.
+  const days = new Set(entries.map((entry) => entry.details.date));
   for (const row of rows) {
-    const ids = wanted.get(ledgerKeys(row).duplicate);
+    if (!days.has(row.details.date)) continue;
+    const ids = wanted.get(rowDuplicateKey(row));
     if (ids) ids.push(row.record.id);
   }
   return keys.map((key) => {

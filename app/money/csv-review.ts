@@ -4,8 +4,9 @@
 import { contentHash } from "../store/records/content-hash";
 import type { CsvColumnMap, CsvImportSettings } from "./csv-columns";
 import { categoryRuleMatcher, appendTagText, type RuleSource } from "./category-rules";
-import { csvRowToEntry, duplicateKey, ledgerKeys, noMatchHash, type ImportEntry } from "./csv-import";
-import { payeeKey, usedMoreRecently, type TransactionRow } from "./transactions";
+import { csvRowToEntry, duplicateKey, rowDuplicateKey, noMatchHash, type ImportEntry } from "./csv-import";
+import { nameKey } from "./categories";
+import { lastUsedKey, payeeKey, usedMoreRecently, type TransactionRow } from "./transactions";
 
 export interface ReviewRow {
   /** Line number in the file; the header is line 1. */
@@ -86,12 +87,22 @@ export function buildReview(input: ReviewInput): ReviewRow[] {
   const ids = new Map<string, string[]>(keys.map((key) => [key, []]));
   const lastUsed = new Map<string, TransactionRow | null>();
   for (const key of payees) if (key !== null) lastUsed.set(key, null);
+  // Cheap tests first: a stored row can share a duplicate key only on the same day, and
+  // name a last-used category only for a payee asked about; most rows are neither, and
+  // skipping them spares building their keys.
+  const days = new Set(entries.map((entry) => entry.details.date));
+  const payeeNames = new Set<string>();
+  entries.forEach((entry, i) => {
+    if (payees[i] !== null) payeeNames.add(nameKey(entry.details.payee));
+  });
   for (const row of input.ledger) {
-    const k = ledgerKeys(row);
-    ids.get(k.duplicate)?.push(row.record.id);
-    if (k.payee !== null && lastUsed.has(k.payee)) {
-      const best = lastUsed.get(k.payee);
-      if (!best || usedMoreRecently(row, best)) lastUsed.set(k.payee, row);
+    const d = row.details;
+    if (days.has(d.date)) ids.get(rowDuplicateKey(row))?.push(row.record.id);
+    if (payeeNames.size === 0 || !payeeNames.has(nameKey(d.payee))) continue;
+    const payee = lastUsedKey(d);
+    if (payee !== null && lastUsed.has(payee)) {
+      const best = lastUsed.get(payee);
+      if (!best || usedMoreRecently(row, best)) lastUsed.set(payee, row);
     }
   }
 
