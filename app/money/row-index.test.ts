@@ -11,7 +11,7 @@ import {
   type ListFilter,
 } from "./figures";
 import { rowsOfMonth } from "./row-index";
-import { txn } from "./test-support-ledger";
+import { txnRow } from "./test-support";
 import type { TransactionRow } from "./transactions";
 
 // Few months, currencies and categories, so that generated rows collide often.
@@ -26,7 +26,7 @@ const rowArb = fc
     cents: fc.integer({ min: 1, max: 100_000 }),
   })
   .map((r) =>
-    txn(
+    txnRow(
       {
         date: `${r.month}-${r.day}`,
         entryType: r.entryType,
@@ -105,8 +105,8 @@ describe("figures read through the month index", () => {
 
   it("labels a category by its first written form anywhere in the rows", () => {
     const rows = [
-      txn({ date: "2024-01-10", category: "home " }),
-      txn({ date: "2024-05-10", category: "Home" }),
+      txnRow({ date: "2024-01-10", category: "home " }),
+      txnRow({ date: "2024-05-10", category: "Home" }),
     ];
     expect(budgetSummary(rows, "2024-05", "EUR").lines.map((l) => l.label)).toEqual(["home"]);
   });
@@ -115,7 +115,11 @@ describe("figures read through the month index", () => {
     ["a whole month", "2024-05", 1],
     ["a year, read as inMonth reads it", "2024", 2],
   ])("finds the rows of %s", (_name, month, count) => {
-    const rows = [txn({ date: "2024-05-02" }), txn({ date: "2024-06-02" }), txn({ date: "2023-05-02" })];
+    const rows = [
+      txnRow({ date: "2024-05-02" }),
+      txnRow({ date: "2024-06-02" }),
+      txnRow({ date: "2023-05-02" }),
+    ];
     expect(rowsOfMonth(rows, month)).toHaveLength(count);
   });
 });
