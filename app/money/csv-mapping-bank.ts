@@ -8,6 +8,7 @@ import type { CsvColumnMap, CsvImportSettings } from "./csv-columns";
 import { isCsvEncoding } from "./csv-encoding";
 import {
   CSV_MAPPING_KIND,
+  mappingFields,
   mappingTemplate,
   readCsvMapping,
   type CsvMapping,
@@ -126,14 +127,7 @@ export function savedMappingTemplate(
   if (!usesBankOptions(bank)) return mappingTemplate(name, settings, headers, map, newId);
   const body = {
     kind: CSV_MAPPING_BANK_KIND,
-    headers: [...headers],
-    separator: settings.separator,
-    map: { ...map },
-    dateFormat: settings.dateFormat,
-    decimal: settings.decimal,
-    currency: settings.currency,
-    account: settings.account,
-    direction: settings.direction,
+    ...mappingFields(settings, headers, map),
     bank: { ...bank, layout: { ...bank.layout } },
   };
   const saved = readSavedCsvMapping(body);

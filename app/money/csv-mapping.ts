@@ -110,6 +110,20 @@ export function offeredMappings(templates: readonly unknown[]): OfferedMapping[]
   return offered.sort((a, b) => a.template.name.localeCompare(b.template.name));
 }
 
+/** The saved fields of the current settings, header cells and column map, in stored order (after `kind`). */
+export function mappingFields(settings: CsvImportSettings, headers: readonly string[], map: CsvColumnMap) {
+  return {
+    headers: [...headers],
+    separator: settings.separator,
+    map: { ...map },
+    dateFormat: settings.dateFormat,
+    decimal: settings.decimal,
+    currency: settings.currency,
+    account: settings.account,
+    direction: settings.direction,
+  };
+}
+
 /**
  * Builds the template to store for the current settings, header cells and column map.
  * Stores no CSV row. `newId` supplies the random UUID.
@@ -121,17 +135,7 @@ export function mappingTemplate(
   map: CsvColumnMap,
   newId: () => string,
 ): NotebookTemplate {
-  const mapping = readCsvMapping({
-    kind: CSV_MAPPING_KIND,
-    headers: [...headers],
-    separator: settings.separator,
-    map: { ...map },
-    dateFormat: settings.dateFormat,
-    decimal: settings.decimal,
-    currency: settings.currency,
-    account: settings.account,
-    direction: settings.direction,
-  });
+  const mapping = readCsvMapping({ kind: CSV_MAPPING_KIND, ...mappingFields(settings, headers, map) });
   const trimmed = name.trim();
   if (trimmed === "") throw new Error("Give this mapping a name");
   return { id: newId(), name: trimmed.slice(0, 100), body: JSON.stringify(mapping) };
