@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { txn } from "../../money/test-support-ledger";
+import { txnRow as txn } from "../../money/test-support";
 import { OverlayStack } from "../../ui/overlay-stack";
 import { OverlayProvider } from "../../ui/overlays";
 import { KeyboardLayer } from "./KeyboardLayer";
