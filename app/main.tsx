@@ -38,7 +38,13 @@ const shell = new ShellController({
   persist: () => requestPersistence(),
   closeWindow: () => (hasHost() ? invoke("vanta_window", { action: "close" }) : null),
   url: window.location.href,
-  replaceUrl: (url) => window.history.replaceState(window.history.state, "", url),
+  // The shell owns the query (session, note); the hash is the workspace's route, which may
+  // have moved since start-up, so it is kept as it is now.
+  replaceUrl: (url) => {
+    const next = new URL(url);
+    next.hash = window.location.hash;
+    window.history.replaceState(window.history.state, "", next.toString());
+  },
   openWindow: (token) => openNoteWindow(token),
   nextFrame: () => new Promise((resolve) => requestAnimationFrame(() => resolve())),
 });
