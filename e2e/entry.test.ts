@@ -8,6 +8,7 @@ import {
   ReceiptsBlock,
   TransactionPage,
   detailsOf,
+  openSecondWindow,
   storedContent,
 } from "./support/entry-page";
 import { useShellPage } from "./support/shell-page";
@@ -116,6 +117,57 @@ it("edits on the transaction page save once, 700 ms after the last keystroke", a
   await sidebar.root.waitFor({ state: "detached" });
   await screenshot(page, "entry-transaction-page-dark");
   await noSeriousViolations(page);
+});
+
+it("a change from a second window while editing refuses the first window's save and keeps its draft", async () => {
+  const page = await shell.newPage();
+  await shell.openProtected(page);
+  const composer = await addExpense(page);
+  await composer.button("Add expense").click();
+  await composer.root.waitFor({ state: "detached" });
+  const first = await TransactionPage.openFirst(page, "Market run");
+  const other = await openSecondWindow(page);
+  const second = (await other.getByRole("region", { name: "Money details" }).isVisible())
+    ? new TransactionPage(other)
+    : await TransactionPage.openFirst(other, "Market run");
+  await expect.poll(() => second.status.innerText()).toBe("Changes save automatically on this device.");
+
+  // The profile's clock stands still, so the first window's autosave waits until the second has saved.
+  await page.clock.install();
+  await page.clock.pauseAt(Date.now() + 1_000);
+  await first.field("Description").fill("Market run, first window");
+  expect(await first.status.innerText()).toBe("Unsaved changes");
+  await second.field("Tags").fill("weekly");
+  // The second saves at once; the shared clock moves only in steps short of the first's 700 ms.
+  await second.details.getByRole("button", { name: "Save transaction" }).click();
+  for (let step = 0; step < 12 && (await second.status.innerText()) !== "Saved on this device"; step++)
+    await page.clock.runFor(50);
+  await expect.poll(() => second.status.innerText(), { timeout: 15_000 }).toBe("Saved on this device");
+  expect(await first.status.innerText()).toBe("Unsaved changes");
+
+  await page.clock.runFor(800);
+  await page.clock.resume();
+  await expect
+    .poll(() => first.error.first().innerText(), { timeout: 15_000 })
+    .toBe("This transaction changed in another window. Your draft is still here.");
+  expect(await first.field("Description").inputValue()).toBe("Market run, first window");
+  expect(await first.status.innerText()).toBe("Unsaved changes");
+  await first.error.first().scrollIntoViewIfNeeded();
+  await screenshot(page, "entry-transaction-page-conflict-light");
+  await noSeriousViolations(page);
+
+  // The second window's change is stored whole; the refused draft wrote nothing.
+  const stored = (await storedContent(page)).recs.filter(
+    (r) => r.title === "Market run" || r.title === "Market run, first window",
+  );
+  expect(stored.map((r) => r.title)).toEqual(["Market run"]);
+  expect(detailsOf(stored[0]!).tags).toBe("weekly");
+
+  // Discarding takes the stored values, the other window's tags among them.
+  await first.details.getByRole("button", { name: "Discard detail changes" }).click();
+  await expect.poll(() => first.field("Description").inputValue()).toBe("Market run");
+  await expect.poll(() => first.field("Tags").inputValue(), { timeout: 15_000 }).toBe("weekly");
+  await expect(first.error.count()).resolves.toBe(0);
 });
 
 it("attaches a receipt and downloads it back byte for byte", async () => {

@@ -2,7 +2,7 @@
 // sidebar and the receipts block, found by role and accessible name.
 import type { Locator, Page } from "playwright-core";
 import { openBackup } from "./shell-crypto";
-import { PASSPHRASE, readStorage } from "./shell-page";
+import { PASSPHRASE, readStorage, waitForWorkspace } from "./shell-page";
 
 export class Composer {
   readonly root: Locator;
@@ -107,4 +107,21 @@ export async function storedContent(
 export function detailsOf(record: StoredRecord): Record<string, string> {
   const property = record.body?.properties?.find((p) => p.id === "vanta-product-details");
   return JSON.parse(property!.value) as Record<string, string>;
+}
+
+/**
+ * Opens another window on the same vault (it receives the key over the handover, as a
+ * window opened from the workspace does) and waits for its workspace.
+ */
+export async function openSecondWindow(page: Page): Promise<Page> {
+  const direct = page.getByRole("button", { name: "Open in new window" });
+  const opened = page.context().waitForEvent("page");
+  if (await direct.isVisible()) await direct.click();
+  else {
+    await page.getByRole("button", { name: "Entry actions" }).click();
+    await page.getByRole("menuitem", { name: "Open in new window" }).click();
+  }
+  const other = await opened;
+  await waitForWorkspace(other);
+  return other;
 }
