@@ -10,6 +10,8 @@ import type { VaultContent } from "../app/store/types";
 import { serialiseEnvelope, parseEnvelope } from "../app/vault/envelope";
 import { deriveVaultKey, newVaultKey, sealVault } from "../app/vault/vault-crypto";
 import { indexedDbStorage, openVaultDb, readSealed, writeSealed } from "../app/vault/vault-db";
+import { sealAndWrite } from "../app/vault/seal-text";
+import { sealingWorker } from "../app/vault/seal-worker-client";
 import { VaultStore } from "../app/vault/vault-store";
 import { Composer } from "../app/workspace/entry/Composer";
 import { RuntimeProvider } from "../app/workspace/state/runtime-context";
@@ -18,6 +20,7 @@ import { WorkspaceServicesProvider } from "../app/workspace/state/workspace-serv
 import { generateVault } from "./vault-generator";
 
 const PASSPHRASE = "a benchmark passphrase";
+let sealedInPage = 0;
 
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
 
@@ -49,15 +52,32 @@ async function longestStretch(work: () => Promise<void>): Promise<number> {
   return longest;
 }
 
-export async function run(options: { records: number; keystrokes: number }) {
+/** A vault holds at most 20,000 records: the generated one leaves room for the two saved entries. */
+const RECORD_LIMIT = 20_000;
+const SAVES = 2;
+
+export async function run(options: { records: number; keystrokes: number; workerUrl: string }) {
   registerOperations();
-  const generated = generateVault({ records: options.records, seed: 1 }) as VaultContent;
+  const generated = generateVault({
+    records: Math.min(options.records, RECORD_LIMIT - SAVES),
+    seed: 1,
+  }) as VaultContent;
   const db = await openVaultDb("money");
   const made = await newVaultKey(PASSPHRASE);
   const sealed = serialiseEnvelope(await sealVault(generated, made.key, made.salt, "money"));
   const before = await readSealed(db);
   await writeSealed(db, before, sealed);
-  const vault = new VaultStore({ storage: indexedDbStorage(db), kind: "money" });
+  // Saves go through the sealing worker, as in the app.
+  const storage = indexedDbStorage(db);
+  storage.sealAndWrite = sealingWorker({
+    kind: "money",
+    start: () => new Worker(options.workerUrl, { type: "module" }),
+    fallback: (request) => {
+      sealedInPage += 1;
+      return sealAndWrite(storage, request);
+    },
+  });
+  const vault = new VaultStore({ storage, kind: "money" });
   const text = (await readSealed(db))!;
   const key = await deriveVaultKey(PASSPHRASE, parseEnvelope(text, "money").salt);
   const { content } = await vault.open(text, key);
@@ -101,11 +121,11 @@ export async function run(options: { records: number; keystrokes: number }) {
     const payee = payees[i % payees.length]!;
     payeeTimes.push(typeInto(field("Payee"), payee.slice(0, 1 + (i % payee.length))));
   }
-  typeInto(amount, "12.50");
-  typeInto(
-    host.querySelector<HTMLInputElement>('input[placeholder="Choose or type a category"]')!,
-    "Groceries",
-  );
+  const category = host.querySelector<HTMLInputElement>('input[placeholder="Choose or type a category"]')!;
+  const fill = () => {
+    typeInto(amount, "12.50");
+    typeInto(category, "Groceries");
+  };
 
   const stringifyTimes: number[] = [];
   for (let i = 0; i < 3; i++) {
@@ -113,14 +133,42 @@ export async function run(options: { records: number; keystrokes: number }) {
     JSON.stringify(content);
     stringifyTimes.push(performance.now() - t0);
   }
-  const saved = new Promise<void>((resolve) => {
-    closed = resolve;
+
+  // A save ends when the composer reports it (status line or closing); a refused save shows
+  // its error line instead, which ends the run rather than leaving it waiting.
+  const settled = (done: () => boolean) =>
+    new Promise<void>((resolve, reject) => {
+      const watch = new MutationObserver(() => {
+        const refused = host.querySelector('[role="alert"]')?.textContent ?? "";
+        if (refused !== "") reject(new Error(`The benchmark's save was refused: ${refused}`));
+        else if (done()) resolve();
+        else return;
+        watch.disconnect();
+      });
+      watch.observe(host, { subtree: true, childList: true, characterData: true });
+      closed = () => {
+        watch.disconnect();
+        resolve();
+      };
+    });
+  const buttonNamed = (name: string) =>
+    [...host.querySelectorAll("button")].find((b) => b.textContent === name)!;
+
+  // The first save after opening hands the sealing worker every entry's text; later saves
+  // only the changed ones. Both are what a user meets.
+  fill();
+  const first = await longestStretch(async () => {
+    const done = settled(() => host.querySelector('[role="status"]')?.textContent === "Expense added.");
+    buttonNamed("Save & add another").click();
+    await done;
   });
-  const button = [...host.querySelectorAll("button")].find((b) => b.textContent === "Add expense")!;
-  const stretch = await longestStretch(async () => {
-    button.click();
-    await saved;
+  fill();
+  const later = await longestStretch(async () => {
+    const done = settled(() => false);
+    buttonNamed("Add expense").click();
+    await done;
   });
+  const stored = runtime.store.get().state.recs.size;
   root.unmount();
   host.remove();
   runtime.close();
@@ -132,7 +180,7 @@ export async function run(options: { records: number; keystrokes: number }) {
       payee: median(payeeTimes),
       max: Math.max(...amountTimes, ...payeeTimes),
     },
-    save: { longest: stretch, stringify: Math.min(...stringifyTimes) },
+    save: { first, later, stringify: Math.min(...stringifyTimes), stored, sealedInPage },
   };
 }
 

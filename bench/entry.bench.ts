@@ -6,6 +6,7 @@ import { launchBrowser, type Browser } from "../e2e/support/browser";
 import { startPageServer, type PageServer } from "../e2e/support/server";
 import { fileURLToPath } from "node:url";
 import { build } from "vite";
+import { bundleHarness } from "../e2e/harness/build-harness";
 
 const SIZES = [200, Number(process.env.ENTRY_BENCH_RECORDS ?? 20_000)];
 const KEYSTROKES = 40;
@@ -39,6 +40,10 @@ beforeAll(async () => {
   server = await startPageServer();
   const code = await bundlePage();
   server.extra.set("/entry-bench.js", { type: "text/javascript; charset=utf-8", body: code });
+  server.extra.set("/seal-worker.js", {
+    type: "text/javascript; charset=utf-8",
+    body: await bundleHarness("../../app/vault/seal-worker.ts"),
+  });
   server.extra.set("/entry-bench.html", {
     type: "text/html; charset=utf-8",
     body: '<!doctype html><meta charset="utf-8"><title>bench</title><body><script type="module" src="/entry-bench.js"></script></body>',
@@ -53,7 +58,7 @@ afterAll(async () => {
 interface Result {
   records: number;
   keystroke: { amount: number; payee: number; max: number };
-  save: { longest: number; stringify: number };
+  save: { first: number; later: number; stringify: number; stored: number; sealedInPage: number };
 }
 
 it("keystrokes and saves at 200 and 20,000 records", async () => {
@@ -66,15 +71,19 @@ it("keystrokes and saves at 200 and 20,000 records", async () => {
     const r = await page.evaluate(
       (o) =>
         (window as unknown as { entryBench: { run: (o: unknown) => Promise<Result> } }).entryBench.run(o),
-      { records, keystrokes: KEYSTROKES },
+      { records, keystrokes: KEYSTROKES, workerUrl: "/seal-worker.js" },
     );
     await page.close();
     const f = (ms: number) => `${ms.toFixed(2)} ms`;
+    const ratio = (ms: number) => (ms / r.save.stringify).toFixed(2);
     lines.push(
-      `${String(r.records).padStart(6)} records  keystroke median amount ${f(r.keystroke.amount)}, payee ${f(r.keystroke.payee)}, max ${f(r.keystroke.max)} (target ≤ 2 ms)` +
-        `  |  save: longest task ${f(r.save.longest)} vs JSON.stringify ${f(r.save.stringify)}, ratio ${(r.save.longest / r.save.stringify).toFixed(2)} (target ≤ 1.2)`,
+      `${String(r.records).padStart(6)} records (${r.save.stored} after the saves)`,
+      `  keystroke: median amount ${f(r.keystroke.amount)}, payee ${f(r.keystroke.payee)}, slowest ${f(r.keystroke.max)} (target ≤ 2 ms)`,
+      `  save, longest main-thread task: first after opening ${f(r.save.first)} (${ratio(r.save.first)}×), ` +
+        `later ${f(r.save.later)} (${ratio(r.save.later)}×) vs JSON.stringify ${f(r.save.stringify)} (target ≤ 1.2×)` +
+        (r.save.sealedInPage > 0 ? `; ${r.save.sealedInPage} saves sealed in the page` : ""),
     );
-    expect(r.records).toBeGreaterThan(0);
+    expect(r.save.stored).toBe(r.records + 2);
   }
   console.log(lines.join("\n"));
 });
