@@ -40,6 +40,9 @@ it("adds an expense with two splits and tags through the composer and stores it"
   const composer = await addExpense(page);
   await screenshot(page, "entry-composer-light");
   await noSeriousViolations(page);
+  await page.evaluate(() => document.documentElement.setAttribute("data-theme", "dark"));
+  await screenshot(page, "entry-composer-dark");
+  await noSeriousViolations(page);
   await composer.button("Add expense").click();
   await composer.root.waitFor({ state: "detached" });
   await expect
@@ -196,9 +199,26 @@ it("works at a phone-sized window in both themes", async () => {
   const page = await shell.newPage();
   await page.setViewportSize({ width: 390, height: 760 });
   await shell.openWorkspace(page);
-  await addExpense(page);
+  const composer = await addExpense(page);
   await screenshot(page, "entry-composer-phone-light");
+  await noSeriousViolations(page);
   await page.evaluate(() => document.documentElement.setAttribute("data-theme", "dark"));
   await screenshot(page, "entry-composer-phone-dark");
   await noSeriousViolations(page);
+  await composer.button("Add expense").click();
+  await composer.root.waitFor({ state: "detached" });
+
+  const view = await TransactionPage.openFirst(page, "Market run");
+  await view.details.scrollIntoViewIfNeeded();
+  await screenshot(page, "entry-transaction-page-phone-dark");
+  await noSeriousViolations(page);
+  const sidebar = await DetailsSidebar.open(page);
+  await screenshot(page, "entry-sidebar-phone-dark");
+  await noSeriousViolations(page);
+  await page.evaluate(() => document.documentElement.setAttribute("data-theme", "light"));
+  await screenshot(page, "entry-sidebar-phone-light");
+  await noSeriousViolations(page);
+  await page.keyboard.press("Escape");
+  await sidebar.root.waitFor({ state: "detached" });
+  await screenshot(page, "entry-transaction-page-phone-light");
 });
