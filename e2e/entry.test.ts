@@ -97,12 +97,15 @@ it("edits on the transaction page save once, 700 ms after the last keystroke", a
   const view = await TransactionPage.openFirst(page, "Market run");
   expect(await view.status.innerText()).toBe("Changes save automatically on this device.");
   const before = (await storedContent(page)).recs.find((r) => r.title === "Market run")!;
+  // The page's time moves only when the test moves it, however slow the machine is.
+  await page.clock.pauseAt(Date.now() + 1_000);
   await view.field("Description").fill("Market run, Saturday");
   await page.clock.runFor(500);
   await view.field("Description").fill("Market run on Saturday");
   await page.clock.runFor(650);
   expect(await view.status.innerText()).toBe("Unsaved changes");
   await page.clock.runFor(100);
+  await page.clock.resume();
   await expect.poll(() => view.status.innerText()).toBe("Saved on this device");
   const records = (await storedContent(page)).recs;
   expect(records.find((r) => r.id === before.id)!.title).toBe("Market run on Saturday");
