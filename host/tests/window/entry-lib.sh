@@ -1,0 +1,97 @@
+# Helpers for the window tests that type into the real page (after lib.sh): pointer clicks on
+# the places the page watcher reports for labelled buttons and fields, typing with xdotool, and
+# the process tree of the host for a hard kill.
+
+# The main window: the host's largest visible window (a tooltip or popup is a small one).
+main_window() {
+  local id size best="" most=0
+  for id in $(host_windows); do
+    size=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | awk -F= '/^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print w*h+0}' || echo 0)
+    if [ "$size" -gt "$most" ]; then
+      most="$size"
+      best="$id"
+    fi
+  done
+  echo "$best"
+}
+
+last_line() { grep -E -- "$1" "$REPORT" | tail -1; }
+
+# press KIND LABEL: a real click on the newest reported place, inside the window, of the
+# button or field whose label matches LABEL (an extended regular expression for the whole
+# label). Places outside the window (scrolled out of sight, or a sidebar still sliding in)
+# cannot be clicked.
+press() {
+  local kind="$1" label="$2" x y window width height pattern
+  pattern="main $kind $label at [0-9]+ [0-9]+$"
+  window=$(main_window)
+  [ -n "$window" ] || fail "no window"
+  read -r width height < <(xdotool getwindowgeometry --shell "$window" 2>/dev/null |
+    awk -F= '/^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print w+0, h+0}') || true
+  [ "${height:-0}" -gt 0 ] || { width=1100; height=760; }
+  for _ in $(seq 1 120); do
+    read -r x y < <(grep -E -- "$pattern" "$REPORT" | awk -v w="$width" -v h="$height" '$(NF-1) > 0 && $(NF-1) < w && $NF > 0 && $NF < h {print $(NF-1), $NF}' | tail -1) || true
+    [ -n "${y:-}" ] && break
+    sleep 0.25
+  done
+  [ -n "${y:-}" ] || fail "no place inside the window for $kind '$label'"
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+}
+
+# type_into FIELD TEXT: clicks the field, types the text at the end of what it holds, and waits
+# until the page has every character.
+type_into() {
+  local field="$1" text="$2" before
+  press field "$field"
+  before=$(last_line "main filled $field [0-9]+$" | awk '{print $NF}')
+  xdotool key --clearmodifiers End
+  xdotool type --delay 40 "$text"
+  wait_report "main filled $field $((${before:-0} + ${#text}))$" 20
+}
+
+# add_expense AMOUNT DESCRIPTION: the rail's "Add expense" opens the composer; amount,
+# description and a suggested category are entered and Enter in the description saves.
+add_expense() {
+  local amount="$1" description="$2"
+  press button "Add expense"
+  wait_report "main text New transaction$" 20
+  # The caret is in the amount field. The sidebar slides in (300 ms); the typing makes the
+  # page report its fields again where they came to rest.
+  sleep 1
+  xdotool type --delay 40 "$amount"
+  wait_report "main filled Amount ${#amount}$" 20
+  type_into "Description" "$description"
+  press button "Groceries"
+  press field "Description"
+  xdotool key --clearmodifiers Return
+}
+
+no_page_failures() {
+  if grep -Eq "^[0-9]+ [a-z0-9-]+ (page-error|page-rejection|alert) " "$REPORT"; then
+    fail "the page reported a failure"
+  fi
+}
+
+# The host and every process under it (WebKit's web and network processes, their sandbox).
+process_tree() {
+  local pid="$1" child
+  echo "$pid"
+  for child in $(pgrep -P "$pid" 2>/dev/null || true); do process_tree "$child"; done
+}
+
+# kill_host: SIGKILL to the whole tree at once, as a crash or a power cut would end it.
+kill_host() {
+  local pids
+  pids=$(process_tree "$HOST_PID")
+  # shellcheck disable=SC2086
+  kill -KILL $pids 2>/dev/null || true
+  wait "$HOST_PID" 2>/dev/null || true
+  HOST_PID=""
+  for pid in $pids; do
+    for _ in $(seq 1 40); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.25
+    done
+  done
+}
