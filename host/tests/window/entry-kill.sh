@@ -19,10 +19,10 @@ wait_report "main watching" 60
 wait_report "main button Settings at [0-9]+ [0-9]+$" 90
 add_expense "8.20" "Kill after save"
 # The list shows the entry once the write was reported done.
-wait_report "main button Kill after save" 30
+wait_report "main button [^a-zA-Z]*Kill after save" 30
 kill_host
 reopen
-wait_report "main button Kill after save" 30
+wait_report "main button [^a-zA-Z]*Kill after save" 30
 no_page_failures
 echo "saved then killed: the expense is there after the restart"
 
@@ -32,7 +32,7 @@ typed=0
 base="Kill after save"
 for round in $(seq 1 "$KILLS"); do
   press button "Expenses"
-  press button "Kill after savex*[0-9].*"
+  press button "[^a-zA-Z]*Kill after savex*[0-9].*"
   wait_report "main text Changes save automatically on this device\.$" 30
   for _ in 1 2 3; do
     type_into "Description" "x"
@@ -41,8 +41,8 @@ for round in $(seq 1 "$KILLS"); do
   done
   kill_host
   reopen
-  wait_report "main button Kill after save" 30
-  title=$(last_line "main button Kill after save" | sed -E 's/^[0-9]+ main button (Kill after savex*).*/\1/')
+  wait_report "main button [^a-zA-Z]*Kill after save" 30
+  title=$(last_line "main button [^a-zA-Z]*Kill after save" | sed -E 's/^[0-9]+ main button [^a-zA-Z]*(Kill after savex*).*/\1/')
   kept=$((${#title} - ${#base}))
   [ "$kept" -le "$typed" ] || fail "round $round: the title has $kept marks, only $typed were typed"
   [ "$kept" -ge "$((typed - 3))" ] || fail "round $round: the title '$title' lost saves of earlier rounds"

@@ -50,21 +50,41 @@ type_into() {
   wait_report "main filled $field $((${before:-0} + ${#text}))$" 20
 }
 
-# add_expense AMOUNT DESCRIPTION: the rail's "Add expense" opens the composer; amount,
-# description and a suggested category are entered and Enter in the description saves.
+# add_expense AMOUNT DESCRIPTION: the rail's "Add expense" opens the composer with the caret
+# in the amount field; the amount is typed there, Tab Tab (past the currency) reaches the
+# description, Tab again reaches the category, and Enter submits the form; it returns once
+# the page lists the saved entry. Only the keyboard: the sidebar may still be sliding in under a loaded machine.
 add_expense() {
   local amount="$1" description="$2"
   press button "Add expense"
   wait_report "main text New transaction$" 20
-  # The caret is in the amount field. The sidebar slides in (300 ms); the typing makes the
-  # page report its fields again where they came to rest.
+  # The sidebar slides in (300 ms) and takes the caret once it is drawn.
   sleep 1
   xdotool type --delay 40 "$amount"
   wait_report "main filled Amount ${#amount}$" 20
-  type_into "Description" "$description"
-  press button "Groceries"
-  press field "Description"
-  xdotool key --clearmodifiers Return
+  xdotool key --clearmodifiers Tab Tab
+  xdotool type --delay 40 "$description"
+  wait_report "main filled Description ${#description}$" 20
+  # On to the category by keyboard: the date field may take several Tab stops (one for each
+  # of its parts, which ignore letters), so the category is typed after each Tab until the
+  # page has it.
+  local tabs
+  for tabs in 1 2 3 4 5 6; do
+    xdotool key --clearmodifiers Tab
+    xdotool type --delay 40 "Groceries"
+    sleep 1
+    grep -Eq "main filled Category 9$" "$REPORT" && break
+  done
+  wait_report "main filled Category 9$" 10
+  # Enter first picks a suggestion when the list has one active, then submits.
+  local presses
+  for presses in 1 2 3; do
+    xdotool key --clearmodifiers Return
+    for _ in $(seq 1 20); do
+      grep -Eq "main button [^a-zA-Z]*${description}" "$REPORT" && return 0
+      sleep 0.25
+    done
+  done
 }
 
 no_page_failures() {

@@ -10,7 +10,7 @@ wait_report "main watching" 60
 wait_report "main button Settings at [0-9]+ [0-9]+$" 90
 
 add_expense "12.34" "Host smoke lunch"
-wait_report "main button Host smoke lunch" 30
+wait_report "main button [^a-zA-Z]*Host smoke lunch" 30
 
 window=$(main_window)
 EXIT_CODE="running"
@@ -27,6 +27,6 @@ no_page_failures
 : >"$REPORT"
 start_host "$TEST_HOST_BIN"
 wait_report "main button Settings at [0-9]+ [0-9]+$" 90
-wait_report "main button Host smoke lunch" 30
+wait_report "main button [^a-zA-Z]*Host smoke lunch" 30
 no_page_failures
 echo "ok: the expense typed before the close is listed after the restart"
