@@ -42,6 +42,9 @@ describe("recurring screen", () => {
     await user.click(button("+ Recurring entry"));
     expect(screen.getByRole("heading", { name: "New recurring entry" })).toBeTruthy();
     expect(screen.queryByRole("button", { name: "+ Recurring entry" })).toBeNull();
+    // The shared entry form in editing mode: its direction switch, no "add another".
+    expect(screen.getByRole("group", { name: "Money direction" })).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "Save & add another" })).toBeNull();
     await expect(runtime.unsavedWork.saveAll()).rejects.toThrow(
       "Enter a positive amount with up to two decimal places",
     );
@@ -120,5 +123,12 @@ describe("recurring screen", () => {
     await user.click(button("Save recurring entry"));
     await screen.findByText(/Recurring entry saved/);
     expect(schedule()).toEqual(expect.objectContaining({ anchor: "2026-03-15", next: "2026-03-15" }));
+
+    // "Discard changes" closes the editor without saving.
+    await user.click(button("Edit"));
+    await user.type(screen.getByLabelText("Description"), " and parking");
+    await user.click(button("Discard changes"));
+    expect(screen.queryByRole("heading", { name: "Edit recurring entry" })).toBeNull();
+    expect(runtime.store.get().state.recs.get("note:rent")!.title).toBe("Rent");
   });
 });

@@ -1,5 +1,5 @@
 // The recurring screen: the plans, their actions, and the plan editor.
-import { useState } from "react";
+import { useId, useState } from "react";
 import { contentHash } from "../../store/records/content-hash";
 import { DETAILS_PROPERTY, SCHEDULE_PROPERTY, notePropertyText } from "../../notes/note-properties";
 import { normalizeEntry } from "../../money/money-details";
@@ -13,11 +13,20 @@ import {
 import type { VaultState } from "../../store/types";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import { useToday, useVaultState } from "../state/runtime-context";
-import { RecurringEntryFields, type RecurringEntry } from "./RecurringEntryFields";
+import { EntryForm } from "../entry/EntryForm";
+import type { EntryDraft } from "../entry/entry-draft";
+import { entrySuggestions } from "../entry/entry-suggestions";
 import { planButtonsDisabled, planState, planSummary, recordLabel, scheduleToSave } from "./recurring-rules";
 import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
 
 const INBOX = "folder:notes-inbox";
+
+/** The entry form's three bound values. */
+interface RecurringEntry {
+  details: EntryDraft;
+  description: string;
+  memo: string;
+}
 
 interface PlanEditor {
   /** The plan being edited, or null for a new one. */
@@ -61,6 +70,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
   const [error, setError] = useState("");
   const [status, setStatus] = useState("");
   const [skipping, setSkipping] = useState<ScheduleRow | null>(null);
+  const editorHeadingId = useId();
 
   const all = scheduleRows(state.recs.values(), folderId ?? null);
   const plans = recordId ? all.filter((row) => row.record.id === recordId) : all;
@@ -171,19 +181,13 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
         </p>
       ) : null}
       {editor ? (
-        <form
-          className="finance-editor"
-          aria-label={editor.recordId ? "Edit recurring entry" : "New recurring entry"}
-          onSubmit={(e) => {
-            e.preventDefault();
-            void save();
-          }}
-        >
-          <h3>{editor.recordId ? "Edit recurring entry" : "New recurring entry"}</h3>
+        <section className="finance-editor" aria-labelledby={editorHeadingId}>
+          <h3 id={editorHeadingId}>{editor.recordId ? "Edit recurring entry" : "New recurring entry"}</h3>
           <div className="finance-fields">
             <label className="field">
               <span className="field-label">Repeats</span>
               <select
+                className="select"
                 disabled={busy}
                 value={editor.frequency}
                 onChange={(e) => setEditor({ ...editor, frequency: e.target.value as Frequency })}
@@ -206,20 +210,22 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
           <p className="finance-note">
             The date below is the next scheduled payment. Changing it starts a new repeating pattern.
           </p>
-          <RecurringEntryFields
-            value={editor.entry}
-            disabled={busy}
-            onChange={(entry) => setEditor({ ...editor, entry })}
+          <EntryForm
+            editing
+            draft={editor.entry.details}
+            description={editor.entry.description}
+            memo={editor.entry.memo}
+            onDraft={(details) => setEditor({ ...editor, entry: { ...editor.entry, details } })}
+            onDescription={(description) => setEditor({ ...editor, entry: { ...editor.entry, description } })}
+            onMemo={(memo) => setEditor({ ...editor, entry: { ...editor.entry, memo } })}
+            suggestions={entrySuggestions(state)}
+            busy={busy}
+            saveLabel="Save recurring entry"
+            dateLabel="Next payment date"
+            onSave={() => void save()}
+            onCancel={() => setEditor(null)}
           />
-          <div className="finance-actions">
-            <button type="submit" className="button button-primary" disabled={busy}>
-              Save recurring entry
-            </button>
-            <button type="button" className="button" onClick={() => setEditor(null)}>
-              Discard changes
-            </button>
-          </div>
-        </form>
+        </section>
       ) : null}
       {plans.length === 0 ? (
         <p className="finance-empty">No recurring entries yet. Add your regular bills or income here.</p>
