@@ -188,6 +188,9 @@ describe("accounts screen", () => {
       "2026-03-02 \u00b7 50.00 sent \u00b7 50.00 received",
     );
 
+    // The success line promises Undo: the operation's own toast carries it.
+    expect(runtime.toasts.list().at(-1)?.undoTx).toBeTruthy();
+
     await runtime.dispatcher.undo();
     await screen.findByText("No transfers yet.");
     expect(runtime.store.get().state.recs.get("note:out")?.archived).toBeFalsy();

@@ -151,7 +151,8 @@ export function StatementPanel({
   const pair = async () => {
     if (!pairing) return;
     setBusy(true);
-    const failure = await run("money.transfer.pair", { ...pairing, newId: newNoteId() });
+    // The operation's toast carries the Undo the success line promises.
+    const failure = await run("money.transfer.pair", { ...pairing, newId: newNoteId() }, { withToast: true });
     setBusy(false);
     if (failure === null) {
       setPairing(null);

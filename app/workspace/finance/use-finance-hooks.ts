@@ -4,17 +4,22 @@ import { useCallback, useEffect, useRef } from "react";
 import { useDispatch, useUnsavedWork } from "../state/runtime-context";
 import type { AppOpArgs, AppOpName } from "../state/op-args";
 
-/** Runs an operation without its toast; resolves to null on success, else the failure's message ("" when none). */
+/**
+ * Runs an operation, by default without its toast; resolves to null on success, else
+ * the failure's message ("" when none). `withToast` keeps the operation's own toast,
+ * whose Undo button is then the way back.
+ */
 export function useRunOperation(): <K extends AppOpName>(
   name: K,
   args: AppOpArgs[K],
+  options?: { withToast?: boolean },
 ) => Promise<string | null> {
   const dispatch = useDispatch();
   return useCallback(
-    async <K extends AppOpName>(name: K, args: AppOpArgs[K]) => {
+    async <K extends AppOpName>(name: K, args: AppOpArgs[K], options?: { withToast?: boolean }) => {
       let failure = "";
       const entry = await dispatch(name, args, {
-        quiet: true,
+        quiet: !options?.withToast,
         onError: (error) => {
           failure = error.message;
         },
