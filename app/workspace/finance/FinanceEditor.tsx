@@ -1,4 +1,5 @@
 // The finance editor: one record kind's fields, the reconciliation compare, save and cancel.
+import { useEffect, useRef } from "react";
 import type { AccountRow } from "../../money/accounts";
 import { CURRENCIES, formatCurrency, isCurrency, type Currency } from "../../money/amounts";
 import type { Comparison } from "../../money/reconciliation";
@@ -310,8 +311,13 @@ export function FinanceEditor(props: FinanceEditorProps) {
     draft.kind === "reconciliation"
       ? accounts.find((a) => a.record.id === draft.account)?.data.currency
       : undefined;
+  // The button that opened the editor is now disabled, so the caret moves to the first field.
+  const sectionRef = useRef<HTMLElement>(null);
+  useEffect(() => {
+    sectionRef.current?.querySelector<HTMLElement>("input, select")?.focus();
+  }, []);
   return (
-    <section className="finance-editor" aria-label="Financial review">
+    <section ref={sectionRef} className="finance-editor" aria-label="Financial review">
       <h3>{heading}</h3>
       <form
         onSubmit={(e) => {

@@ -203,6 +203,15 @@ describe("forecast screen", () => {
     const runtime = await startRuntime();
     await seedAccount(runtime, "note:bank", "Bank", "EUR", "100.00");
     await seedTransaction(runtime, "note:late", { date: "2027-03-10", amount: "10.00", account: "Bank" });
+    const plan = { entryType: "Expense", date: "2026-12-01", amount: "5.00", currency: "EUR" } as const;
+    await runtime.dispatcher.dispatch("money.schedule.create", {
+      id: "note:plan",
+      title: "Insurance",
+      body: "",
+      folder: "folder:notes-inbox",
+      details: { ...plan, category: "Home", account: "Bank", payee: "", tags: "" },
+      schedule: { version: 1, frequency: "Yearly", anchor: plan.date, next: plan.date, paused: false },
+    });
     renderWith(runtime, <ForecastScreen />);
     expect(screen.getByText("Forecast through 2026-06-08.")).toBeTruthy();
     const through = screen.getByLabelText("Through");
@@ -213,7 +222,8 @@ describe("forecast screen", () => {
     expect(chart.getAttribute("viewBox")).toBe("0 0 600 160");
     const points = chart.querySelector("polyline")!.getAttribute("points")!.split(" ");
     expect(points.at(-1)).toMatch(/^600,/);
-    expect(screen.getByText(/90\.00.* projected/)).toBeTruthy();
+    // The plan stays in after the horizon changes (the screen re-reads the records each time).
+    expect(screen.getByText(/85\.00.* projected/)).toBeTruthy();
   });
 
   it("asks for an account when there is none", async () => {

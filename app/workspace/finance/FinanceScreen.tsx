@@ -311,13 +311,7 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
         />
       ) : null}
       {mode === "forecast" ? (
-        <ForecastView
-          accounts={accounts}
-          rows={rows}
-          finance={finance}
-          records={state.recs.values()}
-          today={today}
-        />
+        <ForecastView accounts={accounts} rows={rows} finance={finance} records={state.recs} today={today} />
       ) : null}
       {removing ? (
         <ConfirmDialog

@@ -34,7 +34,8 @@ export function ForecastView({
   accounts: readonly AccountRow[];
   rows: readonly TransactionRow[];
   finance: readonly FinanceRow[];
-  records: Iterable<VaultRecord>;
+  /** The map itself, not an iterator: the view re-renders alone and reads it again each time. */
+  records: ReadonlyMap<string, VaultRecord>;
   today: string;
 }) {
   const [typed, setTyped] = useState<string | null>(null);
@@ -45,7 +46,7 @@ export function ForecastView({
   let events: ReturnType<typeof forecastEvents> = [];
   let failure = "";
   try {
-    events = forecastEvents(shown, rows, finance, records, today, horizon);
+    events = forecastEvents(shown, rows, finance, records.values(), today, horizon);
   } catch (e) {
     failure = e instanceof Error ? e.message : String(e);
   }

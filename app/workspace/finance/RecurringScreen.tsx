@@ -1,5 +1,5 @@
 // The recurring screen: the plans, their actions, and the plan editor.
-import { useId, useState } from "react";
+import { useEffect, useId, useRef, useState } from "react";
 import { contentHash } from "../../store/records/content-hash";
 import { DETAILS_PROPERTY, SCHEDULE_PROPERTY, notePropertyText } from "../../notes/note-properties";
 import { normalizeEntry } from "../../money/money-details";
@@ -13,7 +13,7 @@ import {
 import type { VaultState } from "../../store/types";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import { useToday, useVaultState } from "../state/runtime-context";
-import { EntryForm } from "../entry/EntryForm";
+import { EntryForm, type EntryFormHandle } from "../entry/EntryForm";
 import type { EntryDraft } from "../entry/entry-draft";
 import { entrySuggestions } from "../entry/entry-suggestions";
 import { planButtonsDisabled, planState, planSummary, recordLabel, scheduleToSave } from "./recurring-rules";
@@ -71,6 +71,12 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
   const [status, setStatus] = useState("");
   const [skipping, setSkipping] = useState<ScheduleRow | null>(null);
   const editorHeadingId = useId();
+  const formRef = useRef<EntryFormHandle>(null);
+  const editorOpen = editor !== null;
+  // The button that opened the editor is gone or disabled now, so the caret moves to the amount.
+  useEffect(() => {
+    if (editorOpen) formRef.current?.focus();
+  }, [editorOpen]);
 
   const all = scheduleRows(state.recs.values(), folderId ?? null);
   const plans = recordId ? all.filter((row) => row.record.id === recordId) : all;
@@ -211,6 +217,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
             The date below is the next scheduled payment. Changing it starts a new repeating pattern.
           </p>
           <EntryForm
+            ref={formRef}
             editing
             draft={editor.entry.details}
             description={editor.entry.description}
