@@ -12,6 +12,7 @@ import {
 } from "../../money/schedules";
 import type { VaultState } from "../../store/types";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
+import { Field } from "../../ui/Field";
 import { useToday, useVaultState } from "../state/runtime-context";
 import { EntryForm, type EntryFormHandle } from "../entry/EntryForm";
 import type { EntryDraft } from "../entry/entry-draft";
@@ -190,19 +191,21 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
         <section className="finance-editor" aria-labelledby={editorHeadingId}>
           <h3 id={editorHeadingId}>{editor.recordId ? "Edit recurring entry" : "New recurring entry"}</h3>
           <div className="finance-fields">
-            <label className="field">
-              <span className="field-label">Repeats</span>
-              <select
-                className="select"
-                disabled={busy}
-                value={editor.frequency}
-                onChange={(e) => setEditor({ ...editor, frequency: e.target.value as Frequency })}
-              >
-                {FREQUENCIES.map((f) => (
-                  <option key={f}>{f}</option>
-                ))}
-              </select>
-            </label>
+            <Field label="Repeats">
+              {(control) => (
+                <select
+                  {...control}
+                  className="select"
+                  disabled={busy}
+                  value={editor.frequency}
+                  onChange={(e) => setEditor({ ...editor, frequency: e.target.value as Frequency })}
+                >
+                  {FREQUENCIES.map((f) => (
+                    <option key={f}>{f}</option>
+                  ))}
+                </select>
+              )}
+            </Field>
             <label className="finance-check">
               <input
                 type="checkbox"
