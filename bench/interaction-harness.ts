@@ -6,7 +6,7 @@
 //   const ms = await timeInteraction(screen.page, ".mp-result-line", () => page.keyboard.type("a"));
 //   const longest = await longestTaskDuring(screen.page, () => page.keyboard.type("shop", { delay: 80 }));
 import type { Browser, Page } from "playwright-core";
-import type { VaultContent } from "../app/store/types";
+import type { VaultContent, VaultRecord } from "../app/store/types";
 import { openSeeded } from "../e2e/support/money-vault";
 import { generateVault } from "./vault-generator";
 
@@ -19,7 +19,7 @@ export interface OpenedVault {
 export async function openGeneratedVault(
   browser: Browser,
   origin: string,
-  options: { records: number; seed: number; hash?: string },
+  options: { records: number; seed: number; hash?: string; extraRecords?: readonly VaultRecord[] },
 ): Promise<OpenedVault> {
   const context = await browser.newContext({
     viewport: { width: 1100, height: 760 },
@@ -27,7 +27,8 @@ export async function openGeneratedVault(
   });
   const page = await context.newPage();
   page.on("pageerror", (e) => console.error(e));
-  const content = generateVault({ records: options.records, seed: options.seed }) as VaultContent;
+  const generated = generateVault({ records: options.records, seed: options.seed }) as VaultContent;
+  const content = { ...generated, recs: [...generated.recs, ...(options.extraRecords ?? [])] };
   await openSeeded(page, origin, content, options.hash ?? "");
   // Evaluated over the debugging protocol, which the page's script policy does not govern.
   await page.evaluate(PROBE);
