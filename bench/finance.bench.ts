@@ -111,13 +111,14 @@ async function measure(page: Page): Promise<Figures> {
 it("finance screens at 20,000 records against 200 records", async () => {
   const extraRecords = financeRecords();
   const large = await openGeneratedVault(browser, server.origin, {
-    records: LARGE,
+    // The vault holds at most 20,000 records, the finance ones included.
+    records: LARGE - extraRecords.length,
     seed: 1,
     hash: "#/notes",
     extraRecords,
   });
   const small = await openGeneratedVault(browser, server.origin, {
-    records: SMALL,
+    records: SMALL - extraRecords.length,
     seed: 1,
     hash: "#/notes",
     extraRecords,

@@ -1,7 +1,7 @@
 // The finance screen in its three modes: accounts (balances, transfers,
 // valuation, statement matching), category rules and the forecast. One finance
 // editor at a time, at the top.
-import { useState } from "react";
+import { memo, useCallback, useMemo, useState } from "react";
 import { FINANCE_PROPERTY, notePropertyText } from "../../notes/note-properties";
 import {
   accountBalance,
@@ -68,8 +68,9 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
   const [removing, setRemoving] = useState<FinanceRow | null>(null);
   const [display, setDisplay] = useState<Currency>("EUR");
 
+  // Kept per vault state, so a keystroke in the editor re-renders none of the lists below.
   const finance = financeRowsOf(state);
-  const accounts = accountRows(finance);
+  const accounts = useMemo(() => accountRows(finance), [finance]);
   const rows = transactionRows(state);
   const ledger = { rows, finance, records: state.recs.values() };
   const disabled = financeButtonsDisabled(editor !== null, busy, accounts.length);
@@ -80,7 +81,7 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
     discard: () => setEditor(null),
   });
 
-  const open = (draft: FinanceDraft, row?: FinanceRow) => {
+  const open = useCallback((draft: FinanceDraft, row?: FinanceRow) => {
     setEditor({
       draft,
       id: row?.record.id ?? null,
@@ -89,12 +90,16 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
     setComparison(null);
     setApproved(false);
     setError("");
-  };
+  }, []);
   const openNew = (kind: DraftKind) => open(newFinanceDraft(kind, accounts, today));
-  const openEdit = (row: FinanceRow) => {
-    const draft = draftFromData(row.data);
-    if (draft) open(draft, row);
-  };
+  const openEdit = useCallback(
+    (row: FinanceRow) => {
+      const draft = draftFromData(row.data);
+      if (draft) open(draft, row);
+    },
+    [open],
+  );
+  const openRule = useCallback(() => open(newFinanceDraft("rule", accounts, today)), [open, accounts, today]);
 
   const compare = () => {
     if (editor?.draft.kind !== "reconciliation") return;
@@ -165,7 +170,10 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
     } else setError(failure || "Could not remove");
   };
 
-  const accountName = (id: string) => accounts.find((a) => a.record.id === id)?.data.name ?? MISSING_ACCOUNT;
+  const accountName = useCallback(
+    (id: string) => accounts.find((a) => a.record.id === id)?.data.name ?? MISSING_ACCOUNT,
+    [accounts],
+  );
 
   return (
     <section className="finance-screen" aria-label={REGION[mode]}>
@@ -238,17 +246,7 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
                 account stay in cash-flow reports.
               </p>
             ) : (
-              <ul className="finance-cards" aria-label="Accounts">
-                {accounts.map((account) => (
-                  <AccountCard
-                    key={account.record.id}
-                    account={account}
-                    finance={finance}
-                    ledgerRows={rows}
-                    today={today}
-                  />
-                ))}
-              </ul>
+              <AccountCards accounts={accounts} finance={finance} ledgerRows={rows} today={today} />
             )}
           </section>
           <section className="finance-section" aria-label="Transfers">
@@ -305,7 +303,7 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
           finance={finance}
           disabled={disabled.edit}
           addDisabled={disabled.addRule}
-          onAdd={() => openNew("rule")}
+          onAdd={openRule}
           onEdit={openEdit}
           onRemove={setRemoving}
         />
@@ -330,6 +328,32 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
     </section>
   );
 }
+
+const AccountCards = memo(function AccountCards({
+  accounts,
+  finance,
+  ledgerRows,
+  today,
+}: {
+  accounts: readonly AccountRow[];
+  finance: readonly FinanceRow[];
+  ledgerRows: ReturnType<typeof transactionRows>;
+  today: string;
+}) {
+  return (
+    <ul className="finance-cards" aria-label="Accounts">
+      {accounts.map((account) => (
+        <AccountCard
+          key={account.record.id}
+          account={account}
+          finance={finance}
+          ledgerRows={ledgerRows}
+          today={today}
+        />
+      ))}
+    </ul>
+  );
+});
 
 function AccountCard({
   account,
@@ -377,7 +401,7 @@ function AccountCard({
   );
 }
 
-function TransferList({
+const TransferList = memo(function TransferList({
   finance,
   accountName,
   disabled,
@@ -417,9 +441,9 @@ function TransferList({
       })}
     </ul>
   );
-}
+});
 
-function Valuation({
+const Valuation = memo(function Valuation({
   accounts,
   finance,
   ledgerRows,
@@ -443,9 +467,9 @@ function Valuation({
       {valuation.totalText ? <p className="finance-total">{valuation.totalText}</p> : null}
     </>
   );
-}
+});
 
-function RateList({
+const RateList = memo(function RateList({
   finance,
   disabled,
   onEdit,
@@ -478,9 +502,9 @@ function RateList({
       })}
     </ul>
   );
-}
+});
 
-function RulesView({
+const RulesView = memo(function RulesView({
   finance,
   disabled,
   addDisabled,
@@ -539,7 +563,7 @@ function RulesView({
       )}
     </>
   );
-}
+});
 
 // The money page's record router passes the opened record; these screens show
 // the whole list either way.

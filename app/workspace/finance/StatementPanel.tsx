@@ -1,6 +1,6 @@
 // Statement matching and transfer pairing: review pasted statement rows against
 // saved transactions, mark the chosen ones, and pair an expense with an income.
-import { useState } from "react";
+import { memo, useMemo, useState } from "react";
 import type { AccountRow } from "../../money/accounts";
 import { centsToBalanceText } from "../../money/amounts";
 import { pairingExpected } from "../../money/ops/transfers";
@@ -46,7 +46,7 @@ const pairText = (row: TransactionRow) =>
     row.details.account,
   ].join(" \u00b7 ");
 
-export function StatementPanel({
+export const StatementPanel = memo(function StatementPanel({
   state,
   accounts,
   rows,
@@ -165,9 +165,17 @@ export function StatementPanel({
     }
   };
 
-  const marks = markedTransactions(rows, 100);
-  const expenses = rows.filter((r) => r.details.entryType === "Expense");
-  const incomes = rows.filter((r) => r.details.entryType === "Income");
+  const marks = useMemo(() => markedTransactions(rows, 100), [rows]);
+  // Every expense and income is a choice: built only while the pairing section is open.
+  const [pairingOpen, setPairingOpen] = useState(false);
+  const expenses = useMemo(
+    () => (pairingOpen ? rows.filter((r) => r.details.entryType === "Expense") : []),
+    [rows, pairingOpen],
+  );
+  const incomes = useMemo(
+    () => (pairingOpen ? rows.filter((r) => r.details.entryType === "Income") : []),
+    [rows, pairingOpen],
+  );
   const off = busy || disabled;
 
   return (
@@ -332,7 +340,7 @@ export function StatementPanel({
           Showing up to 100 saved marks; archived transfer originals retain their own marks in Archive.
         </p>
       </Disclosure>
-      <Disclosure title="Pair an existing transfer">
+      <Disclosure title="Pair an existing transfer" open={pairingOpen} onOpenChange={setPairingOpen}>
         <p className="finance-note">
           Choose a saved outgoing expense and incoming income on the same date, assigned to distinct accounts.
           Creates one transfer and archives both originals so they are not counted twice. Same-currency
@@ -406,4 +414,4 @@ export function StatementPanel({
       </Disclosure>
     </Disclosure>
   );
-}
+});
