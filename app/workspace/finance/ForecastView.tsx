@@ -138,6 +138,8 @@ function AccountForecast({
   const last = events.length > 0 ? events[events.length - 1]!.balance : 0;
   const negative = events.some((e) => e.balance < 0);
   const points = polylinePoints(chartPoints(events, today, horizon));
+  // A long scenario has hundreds of rows; they are built only while the table is open.
+  const [tableOpen, setTableOpen] = useState(false);
   return (
     <li className="finance-card" aria-label={accountLabel(account.data)}>
       <h3 className="finance-card-title">{accountLabel(account.data)}</h3>
@@ -156,29 +158,35 @@ function AccountForecast({
         <line className="forecast-base" x1={0} y1={CHART_BASE} x2={CHART_WIDTH} y2={CHART_BASE} />
         {events.length > 0 ? <polyline className="forecast-line" points={points} /> : null}
       </svg>
-      <Disclosure title={`View forecast events (${events.length})`}>
-        <table className="finance-table">
-          <thead>
-            <tr>
-              <th scope="col">Date</th>
-              <th scope="col">Event</th>
-              <th scope="col">Change</th>
-              <th scope="col">Balance</th>
-            </tr>
-          </thead>
-          <tbody>
-            {events.map((e, i) => (
-              <tr key={i}>
-                <td>{e.date}</td>
-                <td>{e.title}</td>
-                <td>{formatCurrency(e.change, e.currency)}</td>
-                <td className={e.balance < 0 ? "amount-negative" : undefined}>
-                  {formatCurrency(e.balance, e.currency)}
-                </td>
+      <Disclosure
+        title={`View forecast events (${events.length})`}
+        open={tableOpen}
+        onOpenChange={setTableOpen}
+      >
+        {tableOpen ? (
+          <table className="finance-table">
+            <thead>
+              <tr>
+                <th scope="col">Date</th>
+                <th scope="col">Event</th>
+                <th scope="col">Change</th>
+                <th scope="col">Balance</th>
               </tr>
-            ))}
-          </tbody>
-        </table>
+            </thead>
+            <tbody>
+              {events.map((e, i) => (
+                <tr key={i}>
+                  <td>{e.date}</td>
+                  <td>{e.title}</td>
+                  <td>{formatCurrency(e.change, e.currency)}</td>
+                  <td className={e.balance < 0 ? "amount-negative" : undefined}>
+                    {formatCurrency(e.balance, e.currency)}
+                  </td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        ) : null}
       </Disclosure>
     </li>
   );
