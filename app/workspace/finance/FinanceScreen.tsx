@@ -24,6 +24,7 @@ import { transactionRows } from "../../money/transactions";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import { Field } from "../../ui/Field";
 import { useToday, useVaultState } from "../state/runtime-context";
+import { ownRows } from "./account-ledger";
 import { FinanceEditor } from "./FinanceEditor";
 import { ForecastView } from "./ForecastView";
 import { StatementPanel } from "./StatementPanel";
@@ -367,9 +368,10 @@ function AccountCard({
   today: string;
 }) {
   const { name, currency, date, opening } = account.data;
+  const own = ownRows(ledgerRows, account.data);
   let balance: number | null;
   try {
-    balance = accountBalance(account.data, account.record.id, ledgerRows, finance, today);
+    balance = accountBalance(account.data, account.record.id, own, finance, today);
   } catch {
     balance = null;
   }
@@ -387,7 +389,7 @@ function AccountCard({
         if (row.data.kind !== "reconciliation") return null;
         let verdict: "matches" | "changed";
         try {
-          verdict = checkpointStatus(row.data, account, ledgerRows, finance);
+          verdict = checkpointStatus(row.data, account, own, finance);
         } catch {
           verdict = "changed";
         }
