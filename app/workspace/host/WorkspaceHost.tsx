@@ -1,25 +1,25 @@
 // The workspace host around the unlocked vault: builds the window's runtime (backend,
-// store, dispatcher, toasts, clock), hands the shell its controller, and shows the
-// frame the screens will fill. The shell passes it in through `WorkspaceProps`.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-import { transactionRows } from "../../money/transactions";
+// store, dispatcher, toasts, clock), hands the shell its controller, runs the start-up
+// sequence and shows the frame (rail, panes, sidebars) once the vault state is in.
+import { useCallback, useEffect, useRef, useState } from "react";
 import { clock } from "../../dates/clock";
 import { CLOCK_REFRESH_MS } from "../../store/registries/window-store";
-import { IconButton } from "../../ui/IconButton";
-import { EDITION, type Theme } from "../../vault/shell/edition";
+import type { Theme } from "../../vault/shell/edition";
 import type { WorkspaceController } from "../../vault/shell/shell-types";
 import type { WorkspaceProps } from "../../vault/shell/workspace-props";
 import { createWorkspaceRuntime, type WorkspaceRuntime } from "../state/runtime";
-import { InterimEntry } from "../entry/InterimEntry";
-import { KeyboardLayer } from "../palette/KeyboardLayer";
-import type { CommandHandler, WorkspaceCommands } from "../palette/workspace-commands";
-import { RuntimeProvider, useRuntime, useWindowSnapshot } from "../state/runtime-context";
+import { RuntimeProvider, useWindowSnapshot } from "../state/runtime-context";
+import { parseRoute, recordRoute } from "../routing/money-routes";
 import { flush as runFlush, type EditsStatus } from "./flush";
-import { createPreferencesWriter } from "./preferences-writer";
+import { FOCUS_PREF, HostFrame } from "./HostFrame";
+import { SINGLE_PANE, isBlankPaneId, type PaneLayout } from "./pane-rules";
+import { createPaneSizesStore, type PaneSizesStore } from "./pane-sizes-store";
+import { createPreferencesWriter, type PreferencesWriter } from "./preferences-writer";
 import { waitUntilReady } from "./when-ready";
 
 /** How long one wait for running edits lasts before the flush looks again. */
 const EDIT_WAIT_MS = 200;
+export const NOTE_UNAVAILABLE = "This note is no longer available";
 
 async function waitForEdits(idle: () => Promise<void>): Promise<EditsStatus> {
   let timer: ReturnType<typeof setTimeout> | undefined;
@@ -39,15 +39,42 @@ function announceTheme(stored: unknown): void {
   }
 }
 
+/** An empty route, "#/" and "#/inbox" become "#/notes" without a history entry. */
+function replaceStartRoute(): void {
+  const route = parseRoute(window.location.hash);
+  if (route.kind === "replace") window.location.replace(route.to);
+}
+
+interface HostCore {
+  runtime: WorkspaceRuntime;
+  sizes: PaneSizesStore;
+  preferences: PreferencesWriter;
+  flush: () => Promise<void>;
+}
+
 export function WorkspaceHost(props: WorkspaceProps) {
   const { vault, register } = props;
-  const [runtime, setRuntime] = useState<WorkspaceRuntime | null>(null);
+  const [core, setCore] = useState<HostCore | null>(null);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [hostError, setHostError] = useState("");
   const returnFocus = useRef<HTMLElement | null>(null);
 
+  const closeSettings = useCallback(() => {
+    setSettingsOpen((open) => {
+      if (open) {
+        const target = returnFocus.current;
+        requestAnimationFrame(() => {
+          if (target?.isConnected) target.focus();
+          else document.querySelector<HTMLElement>('[data-region="pane-1-surface"]')?.focus();
+        });
+      }
+      return false;
+    });
+  }, []);
+
   useEffect(() => {
-    const next = createWorkspaceRuntime({
+    replaceStartRoute();
+    const runtime = createWorkspaceRuntime({
       vault,
       clock,
       navigate: (route) => {
@@ -58,194 +85,141 @@ export function WorkspaceHost(props: WorkspaceProps) {
         if (fromOtherWindow) announceTheme(content.prefs["theme"]);
       },
     });
-    const started = next.start();
-    started.catch((error: unknown) =>
-      setHostError(`Error: ${error instanceof Error ? error.message : String(error)}`),
+    const preferences = createPreferencesWriter(runtime.backend, (message) =>
+      setHostError(`Error: ${message}`),
     );
-    const preferences = createPreferencesWriter(next.backend, (message) => setHostError(`Error: ${message}`));
-    const ticking = setInterval(() => next.tick(), CLOCK_REFRESH_MS);
+    const sizes = createPaneSizesStore({
+      stored: runtime.backend.prefs()["panes"],
+      write: (next) => preferences.set("panes", next),
+    });
+    const flush = () =>
+      runFlush({
+        blur: () => (document.activeElement as HTMLElement | null)?.blur?.(),
+        saveUnsavedWork: () => runtime.unsavedWork.saveAll(),
+        waitForEdits: () => waitForEdits(() => runtime.backend.idle()),
+        writePaneWidths: () => sizes.writeIfChanged(),
+        vaultIdle: () => runtime.backend.idle(),
+        retryFailedPreferences: () => preferences.retryFailed(),
+        clearHostError: () => setHostError(""),
+      });
+    let closed = false;
+    const started = runtime.start();
+    started.catch((error: unknown) => {
+      if (!closed) setHostError(`Error: ${error instanceof Error ? error.message : String(error)}`);
+    });
+    const ticking = setInterval(() => runtime.tick(), CLOCK_REFRESH_MS);
     const controller: WorkspaceController = {
-      showSettings: () => {
-        returnFocus.current = document.activeElement as HTMLElement | null;
+      showSettings: async () => {
+        try {
+          await flush();
+        } catch (error) {
+          runtime.toasts.show({ text: error instanceof Error ? error.message : String(error) });
+          return;
+        }
+        returnFocus.current = deepActiveElement();
         setSettingsOpen(true);
+        requestAnimationFrame(() =>
+          document
+            .querySelector<HTMLElement>('[data-region="settings"] button, [data-region="settings"] input')
+            ?.focus(),
+        );
       },
-      closeSettings: () => {
-        setSettingsOpen(false);
-        const target = returnFocus.current;
-        requestAnimationFrame(() => target?.isConnected && target.focus());
-      },
-      refresh: () => next.backend.refresh(),
-      whenReady: () => waitUntilReady(() => next.store.get().ready),
-      flush: () =>
-        runFlush({
-          blur: () => (document.activeElement as HTMLElement | null)?.blur?.(),
-          saveUnsavedWork: () => next.unsavedWork.saveAll(),
-          waitForEdits: () => waitForEdits(() => next.backend.idle()),
-          writePaneWidths: () => Promise.resolve(),
-          vaultIdle: () => next.backend.idle(),
-          retryFailedPreferences: () => preferences.retryFailed(),
-          clearHostError: () => setHostError(""),
-        }),
+      closeSettings,
+      refresh: () => runtime.backend.refresh(),
+      whenReady: () => waitUntilReady(() => runtime.store.get().ready),
+      flush,
       saveTheme: async (theme: Theme) => {
-        const prefs = next.backend.prefs();
+        const prefs = runtime.backend.prefs();
         if (prefs["theme"] === theme) return;
-        await next.backend.savePrefs({ ...prefs, theme });
+        await runtime.backend.savePrefs({ ...prefs, theme });
       },
     };
-    setRuntime(next);
+    setCore({ runtime, sizes, preferences, flush });
     register(controller);
     return () => {
+      closed = true;
       register(null);
       clearInterval(ticking);
-      next.close();
+      sizes.close();
+      runtime.close();
     };
-  }, [vault, register]);
+  }, [vault, register, closeSettings]);
 
-  const closeSettings = () => {
-    setSettingsOpen(false);
-    const target = returnFocus.current;
-    requestAnimationFrame(() => target?.isConnected && target.focus());
-  };
-
-  const [entryCommands, setEntryCommands] = useState<WorkspaceCommands>({});
-  const { commands: vaultCommands, railUtilities } = props;
-  const keyboardCommands = useMemo((): WorkspaceCommands => {
-    const control = (list: typeof vaultCommands, id: string): CommandHandler | undefined => {
-      const found = list.find((c) => c.id === id && !c.disabled);
-      return found && (() => found.run());
-    };
-    return {
-      ...entryCommands,
-      state: { ...entryCommands.state, settingsOpen },
-      openSettings: control(railUtilities, "settings"),
-      closeSettings: () => {
-        setSettingsOpen(false);
-        const target = returnFocus.current;
-        requestAnimationFrame(() => target?.isConnected && target.focus());
-      },
-      backUp: control(vaultCommands, "backup"),
-      restoreBackup: control(vaultCommands, "import"),
-      lock: control(vaultCommands, "lock"),
-      switchTheme: control(vaultCommands, "theme"),
-      ...(runtime
-        ? {
-            undo: () => runtime.dispatcher.undo(),
-            redo: () => runtime.dispatcher.redo(),
-            reportFailure: (message: string) => runtime.toasts.show({ text: message }),
-          }
-        : {}),
-    };
-  }, [entryCommands, settingsOpen, vaultCommands, railUtilities, runtime]);
-
+  if (!core) return null;
   return (
-    <div className="frame">
-      <header className="frame-bar">
-        <span className="wordmark">
-          Orlo <strong>{EDITION.label}</strong>
-        </span>
-        {props.vaultTools}
-      </header>
-      {settingsOpen ? (
-        props.renderSettings(closeSettings)
-      ) : runtime ? (
-        <RuntimeProvider runtime={runtime}>
-          <WorkspaceMain {...props} onCommands={setEntryCommands} />
-        </RuntimeProvider>
-      ) : null}
-      {runtime ? (
-        <KeyboardLayer
-          commands={keyboardCommands}
-          transactions={() => transactionRows(runtime.store.get().state)}
-        />
-      ) : null}
-      {hostError ? (
-        <p role="alert" className="line-error">
-          {hostError}
-        </p>
-      ) : null}
-      <footer className="frame-footer">Encrypted on this device</footer>
-    </div>
+    <RuntimeProvider runtime={core.runtime}>
+      <ReadyFrame
+        {...props}
+        core={core}
+        settingsOpen={settingsOpen}
+        closeSettings={closeSettings}
+        hostError={hostError}
+        setHostError={setHostError}
+      />
+    </RuntimeProvider>
   );
 }
 
-/** The vault summary and commands, until the money screens take this place. */
-function WorkspaceMain({
-  vault,
-  railUtilities,
-  commands,
-  onWindow,
-  onCommands,
-}: WorkspaceProps & { onCommands: (commands: WorkspaceCommands) => void }) {
-  const { state, ready } = useWindowSnapshot();
-  const runtime = useRuntime();
-  const inbox = useMemo(() => [...state.recs.values()].find((r) => r.slug === "notes-inbox"), [state]);
-  const shown = vault.initialNote ? state.recs.get(vault.initialNote) : undefined;
-  const [windowError, setWindowError] = useState("");
-  const lockTool = railUtilities.find((t) => t.id === "lock");
-  const count = state.recs.size;
-  // Stable, so the entry frame's command set changes only with what it shows.
-  const flushEntry = useCallback(async () => {
-    await runtime.unsavedWork.saveAll();
-    await runtime.backend.idle();
-  }, [runtime]);
-  if (!ready) return null;
+/** The focused element, looking inside shadow roots. */
+function deepActiveElement(): HTMLElement | null {
+  let active = document.activeElement;
+  while (active?.shadowRoot?.activeElement) active = active.shadowRoot.activeElement;
+  return active instanceof HTMLElement ? active : null;
+}
 
+interface ReadyFrameProps extends WorkspaceProps {
+  core: HostCore;
+  settingsOpen: boolean;
+  closeSettings: () => void;
+  hostError: string;
+  setHostError: (text: string) => void;
+}
+
+/** Waits for the vault state, settles the window's first route, then draws the frame. */
+function ReadyFrame({ core, vault, ...props }: ReadyFrameProps) {
+  const { state, ready } = useWindowSnapshot();
+  const [first, setFirst] = useState<{ layout: PaneLayout; focus: boolean } | null>(null);
+  const { setHostError } = props;
+
+  useEffect(() => {
+    if (!ready || first) return;
+    const initial = vault.initialNote;
+    const storedFocus = core.runtime.backend.prefs()[FOCUS_PREF] === true;
+    if (initial && isBlankPaneId(initial)) {
+      window.location.hash = "#/notes?library=all";
+      setFirst({ layout: { ...SINGLE_PANE, firstBlank: initial }, focus: storedFocus });
+      return;
+    }
+    if (initial) {
+      const record = state.recs.get(initial);
+      if (!record || record.archived) setHostError(`Error: ${NOTE_UNAVAILABLE}`);
+      else window.location.hash = recordRoute(record.slug);
+      setFirst({ layout: SINGLE_PANE, focus: true });
+      return;
+    }
+    setFirst({ layout: SINGLE_PANE, focus: storedFocus });
+  }, [ready, first, vault.initialNote, state, core, setHostError]);
+
+  if (!first) return null;
   return (
-    <main className="frame-main" aria-label={EDITION.label}>
-      <h1 className="frame-title">{EDITION.label}</h1>
-      <p className="frame-summary">
-        {count === 1 ? "1 record in this vault." : `${count} records in this vault.`}
-      </p>
-      {inbox ? <p className="frame-summary">{`Inbox folder: ${inbox.title}`}</p> : null}
-      {shown ? <p className="frame-summary">{`This window shows: ${shown.title}`}</p> : null}
-      {inbox && onWindow ? (
-        <div className="frame-commands">
-          <button
-            type="button"
-            className="button"
-            onClick={() => {
-              setWindowError("");
-              onWindow(inbox.id).catch((error: unknown) =>
-                setWindowError(error instanceof Error ? error.message : String(error)),
-              );
-            }}
-          >
-            Open in new window
-          </button>
-        </div>
-      ) : null}
-      {windowError ? (
-        <p role="alert" className="line-error">
-          {windowError}
-        </p>
-      ) : null}
-      <InterimEntry onCommands={onCommands} flush={flushEntry} />
-      <div role="group" aria-label="Workspace commands" className="frame-commands">
-        {commands
-          .filter((c) => c.id === "backup" || c.id === "import")
-          .map((c) => (
-            <IconButton
-              key={c.id}
-              icon={c.icon}
-              label={c.label}
-              tooltip={c.hint ?? c.label}
-              showLabel
-              onClick={() => void c.run()}
-            />
-          ))}
-      </div>
-      {lockTool ? (
-        <div role="group" aria-label="Bottom rail tools" className="frame-commands">
-          <IconButton
-            icon={lockTool.icon}
-            label={lockTool.label}
-            tooltip={lockTool.hint ?? lockTool.label}
-            disabled={lockTool.disabled}
-            showLabel
-            onClick={() => void lockTool.run()}
-          />
-        </div>
-      ) : null}
-    </main>
+    <HostFrame
+      initialLayout={first.layout}
+      initialFocusMode={first.focus}
+      sizes={core.sizes}
+      preferences={core.preferences}
+      flush={core.flush}
+      settingsOpen={props.settingsOpen}
+      openSettings={() => {
+        const settings = props.railUtilities.find((tool) => tool.id === "settings");
+        void settings?.run();
+      }}
+      closeSettings={props.closeSettings}
+      renderSettings={() => props.renderSettings(props.closeSettings)}
+      railUtilities={props.railUtilities}
+      commands={props.commands}
+      {...(props.onWindow ? { onWindow: props.onWindow } : {})}
+      hostError={props.hostError}
+      setHostError={setHostError}
+    />
   );
 }

@@ -1,0 +1,780 @@
+// The unlocked window's frame: the rail, up to three panes, the composer or the details
+// sidebar, the settings screen in place of the panes, the toasts and the footer. The pane
+// rules themselves are pure (pane-rules.ts); this component applies them after a flush.
+import "../../../assets/workspace.css";
+import {
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type MouseEvent,
+} from "react";
+import { bindTitlebarNavigation, handleDragPress } from "../../bridge";
+import { moneyViewOf } from "../../money/record-class";
+import type { VaultRecord } from "../../store/types";
+import { ToastHost } from "../../ui/ToastHost";
+import { IconButton } from "../../ui/IconButton";
+import { MenuButton, type MenuEntry } from "../../ui/Menu";
+import type { VaultControl } from "../../vault/settings/vault-controls";
+import { Composer, type ComposerHandle } from "../entry/Composer";
+import { DetailsSidebar, type DetailsSidebarHandle } from "../entry/DetailsSidebar";
+import { FinanceNav } from "../money-page/FinanceNav";
+import {
+  moneyRoute,
+  parseRoute,
+  recordRoute,
+  VIEW_LABELS,
+  withView,
+  type ViewKey,
+} from "../routing/money-routes";
+import { recordBySlug } from "../routing/record-router";
+import { useHashRoute } from "../routing/use-hash-route";
+import { useRuntime, useWindowSnapshot } from "../state/runtime-context";
+import {
+  WorkspaceServicesProvider,
+  type ComposerStart,
+  type WorkspaceServices,
+} from "../state/workspace-services";
+import { paneOneBackTarget, type PaneOneShows } from "./back-target";
+import { NavigationBar, PaneToolbar } from "./PaneChrome";
+import { EMPTY_HISTORY, canStep, historyStep, recordShown, type PaneHistory } from "./pane-history";
+import {
+  THREE_PANES_OPEN,
+  afterRouteChange,
+  blankPaneId,
+  chooseInPane,
+  closePane,
+  closeSplit,
+  closeTwin,
+  isBlankPaneId,
+  makeActive,
+  openInPane,
+  openNewPane,
+  paneRecord,
+  paneWord,
+  threePanes,
+  type PaneLayout,
+  type PaneNumber,
+} from "./pane-rules";
+import type { PaneSizesStore } from "./pane-sizes-store";
+import { rememberedSheet, secondPaneWidth, widthClass, withSheet } from "./pane-widths";
+import { PaneContent } from "./PaneContent";
+import { Rail, type RailTool } from "./Rail";
+import { acceptRailOrder, type RailOrder } from "./rail-order";
+import type { PreferencesWriter } from "./preferences-writer";
+import { focusRegion, moveRegion } from "./region-focus";
+import { Splitter } from "./Splitter";
+import { UnsavedWorkPanel } from "./UnsavedWorkPanel";
+import type { RegionName } from "./regions";
+
+export const FOCUS_PREF = "notes.focus";
+export const RAIL_PREF = "notes.rail";
+const RAIL_SLIDE_MS = 180;
+
+export interface HostActions {
+  toggleSplit(): Promise<void>;
+  threePanes(): Promise<void>;
+  openNewPane(): Promise<void>;
+  focusPane(pane: PaneNumber): boolean;
+  toggleFocusMode(): void;
+  toggleDetails(): Promise<void>;
+  moveRegion(direction: 1 | -1): boolean;
+  focusRegion(name: RegionName): boolean;
+  openOverview(): Promise<void>;
+  addExpense(): Promise<void>;
+}
+
+export interface HostFrameProps {
+  /** The first layout: a blank pane 1 for a window opened for a blank pane. */
+  initialLayout: PaneLayout;
+  initialFocusMode: boolean;
+  sizes: PaneSizesStore;
+  preferences: PreferencesWriter;
+  flush: () => Promise<void>;
+  settingsOpen: boolean;
+  openSettings: () => void;
+  closeSettings: () => void;
+  renderSettings: () => React.ReactNode;
+  railUtilities: readonly VaultControl[];
+  commands: readonly VaultControl[];
+  onWindow?: (recordId: string) => Promise<void>;
+  /** Opens the search palette for a pane; absent until a palette is mounted. */
+  onSearch?: (pane: PaneNumber) => void;
+  onHelp?: () => void;
+  hostError: string;
+  setHostError: (text: string) => void;
+  /** The frame hands its actions up for the keyboard layer. */
+  onActions?: (actions: HostActions) => void;
+}
+
+const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
+
+function useWindowWidth(): number {
+  return useSyncExternalStore(
+    (listener) => {
+      window.addEventListener("resize", listener);
+      return () => window.removeEventListener("resize", listener);
+    },
+    () => window.innerWidth,
+  );
+}
+
+function reducedMotion(): boolean {
+  return typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
+}
+
+function recordTitle(record: VaultRecord): string {
+  return typeof record.title === "string" && record.title.trim() ? record.title : "Transaction";
+}
+
+export function HostFrame(props: HostFrameProps) {
+  const runtime = useRuntime();
+  const { state, today } = useWindowSnapshot();
+  const toasts = runtime.toasts;
+  const hash = useHashRoute();
+  const route = parseRoute(hash);
+  const windowWidth = useWindowWidth();
+  const phone = widthClass(windowWidth) === "phone";
+
+  const [layout, setLayoutState] = useState<PaneLayout>(props.initialLayout);
+  const layoutRef = useRef(layout);
+  const setLayout = useCallback((next: PaneLayout) => {
+    layoutRef.current = next;
+    setLayoutState(next);
+  }, []);
+  const [histories, setHistories] = useState<{ 2: PaneHistory; 3: PaneHistory }>({
+    2: EMPTY_HISTORY,
+    3: EMPTY_HISTORY,
+  });
+  const [focusMode, setFocusMode] = useState(props.initialFocusMode);
+  const [railLeaving, setRailLeaving] = useState(false);
+  const [detailsOpen, setDetailsOpen] = useState(false);
+  const [composer, setComposer] = useState<{ start: ComposerStart; key: number } | null>(null);
+  const [railOrder, setRailOrder] = useState<RailOrder>(() =>
+    acceptRailOrder(runtime.backend.prefs()[RAIL_PREF]),
+  );
+  const sizes = useSyncExternalStore(props.sizes.subscribe, props.sizes.get);
+  const [liveSheet, setLiveSheet] = useState<number | null>(null);
+  const composerRef = useRef<ComposerHandle>(null);
+  const sidebarRef = useRef<DetailsSidebarHandle>(null);
+  const receipts = useRef(new Map<PaneNumber, { revealAttachments(): void }>());
+  const opening = useRef(new Set<string>());
+
+  const routeRecord = route.kind === "record" ? recordBySlug(state.recs, route.slug) : null;
+  const pane1Record = layout.firstBlank ? null : (routeRecord?.id ?? null);
+  const available = useCallback(
+    (id: string) => {
+      const record = state.recs.get(id);
+      return record !== undefined && !record.archived;
+    },
+    [state],
+  );
+  const context = useMemo(() => ({ pane1Record, available }), [pane1Record, available]);
+  const recordOf = (pane: PaneNumber): VaultRecord | null => {
+    const id = paneRecord(layout, pane, pane1Record);
+    const record = id ? state.recs.get(id) : undefined;
+    return record && !record.archived ? record : null;
+  };
+  const activeRecord = recordOf(layout.active);
+
+  // A route change shows the route in pane 1 again and closes settings; a record shown in
+  // pane 1 closes its twin in another pane.
+  const lastHash = useRef(hash);
+  useEffect(() => {
+    if (lastHash.current === hash) return;
+    lastHash.current = hash;
+    setLayout(afterRouteChange(layoutRef.current, routeRecord?.id ?? null));
+    props.closeSettings();
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only the route itself matters here
+  }, [hash]);
+  useEffect(() => {
+    const next = closeTwin(layoutRef.current, pane1Record);
+    if (next !== layoutRef.current) setLayout(next);
+  }, [pane1Record, setLayout]);
+  const replaceWith = route.kind === "replace" ? route.to : "";
+  useEffect(() => {
+    if (replaceWith) window.location.replace(replaceWith);
+  }, [replaceWith]);
+  useEffect(() => {
+    if (!activeRecord) setDetailsOpen(false);
+  }, [activeRecord]);
+
+  const flush = props.flush;
+  const showError = (error: unknown) => toasts.show({ text: `Error: ${messageOf(error)}` });
+  const hostFailure = (error: unknown) => props.setHostError(`Error: ${messageOf(error)}`);
+  const newBlank = () => blankPaneId(crypto.randomUUID());
+
+  const navigate = useCallback((target: string) => {
+    window.location.hash = target;
+  }, []);
+
+  const showInHistory = (pane: 2 | 3, id: string | null) => {
+    if (!id || isBlankPaneId(id)) return;
+    setHistories((all) => ({ ...all, [pane]: recordShown(all[pane], id) }));
+  };
+
+  const actions = {
+    async openNewPane() {
+      try {
+        await flush();
+        const change = openNewPane(layoutRef.current, newBlank());
+        if (!change.ok) {
+          toasts.show({ text: change.refusal });
+          return;
+        }
+        setLayout(change.layout);
+        props.closeSettings();
+      } catch (error) {
+        showError(error);
+      }
+    },
+    async toggleSplit() {
+      if (layoutRef.current.second === null) return actions.openNewPane();
+      try {
+        await flush();
+        setLayout(closeSplit(layoutRef.current));
+      } catch (error) {
+        hostFailure(error);
+      }
+    },
+    async threePanes() {
+      try {
+        await flush();
+        setLayout(threePanes(layoutRef.current, newBlank));
+        props.closeSettings();
+      } catch (error) {
+        showError(error);
+      }
+    },
+    async openInPane(id: string | null) {
+      if (id === null) return actions.openNewPane();
+      try {
+        await flush();
+        const change = openInPane(layoutRef.current, id, context);
+        if (!change.ok) {
+          toasts.show({ text: change.refusal });
+          return;
+        }
+        setLayout(change.layout);
+        showInHistory(change.layout.third === id ? 3 : 2, id);
+        props.closeSettings();
+      } catch (error) {
+        showError(error);
+      }
+    },
+    async choose(pane: PaneNumber, id: string, fromHistory?: { 2: PaneHistory; 3: PaneHistory }) {
+      await flush();
+      const change = chooseInPane(layoutRef.current, pane, id, context);
+      if (!change.ok) {
+        toasts.show({ text: change.refusal });
+        return;
+      }
+      if (pane === 1) {
+        const record = state.recs.get(id);
+        setLayout(change.layout);
+        if (record) navigate(recordRoute(record.slug));
+        return;
+      }
+      setLayout(change.layout);
+      if (fromHistory) setHistories(fromHistory);
+      else showInHistory(pane, id);
+    },
+    async closePane(pane: 2 | 3) {
+      try {
+        await flush();
+        setLayout(closePane(layoutRef.current, pane));
+        setHistories((all) => (pane === 2 ? { 2: all[3], 3: EMPTY_HISTORY } : { ...all, 3: EMPTY_HISTORY }));
+      } catch (error) {
+        hostFailure(error);
+      }
+    },
+    toggleFocusMode() {
+      const next = !focusMode;
+      setFocusMode(next);
+      void props.preferences.set(FOCUS_PREF, next);
+      if (next && !reducedMotion()) {
+        setRailLeaving(true);
+        setTimeout(() => setRailLeaving(false), RAIL_SLIDE_MS);
+      }
+    },
+    async toggleDetails(pane: PaneNumber = layoutRef.current.active) {
+      if (composer) {
+        try {
+          await flush();
+          setComposer(null);
+        } catch (error) {
+          showError(error);
+        }
+        return;
+      }
+      if (detailsOpen) {
+        setDetailsOpen(false);
+        return;
+      }
+      setLayout(makeActive(layoutRef.current, pane));
+      setDetailsOpen(true);
+      requestAnimationFrame(() => sidebarRef.current?.reveal("summary"));
+    },
+    async openComposer(start: ComposerStart) {
+      if (composer && composer.start.entryType !== start.entryType) await flush();
+      setDetailsOpen(false);
+      setComposer((open) =>
+        open && open.start.entryType === start.entryType ? open : { start, key: (open?.key ?? 0) + 1 },
+      );
+      requestAnimationFrame(() => composerRef.current?.focus());
+    },
+    async addExpense() {
+      const folderId = route.kind === "money" ? route.folderId : null;
+      await actions.openComposer({
+        entryType: "Expense",
+        month: today.slice(0, 7),
+        currency: "EUR",
+        ...(folderId ? { folderId } : {}),
+      });
+    },
+    async openWindow(id: string) {
+      if (!props.onWindow || opening.current.has(id)) return;
+      opening.current.add(id);
+      try {
+        await flush();
+        await props.onWindow(id);
+      } catch (error) {
+        toasts.show({ text: messageOf(error) });
+      } finally {
+        opening.current.delete(id);
+      }
+    },
+    async openOverview() {
+      setLayout(makeActive(layoutRef.current, 1));
+      await flush();
+      navigate(moneyRoute("overview"));
+    },
+    focusPane(pane: PaneNumber) {
+      return focusRegion(`pane-${pane}-surface`);
+    },
+    moveRegion: (direction: 1 | -1) => moveRegion(direction),
+    focusRegion: (name: RegionName) => focusRegion(name),
+  };
+  const actionsRef = useRef(actions);
+  actionsRef.current = actions;
+
+  useEffect(() => {
+    props.onActions?.({
+      toggleSplit: () => actionsRef.current.toggleSplit(),
+      threePanes: () => actionsRef.current.threePanes(),
+      openNewPane: () => actionsRef.current.openNewPane(),
+      focusPane: (pane) => actionsRef.current.focusPane(pane),
+      toggleFocusMode: () => actionsRef.current.toggleFocusMode(),
+      toggleDetails: () => actionsRef.current.toggleDetails(),
+      moveRegion: (direction) => actionsRef.current.moveRegion(direction),
+      focusRegion: (name) => actionsRef.current.focusRegion(name),
+      openOverview: () => actionsRef.current.openOverview(),
+      addExpense: () => actionsRef.current.addExpense(),
+    });
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- handed up once; the ref keeps them current
+  }, []);
+
+  // Until the keyboard layer is mounted, the host binds its own region keys.
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.defaultPrevented) return;
+      if (event.key === "F6" && !event.altKey && !event.ctrlKey && !event.metaKey) {
+        event.preventDefault();
+        actionsRef.current.moveRegion(event.shiftKey ? -1 : 1);
+        return;
+      }
+      const mod = navigator.platform.startsWith("Mac") ? event.metaKey : event.ctrlKey;
+      if (mod && !event.altKey && !event.shiftKey && ["1", "2", "3"].includes(event.key)) {
+        if (actionsRef.current.focusPane(Number(event.key) as PaneNumber)) event.preventDefault();
+      }
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, []);
+
+  const services: WorkspaceServices = useMemo(
+    () => ({
+      openComposer: (start) => actionsRef.current.openComposer(start),
+      flush,
+      navigate,
+    }),
+    [flush, navigate],
+  );
+
+  // Pane 1's Back, here and in the window's title bar.
+  const paneOneShows: PaneOneShows = layout.firstBlank
+    ? { kind: "blank" }
+    : route.kind === "money" && route.folderId === null
+      ? { kind: "money-page" }
+      : routeRecord
+        ? { kind: "record", view: moneyViewOf(routeRecord) }
+        : { kind: "other" };
+  const backTarget = paneOneBackTarget(paneOneShows);
+  const canBack = props.settingsOpen || backTarget !== null;
+  const goBack = useCallback(async () => {
+    if (props.settingsOpen) {
+      props.closeSettings();
+      return;
+    }
+    if (!backTarget) return;
+    try {
+      await flush();
+      setLayout({ ...layoutRef.current, firstBlank: null });
+      navigate(backTarget);
+    } catch (error) {
+      showError(error);
+    }
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- showError reads the stable toast queue
+  }, [props.settingsOpen, props.closeSettings, backTarget, flush, navigate, setLayout]);
+  const titlebar = useRef<ReturnType<typeof bindTitlebarNavigation> | null>(null);
+  useEffect(() => {
+    const binding = bindTitlebarNavigation();
+    titlebar.current = binding;
+    return () => {
+      binding.dispose();
+      titlebar.current = null;
+    };
+  }, []);
+  useEffect(() => {
+    titlebar.current?.update({ canBack, canForward: false, back: () => void goBack(), forward: () => {} });
+  }, [canBack, goBack]);
+
+  const dragPress = (event: MouseEvent<HTMLElement>) =>
+    handleDragPress(event, (message) => toasts.show({ text: message }));
+
+  const chromePress = (event: MouseEvent<HTMLElement>) => {
+    if ((event.target as Element).closest(".side-chrome")) dragPress(event);
+  };
+
+  const setSheet = (width: number, when: "now" | "debounced") => {
+    setLiveSheet(null);
+    props.sizes.set(withSheet(props.sizes.get(), width), when);
+  };
+  const formulaSizes = liveSheet === null ? sizes : withSheet(sizes, liveSheet);
+  const sheetWidth = secondPaneWidth({ sizes: formulaSizes, windowWidth, focusMode });
+
+  const command = (id: string) => props.commands.find((c) => c.id === id);
+  const runCommand = (control: VaultControl | undefined) => () => {
+    if (!control) return;
+    Promise.resolve()
+      .then(() => control.run())
+      .catch((error: unknown) => showError(error));
+  };
+  const paneMenu = (pane: PaneNumber): MenuEntry[] => {
+    const record = recordOf(pane);
+    const items: MenuEntry[] = [
+      {
+        label: "Add expense",
+        onSelect: () => void actions.addExpense().catch((e: unknown) => toasts.show({ text: messageOf(e) })),
+      },
+      {
+        label: "Open new pane",
+        onSelect: () => void actions.openNewPane(),
+        ...(layout.third !== null ? { disabledReason: "Up to three panes are open." } : {}),
+      },
+    ];
+    if (props.onWindow && record)
+      items.push({
+        label: "Open transaction in new window",
+        onSelect: () => void actions.openWindow(record.id),
+      });
+    if (pane !== 1) items.push({ label: "Close pane", onSelect: () => void actions.closePane(pane) });
+    items.push({
+      label: focusMode ? "Exit focus mode" : "Enter focus mode",
+      onSelect: () => actions.toggleFocusMode(),
+    });
+    if (props.onHelp) items.push({ label: "Keyboard shortcuts", shortcut: "F1", onSelect: props.onHelp });
+    items.push({ label: "Money overview", onSelect: () => void actions.openOverview().catch(showError) });
+    items.push({ label: "Settings", onSelect: props.openSettings });
+    const backup = command("backup");
+    if (backup) items.push({ label: backup.label, onSelect: runCommand(backup) });
+    const lock = command("lock");
+    if (lock) items.push({ label: lock.label, onSelect: runCommand(lock) });
+    return items;
+  };
+
+  const entryActions = (pane: PaneNumber, record: VaultRecord): MenuEntry[] => {
+    const openWindow: MenuEntry[] = props.onWindow
+      ? [{ label: "Open in new window", onSelect: () => void actions.openWindow(record.id) }]
+      : [];
+    const reveal = () => receipts.current.get(pane)?.revealAttachments();
+    if (pane !== 1) {
+      return [
+        ...openWindow,
+        { label: "Transaction details", onSelect: () => void actions.toggleDetails(pane) },
+        { label: "Attach receipt", onSelect: reveal },
+      ];
+    }
+    return [
+      {
+        label: "Open transaction in pane",
+        onSelect: () => void actions.openNewPane(),
+        ...(layout.third !== null ? { disabledReason: THREE_PANES_OPEN } : {}),
+      },
+      ...openWindow,
+      { label: "Entry details", onSelect: () => void actions.toggleDetails(1) },
+      { kind: "divider" },
+      { label: "Attach receipt", onSelect: reveal },
+      {
+        label: "History",
+        onSelect: () => {
+          setComposer(null);
+          setLayout(makeActive(layoutRef.current, 1));
+          setDetailsOpen(true);
+          requestAnimationFrame(() => sidebarRef.current?.reveal("history"));
+        },
+      },
+    ];
+  };
+
+  const sidebarShown = composer === null && activeRecord !== null;
+  const renderPane = (pane: PaneNumber) => {
+    const record = recordOf(pane);
+    const shownId = pane === 1 ? null : pane === 2 ? layout.second : layout.third;
+    const blank = pane === 1 ? layout.firstBlank !== null : isBlankPaneId(shownId);
+    const history = pane === 1 ? null : histories[pane];
+    const usable = (id: string) =>
+      available(id) && id !== pane1Record && id !== (pane === 2 ? layout.third : layout.second);
+    const view = record ? (moneyViewOf(record) as ViewKey) : null;
+    const word = paneWord(pane);
+    const detailsDisabled = !detailsOpen && !record;
+    const toolbar = (
+      <PaneToolbar
+        pane={pane}
+        detailsOpen={detailsOpen && layout.active === pane}
+        detailsPresent={sidebarShown}
+        detailsDisabled={detailsDisabled}
+        onDetails={() => void actions.toggleDetails(pane)}
+        menu={paneMenu(pane)}
+        {...(pane !== 1 ? { onClose: () => void actions.closePane(pane) } : {})}
+        onDragPress={dragPress}
+      />
+    );
+    const step = (direction: -1 | 1) => {
+      if (!history) return;
+      const found = historyStep(history, direction, usable, blank);
+      if (!found) return;
+      void actions
+        .choose(pane, found.id, { ...histories, [pane]: found.history } as { 2: PaneHistory; 3: PaneHistory })
+        .catch(showError);
+    };
+    const actionsButton = record ? (
+      <EntryActionsButton
+        label={
+          pane === 1
+            ? route.kind === "money" && route.folderId
+              ? "Folder actions"
+              : "Entry actions"
+            : `${word} entry actions`
+        }
+        menuLabel={pane === 1 ? "Entry actions" : `${word} transaction actions`}
+        items={entryActions(pane, record)}
+      />
+    ) : null;
+    const navigation = (
+      <NavigationBar
+        pane={pane}
+        canBack={pane === 1 ? canBack : !!history && canStep(history, -1, usable, blank)}
+        canForward={pane === 1 ? false : !!history && canStep(history, 1, usable, blank)}
+        onBack={() => (pane === 1 ? void goBack() : step(-1))}
+        onForward={() => step(1)}
+        path={{
+          view: record && view ? { label: VIEW_LABELS[view], route: moneyRoute(view) } : null,
+          title: record ? recordTitle(record) : null,
+        }}
+        onPath={(target) => void flush().then(() => navigate(target), showError)}
+        actions={actionsButton}
+      />
+    );
+    const content = (
+      <PaneContent
+        pane={pane}
+        blank={blank}
+        route={pane === 1 ? route : null}
+        hash={hash}
+        record={record}
+        shownId={shownId}
+        receiptsRef={(handle) => {
+          if (handle) receipts.current.set(pane, handle);
+          else receipts.current.delete(pane);
+        }}
+        onChoose={(id) => void actions.choose(pane, id).catch(showError)}
+        onViewChange={(next) => navigate(withView(hash, next))}
+      />
+    );
+    const activate = () => {
+      if (layoutRef.current.active !== pane) setLayout(makeActive(layoutRef.current, pane));
+    };
+    const common = {
+      className: `ws-pane ws-pane-${pane}${layout.active === pane ? " ws-pane-active" : ""}`,
+      "data-tab-pane": pane,
+      onPointerDownCapture: activate,
+      onFocusCapture: activate,
+    };
+    const body = (
+      <>
+        {toolbar}
+        {navigation}
+        <div className="ws-pane-scroll" data-region={`pane-${pane}-surface`}>
+          {pane === 1 && !blank ? <UnsavedWorkPanel /> : null}
+          {content}
+        </div>
+      </>
+    );
+    if (pane === 1)
+      return (
+        <section key={1} aria-label="First note pane" {...common}>
+          {body}
+        </section>
+      );
+    return (
+      <aside
+        key={pane}
+        id={pane === 2 ? "second-note-pane" : undefined}
+        aria-label={`${word} note pane`}
+        {...common}
+        style={pane === 2 && !phone ? { width: sheetWidth, flex: "none" } : undefined}
+      >
+        {body}
+      </aside>
+    );
+  };
+
+  const railUtilities = props.railUtilities;
+  const railTools: RailTool[] = [
+    { id: "new-tab", label: "Open new pane", icon: "panel", run: () => void actions.openNewPane() },
+    ...(props.onSearch
+      ? [
+          {
+            id: "search" as const,
+            label: "Search ledger and commands",
+            icon: "search" as const,
+            hint: "Search ledger and commands · Ctrl/⌘ K",
+            keyShortcuts: "Control+K Meta+K",
+            run: () => props.onSearch?.(layoutRef.current.active),
+          },
+        ]
+      : []),
+    ...railUtilities
+      .filter((tool) => tool.id === "theme" || tool.id === "settings" || tool.id === "lock")
+      .map((tool) => ({
+        id: tool.id as "theme" | "settings" | "lock",
+        label: tool.label,
+        icon: tool.icon,
+        ...(tool.hint ? { hint: tool.hint } : {}),
+        ...(tool.pressed !== undefined ? { pressed: tool.pressed } : {}),
+        ...(tool.disabled ? { disabled: true } : {}),
+        run: runCommand(tool),
+      })),
+  ];
+
+  const currentView: ViewKey | null =
+    route.kind === "money" && !layout.firstBlank
+      ? route.view
+      : routeRecord
+        ? (moneyViewOf(routeRecord) as ViewKey)
+        : null;
+
+  return (
+    <WorkspaceServicesProvider services={services}>
+      <div className="ws" data-focus-mode={focusMode ? "" : undefined} data-width={widthClass(windowWidth)}>
+        {!focusMode || railLeaving ? (
+          <Rail
+            leaving={railLeaving}
+            order={railOrder}
+            onOrder={(order) => {
+              setRailOrder(order);
+              void props.preferences.set(RAIL_PREF, order);
+            }}
+            tools={railTools}
+            navigation={
+              <FinanceNav
+                current={currentView}
+                errorKey={hash.split("?")[0] ?? ""}
+                onView={async (next) => {
+                  await flush();
+                  setLayout(makeActive({ ...layoutRef.current, firstBlank: null }, 1));
+                  navigate(moneyRoute(next));
+                }}
+                onEntry={(entryType) =>
+                  actions.openComposer({ entryType, month: today.slice(0, 7), currency: "EUR" })
+                }
+              />
+            }
+          />
+        ) : null}
+        <div className="ws-panes" hidden={props.settingsOpen} inert={props.settingsOpen}>
+          {renderPane(1)}
+          {layout.second !== null && !phone ? (
+            <Splitter
+              width={liveSheet ?? rememberedSheet(sizes)}
+              controls="second-note-pane"
+              onLive={setLiveSheet}
+              onChange={setSheet}
+            />
+          ) : null}
+          {layout.second !== null ? renderPane(2) : null}
+          {layout.third !== null ? renderPane(3) : null}
+        </div>
+        {props.settingsOpen ? (
+          <div className="ws-settings" data-region="settings">
+            <div className="ws-drag-strip" onMouseDown={dragPress} />
+            {props.renderSettings()}
+          </div>
+        ) : null}
+        {composer ? (
+          <div className="ws-details" onMouseDown={chromePress}>
+            <Composer
+              key={composer.key}
+              ref={composerRef}
+              start={composer.start}
+              onClose={() => setComposer(null)}
+            />
+          </div>
+        ) : activeRecord ? (
+          <div className="ws-details" data-region="details" onMouseDown={chromePress}>
+            <DetailsSidebar
+              key={activeRecord.id}
+              ref={sidebarRef}
+              record={activeRecord}
+              expanded={detailsOpen}
+              onExpandedChange={setDetailsOpen}
+            />
+          </div>
+        ) : null}
+      </div>
+      {props.hostError ? (
+        <p role="alert" className="line-error ws-host-error">
+          {props.hostError}
+        </p>
+      ) : null}
+      <footer className="ws-footer">Encrypted on this device</footer>
+      <ToastHost
+        queue={toasts}
+        undoList={() => runtime.dispatcher.undoList()}
+        subscribeUndo={(listener) => runtime.dispatcher.subscribe(listener)}
+        undo={(txId) => void runtime.dispatcher.undo(txId)}
+      />
+    </WorkspaceServicesProvider>
+  );
+}
+
+function EntryActionsButton({
+  label,
+  menuLabel,
+  items,
+}: {
+  label: string;
+  menuLabel: string;
+  items: MenuEntry[];
+}) {
+  return (
+    <MenuButton
+      label={menuLabel}
+      items={items}
+      renderTrigger={({ ref, ...trigger }) => <IconButton ref={ref} icon="more" label={label} {...trigger} />}
+    />
+  );
+}

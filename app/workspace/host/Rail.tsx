@@ -1,0 +1,161 @@
+// The application rail: the finance navigation and quick entry on top, then the arranged
+// tools (order from `notes.rail`), the lock always last. A tool moves by its context menu
+// ("Arrange rail") or Alt+Shift+arrows; each move is saved and announced.
+import { useRef, useState, type ReactNode } from "react";
+import { Icon, type IconName } from "../../ui/icons";
+import { IconButton } from "../../ui/IconButton";
+import { Menu, type MenuEntry } from "../../ui/Menu";
+import {
+  DEFAULT_RAIL_ORDER,
+  areaOf,
+  movableTools,
+  movedAnnouncement,
+  stepRailTool,
+  switchRailArea,
+  type RailArea,
+  type RailOrder,
+  type RailToolId,
+} from "./rail-order";
+
+export interface RailTool {
+  id: RailToolId;
+  label: string;
+  icon: IconName;
+  hint?: string;
+  pressed?: boolean;
+  expanded?: boolean;
+  disabled?: boolean;
+  keyShortcuts?: string;
+  run: () => void;
+}
+
+export interface RailProps {
+  /** The finance navigation and quick entry. */
+  navigation: ReactNode;
+  tools: readonly RailTool[];
+  order: RailOrder;
+  onOrder: (order: RailOrder) => void;
+  leaving: boolean;
+}
+
+export function Rail({ navigation, tools, order, onOrder, leaving }: RailProps) {
+  const [announcement, setAnnouncement] = useState("");
+  const [contextMenu, setContextMenu] = useState<{ tool: RailToolId; x: number; y: number } | null>(null);
+  const buttons = useRef(new Map<RailToolId, HTMLButtonElement>());
+  const byId = new Map(tools.map((tool) => [tool.id, tool]));
+
+  const move = (tool: RailToolId, next: RailOrder | null) => {
+    if (!next || next === order) return;
+    onOrder(next);
+    const area = areaOf(next, tool);
+    const label = byId.get(tool)?.label ?? tool;
+    if (area) setAnnouncement(movedAnnouncement(label, area));
+    requestAnimationFrame(() => buttons.current.get(tool)?.focus());
+  };
+
+  const menuItems = (tool: RailToolId): MenuEntry[] => {
+    const area = areaOf(order, tool) ?? "top";
+    const other: RailArea = area === "top" ? "bottom" : "top";
+    const up = stepRailTool(order, tool, -1);
+    const down = stepRailTool(order, tool, 1);
+    return [
+      {
+        label: "Move up",
+        onSelect: () => move(tool, up),
+        ...(up ? {} : { disabledReason: "Already first." }),
+      },
+      {
+        label: "Move down",
+        onSelect: () => move(tool, down),
+        ...(down ? {} : { disabledReason: "Already last." }),
+      },
+      { label: `Move to ${other} area`, onSelect: () => move(tool, switchRailArea(order, tool)) },
+      { kind: "divider" },
+      { label: "Reset rail order", onSelect: () => move(tool, DEFAULT_RAIL_ORDER) },
+    ];
+  };
+
+  const drawTool = (id: RailToolId) => {
+    const tool = byId.get(id);
+    if (!tool) return null;
+    const movable = id !== "lock";
+    return (
+      <IconButton
+        key={id}
+        ref={(element) => {
+          if (element) buttons.current.set(id, element);
+          else buttons.current.delete(id);
+        }}
+        icon={tool.icon}
+        label={tool.label}
+        tooltip={tool.hint ?? tool.label}
+        size={id === "new-tab" ? 22 : 16}
+        pressed={tool.pressed}
+        aria-expanded={tool.expanded}
+        aria-keyshortcuts={tool.keyShortcuts}
+        disabled={tool.disabled}
+        className="ws-rail-tool"
+        onClick={() => tool.run()}
+        onContextMenu={(event) => {
+          if (!movable) return;
+          event.preventDefault();
+          setContextMenu({ tool: id, x: event.clientX, y: event.clientY });
+        }}
+        onKeyDown={(event) => {
+          if (!movable) return;
+          if ((event.key === "F10" && event.shiftKey) || event.key === "ContextMenu") {
+            event.preventDefault();
+            const box = event.currentTarget.getBoundingClientRect();
+            setContextMenu({ tool: id, x: box.right, y: box.top });
+            return;
+          }
+          if (!event.altKey || !event.shiftKey || event.ctrlKey || event.metaKey) return;
+          if (event.key === "ArrowUp" || event.key === "ArrowDown") {
+            event.preventDefault();
+            move(id, stepRailTool(order, id, event.key === "ArrowUp" ? -1 : 1));
+          } else if (event.key === "ArrowLeft" || event.key === "ArrowRight") {
+            event.preventDefault();
+            move(id, switchRailArea(order, id));
+          }
+        }}
+      />
+    );
+  };
+
+  const lockArea = areaOf(order, "lock") ?? "bottom";
+  const group = (area: RailArea, label: string) => (
+    <div role="group" aria-label={label} className={`ws-rail-tools ws-rail-${area}`}>
+      {movableTools(order, area).map(drawTool)}
+      {lockArea === area ? drawTool("lock") : null}
+    </div>
+  );
+
+  return (
+    <div className={leaving ? "ws-rail ws-rail-leaving" : "ws-rail"} data-region="rail">
+      <div className="ws-rail-brand" aria-hidden="true">
+        <Icon name="shield" size={18} />
+      </div>
+      {navigation}
+      {group("top", "Top rail tools")}
+      <div className="ws-rail-spacer" />
+      {group("bottom", "Bottom rail tools")}
+      <p className="visually-hidden" aria-live="polite">
+        {announcement}
+      </p>
+      {contextMenu ? (
+        <Menu
+          label="Arrange rail"
+          items={menuItems(contextMenu.tool)}
+          anchor={{
+            getBoundingClientRect: () => new DOMRect(contextMenu.x, contextMenu.y, 0, 0),
+          }}
+          onClose={(reason) => {
+            const tool = contextMenu.tool;
+            setContextMenu(null);
+            if (reason !== "outside") buttons.current.get(tool)?.focus();
+          }}
+        />
+      ) : null}
+    </div>
+  );
+}

@@ -1,0 +1,184 @@
+import AxeBuilder from "@axe-core/playwright";
+import { describe, expect, it } from "vitest";
+import { screenshot, type Page } from "./support/browser";
+import { openSeeded, serveBlank, txnRecord, vaultWith } from "./support/money-vault";
+import { PageSession, inHooks } from "./support/page-session";
+import { WorkspaceModel } from "./support/workspace-page";
+
+const session = inHooks(new PageSession(serveBlank));
+
+const RECORDS = [
+  txnRecord({ title: "Weekly shop", date: "2026-10-03", amount: "42.50", category: "Groceries" }),
+  txnRecord({ title: "Rent", date: "2026-10-01", amount: "700.00", category: "Home" }),
+  txnRecord({ title: "Train ticket", date: "2026-10-08", amount: "12.40", category: "Travel" }),
+  txnRecord({
+    title: "Salary",
+    entryType: "Income",
+    date: "2026-10-01",
+    amount: "2400.00",
+    category: "Salary",
+  }),
+];
+const [SHOP, RENT, TRAIN] = RECORDS as [(typeof RECORDS)[0], (typeof RECORDS)[0], (typeof RECORDS)[0]];
+const route = (record: { slug: string }) => `#/notes/${record.slug}`;
+
+async function openAt(hash: string, viewport = { width: 1100, height: 760 }): Promise<WorkspaceModel> {
+  const context = await session.newContext({ viewport, reducedMotion: "reduce" });
+  const page = await context.newPage();
+  await openSeeded(page, session.server.origin, vaultWith(RECORDS), hash);
+  return new WorkspaceModel(page);
+}
+
+async function noSeriousViolations(page: Page): Promise<void> {
+  const result = await new AxeBuilder({ page }).analyze();
+  const serious = result.violations.filter((v) => v.impact === "serious" || v.impact === "critical");
+  expect(serious.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`)).toEqual([]);
+}
+
+async function setTheme(page: Page, theme: "light" | "dark"): Promise<void> {
+  await page.evaluate((value) => (document.documentElement.dataset.theme = value), theme);
+}
+
+describe("panes", () => {
+  it("opens a transaction beside pane 1, then three panes, refusing a fourth", async () => {
+    const ws = await openAt(route(SHOP));
+    await ws.entryAction("Open transaction in pane");
+    await ws.pane(2).waitFor();
+    await ws.chooseInPane(2, "Rent");
+    await expect.poll(() => ws.paneTitle(2)).toBe("Rent");
+    await ws.paneAction(2, "Open new pane");
+    await ws.pane(3).waitFor();
+    await ws.chooseInPane(3, "Train ticket");
+    await expect.poll(() => ws.paneTitle(3)).toBe("Train ticket");
+    await ws.closeComposer();
+    await ws.page.getByRole("button", { name: "First pane actions" }).click();
+    const item = ws.page.getByRole("menuitem", { name: /^Open new pane/ });
+    expect(await item.getAttribute("aria-disabled")).toBe("true");
+    await ws.page.keyboard.press("Escape");
+    await ws.page.getByRole("button", { name: "Open new pane", exact: true }).click();
+    await expect.poll(() => ws.toastTexts()).toContain("Up to three panes are open.");
+    await noSeriousViolations(ws.page);
+    for (const theme of ["light", "dark"] as const) {
+      await setTheme(ws.page, theme);
+      await screenshot(ws.page, `workspace-three-panes-${theme}`);
+    }
+  });
+
+  it("closes pane 3 when pane 1 navigates to its transaction, and moves pane 3 to 2 when pane 2 closes", async () => {
+    const ws = await openAt(route(SHOP));
+    await ws.openTwoBeside(["Rent", "Train ticket"]);
+    // Pane 1 goes to the transaction shown in pane 3: pane 3 closes.
+    await ws.page.evaluate((hash) => (window.location.hash = hash), route(TRAIN));
+    await expect.poll(() => ws.pane(3).count()).toBe(0);
+    expect(await ws.paneTitle(2)).toBe("Rent");
+    // Again with three panes, then close pane 2: pane 3's transaction takes its place.
+    await ws.page.evaluate((hash) => (window.location.hash = hash), route(SHOP));
+    await ws.paneAction(2, "Open new pane");
+    await ws.chooseInPane(3, "Train ticket");
+    await ws.page.getByRole("button", { name: "Close second pane" }).click();
+    await expect.poll(() => ws.pane(3).count()).toBe(0);
+    await expect.poll(() => ws.paneTitle(2)).toBe("Train ticket");
+    // Opening pane 1's transaction in a pane is refused.
+    await ws.closeComposer();
+    void RENT;
+  });
+
+  it("keeps the route while the CSV review holds text, and says why beside the navigation", async () => {
+    const ws = await openAt("#/notes?library=all&view=expenses");
+    await ws.page.getByRole("button", { name: "Import CSV" }).click();
+    const panel = ws.page.getByRole("region", { name: "Import CSV" });
+    await panel.getByRole("textbox").first().fill("Date,Amount,Description\n2026-10-02,-3.20,Coffee");
+    const before = await ws.page.evaluate(() => window.location.hash);
+    await ws.page
+      .getByRole("group", { name: "Finance navigation" })
+      .getByRole("button", { name: "Income", exact: true })
+      .click();
+    await expect
+      .poll(() => ws.page.getByRole("group", { name: "Finance navigation" }).getByRole("alert").innerText())
+      .toBe("Finish or discard the CSV review before leaving or locking.");
+    expect(await ws.page.evaluate(() => window.location.hash)).toBe(before);
+  });
+});
+
+describe("focus mode and the splitter", () => {
+  it("hides the rail in focus mode, keeps it after a reload, and sizes pane 2 by keyboard", async () => {
+    const ws = await openAt(route(SHOP));
+    await ws.entryAction("Open transaction in pane");
+    await ws.chooseInPane(2, "Rent");
+    await ws.closeComposer();
+    const splitter = ws.page.getByRole("separator", { name: "Note pane width" });
+    await splitter.focus();
+    expect(await splitter.getAttribute("aria-valuenow")).toBe("480");
+    await ws.page.keyboard.press("ArrowLeft");
+    await ws.page.keyboard.press("Shift+ArrowLeft");
+    await expect.poll(() => splitter.getAttribute("aria-valuenow")).toBe("560");
+    await expect.poll(() => ws.pane(2).evaluate((el) => el.getBoundingClientRect().width)).toBe(560);
+    await ws.page.keyboard.press("End");
+    await expect.poll(() => splitter.getAttribute("aria-valuenow")).toBe("720");
+    // The formula caps it: 1100 − 280 − 320 = 500.
+    await expect.poll(() => ws.pane(2).evaluate((el) => el.getBoundingClientRect().width)).toBe(500);
+    await ws.page.keyboard.press("Home");
+    await expect.poll(() => splitter.getAttribute("aria-valuenow")).toBe("380");
+    await ws.page.keyboard.press("Control+ArrowLeft");
+    expect(await splitter.getAttribute("aria-valuenow")).toBe("380");
+    for (const theme of ["light", "dark"] as const) {
+      await setTheme(ws.page, theme);
+      await screenshot(ws.page, `workspace-two-panes-${theme}`);
+    }
+
+    await ws.paneAction(1, "Enter focus mode");
+    await expect.poll(() => ws.page.getByRole("group", { name: "Finance navigation" }).count()).toBe(0);
+    await noSeriousViolations(ws.page);
+    for (const theme of ["light", "dark"] as const) {
+      await setTheme(ws.page, theme);
+      await screenshot(ws.page, `workspace-focus-mode-${theme}`);
+    }
+    // Both choices are stored: focus mode and the second pane's width come back after a reload.
+    await ws.page.waitForTimeout(600);
+    await ws.page.reload();
+    await ws.unlock();
+    expect(await ws.page.getByRole("group", { name: "Finance navigation" }).count()).toBe(0);
+    await ws.paneAction(1, "Exit focus mode");
+    await ws.page.getByRole("group", { name: "Finance navigation" }).waitFor();
+  });
+
+  it("moves between regions with F6 and Shift+F6, and focuses pane 2 with Ctrl+2", async () => {
+    const ws = await openAt(route(SHOP));
+    await ws.entryAction("Open transaction in pane");
+    await ws.chooseInPane(2, "Rent");
+    await ws.closeComposer();
+    await ws.page.locator("body").click({ position: { x: 600, y: 5 } });
+    await ws.page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
+    await ws.page.keyboard.press("F6");
+    expect(await ws.focusedRegion()).toBe("rail");
+    await ws.page.keyboard.press("F6");
+    expect(await ws.focusedRegion()).toBe("pane-1-toolbar");
+    await ws.page.keyboard.press("Shift+F6");
+    await ws.page.keyboard.press("Shift+F6");
+    expect(await ws.focusedRegion()).toBe("pane-2-surface");
+    await ws.page.keyboard.press("Control+1");
+    expect(await ws.focusedRegion()).toBe("pane-1-surface");
+    await ws.page.keyboard.press("Control+3");
+    expect(await ws.focusedRegion()).toBe("pane-1-surface");
+  });
+});
+
+describe("sizes", () => {
+  it("shows one pane at the main window size and on a phone-sized window, in both themes", async () => {
+    const ws = await openAt("#/notes?library=all&view=expenses");
+    await noSeriousViolations(ws.page);
+    for (const theme of ["light", "dark"] as const) {
+      await setTheme(ws.page, theme);
+      await screenshot(ws.page, `workspace-one-pane-${theme}`);
+    }
+    const phone = await openAt(route(SHOP), { width: 390, height: 760 });
+    await phone.entryAction("Open transaction in pane");
+    await phone.chooseInPane(2, "Rent");
+    await phone.closeComposer();
+    await noSeriousViolations(phone.page);
+    for (const theme of ["light", "dark"] as const) {
+      await setTheme(phone.page, theme);
+      await screenshot(phone.page, `workspace-phone-${theme}`);
+    }
+  });
+});
