@@ -7,14 +7,16 @@ import { WorkspaceModel } from "./support/workspace-page";
 
 const session = inHooks(new PageSession(serveBlank));
 
+// The choosers show the current month, so the transactions fall in it.
+const MONTH = new Date().toISOString().slice(0, 7);
 const RECORDS = [
-  txnRecord({ title: "Weekly shop", date: "2026-10-03", amount: "42.50", category: "Groceries" }),
-  txnRecord({ title: "Rent", date: "2026-10-01", amount: "700.00", category: "Home" }),
-  txnRecord({ title: "Train ticket", date: "2026-10-08", amount: "12.40", category: "Travel" }),
+  txnRecord({ title: "Weekly shop", date: `${MONTH}-03`, amount: "42.50", category: "Groceries" }),
+  txnRecord({ title: "Rent", date: `${MONTH}-01`, amount: "700.00", category: "Home" }),
+  txnRecord({ title: "Train ticket", date: `${MONTH}-08`, amount: "12.40", category: "Travel" }),
   txnRecord({
     title: "Salary",
     entryType: "Income",
-    date: "2026-10-01",
+    date: `${MONTH}-01`,
     amount: "2400.00",
     category: "Salary",
   }),

@@ -55,9 +55,9 @@ export function ToastStack({
 }: ToastStackProps) {
   return (
     <section className="layer layer-tooltip toast-stack" aria-label="Notifications">
-      <ol className="toast-list">
+      <div className="toast-list">
         {toasts.map((toast) => (
-          <li
+          <div
             key={toast.id}
             className={toast.tone === "error" ? "toast toast-error" : "toast"}
             role={toast.tone === "error" ? "alert" : "status"}
@@ -96,9 +96,9 @@ export function ToastStack({
             >
               <Icon name="x" size={14} />
             </button>
-          </li>
+          </div>
         ))}
-      </ol>
+      </div>
     </section>
   );
 }
