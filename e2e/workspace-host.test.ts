@@ -89,7 +89,11 @@ describe("panes", () => {
     const ws = await openAt("#/notes?library=all&view=expenses");
     await ws.page.getByRole("button", { name: "Import CSV" }).click();
     const panel = ws.page.getByRole("region", { name: "Import CSV" });
-    await panel.getByRole("textbox").first().fill("Date,Amount,Description\n2026-10-02,-3.20,Coffee");
+    await panel.getByLabel("CSV file").setInputFiles({
+      name: "bank.csv",
+      mimeType: "text/csv",
+      buffer: Buffer.from("Date,Amount,Description\n2026-10-02,-3.20,Coffee\n", "utf8"),
+    });
     const before = await ws.page.evaluate(() => window.location.hash);
     await ws.page
       .getByRole("group", { name: "Finance navigation" })
@@ -114,13 +118,14 @@ describe("focus mode and the splitter", () => {
     await ws.page.keyboard.press("ArrowLeft");
     await ws.page.keyboard.press("Shift+ArrowLeft");
     await expect.poll(() => splitter.getAttribute("aria-valuenow")).toBe("560");
-    await expect.poll(() => ws.pane(2).evaluate((el) => el.getBoundingClientRect().width)).toBe(560);
+    // The window caps the pane at 1100 − 280 − 320 = 500.
+    const paneWidth = () => ws.pane(2).evaluate((el) => el.getBoundingClientRect().width);
+    await expect.poll(paneWidth).toBe(500);
     await ws.page.keyboard.press("End");
     await expect.poll(() => splitter.getAttribute("aria-valuenow")).toBe("720");
-    // The formula caps it: 1100 − 280 − 320 = 500.
-    await expect.poll(() => ws.pane(2).evaluate((el) => el.getBoundingClientRect().width)).toBe(500);
     await ws.page.keyboard.press("Home");
     await expect.poll(() => splitter.getAttribute("aria-valuenow")).toBe("380");
+    await expect.poll(paneWidth).toBe(380);
     await ws.page.keyboard.press("Control+ArrowLeft");
     expect(await splitter.getAttribute("aria-valuenow")).toBe("380");
     for (const theme of ["light", "dark"] as const) {

@@ -32,6 +32,8 @@ export class WorkspaceModel {
   /** Picks a transaction in a blank pane's chooser (its expenses or income view). */
   async chooseInPane(n: Pane, title: string, view = "Expenses"): Promise<void> {
     const pane = this.pane(n);
+    // A blank pane starts an expense at once; on a phone its sidebar covers the pane.
+    await this.closeComposer();
     await pane.getByRole("combobox", { name: "Money view" }).selectOption({ label: view });
     await pane
       .getByRole("button", { name: new RegExp(`^${title}\\b`) })
