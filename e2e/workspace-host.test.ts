@@ -39,6 +39,8 @@ async function noSeriousViolations(page: Page): Promise<void> {
 
 async function setTheme(page: Page, theme: "light" | "dark"): Promise<void> {
   await page.evaluate((value) => (document.documentElement.dataset.theme = value), theme);
+  // Colours ease between themes; the picture waits for them to settle.
+  await page.waitForTimeout(400);
 }
 
 describe("panes", () => {

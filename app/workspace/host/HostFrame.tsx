@@ -617,7 +617,12 @@ export function HostFrame(props: HostFrameProps) {
       <>
         {toolbar}
         {navigation}
-        <div className="ws-pane-scroll" data-region={`pane-${pane}-surface`}>
+        <div
+          // A pane showing something else starts at its top.
+          key={pane === 1 ? (record?.id ?? (blank ? layout.firstBlank : "route")) : (shownId ?? "none")}
+          className="ws-pane-scroll"
+          data-region={`pane-${pane}-surface`}
+        >
           {pane === 1 && !blank ? <UnsavedWorkPanel /> : null}
           {content}
         </div>

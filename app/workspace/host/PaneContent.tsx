@@ -32,22 +32,24 @@ function RecordScreen({
   receiptsRef: (handle: ReceiptsBlockHandle | null) => void;
 }) {
   return (
-    <RecordRoute
-      slug={record.slug}
-      screens={{
-        transaction: (shown) => (
-          <>
-            <TransactionRoute id={shown.id} />
-            <ReceiptsBlock
-              key={shown.id}
-              ref={receiptsRef}
-              noteId={shown.id}
-              title={typeof shown.title === "string" ? shown.title : ""}
-            />
-          </>
-        ),
-      }}
-    />
+    <div className="ws-record">
+      <RecordRoute
+        slug={record.slug}
+        screens={{
+          transaction: (shown) => (
+            <>
+              <TransactionRoute id={shown.id} />
+              <ReceiptsBlock
+                key={shown.id}
+                ref={receiptsRef}
+                noteId={shown.id}
+                title={typeof shown.title === "string" ? shown.title : ""}
+              />
+            </>
+          ),
+        }}
+      />
+    </div>
   );
 }
 
