@@ -4,7 +4,15 @@ import { join } from "node:path";
 import { expect, it } from "vitest";
 import { screenshot, type Page } from "./support/browser";
 import { openBackup, saltOf, sealBackup } from "./support/shell-crypto";
-import { PASSPHRASE, readStorage, unlockWith, useShellPage, waitForWorkspace } from "./support/shell-page";
+import {
+  PASSPHRASE,
+  openRestoreDialog,
+  paneCommand,
+  readStorage,
+  unlockWith,
+  useShellPage,
+  waitForWorkspace,
+} from "./support/shell-page";
 
 const shell = useShellPage();
 
@@ -51,9 +59,7 @@ it("exports an unprotected vault under a backup passphrase with a new salt each 
   const page = await shell.newPage();
   await shell.openWorkspace(page);
   const stored = (await readStorage(page)).current!;
-  const backUp = page
-    .getByRole("group", { name: "Workspace commands" })
-    .getByRole("button", { name: "Back up" });
+  const backUp = { click: () => paneCommand(page, "Back up") };
   const first = await download(page, async () => {
     await backUp.click();
     await answerPrompt(page, "Choose a backup passphrase", BACKUP_PASS);
@@ -77,10 +83,7 @@ it("restores a backup: checks first, keeps the vault when the pre-restore backup
   const sourcePage = await shell.newPage();
   await shell.openWorkspace(sourcePage);
   const made = await download(sourcePage, async () => {
-    await sourcePage
-      .getByRole("group", { name: "Workspace commands" })
-      .getByRole("button", { name: "Back up" })
-      .click();
+    await paneCommand(sourcePage, "Back up");
     await answerPrompt(sourcePage, "Choose a backup passphrase", BACKUP_PASS);
   });
   await sourcePage.context().close();
@@ -91,7 +94,7 @@ it("restores a backup: checks first, keeps the vault when the pre-restore backup
   await shell.openWorkspace(page);
   // Make the current vault differ from the backup (a dark theme preference).
   await page
-    .getByRole("group", { name: "Vault controls" })
+    .getByRole("group", { name: "Bottom rail tools" })
     .getByRole("button", { name: "Switch colour theme" })
     .click();
   await expect.poll(async () => (await readStorage(page)).current).not.toBe(null);
@@ -106,10 +109,7 @@ it("restores a backup: checks first, keeps the vault when the pre-restore backup
   };
 
   const openDialog = async (passphrase: string) => {
-    await page
-      .getByRole("group", { name: "Workspace commands" })
-      .getByRole("button", { name: "Restore backup" })
-      .click();
+    await openRestoreDialog(page);
     const dialog = page.getByRole("dialog", { name: "Restore an encrypted backup" });
     await dialog.getByLabel("Backup file").setInputFiles(file);
     await dialog.getByLabel("Backup passphrase").fill(passphrase);
@@ -179,10 +179,7 @@ it("refuses a legacy backup the app could not open, and restores legacy backups 
   const page = await shell.newPage();
   await shell.openProtected(page);
   const restore = async (path: string) => {
-    await page
-      .getByRole("group", { name: "Workspace commands" })
-      .getByRole("button", { name: "Restore backup" })
-      .click();
+    await openRestoreDialog(page);
     const dialog = page.getByRole("dialog", { name: "Restore an encrypted backup" });
     await dialog.getByLabel("Backup file").setInputFiles(path);
     await dialog.getByLabel("Backup passphrase").fill(BACKUP_PASS);

@@ -78,7 +78,7 @@ it("a close request saves first, then asks the host to close; a second request m
   const before = (await readStorage(page)).current;
   // A pending theme write, then two close requests at once.
   await page
-    .getByRole("group", { name: "Vault controls" })
+    .getByRole("group", { name: "Bottom rail tools" })
     .getByRole("button", { name: "Switch colour theme" })
     .click();
   await page.evaluate(() => {

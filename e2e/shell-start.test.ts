@@ -22,9 +22,10 @@ it("first start creates an unprotected vault without a question and opens the wo
     /^\{"version":1,"app":"money","kdf":"PBKDF2-SHA256","iterations":600000,"salt":/,
   );
   expect(stored.deviceAccess).toBe(true);
-  // Unprotected: no Lock button among the vault controls, and no lock screen after a reload.
-  const tools = page.getByRole("group", { name: "Vault controls" });
-  await expect(tools.getByRole("button", { name: "Lock" }).count()).resolves.toBe(0);
+  // Unprotected: the rail's lock offers to set up protection, and a reload shows no lock screen.
+  const lock = page.getByRole("group", { name: "Bottom rail tools" }).getByRole("button", { name: "Lock" });
+  await lock.hover();
+  await expect.poll(() => page.getByRole("tooltip").innerText()).toBe("Set up password protection and lock");
   await screenshot(page, "workspace-light");
   await page.reload();
   await waitForWorkspace(page);
@@ -54,7 +55,7 @@ it("with protection on, start shows the lock screen; a wrong passphrase is refus
   await unlockWith(page, PASSPHRASE);
   await waitForWorkspace(page);
   await expect(
-    page.getByRole("group", { name: "Vault controls" }).getByRole("button", { name: "Lock" }).isVisible(),
+    page.getByRole("group", { name: "Bottom rail tools" }).getByRole("button", { name: "Lock" }).isVisible(),
   ).resolves.toBe(true);
   // The next start asks again.
   await page.reload();

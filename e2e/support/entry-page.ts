@@ -74,7 +74,8 @@ export class ReceiptsBlock {
     this.root = page.getByRole("region", { name: "Receipts and files" });
   }
   static async reveal(page: Page): Promise<ReceiptsBlock> {
-    await page.getByRole("button", { name: "Attach receipt" }).click();
+    await page.getByRole("button", { name: "Entry actions" }).click();
+    await page.getByRole("menuitem", { name: "Attach receipt" }).click();
     const block = new ReceiptsBlock(page);
     await block.root.waitFor();
     return block;

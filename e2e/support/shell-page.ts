@@ -73,6 +73,23 @@ export async function waitForWorkspace(page: Page): Promise<void> {
   await workspaceReady(page).waitFor({ state: "visible", timeout: 30_000 });
 }
 
+/** The rail's bottom tools: theme, settings and lock. */
+export function railTools(page: Page): Locator {
+  return page.getByRole("group", { name: "Bottom rail tools" });
+}
+
+/** Runs a workspace command from pane 1's menu ("Back up", "Lock"). */
+export async function paneCommand(page: Page, name: string): Promise<void> {
+  await page.getByRole("button", { name: "First pane actions" }).click();
+  await page.getByRole("menuitem", { name, exact: true }).click();
+}
+
+/** Opens the restore dialog from the settings page. */
+export async function openRestoreDialog(page: Page): Promise<void> {
+  await railTools(page).getByRole("button", { name: "Settings" }).click();
+  await page.getByRole("button", { name: "Restore backup" }).click();
+}
+
 /** Turns protection on from the settings page and waits for the reload onto the lock screen. */
 export async function turnProtectionOn(page: Page, passphrase = PASSPHRASE): Promise<void> {
   await page.getByRole("button", { name: "Settings" }).first().click();
