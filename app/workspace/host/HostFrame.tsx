@@ -444,10 +444,6 @@ export function HostFrame(props: HostFrameProps) {
   const dragPress = (event: MouseEvent<HTMLElement>) =>
     handleDragPress(event, (message) => toasts.show({ text: message }));
 
-  const chromePress = (event: MouseEvent<HTMLElement>) => {
-    if ((event.target as Element).closest(".side-chrome")) dragPress(event);
-  };
-
   const setSheet = (width: number, when: "now" | "debounced") => {
     setLiveSheet(null);
     props.sizes.set(withSheet(props.sizes.get(), width), when);
@@ -730,7 +726,7 @@ export function HostFrame(props: HostFrameProps) {
           </div>
         ) : null}
         {composer ? (
-          <div className="ws-details" onMouseDown={chromePress}>
+          <div className="ws-details">
             <Composer
               key={composer.key}
               ref={composerRef}
@@ -739,7 +735,7 @@ export function HostFrame(props: HostFrameProps) {
             />
           </div>
         ) : activeRecord ? (
-          <div className="ws-details" data-region="details" onMouseDown={chromePress}>
+          <div className="ws-details" data-region="details">
             <DetailsSidebar
               key={activeRecord.id}
               ref={sidebarRef}
