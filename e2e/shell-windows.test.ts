@@ -12,7 +12,8 @@ it("a note window receives the unlocked vault, and a lock in one window locks bo
 
   // A transaction to open: added through the composer, then opened in pane 1.
   const composer = await Composer.open(page);
-  await composer.field("Amount").fill("12,50");
+  await composer.field("Amount").fill("12.50");
+  await composer.button("Groceries").click();
   await composer.field("Description").fill("Window test lunch");
   await composer.button("Add expense").click();
   await composer.root.waitFor({ state: "detached" });

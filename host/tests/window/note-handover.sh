@@ -32,6 +32,9 @@ wait_report "main filled Amount 2$" 10
 click_main "field Description"
 xdotool type --delay 30 "$TITLE"
 wait_report "main filled Description ${#TITLE}$" 10
+click_main "button Groceries"
+sleep 0.5
+click_main "field Description"
 xdotool key --clearmodifiers Return
 sleep 1
 
