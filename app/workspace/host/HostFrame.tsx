@@ -18,6 +18,7 @@ import { ToastHost } from "../../ui/ToastHost";
 import { IconButton } from "../../ui/IconButton";
 import { MenuButton, type MenuEntry } from "../../ui/Menu";
 import type { VaultControl } from "../../vault/settings/vault-controls";
+import type { WorkspaceCommands } from "../palette/workspace-commands";
 import { Composer, type ComposerHandle } from "../entry/Composer";
 import { DetailsSidebar, type DetailsSidebarHandle } from "../entry/DetailsSidebar";
 import { FinanceNav } from "../money-page/FinanceNav";
@@ -357,6 +358,68 @@ export function HostFrame(props: HostFrameProps) {
     moveRegion: (direction: 1 | -1) => moveRegion(direction),
     focusRegion: (name: RegionName) => focusRegion(name),
   };
+  const controlRun = (id: string, list: readonly VaultControl[]) => {
+    const control = list.find((c) => c.id === id);
+    return control ? () => Promise.resolve(control.run()) : undefined;
+  };
+  /** What the keyboard layer and the palette may ask of this frame. */
+  const commands: WorkspaceCommands = {
+    state: {
+      splitOpen: layout.second !== null,
+      focusMode,
+      activePane: layout.active,
+      activeRecord: activeRecord !== null,
+      settingsOpen: props.settingsOpen,
+    },
+    openSettings: () => props.openSettings(),
+    closeSettings: () => (props.settingsOpen ? props.closeSettings() : false),
+    addExpense: () => actions.addExpense(),
+    addIncome: () => actions.openComposer({ entryType: "Income", month: today.slice(0, 7), currency: "EUR" }),
+    toggleSplit: () => actions.toggleSplit(),
+    focusPane: (pane) => (actions.focusPane(pane) ? undefined : false),
+    toggleFocusMode: () => actions.toggleFocusMode(),
+    toggleDetails: () => (!detailsOpen && !composer && !activeRecord ? false : actions.toggleDetails()),
+    openOverview: () => actions.openOverview().then(() => void actions.focusPane(1)),
+    moveRegion: (direction) => (actions.moveRegion(direction) ? undefined : false),
+    renameTransaction: () => {
+      if (!activeRecord) return false;
+      return flush().then(() => {
+        const pane = document.querySelector(`[data-region="pane-${layoutRef.current.active}-surface"]`);
+        const labelled = [...(pane?.querySelectorAll("label") ?? [])].find(
+          (label) => label.textContent?.trim() === "Description",
+        );
+        labelled?.control?.focus();
+      });
+    },
+    undo: () => runtime.dispatcher.undo(),
+    redo: () => runtime.dispatcher.redo(),
+    openTransaction: (id, pane) => actions.choose(pane, id),
+    openView: (view) => {
+      setLayout(makeActive({ ...layoutRef.current, firstBlank: null }, 1));
+      return flush().then(() => navigate(moneyRoute(view)));
+    },
+    threePanes: () => actions.threePanes(),
+    addPane: () => actions.openNewPane(),
+    ...(props.onWindow && activeRecord ? { openInNewWindow: () => actions.openWindow(activeRecord.id) } : {}),
+    addFiles: () => {
+      const reveal = receipts.current.get(1);
+      if (!reveal) return false;
+      reveal.revealAttachments();
+    },
+    openOutline: () => (activeRecord ? actions.toggleDetails() : false),
+    openHistory: () => {
+      if (!activeRecord) return false;
+      setComposer(null);
+      setDetailsOpen(true);
+      requestAnimationFrame(() => sidebarRef.current?.reveal("history"));
+    },
+    ...(controlRun("backup", props.commands) ? { backUp: controlRun("backup", props.commands)! } : {}),
+    ...(controlRun("import", props.commands) ? { restoreBackup: controlRun("import", props.commands)! } : {}),
+    ...(controlRun("lock", props.commands) ? { lock: controlRun("lock", props.commands)! } : {}),
+    ...(controlRun("theme", props.commands) ? { switchTheme: controlRun("theme", props.commands)! } : {}),
+  };
+  void commands;
+
   const actionsRef = useRef(actions);
   actionsRef.current = actions;
 
