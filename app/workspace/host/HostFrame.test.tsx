@@ -1,0 +1,156 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { runQuietOp } from "../entry/run-op";
+import { testRuntime, type TestRuntime } from "../testing/test-runtime";
+import type { VaultControl } from "../../vault/settings/vault-controls";
+import { HostFrame, type HostFrameProps } from "./HostFrame";
+import { SINGLE_PANE } from "./pane-rules";
+import { createPaneSizesStore } from "./pane-sizes-store";
+import { createPreferencesWriter } from "./preferences-writer";
+
+// The money page in jsdom is slow on a busy machine; the default 5 s is too tight.
+vi.setConfig({ testTimeout: 30_000 });
+
+afterEach(() => {
+  cleanup();
+  window.location.hash = "";
+});
+
+const RENT = "note:rent";
+const DETAILS = {
+  entryType: "Expense",
+  date: "2026-10-01",
+  amount: "700.00",
+  currency: "EUR",
+  category: "Home",
+  account: "",
+  payee: "",
+  tags: "",
+};
+
+function control(id: string, label: string, run = vi.fn()): VaultControl {
+  return { id, label, icon: "lock", run };
+}
+
+async function setup(overrides: Partial<HostFrameProps> = {}, prefs: Record<string, unknown> = {}) {
+  const t: TestRuntime = await testRuntime();
+  if (Object.keys(prefs).length > 0)
+    await t.runtime.backend.savePrefs({ ...t.runtime.backend.prefs(), ...prefs });
+  await runQuietOp(t.runtime.dispatcher.dispatch, "product.record.create", {
+    id: RENT,
+    title: "Rent",
+    body: "",
+    details: DETAILS,
+  });
+  const preferences = createPreferencesWriter(t.runtime.backend, () => undefined);
+  const sizes = createPaneSizesStore({ stored: undefined, write: (next) => preferences.set("panes", next) });
+  const props: HostFrameProps = {
+    initialLayout: SINGLE_PANE,
+    initialFocusMode: false,
+    sizes,
+    preferences,
+    flush: () => t.runtime.unsavedWork.saveAll(),
+    settingsOpen: false,
+    openSettings: vi.fn(),
+    closeSettings: vi.fn(),
+    renderSettings: () => null,
+    railUtilities: [
+      control("theme", "Switch colour theme"),
+      control("settings", "Settings"),
+      control("lock", "Lock"),
+    ],
+    commands: [control("backup", "Back up"), control("lock", "Lock")],
+    hostError: "",
+    setHostError: vi.fn(),
+    ...overrides,
+  };
+  const slug = t.runtime.store.get().state.recs.get(RENT)!.slug;
+  window.location.hash = `#/notes/${slug}`;
+  render(t.wrap(<HostFrame {...props} />));
+  return { t, props };
+}
+
+const toastTexts = (t: TestRuntime) => t.runtime.toasts.list().map((toast) => toast.text);
+
+describe("workspace frame", () => {
+  it("draws the rail tools in the stored order, the new-pane tool before search and the lock last", async () => {
+    await setup(
+      {},
+      {
+        "notes.rail": {
+          top: ["settings", "search", "recent", "bookmarks", "files"],
+          bottom: ["lock", "theme"],
+        },
+      },
+    );
+    const top = screen.getByRole("group", { name: "Top rail tools" });
+    const bottom = screen.getByRole("group", { name: "Bottom rail tools" });
+    // new-tab joins just before search in the list that holds search.
+    expect(
+      within(top)
+        .getAllByRole("button")
+        .map((b) => b.getAttribute("aria-label")),
+    ).toEqual(["Settings", "Open new pane"]);
+    expect(
+      within(bottom)
+        .getAllByRole("button")
+        .map((b) => b.getAttribute("aria-label")),
+    ).toEqual(["Switch colour theme", "Lock"]);
+  });
+
+  it("refuses to show pane 1's transaction again beside it, and a fourth pane", async () => {
+    const { t } = await setup();
+    await screen.findByRole("region", { name: "First note pane" });
+    fireEvent.click(screen.getByRole("button", { name: "Entry actions" }));
+    fireEvent.click(await screen.findByRole("menuitem", { name: "Open transaction in pane" }));
+    await screen.findByRole("complementary", { name: "Second note pane" });
+    fireEvent.click(screen.getByRole("button", { name: "Second pane actions" }));
+    fireEvent.click(await screen.findByRole("menuitem", { name: "Open new pane" }));
+    await screen.findByRole("complementary", { name: "Third note pane" });
+    fireEvent.click(screen.getByRole("button", { name: "Open new pane" }));
+    await waitFor(() => expect(toastTexts(t)).toContain("Up to three panes are open."));
+    fireEvent.click(screen.getByRole("button", { name: "First pane actions" }));
+    const item = await screen.findByRole("menuitem", { name: /^Open new pane/ });
+    expect(item.getAttribute("aria-disabled")).toBe("true");
+  });
+
+  it("closing pane 2 leaves two panes", async () => {
+    await setup();
+    fireEvent.click(await screen.findByRole("button", { name: "Open new pane" }));
+    await screen.findByRole("complementary", { name: "Second note pane" });
+    fireEvent.click(screen.getByRole("button", { name: "Open new pane" }));
+    await screen.findByRole("complementary", { name: "Third note pane" });
+    fireEvent.click(screen.getByRole("button", { name: "Close second pane" }));
+    await waitFor(() => expect(screen.queryByRole("complementary", { name: "Third note pane" })).toBeNull());
+    expect(screen.getByRole("complementary", { name: "Second note pane" })).toBeTruthy();
+  });
+
+  it("saves focus mode and hides the rail", async () => {
+    const { t } = await setup();
+    fireEvent.click(await screen.findByRole("button", { name: "First pane actions" }));
+    fireEvent.click(await screen.findByRole("menuitem", { name: "Enter focus mode" }));
+    await waitFor(() => expect(t.runtime.backend.prefs()["notes.focus"]).toBe(true));
+    await waitFor(() => expect(screen.queryByRole("group", { name: "Finance navigation" })).toBeNull());
+  });
+
+  it("runs the flush before a pane change and shows its failure as a toast", async () => {
+    const { t } = await setup({
+      flush: () => Promise.reject(new Error("An edit is still saving. Try again.")),
+    });
+    fireEvent.click(await screen.findByRole("button", { name: "Open new pane" }));
+    await waitFor(() => expect(toastTexts(t)).toContain("Error: An edit is still saving. Try again."));
+    expect(screen.queryByRole("complementary", { name: "Second note pane" })).toBeNull();
+  });
+
+  it("keeps the details toggle disabled while the money page has no transaction", async () => {
+    await setup();
+    act(() => {
+      window.location.hash = "#/notes?library=all&view=expenses";
+      window.dispatchEvent(new HashChangeEvent("hashchange"));
+    });
+    await waitFor(() =>
+      expect(screen.getByRole("button", { name: "Show right sidebar" }).hasAttribute("disabled")).toBe(true),
+    );
+  });
+});
