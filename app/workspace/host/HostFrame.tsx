@@ -150,7 +150,7 @@ export function HostFrame(props: HostFrameProps) {
     3: EMPTY_HISTORY,
   });
   const [focusMode, setFocusMode] = useState(props.initialFocusMode);
-  const [railLeaving, setRailLeaving] = useState(false);
+  const [railMotion, setRailMotion] = useState<"enter" | "leave" | null>(null);
   const [detailsOpen, setDetailsOpen] = useState(false);
   const [composer, setComposer] = useState<{ start: ComposerStart; key: number } | null>(null);
   const [railOrder, setRailOrder] = useState<RailOrder>(() =>
@@ -295,10 +295,9 @@ export function HostFrame(props: HostFrameProps) {
       const next = !focusMode;
       setFocusMode(next);
       void props.preferences.set(FOCUS_PREF, next);
-      if (next && !reducedMotion()) {
-        setRailLeaving(true);
-        setTimeout(() => setRailLeaving(false), RAIL_SLIDE_MS);
-      }
+      if (reducedMotion()) return;
+      setRailMotion(next ? "leave" : "enter");
+      setTimeout(() => setRailMotion(null), RAIL_SLIDE_MS);
     },
     async toggleDetails(pane: PaneNumber = layoutRef.current.active) {
       if (composer) {
@@ -744,9 +743,9 @@ export function HostFrame(props: HostFrameProps) {
   return (
     <WorkspaceServicesProvider services={services}>
       <div className="ws" data-focus-mode={focusMode ? "" : undefined} data-width={widthClass(windowWidth)}>
-        {!focusMode || railLeaving ? (
+        {!focusMode || railMotion === "leave" ? (
           <Rail
-            leaving={railLeaving}
+            motion={railMotion}
             order={railOrder}
             onOrder={(order) => {
               setRailOrder(order);

@@ -35,10 +35,11 @@ export interface RailProps {
   tools: readonly RailTool[];
   order: RailOrder;
   onOrder: (order: RailOrder) => void;
-  leaving: boolean;
+  /** The slide while focus mode is turned off ("enter") or on ("leave"). */
+  motion: "enter" | "leave" | null;
 }
 
-export function Rail({ navigation, tools, order, onOrder, leaving }: RailProps) {
+export function Rail({ navigation, tools, order, onOrder, motion }: RailProps) {
   const [announcement, setAnnouncement] = useState("");
   const [contextMenu, setContextMenu] = useState<{ tool: RailToolId; x: number; y: number } | null>(null);
   const buttons = useRef(new Map<RailToolId, HTMLButtonElement>());
@@ -131,7 +132,7 @@ export function Rail({ navigation, tools, order, onOrder, leaving }: RailProps) 
   );
 
   return (
-    <div className={leaving ? "ws-rail ws-rail-leaving" : "ws-rail"} data-region="rail">
+    <div className={motion ? `ws-rail ws-rail-${motion}` : "ws-rail"} data-region="rail">
       <div className="ws-rail-brand" aria-hidden="true">
         <Icon name="shield" size={18} />
       </div>

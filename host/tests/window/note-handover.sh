@@ -7,24 +7,27 @@ source "$(dirname "$0")/lib.sh"
 # The newest report line that matches (a button's latest position).
 last_line() { grep -E -- "$1" "$REPORT" | tail -1; }
 # A real pointer click at the newest reported centre of a control in the main window
-# (the window is undecorated: page and window coordinates agree).
-click_main() {
+# (the window is undecorated: page and window coordinates agree). `click_line` takes the
+# whole report line's pattern, `click_main` a control's label.
+click_line() {
   local x y
-  read -r x y < <(last_line "main $1 at " | awk '{print $(NF-1), $NF}')
-  [ -n "$x" ] || fail "no '$1' in the main window"
+  read -r x y < <(last_line "$1" | awk '{print $(NF-1), $NF}')
+  [ -n "$x" ] || fail "no report line matching /$1/"
   xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus --sync "$main"
   xdotool mousemove --window "$main" "$x" "$y" click 1
 }
+click_main() { click_line "main $1 at [0-9]+ [0-9]+$"; }
 TITLE="Handover lunch"
 
 start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
 wait_report "main watching" 30
-wait_report "main button Add expense at [0-9]+ [0-9]+$" 60
+# The rail's quick entry sits at the left edge (the money page has an "Add expense" too).
+wait_report "main button Add expense at [0-9]{1,2} [0-9]+$" 60
 main=$(host_windows | head -1)
 [ -n "$main" ] || fail "no main window"
 
 # An expense, typed into the composer.
-click_main "button Add expense"
+click_line "main button Add expense at [0-9]{1,2} [0-9]+$"
 wait_report "main field Amount at [0-9]+ [0-9]+$" 20
 click_main "field Amount"
 xdotool type --delay 30 "12"
@@ -39,9 +42,9 @@ xdotool key --clearmodifiers Return
 sleep 1
 
 # Opened in pane 1 from the expenses view.
-click_main "button Expenses"
+click_line "main button Expenses at [0-9]{1,2} [0-9]+$"
 wait_report "main button .*${TITLE}.* at [0-9]+ [0-9]+$" 20
-click_main "button .*${TITLE}.*"
+click_line "main button .*${TITLE}.* at [0-9]+ [0-9]+$"
 wait_report "main button Entry actions at [0-9]+ [0-9]+$" 20
 # The menu opens on its first item; the second is "Open in new window".
 click_main "button Entry actions"
