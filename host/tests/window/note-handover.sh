@@ -28,8 +28,10 @@ main=$(host_windows | head -1)
 
 # An expense, typed into the composer.
 click_line "main button Add expense at [0-9]{1,2} [0-9]+$"
+# The composer slides in with the caret in Amount; the positions reported while it slides
+# are stale, and the first keystrokes make the page report them again.
 wait_report "main field Amount at [0-9]+ [0-9]+$" 20
-click_main "field Amount"
+sleep 0.6
 xdotool type --delay 30 "12"
 wait_report "main filled Amount 2$" 10
 click_main "field Description"
