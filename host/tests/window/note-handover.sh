@@ -34,12 +34,10 @@ wait_report "main field Amount at [0-9]+ [0-9]+$" 20
 sleep 0.6
 xdotool type --delay 30 "12"
 wait_report "main filled Amount 2$" 10
-click_main "field Description"
+# Amount, currency, description: two tabs on.
+xdotool key --clearmodifiers Tab Tab
 xdotool type --delay 30 "$TITLE"
 wait_report "main filled Description ${#TITLE}$" 10
-click_main "button Groceries"
-sleep 0.5
-click_main "field Description"
 xdotool key --clearmodifiers Return
 sleep 1
 
