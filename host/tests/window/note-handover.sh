@@ -38,6 +38,9 @@ wait_report "main filled Amount 2$" 10
 xdotool key --clearmodifiers Tab Tab
 xdotool type --delay 30 "$TITLE"
 wait_report "main filled Description ${#TITLE}$" 10
+# A category from the suggestions (its position as reported after the slide).
+click_main "button Groceries"
+wait_report "main filled Category 9$" 10
 xdotool key --clearmodifiers Return
 sleep 1
 
