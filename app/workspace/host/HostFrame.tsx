@@ -18,6 +18,8 @@ import { ToastHost } from "../../ui/ToastHost";
 import { IconButton } from "../../ui/IconButton";
 import { MenuButton, type MenuEntry } from "../../ui/Menu";
 import type { VaultControl } from "../../vault/settings/vault-controls";
+import { transactionRows } from "../../money/transactions";
+import { KeyboardLayer, type KeyboardLayerHandle } from "../palette/KeyboardLayer";
 import type { WorkspaceCommands } from "../palette/workspace-commands";
 import { Composer, type ComposerHandle } from "../entry/Composer";
 import { DetailsSidebar, type DetailsSidebarHandle } from "../entry/DetailsSidebar";
@@ -101,9 +103,6 @@ export interface HostFrameProps {
   railUtilities: readonly VaultControl[];
   commands: readonly VaultControl[];
   onWindow?: (recordId: string) => Promise<void>;
-  /** Opens the search palette for a pane; absent until a palette is mounted. */
-  onSearch?: (pane: PaneNumber) => void;
-  onHelp?: () => void;
   hostError: string;
   setHostError: (text: string) => void;
   /** The frame hands its actions up for the keyboard layer. */
@@ -162,6 +161,8 @@ export function HostFrame(props: HostFrameProps) {
   const sidebarRef = useRef<DetailsSidebarHandle>(null);
   const receipts = useRef(new Map<PaneNumber, { revealAttachments(): void }>());
   const opening = useRef(new Set<string>());
+  const keyboard = useRef<KeyboardLayerHandle>(null);
+  const [overlays, setOverlays] = useState({ palette: false, help: false });
 
   const routeRecord = route.kind === "record" ? recordBySlug(state.recs, route.slug) : null;
   const pane1Record = layout.firstBlank ? null : (routeRecord?.id ?? null);
@@ -390,6 +391,7 @@ export function HostFrame(props: HostFrameProps) {
         labelled?.control?.focus();
       });
     },
+    reportFailure: (message) => toasts.show({ text: message }),
     undo: () => runtime.dispatcher.undo(),
     redo: () => runtime.dispatcher.redo(),
     openTransaction: (id, pane) => actions.choose(pane, id),
@@ -417,7 +419,6 @@ export function HostFrame(props: HostFrameProps) {
     ...(controlRun("lock", props.commands) ? { lock: controlRun("lock", props.commands)! } : {}),
     ...(controlRun("theme", props.commands) ? { switchTheme: controlRun("theme", props.commands)! } : {}),
   };
-  void commands;
 
   const actionsRef = useRef(actions);
   actionsRef.current = actions;
@@ -436,24 +437,6 @@ export function HostFrame(props: HostFrameProps) {
       addExpense: () => actionsRef.current.addExpense(),
     });
     // eslint-disable-next-line react-hooks/exhaustive-deps -- handed up once; the ref keeps them current
-  }, []);
-
-  // Until the keyboard layer is mounted, the host binds its own region keys.
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.defaultPrevented) return;
-      if (event.key === "F6" && !event.altKey && !event.ctrlKey && !event.metaKey) {
-        event.preventDefault();
-        actionsRef.current.moveRegion(event.shiftKey ? -1 : 1);
-        return;
-      }
-      const mod = navigator.platform.startsWith("Mac") ? event.metaKey : event.ctrlKey;
-      if (mod && !event.altKey && !event.shiftKey && ["1", "2", "3"].includes(event.key)) {
-        if (actionsRef.current.focusPane(Number(event.key) as PaneNumber)) event.preventDefault();
-      }
-    };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
   }, []);
 
   const services: WorkspaceServices = useMemo(
@@ -543,7 +526,7 @@ export function HostFrame(props: HostFrameProps) {
       label: focusMode ? "Exit focus mode" : "Enter focus mode",
       onSelect: () => actions.toggleFocusMode(),
     });
-    if (props.onHelp) items.push({ label: "Keyboard shortcuts", shortcut: "F1", onSelect: props.onHelp });
+    items.push({ label: "Keyboard shortcuts", shortcut: "F1", onSelect: () => keyboard.current?.openHelp() });
     items.push({ label: "Money overview", onSelect: () => void actions.openOverview().catch(showError) });
     items.push({ label: "Settings", onSelect: props.openSettings });
     const backup = command("backup");
@@ -708,18 +691,16 @@ export function HostFrame(props: HostFrameProps) {
   const railUtilities = props.railUtilities;
   const railTools: RailTool[] = [
     { id: "new-tab", label: "Open new pane", icon: "panel", run: () => void actions.openNewPane() },
-    ...(props.onSearch
-      ? [
-          {
-            id: "search" as const,
-            label: "Search ledger and commands",
-            icon: "search" as const,
-            hint: "Search ledger and commands · Ctrl/⌘ K",
-            keyShortcuts: "Control+K Meta+K",
-            run: () => props.onSearch?.(layoutRef.current.active),
-          },
-        ]
-      : []),
+    {
+      id: "search",
+      label: "Search ledger and commands",
+      icon: "search",
+      hint: "Search ledger and commands · Ctrl/⌘ K",
+      keyShortcuts: "Control+K Meta+K",
+      pressed: overlays.palette,
+      expanded: overlays.palette,
+      run: () => keyboard.current?.openPalette(layoutRef.current.active),
+    },
     ...railUtilities
       .filter((tool) => tool.id === "theme" || tool.id === "settings" || tool.id === "lock")
       .map((tool) => ({
@@ -814,6 +795,12 @@ export function HostFrame(props: HostFrameProps) {
         </p>
       ) : null}
       <footer className="ws-footer">Encrypted on this device</footer>
+      <KeyboardLayer
+        ref={keyboard}
+        commands={commands}
+        transactions={() => transactionRows(runtime.store.get().state)}
+        onOverlaysChange={setOverlays}
+      />
       <ToastHost
         queue={toasts}
         undoList={() => runtime.dispatcher.undoList()}
