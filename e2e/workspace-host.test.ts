@@ -156,7 +156,8 @@ describe("focus mode and the splitter", () => {
     await ws.entryAction("Open transaction in pane");
     await ws.chooseInPane(2, "Rent");
     await ws.closeComposer();
-    await ws.page.locator("body").click({ position: { x: 600, y: 5 } });
+    // A neutral spot: the toolbars hold buttons and drag areas.
+    await ws.page.getByRole("contentinfo").click();
     await ws.page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
     await ws.page.keyboard.press("F6");
     expect(await ws.focusedRegion()).toBe("rail");
