@@ -20,11 +20,13 @@ const shell = new ShellController({
   openStorage: async () => {
     const storage = indexedDbStorage(await openVaultDb(EDITION.kind));
     // Saves are sealed and written by a worker, so a large vault never freezes the window.
-    storage.sealAndWrite = sealingWorker({
+    const sealing = sealingWorker({
       kind: EDITION.kind,
       start: () => new Worker(new URL("./vault/seal-worker.ts", import.meta.url), { type: "module" }),
       fallback: (request) => sealAndWrite(storage, request),
     });
+    storage.sealAndWrite = sealing;
+    storage.primeSeal = sealing.prime;
     return storage;
   },
   seed: seedVault,

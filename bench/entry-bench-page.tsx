@@ -69,23 +69,29 @@ export async function run(options: { records: number; keystrokes: number; worker
   await writeSealed(db, before, sealed);
   // Saves go through the sealing worker, as in the app.
   const storage = indexedDbStorage(db);
-  storage.sealAndWrite = sealingWorker({
+  let primed: () => void = () => undefined;
+  const primedNow = new Promise<void>((resolve) => (primed = resolve));
+  const sealing = sealingWorker({
     kind: "money",
     start: () => new Worker(options.workerUrl, { type: "module" }),
     fallback: (request) => {
       sealedInPage += 1;
       return sealAndWrite(storage, request);
     },
+    onPrimed: () => primed(),
   });
+  storage.sealAndWrite = sealing;
+  storage.primeSeal = sealing.prime;
   const vault = new VaultStore({ storage, kind: "money" });
   const text = (await readSealed(db))!;
   const key = await deriveVaultKey(PASSPHRASE, parseEnvelope(text, "money").salt);
   const { content } = await vault.open(text, key);
   const runtime = createWorkspaceRuntime({
-    vault: { content, save: vault.save, access: vault.access },
+    vault: { content, save: vault.save, primeSave: vault.primeSave, access: vault.access },
     clock: makeClock(),
     navigate: () => undefined,
   });
+  const opened = performance.now();
   await runtime.start();
 
   const host = document.createElement("div");
@@ -154,8 +160,11 @@ export async function run(options: { records: number; keystrokes: number; worker
   const buttonNamed = (name: string) =>
     [...host.querySelectorAll("button")].find((b) => b.textContent === name)!;
 
-  // The first save after opening hands the sealing worker every entry's text; later saves
-  // only the changed ones. Both are what a user meets.
+  // After an unlock the page sends the sealing worker every entry's text in idle slices,
+  // so the first save, like later ones, hands it only the changed entries. A person's
+  // first save comes after that; the benchmark waits for it too and says how long it took.
+  await primedNow;
+  const primedAfter = performance.now() - opened;
   fill();
   const first = await longestStretch(async () => {
     const done = settled(() => host.querySelector('[role="status"]')?.textContent === "Expense added.");
@@ -180,7 +189,7 @@ export async function run(options: { records: number; keystrokes: number; worker
       payee: median(payeeTimes),
       max: Math.max(...amountTimes, ...payeeTimes),
     },
-    save: { first, later, stringify: Math.min(...stringifyTimes), stored, sealedInPage },
+    save: { first, later, stringify: Math.min(...stringifyTimes), stored, sealedInPage, primedAfter },
   };
 }
 

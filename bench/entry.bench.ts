@@ -58,7 +58,14 @@ afterAll(async () => {
 interface Result {
   records: number;
   keystroke: { amount: number; payee: number; max: number };
-  save: { first: number; later: number; stringify: number; stored: number; sealedInPage: number };
+  save: {
+    first: number;
+    later: number;
+    stringify: number;
+    stored: number;
+    sealedInPage: number;
+    primedAfter: number;
+  };
 }
 
 it("keystrokes and saves at 200 and 20,000 records", async () => {
@@ -82,6 +89,7 @@ it("keystrokes and saves at 200 and 20,000 records", async () => {
       `  save, longest main-thread task: first after opening ${f(r.save.first)} (${ratio(r.save.first)}×), ` +
         `later ${f(r.save.later)} (${ratio(r.save.later)}×) vs JSON.stringify ${f(r.save.stringify)} (target ≤ 1.2×)` +
         (r.save.sealedInPage > 0 ? `; ${r.save.sealedInPage} saves sealed in the page` : ""),
+      `  the sealing worker primed ${f(r.save.primedAfter)} after opening (in idle slices)`,
     );
     expect(r.save.stored).toBe(r.records + 2);
   }

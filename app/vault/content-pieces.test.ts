@@ -52,4 +52,44 @@ describe("content pieces", () => {
       "Save failed. Check free space and export a backup.",
     );
   });
+
+  it("primed ahead in slices, saves still join into exactly JSON.stringify", () => {
+    fc.assert(
+      fc.property(
+        fc.array(fc.tuple(doc, fc.nat(6), fc.boolean()), { minLength: 1, maxLength: 4 }),
+        (steps) => {
+          const writer = new PieceWriter();
+          const reader = new PieceReader();
+          let previous: Record<string, unknown> = {};
+          for (const [a, slice, primeNext] of steps) {
+            const kept = Array.isArray(previous.recs) ? previous.recs.slice(0, 2) : [];
+            const next = { ...a, recs: [...kept, { id: "new" }, { id: "other" }], notebook: { list: kept } };
+            // A slice that stops after a few entries, as an idle moment would.
+            let budget = slice;
+            if (primeNext) reader.hold(writer.prime(next, () => budget-- > 0).added);
+            expect(reader.read(writer.write(next))).toBe(JSON.stringify(next));
+            previous = next;
+          }
+        },
+      ),
+    );
+  });
+
+  it("after priming, the first save sends only the entries that changed", () => {
+    const writer = new PieceWriter();
+    const reader = new PieceReader();
+    const rent = { id: "a", title: "Rent" };
+    const food = { id: "b", title: "Food" };
+    const opened = { version: 2, recs: [rent, food], notebook: { files: [{ id: "f" }] } };
+    const primed = writer.prime(opened, () => true);
+    expect(primed.done).toBe(true);
+    expect(primed.added).toHaveLength(3);
+    reader.hold(primed.added);
+    expect(writer.prime(opened, () => true).added).toEqual([]);
+    const fuel = { id: "b", title: "Fuel" };
+    const saved = { ...opened, recs: [rent, fuel] };
+    const pieces = writer.write(saved);
+    expect(pieces.added.map(([, text]) => text)).toEqual([JSON.stringify(fuel)]);
+    expect(reader.read(pieces)).toBe(JSON.stringify(saved));
+  });
 });

@@ -5,6 +5,8 @@
 // of the entries that changed. The worker keeps the texts of the last layout and joins
 // them into exactly JSON.stringify(content). Entries are never changed in place (a
 // change makes a new object), which is what makes a token's text stay true.
+// After an unlock the page primes the worker in small idle slices (`prime`), so the first
+// save does not have to write every entry's text at once.
 import { isWrittenObject, isWrittenList } from "./json-written";
 
 /** Literal JSON text, or a list of entry tokens to be joined by commas. */
@@ -40,7 +42,31 @@ export class PieceWriter {
   private readonly tokens = new WeakMap<object, number>();
   /** The texts of the last layout's entries: what the worker holds now. */
   private held = new Map<number, string>();
+  /** Texts sent ahead by `prime` since the last layout; the worker holds them until its next read. */
+  private primed = new Map<number, string>();
   private nextToken = 1;
+
+  /**
+   * Writes the texts of the content's entries the worker does not hold yet, until `more`
+   * says to stop; the caller posts `added` to the worker ahead of the next layout.
+   */
+  prime(content: unknown, more: () => boolean): { added: [number, string][]; done: boolean } {
+    const added: [number, string][] = [];
+    for (const items of entryLists(content)) {
+      for (const item of items) {
+        if (typeof item !== "object" || item === null) continue;
+        const known = this.tokens.get(item);
+        if (known !== undefined && (this.held.has(known) || this.primed.has(known))) continue;
+        if (added.length % 32 === 0 && !more()) return { added, done: false };
+        const token = known ?? this.nextToken++;
+        this.tokens.set(item, token);
+        const text = JSON.stringify(item) ?? "null";
+        this.primed.set(token, text);
+        added.push([token, text]);
+      }
+    }
+    return { added, done: true };
+  }
 
   /** The pieces of a content; from now on the worker is taken to hold its entries. */
   write(content: unknown): ContentPieces {
@@ -55,7 +81,8 @@ export class PieceWriter {
     const entryToken = (value: unknown): number => {
       const isObject = typeof value === "object" && value !== null;
       let token = isObject ? this.tokens.get(value) : undefined;
-      let text = token === undefined ? undefined : (this.held.get(token) ?? now.get(token));
+      let text =
+        token === undefined ? undefined : (this.held.get(token) ?? this.primed.get(token) ?? now.get(token));
       if (token === undefined || text === undefined) {
         // As JSON.stringify writes an array element.
         text = JSON.stringify(value) ?? "null";
@@ -97,16 +124,38 @@ export class PieceWriter {
     else literal += JSON.stringify(content) ?? "null";
     flush();
     this.held = now;
+    this.primed = new Map();
     return { segments, added };
   }
+}
+
+/** The entry lists `PieceWriter.write` gives tokens: the content's own and the notebook's. */
+function entryLists(content: unknown): unknown[][] {
+  if (!isWrittenObject(content)) return [];
+  const lists: unknown[][] = [];
+  for (const [key, value] of Object.entries(content)) {
+    if (isWrittenList(value)) lists.push(value);
+    else if (key === "notebook" && isWrittenObject(value)) {
+      for (const inner of Object.values(value)) if (isWrittenList(inner)) lists.push(inner);
+    }
+  }
+  return lists;
 }
 
 /** The worker's side: the texts of the last layout's entries. */
 export class PieceReader {
   private held = new Map<number, string>();
+  private primed = new Map<number, string>();
+
+  /** Texts the page sent ahead of its next layout. */
+  hold(added: readonly [number, string][]): void {
+    for (const [token, text] of added) this.primed.set(token, text);
+  }
 
   read(pieces: ContentPieces): string {
     const all = new Map(this.held);
+    for (const [token, text] of this.primed) all.set(token, text);
+    this.primed = new Map();
     for (const [token, text] of pieces.added) all.set(token, text);
     const now = new Map<number, string>();
     for (const segment of pieces.segments) {

@@ -106,4 +106,31 @@ describe("the sealing worker's page side", () => {
     });
     expect(local).toEqual([JSON.stringify(request("b").content)]);
   });
+
+  it("primes the worker in slices while idle, and stops when told", async () => {
+    const worker = new FakeWorker();
+    const queued: (() => void)[] = [];
+    let clock = 0;
+    const seal = sealingWorker({
+      kind: "money",
+      start: () => worker,
+      fallback: () => Promise.reject(new Error("not here")),
+      schedule: (run) => queued.push(run),
+      // Every entry's text costs 5 ms, so a slice takes two.
+      now: () => (clock += 2.5),
+    });
+    const recs = Array.from({ length: 200 }, (_, i) => ({ id: `r${i}` }));
+    const stop = seal.prime({ recs });
+    while (queued.length > 0 && worker.posted.length < 2) queued.shift()!();
+    const held = worker.posted as unknown as { hold: [number, string][] }[];
+    expect(held.length).toBe(2);
+    expect(held[0]!.hold.length).toBeLessThan(recs.length);
+    stop();
+    while (queued.length > 0) queued.shift()!();
+    expect(worker.posted).toHaveLength(2);
+    // The save then posts only the entries the worker was not sent.
+    void seal({ ...request("x"), content: { recs } });
+    const sent = worker.posted[2]!.request.pieces.added.length;
+    expect(sent).toBe(recs.length - held[0]!.hold.length - held[1]!.hold.length);
+  });
 });

@@ -19,12 +19,45 @@ interface Pending {
   reject(error: Error): void;
 }
 
+/** How long one priming slice may keep the page's thread, in milliseconds. */
+const PRIME_SLICE_MS = 8;
+/** Priming waits this long after an unlock, so the first screen paints first. */
+const PRIME_DELAY_MS = 1000;
+
+type Schedule = (run: () => void, first: boolean) => void;
+
+/** Idle moments where the engine has them, short timers elsewhere. */
+const idleSchedule: Schedule = (run, first) => {
+  const idle = (globalThis as { requestIdleCallback?: (cb: () => void, o: { timeout: number }) => number })
+    .requestIdleCallback;
+  if (first) setTimeout(run, PRIME_DELAY_MS);
+  else if (typeof idle === "function") idle(run, { timeout: 500 });
+  else setTimeout(run, 20);
+};
+
+export interface SealingWorker {
+  (request: SealRequest): Promise<SealResult>;
+  /**
+   * Sends the worker the texts of an opened content's entries in small slices while the
+   * page is idle, so the first save after an unlock posts only what changed. Returns a
+   * function that stops it (lock, close).
+   */
+  prime(content: unknown): () => void;
+}
+
 export function sealingWorker(options: {
   kind: string;
   start: () => WorkerLike;
   /** Seals and writes in the page. */
   fallback: (request: SealRequest) => Promise<SealResult>;
-}): (request: SealRequest) => Promise<SealResult> {
+  schedule?: Schedule;
+  now?: () => number;
+  /** Told when a priming run has sent every entry (benchmarks wait for it). */
+  onPrimed?: () => void;
+}): SealingWorker {
+  const schedule = options.schedule ?? idleSchedule;
+  const now = options.now ?? (() => performance.now());
+  let priming = 0;
   let worker: WorkerLike | null | undefined;
   let ready = false;
   let nextId = 1;
@@ -79,7 +112,34 @@ export function sealingWorker(options: {
     }
   }
 
-  return (request) => {
+  function prime(content: unknown): () => void {
+    const run = ++priming;
+    const step = () => {
+      if (run !== priming) return;
+      if (worker === undefined) worker = begin();
+      const target = worker;
+      if (target === null) return;
+      const end = now() + PRIME_SLICE_MS;
+      const { added, done } = writer.prime(content, () => now() < end);
+      if (added.length > 0) {
+        try {
+          target.postMessage({ hold: added }, []);
+        } catch {
+          // Saves seal in the page from now on, so the texts' absence there is harmless.
+          retire();
+          return;
+        }
+      }
+      if (!done) schedule(step, false);
+      else options.onPrimed?.();
+    };
+    schedule(step, true);
+    return () => {
+      if (run === priming) priming++;
+    };
+  }
+
+  const seal = (request: SealRequest): Promise<SealResult> => {
     if (worker === undefined) worker = begin();
     const target = worker;
     if (target === null) return options.fallback(request);
@@ -101,4 +161,5 @@ export function sealingWorker(options: {
       }
     });
   };
+  return Object.assign(seal, { prime });
 }

@@ -19,6 +19,15 @@ let connection: Promise<IDBDatabase> | null = null;
 // exactly the entries the page believes it holds.
 const reader = new PieceReader();
 
+/** Entry texts the page sends ahead of a save (`PieceWriter.prime`). */
+export interface HoldMessage {
+  hold: [number, string][];
+}
+
+export function holdPieces(message: HoldMessage): void {
+  reader.hold(message.hold);
+}
+
 export async function answerSealRequest(
   message: SealMessage,
   open: (kind: string) => Promise<IDBDatabase> = openVaultDb,

@@ -66,6 +66,8 @@ export interface VaultStorage {
    * from the page's thread; the vault store seals in the page when this is missing.
    */
   sealAndWrite?(request: SealRequest): Promise<SealResult>;
+  /** Readies `sealAndWrite` for an opened content in idle time; returns its stop. */
+  primeSeal?(content: unknown): () => void;
 }
 
 /** A checked content to seal under a held key and write over what the window last knew. */

@@ -134,6 +134,7 @@ export class VaultStore {
         ? { ...options.crypto, check: (doc) => (isLegacyDocument(doc) ? checkLegacyVault(doc) : undefined) }
         : options.crypto;
     this.save = this.save.bind(this);
+    this.primeSave = this.primeSave.bind(this);
   }
 
   get unlocked(): boolean {
@@ -237,6 +238,11 @@ export class VaultStore {
     this.key = state.key;
     this.salt = state.salt;
     this.legacyCopy = state.legacyCopy ?? null;
+  }
+
+  /** Lets the storage ready its saves for the content just opened; returns the stop. */
+  primeSave(content: VaultContent): () => void {
+    return this.storage.primeSeal?.(content) ?? (() => undefined);
   }
 
   /** Forgets the key (lock, page hide). The sealed text stays known. */

@@ -82,6 +82,8 @@ export type NotebookStep = (input: {
 export interface BackendOptions {
   content: VaultContent;
   save: (content: VaultContent) => Promise<void>;
+  /** Readies `save` for the backend's copy of the content in idle time; returns the stop. */
+  primeSave?: (content: VaultContent) => () => void;
   /** Told of every new content; `fromOtherWindow` is set for reloads. */
   loaded?: (content: VaultContent, fromOtherWindow: boolean) => void;
   access: BackendAccess;
@@ -223,6 +225,8 @@ export function createLocalBackend(options: BackendOptions): LocalBackend {
   const isNotebookOp = options.notebook?.isNotebookOp ?? (() => false);
   let content: VaultContent | null = privateCopy(options.content);
   let state: VaultState = makeState(content.recs, content.bodies, content.meta.rev);
+  // Saves share the unchanged entry objects of this copy, so it is the one to ready.
+  const stopPriming = options.primeSave?.(content) ?? (() => undefined);
   let closed = false;
   let tail: Promise<void> = Promise.resolve();
   const journal = new Map<string, JournalEntry>();
@@ -417,6 +421,7 @@ export function createLocalBackend(options: BackendOptions): LocalBackend {
     },
     close() {
       closed = true;
+      stopPriming();
       journal.clear();
       state = emptyState();
       content = null;

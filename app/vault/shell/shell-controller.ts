@@ -237,6 +237,7 @@ export class ShellController {
         vault: {
           content,
           save: store.save,
+          primeSave: store.primeSave,
           access: store.access,
           initialNote: this.url.searchParams.get("vanta-note"),
         },
@@ -343,6 +344,7 @@ export class ShellController {
       vault: {
         content: received.content,
         save: store.save,
+        primeSave: store.primeSave,
         access: store.access,
         initialNote: received.note,
       },

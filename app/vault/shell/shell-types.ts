@@ -20,6 +20,8 @@ export interface WorkspaceController {
 export interface UnlockedVault {
   content: VaultContent;
   save: (content: VaultContent) => Promise<void>;
+  /** Readies saves of this content in idle time (the backend's own copy); returns the stop. */
+  primeSave?: (content: VaultContent) => () => void;
   access: VaultAccess;
   initialNote: string | null;
 }

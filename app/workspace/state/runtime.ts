@@ -18,7 +18,7 @@ import { createUnsavedWork, type UnsavedWork } from "../host/unsaved-work";
 import type { AppDispatcher, AppOpArgs } from "./op-args";
 
 export interface WorkspacePlatform {
-  vault: Pick<UnlockedVault, "content" | "save" | "access">;
+  vault: Pick<UnlockedVault, "content" | "save" | "access" | "primeSave">;
   clock: Clock;
   navigate: (route: string) => void;
   currentRoute?: () => string;
@@ -53,6 +53,7 @@ export function createWorkspaceRuntime(platform: WorkspacePlatform): WorkspaceRu
   const backend = createLocalBackend({
     content: platform.vault.content,
     save: platform.vault.save,
+    ...(platform.vault.primeSave ? { primeSave: platform.vault.primeSave } : {}),
     access: platform.vault.access,
     notebook: platform.notebook ?? notebookCommit,
     loaded: (content, fromOtherWindow) => {
