@@ -277,9 +277,8 @@ describe("finance screens", () => {
     expect(problems.errors).toEqual([]);
   });
 
-  // The pairing's toast carries the Undo; the interim frame on main mounts no toasts yet,
-  // the workspace host does. Turn this on when it lands.
-  it.skip("one Undo in the pairing's toast takes the transfer back", async () => {
+  // The pairing's toast carries the Undo.
+  it("one Undo in the pairing's toast takes the transfer back", async () => {
     const { page, finance, problems, balances, before } = await pairScenario();
     await page.getByRole("region", { name: "Notifications" }).getByRole("button", { name: "Undo" }).click();
     await page.getByText("No transfers yet.").waitFor();
