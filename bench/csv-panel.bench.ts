@@ -3,26 +3,12 @@
 // "Use detected settings" applies the detection, and while it builds the review.
 // Chromium reports tasks over 50 ms; 0 means none was that long. Target: none over 100 ms.
 //   npx vite build --logLevel warn && npx vitest run --config bench/csv-bank.vitest.config.ts
-import { afterAll, beforeAll, expect, it } from "vitest";
-import { launchBrowser, type Browser } from "../e2e/support/browser";
-import { serveBlank } from "../e2e/support/money-vault";
-import { startPageServer, type PageServer } from "../e2e/support/server";
-import { longestTaskDuring, openGeneratedVault } from "./interaction-harness";
+import { expect, it } from "vitest";
+import { longestTaskDuring, benchPage } from "./interaction-harness";
 
 const RECORDS = Number(process.env.CSV_BENCH_RECORDS ?? 20_000);
 
-let server: PageServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await startPageServer();
-  serveBlank(server);
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const bench = benchPage();
 
 /** 1,000 rows as a German bank writes them, after three lines of account details, in Windows-1252. */
 function bankStatement(): Buffer {
@@ -45,7 +31,7 @@ function bankStatement(): Buffer {
 }
 
 it("CSV review panel: longest main-thread task at 20,000 records", async () => {
-  const { page, records } = await openGeneratedVault(browser, server.origin, {
+  const { page, records } = await bench.open({
     records: RECORDS,
     seed: 1,
     hash: "#/notes?library=all&view=expenses",

@@ -2,30 +2,18 @@
 // opening the accounts screen, opening the forecast screen and one keystroke in a
 // finance editor field, at 20,000 records beside the same at 200 records in the same run.
 //   npx vite build --logLevel warn && npx vitest run --config bench/finance.vitest.config.ts
-import { afterAll, beforeAll, expect, it } from "vitest";
+import { expect, it } from "vitest";
 import type { VaultRecord } from "../app/store/types";
-import { launchBrowser, type Browser, type Page } from "../e2e/support/browser";
+import type { Page } from "../e2e/support/browser";
 import { accountData, planRecord } from "../e2e/support/finance-page";
-import { financeRecord, serveBlank } from "../e2e/support/money-vault";
-import { startPageServer, type PageServer } from "../e2e/support/server";
-import { median, openGeneratedVault, timeInteraction } from "./interaction-harness";
+import { financeRecord } from "../e2e/support/money-vault";
+import { median, benchPage, timeInteraction } from "./interaction-harness";
 
 const LARGE = Number(process.env.FINANCE_BENCH_RECORDS ?? 20_000);
 const SMALL = 200;
 const ROUNDS = Number(process.env.FINANCE_BENCH_ROUNDS ?? 5);
 
-let server: PageServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await startPageServer();
-  serveBlank(server);
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const bench = benchPage();
 
 /** The generated vault's account names as accounts, with transfers, a rate and plans on them. */
 function financeRecords(): VaultRecord[] {
@@ -110,14 +98,14 @@ async function measure(page: Page): Promise<Figures> {
 
 it("finance screens at 20,000 records against 200 records", async () => {
   const extraRecords = financeRecords();
-  const large = await openGeneratedVault(browser, server.origin, {
+  const large = await bench.open({
     // The vault holds at most 20,000 records, the finance ones included.
     records: LARGE - extraRecords.length,
     seed: 1,
     hash: "#/notes",
     extraRecords,
   });
-  const small = await openGeneratedVault(browser, server.origin, {
+  const small = await bench.open({
     records: SMALL - extraRecords.length,
     seed: 1,
     hash: "#/notes",

@@ -6,8 +6,11 @@
 //   const ms = await timeInteraction(screen.page, ".mp-result-line", () => page.keyboard.type("a"));
 //   const longest = await longestTaskDuring(screen.page, () => page.keyboard.type("shop", { delay: 80 }));
 import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll } from "vitest";
+import { launchBrowser } from "../e2e/support/browser";
+import { startPageServer, type PageServer } from "../e2e/support/server";
 import type { VaultContent, VaultRecord } from "../app/store/types";
-import { openSeeded } from "../e2e/support/money-vault";
+import { openSeeded, serveBlank } from "../e2e/support/money-vault";
 import { generateVault } from "./vault-generator";
 
 export interface OpenedVault {
@@ -16,6 +19,32 @@ export interface OpenedVault {
 }
 
 /** A fresh profile holding the generated vault, unlocked on the money page at `hash`. */
+type VaultOptions = Parameters<typeof openGeneratedVault>[2];
+
+/**
+ * Serves the built page and runs Chromium for one benchmark file (started before its
+ * benchmarks, stopped after them); `open` unlocks a generated vault in a new context.
+ */
+export function benchPage(): { open: (options: VaultOptions) => Promise<OpenedVault> } {
+  let server: PageServer | undefined;
+  let browser: Browser | undefined;
+  beforeAll(async () => {
+    server = await startPageServer();
+    serveBlank(server);
+    browser = await launchBrowser();
+  });
+  afterAll(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+  return {
+    open: (options) => {
+      if (!browser || !server) throw new Error("The benchmark page is not running");
+      return openGeneratedVault(browser, server.origin, options);
+    },
+  };
+}
+
 export async function openGeneratedVault(
   browser: Browser,
   origin: string,

@@ -5,26 +5,14 @@
 //   npx vitest run --config bench/money-page.vitest.config.ts bench/money-page-profile.bench.ts
 // PROFILE_DIR=build/prof also writes each .cpuprofile (open in DevTools).
 import { writeFile, mkdir } from "node:fs/promises";
-import { afterAll, beforeAll, it } from "vitest";
-import { launchBrowser, type Browser, type Page } from "../e2e/support/browser";
-import { serveBlank } from "../e2e/support/money-vault";
-import { startPageServer, type PageServer } from "../e2e/support/server";
-import { openGeneratedVault } from "./interaction-harness";
+import { it } from "vitest";
+import type { Page } from "../e2e/support/browser";
+import { benchPage } from "./interaction-harness";
 
 const RECORDS = Number(process.env.MONEY_BENCH_RECORDS ?? 20_000);
 const OUT = process.env.PROFILE_DIR;
 
-let server: PageServer;
-let browser: Browser;
-beforeAll(async () => {
-  server = await startPageServer();
-  serveBlank(server);
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const bench = benchPage();
 
 interface ProfileNode {
   id: number;
@@ -75,7 +63,7 @@ async function profiled(page: Page, name: string, act: () => Promise<void>): Pro
 }
 
 it("profiles the money page's interactions", async () => {
-  const { page } = await openGeneratedVault(browser, server.origin, {
+  const { page } = await bench.open({
     records: RECORDS,
     seed: 1,
     hash: "#/notes",

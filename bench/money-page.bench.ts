@@ -3,28 +3,15 @@
 // 20,000 records beside the same at 200 records in the same run, and the longest
 // main-thread task while typing in the search field.
 //   npx vite build --logLevel warn && npx vitest run --config bench/money-page.vitest.config.ts
-import { afterAll, beforeAll, expect, it } from "vitest";
-import { launchBrowser, type Browser, type Page } from "../e2e/support/browser";
-import { serveBlank } from "../e2e/support/money-vault";
-import { startPageServer, type PageServer } from "../e2e/support/server";
-import { longestTaskDuring, median, openGeneratedVault, timeInteraction } from "./interaction-harness";
+import { expect, it } from "vitest";
+import type { Page } from "../e2e/support/browser";
+import { longestTaskDuring, median, benchPage, timeInteraction } from "./interaction-harness";
 
 const LARGE = Number(process.env.MONEY_BENCH_RECORDS ?? 20_000);
 const SMALL = 200;
 const ROUNDS = Number(process.env.MONEY_BENCH_ROUNDS ?? 5);
 
-let server: PageServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await startPageServer();
-  serveBlank(server);
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const bench = benchPage();
 
 type Figures = Record<string, number>;
 
@@ -75,12 +62,12 @@ async function measure(page: Page): Promise<Figures> {
 }
 
 it("money page interactions at 20,000 records against 200 records", async () => {
-  const large = await openGeneratedVault(browser, server.origin, {
+  const large = await bench.open({
     records: LARGE,
     seed: 1,
     hash: "#/notes",
   });
-  const small = await openGeneratedVault(browser, server.origin, {
+  const small = await bench.open({
     records: SMALL,
     seed: 1,
     hash: "#/notes",

@@ -1,29 +1,16 @@
 // Command palette speed in Chromium: Ctrl+K to the painted palette, and one typed
 // character to the painted result list, at 20,000 records beside 200 in the same run.
 //   npx vite build --logLevel warn && npx vitest run --config bench/palette.vitest.config.ts
-import { afterAll, beforeAll, expect, it } from "vitest";
-import { launchBrowser, type Browser, type Page } from "../e2e/support/browser";
-import { serveBlank } from "../e2e/support/money-vault";
-import { startPageServer, type PageServer } from "../e2e/support/server";
-import { median, openGeneratedVault, timeInteraction } from "./interaction-harness";
+import { expect, it } from "vitest";
+import type { Page } from "../e2e/support/browser";
+import { median, benchPage, timeInteraction } from "./interaction-harness";
 
 const LARGE = Number(process.env.PALETTE_BENCH_RECORDS ?? 20_000);
 const SMALL = 200;
 const ROUNDS = Number(process.env.PALETTE_BENCH_ROUNDS ?? 7);
 const RESULTS = '[role="listbox"][aria-label="Transactions and commands"]';
 
-let server: PageServer;
-let browser: Browser;
-
-beforeAll(async () => {
-  server = await startPageServer();
-  serveBlank(server);
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const bench = benchPage();
 
 type Figures = Record<string, number>;
 
@@ -50,12 +37,12 @@ async function measure(page: Page): Promise<Figures> {
 }
 
 it("palette at 20,000 records against 200 records", async () => {
-  const large = await openGeneratedVault(browser, server.origin, {
+  const large = await bench.open({
     records: LARGE,
     seed: 1,
     hash: "#/notes",
   });
-  const small = await openGeneratedVault(browser, server.origin, {
+  const small = await bench.open({
     records: SMALL,
     seed: 1,
     hash: "#/notes",
