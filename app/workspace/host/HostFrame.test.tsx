@@ -91,7 +91,7 @@ describe("workspace frame", () => {
       within(top)
         .getAllByRole("button")
         .map((b) => b.getAttribute("aria-label")),
-    ).toEqual(["Settings", "Open new pane"]);
+    ).toEqual(["Settings", "Open new pane", "Search ledger and commands"]);
     expect(
       within(bottom)
         .getAllByRole("button")
