@@ -418,6 +418,15 @@ async function expectAccessible(page: Page, label: string): Promise<void> {
 async function checkScreen(page: Page, name: string): Promise<void> {
   for (const theme of ["light", "dark"] as const) {
     await page.evaluate((t) => (document.documentElement.dataset.theme = t), theme);
+    // Colours ease between themes: the contrast check and the picture wait for them to settle.
+    await page.evaluate(async () => {
+      await new Promise<void>((resolve) =>
+        requestAnimationFrame(() => requestAnimationFrame(() => resolve())),
+      );
+      await Promise.all(
+        document.getAnimations().map((animation) => animation.finished.catch(() => undefined)),
+      );
+    });
     await expectAccessible(page, `${name} (${theme})`);
     await fullScreenshot(page, `${name}-${theme}`);
   }
