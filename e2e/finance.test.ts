@@ -423,9 +423,11 @@ async function checkScreen(page: Page, name: string): Promise<void> {
       await new Promise<void>((resolve) =>
         requestAnimationFrame(() => requestAnimationFrame(() => resolve())),
       );
-      await Promise.all(
+      // Only a while: a looping animation never finishes.
+      const settled = Promise.all(
         document.getAnimations().map((animation) => animation.finished.catch(() => undefined)),
       );
+      await Promise.race([settled, new Promise((resolve) => setTimeout(resolve, 1000))]);
     });
     await expectAccessible(page, `${name} (${theme})`);
     await fullScreenshot(page, `${name}-${theme}`);
