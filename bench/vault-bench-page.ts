@@ -283,6 +283,12 @@ export async function run(options: BenchOptions) {
     const spent = performance.now() - t0;
     idle.push((await longestBlock(() => new Promise((r) => setTimeout(r, spent)))).ping);
   }
+  // The engine's own share: one IndexedDB put of the same sealed text, called on the page
+  // (in WebKitGTK a worker's put also passes through the page's thread).
+  const putBlocks: number[] = [];
+  for (let round = 0; round < 3; round++) {
+    putBlocks.push((await longestBlock(() => idbPut(db, "floor", `${text.slice(0, -1)}${round}`))).ping);
+  }
   const worst = (pick: (b: { ping: number; longTask: number | null }) => number | null) => {
     const values = blocks.map(pick).filter((v): v is number => v !== null);
     return values.length ? Math.max(...values) : null;
@@ -300,6 +306,7 @@ export async function run(options: BenchOptions) {
       ping: worst((b) => b.ping),
       longTask: worst((b) => b.longTask),
       medianPing: median(blocks.map((b) => b.ping)),
+      put: median(putBlocks),
     },
   };
 }

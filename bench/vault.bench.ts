@@ -30,7 +30,7 @@ interface Result {
   sealedBytes: number;
   unlock: { product: number; floor: number };
   save: { product: number; floor: number };
-  block: { ping: number; longTask: number | null; medianPing: number; idle: number };
+  block: { ping: number; longTask: number | null; medianPing: number; idle: number; put: number };
 }
 
 let server: PageServer;
@@ -150,6 +150,7 @@ function rows(engine: string, attachmentMiB: number, r: Result): string[] {
     row("unlock", r.unlock, 1.2),
     row("save", r.save, 1.1),
     `  longest main-thread block during a save: ${r.block.ping.toFixed(0)} ms (median ${r.block.medianPing.toFixed(0)} ms; ping loop${long}${idle}) (target ≤ 100)`,
+    `  the engine's own block: one IndexedDB put of the sealed text, called on the page: ${r.block.put.toFixed(0)} ms (median of 3)`,
   ];
 }
 

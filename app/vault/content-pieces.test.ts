@@ -44,6 +44,18 @@ describe("content pieces", () => {
     expect(reader.read(third)).toBe(JSON.stringify({ version: 2, recs: [rent, food] }));
   });
 
+  it("after a layout that could not be written, the next one still sends what the worker lacks", () => {
+    const writer = new PieceWriter();
+    const reader = new PieceReader();
+    const rent = { id: "a" };
+    reader.read(writer.write({ recs: [rent] }));
+    const food = { id: "b" };
+    // JSON.stringify throws on a BigInt: this layout is never posted.
+    expect(() => writer.write({ recs: [food, { id: "c", n: 1n }] })).toThrow();
+    const next = { recs: [rent, food] };
+    expect(reader.read(writer.write(next))).toBe(JSON.stringify(next));
+  });
+
   it("refuses to join a layout whose entries it does not hold", () => {
     const writer = new PieceWriter();
     writer.write({ recs: [{ id: "a" }] });

@@ -37,14 +37,41 @@ export function joinPieces(segments: readonly Segment[], texts: ReadonlyMap<numb
   return out.join("");
 }
 
-/** The page's side: tokens per entry object, and the texts the worker holds. */
+/**
+ * The page's side: tokens per entry object, and which tokens the worker holds. The page
+ * keeps no texts: an entry is never changed in place, so a text the worker lacks is
+ * written again from its object. Which tokens the worker holds is kept as stamps in
+ * flat arrays (the layout a token was last used in, the layout it was primed after), so
+ * a save over 30,000 entries builds no map and copies no text.
+ */
 export class PieceWriter {
   private readonly tokens = new WeakMap<object, number>();
-  /** The texts of the last layout's entries: what the worker holds now. */
-  private held = new Map<number, string>();
-  /** Texts sent ahead by `prime` since the last layout; the worker holds them until its next read. */
-  private primed = new Map<number, string>();
+  /** Per token: the number of the last layout that used it. */
+  private usedIn = new Int32Array(1024);
+  /** Per token: the number of the layout after which `prime` sent its text. */
+  private primedAfter = new Int32Array(1024);
+  /** Layouts written so far; the worker holds the texts of the last one and those primed since. */
+  private layouts = 1;
   private nextToken = 1;
+
+  private newToken(): number {
+    const token = this.nextToken++;
+    if (token >= this.usedIn.length) {
+      const grow = (old: Int32Array) => {
+        const next = new Int32Array(old.length * 2);
+        next.set(old);
+        return next;
+      };
+      this.usedIn = grow(this.usedIn);
+      this.primedAfter = grow(this.primedAfter);
+    }
+    return token;
+  }
+
+  /** Whether the worker holds the token's text now (from the last layout, or primed since). */
+  private holds(token: number): boolean {
+    return this.usedIn[token] === this.layouts || this.primedAfter[token] === this.layouts;
+  }
 
   /**
    * Writes the texts of the content's entries the worker does not hold yet, until `more`
@@ -56,13 +83,12 @@ export class PieceWriter {
       for (const item of items) {
         if (typeof item !== "object" || item === null) continue;
         const known = this.tokens.get(item);
-        if (known !== undefined && (this.held.has(known) || this.primed.has(known))) continue;
+        if (known !== undefined && this.holds(known)) continue;
         if (added.length % 32 === 0 && !more()) return { added, done: false };
-        const token = known ?? this.nextToken++;
+        const token = known ?? this.newToken();
         this.tokens.set(item, token);
-        const text = JSON.stringify(item) ?? "null";
-        this.primed.set(token, text);
-        added.push([token, text]);
+        this.primedAfter[token] = this.layouts;
+        added.push([token, JSON.stringify(item) ?? "null"]);
       }
     }
     return { added, done: true };
@@ -72,7 +98,7 @@ export class PieceWriter {
   write(content: unknown): ContentPieces {
     const segments: Segment[] = [];
     const added: [number, string][] = [];
-    const now = new Map<number, string>();
+    const layout = this.layouts + 1;
     let literal = "";
     const flush = () => {
       if (literal !== "") segments.push(literal);
@@ -81,18 +107,17 @@ export class PieceWriter {
     const entryToken = (value: unknown): number => {
       const isObject = typeof value === "object" && value !== null;
       let token = isObject ? this.tokens.get(value) : undefined;
-      let text =
-        token === undefined ? undefined : (this.held.get(token) ?? this.primed.get(token) ?? now.get(token));
-      if (token === undefined || text === undefined) {
-        // As JSON.stringify writes an array element.
-        text = JSON.stringify(value) ?? "null";
-        if (token === undefined) {
-          token = this.nextToken++;
-          if (isObject) this.tokens.set(value, token);
-        }
-        if (!now.has(token)) added.push([token, text]);
+      if (token !== undefined && (this.usedIn[token] === layout || this.holds(token))) {
+        this.usedIn[token] = layout;
+        return token;
       }
-      now.set(token, text);
+      if (token === undefined) {
+        token = this.newToken();
+        if (isObject) this.tokens.set(value, token);
+      }
+      // As JSON.stringify writes an array element.
+      added.push([token, JSON.stringify(value) ?? "null"]);
+      this.usedIn[token] = layout;
       return token;
     };
     const list = (items: readonly unknown[]) => {
@@ -120,11 +145,17 @@ export class PieceWriter {
       }
       literal += "}";
     };
-    if (isWrittenObject(content)) object(content, true);
-    else literal += JSON.stringify(content) ?? "null";
+    try {
+      if (isWrittenObject(content)) object(content, true);
+      else literal += JSON.stringify(content) ?? "null";
+    } catch (error) {
+      // Tokens stamped by this unfinished layout must not pass for held: skipping a number
+      // makes every text count as missing, and the next layout sends them all again.
+      this.layouts = layout + 1;
+      throw error;
+    }
     flush();
-    this.held = now;
-    this.primed = new Map();
+    this.layouts = layout;
     return { segments, added };
   }
 }

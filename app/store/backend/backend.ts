@@ -39,7 +39,7 @@ import type {
   VaultRecord,
   VaultState,
 } from "../types";
-import { checkVault } from "./vault-check";
+import { checkVault, validateVault } from "./vault-check";
 
 export const JOURNAL_LIMIT = 256;
 export const LOCKED = "Vault is locked";
@@ -288,7 +288,8 @@ export function createLocalBackend(options: BackendOptions): LocalBackend {
 
   /** Check, save, take, tell. Nothing in memory changes unless the save succeeded. */
   async function write(next: VaultContent): Promise<void> {
-    checkVault(next, { previous: state });
+    // The new state comes from the operation; the check only has to refuse bad content.
+    validateVault(next);
     markChecked(next);
     await save(next);
     if (closed) return;

@@ -1,14 +1,15 @@
 // The check a vault content document must pass before it is accepted or written.
 // Throws an Error whose message is the user-facing text; returns the built state.
 //
-//   const state = checkVault(content);                  // full check
+//   const state = checkVault(content);                  // full check, then the state
 //   const next = checkVault(content, { previous });     // reuse etags of bodies the previous state holds
+//   validateVault(content);                             // the same check, no state (saving, opening)
 //
 // Money and notebook checks plug in through registerVaultCheck (vault-check-hooks.ts).
 import { makeState, makeStateFrom } from "../records/state";
 import { recordIssues } from "../records/record-schema";
 import { vaultCheckGeneration, vaultChecks } from "./vault-check-hooks";
-import type { NoteProperty, VaultRecord, VaultState } from "../types";
+import type { NoteProperty, VaultContent, VaultRecord, VaultState } from "../types";
 import { isPlainObject } from "../records/plain-object";
 
 export { registerVaultCheck } from "./vault-check-hooks";
@@ -58,6 +59,21 @@ export interface CheckOptions {
 }
 
 export function checkVault(content: unknown, options: CheckOptions = {}): VaultState {
+  validateVault(content);
+  const checked = content as VaultContent;
+  const rev = typeof checked.meta.rev === "number" ? checked.meta.rev : 0;
+  const previous = options.previous;
+  return previous
+    ? makeStateFrom(checked.recs, checked.bodies, rev, previous)
+    : makeState(checked.recs, checked.bodies, rev);
+}
+
+/**
+ * The whole check without building a state: for callers that only need the verdict
+ * (a commit, whose new state comes from the operation; opening, which builds its state
+ * once, later). Building the maps of 20,000 records costs as much as the check itself.
+ */
+export function validateVault(content: unknown): asserts content is VaultContent {
   // 1. the document's shape
   if (
     !isPlainObject(content) ||
@@ -115,12 +131,4 @@ export function checkVault(content: unknown, options: CheckOptions = {}): VaultS
 
   // 5. notebook
   if (content.notebook !== undefined) for (const check of vaultChecks("notebook")) check(content.notebook);
-
-  // 6. the state
-  const rev = typeof content.meta.rev === "number" ? content.meta.rev : 0;
-  const pairs = content.bodies as [string, string][];
-  const previous = options.previous;
-  return previous
-    ? makeStateFrom(recs as VaultRecord[], pairs, rev, previous)
-    : makeState(recs as VaultRecord[], pairs, rev);
 }

@@ -6,7 +6,7 @@ import { contentHash } from "../records/content-hash";
 import { fixNotesFolders, fullSeed } from "../records/seed";
 import { slugify } from "../records/text";
 import type { Prefs, VaultContent, VaultRecord } from "../types";
-import { checkVault } from "./vault-check";
+import { validateVault } from "./vault-check";
 import { isPlainObject } from "../records/plain-object";
 
 /** Drops `recent` unless it is at most 100 strings, and `usage` unless all its values are finite numbers. */
@@ -114,7 +114,7 @@ export function openVault(content: unknown, _editionKind = "money"): VaultConten
     if (!isPlainObject(content) || !Array.isArray(content.items)) throw new Error("Invalid Den vault");
     doc = convertLegacy(content.items);
   }
-  checkVault(doc);
+  validateVault(doc);
   const checked = doc as VaultContent;
   const prefs = sanitizePrefs(checked.prefs);
   const opened = prefs === checked.prefs ? checked : { ...checked, prefs };
