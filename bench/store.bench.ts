@@ -16,7 +16,7 @@ import { execOp } from "../app/store/engine/engine";
 import { defineOp, opDef } from "../app/store/engine/op-registry";
 import { applyChanges } from "../app/store/records/state";
 import type { VaultContent, VaultRecord, VaultState } from "../app/store/types";
-import { checkVault } from "../app/store/backend/vault-check";
+import { checkVault, validateVault } from "../app/store/backend/vault-check";
 import { recordsOfType } from "../app/store/records/views";
 import { generateVault } from "./vault-generator";
 
@@ -180,7 +180,8 @@ it("store benchmark (20,000 records)", async () => {
     const apply = fastest(() => void applyChanges(state, entry.changes), 50);
     report("execOp, one-record change", exec, parse, "≤ 2 ms");
     report("applyChanges of that change", apply, parse, "≤ 2 ms together");
-    const recheck = fastestWith(swapped, (c) => void checkVault(c, { previous: changed }));
+    // What a commit runs: the check alone (its new state comes from the operation).
+    const recheck = fastestWith(swapped, (c) => void validateVault(c));
     report("re-check after a one-record change", recheck, parse);
 
     // Derived views are built once per state object.
@@ -205,8 +206,8 @@ it("store benchmark (20,000 records)", async () => {
     const { transactionRows } = await import("../app/money/transactions");
     const firstList = openingFigures(text, 9, (state) => void transactionRows(state));
     opening.push(openingLine("the same + first transactionRows", firstList));
-    const { changed, swapped } = oneChange(text, target);
-    const fullRecheck = fastestWith(swapped, (c) => void checkVault(c, { previous: changed }));
+    const { swapped } = oneChange(text, target);
+    const fullRecheck = fastestWith(swapped, (c) => void validateVault(c));
     report("re-check after one change, all checks", fullRecheck, parse);
   } catch (err) {
     opening.push(`all checks: not measured (${(err as Error).message})`);
