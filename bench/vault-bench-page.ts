@@ -125,14 +125,14 @@ async function floorUnlock(db: IDBDatabase, fields: { salt: string; iv: string; 
   return ms;
 }
 
-async function productUnlock(db: IDBDatabase, storage: VaultStorage) {
+async function productUnlock(db: IDBDatabase, storage: VaultStorage, passphrase = PASSPHRASE) {
   const t0 = performance.now();
   const vault = new VaultStore({ storage, kind: "money" });
   // As the app shell opens a protected vault.
   const stored = "readStored" in storage ? await storage.readStored() : null;
   const text = stored ? stored.text : ((await idbGet(db, "current")) as string);
   const envelope = parseEnvelope(text, "money");
-  const key = await deriveVaultKey(PASSPHRASE, envelope.salt);
+  const key = await deriveVaultKey(passphrase, envelope.salt);
   const { content } = stored ? await vault.open(stored, key, envelope) : await vault.open(text, key);
   const backend = createLocalBackend({
     content,
@@ -213,13 +213,29 @@ function withWorker(storage: VaultStorage, workerUrl: string | null): VaultStora
 
 let registered = false;
 
-export async function run(options: BenchOptions) {
-  if (!registered) {
-    registerOperations();
-    registerCatalogue();
-    registerNotesOps();
-    registered = true;
+function registerAll(): void {
+  if (registered) return;
+  registerOperations();
+  registerCatalogue();
+  registerNotesOps();
+  registered = true;
+}
+
+/** The vault's unlock alone, of the vault the app stored, as the app shell opens it (no screen). */
+export async function unlockStored(passphrase: string): Promise<number> {
+  registerAll();
+  const db = await openVaultDb("money");
+  try {
+    const opened = await productUnlock(db, indexedDbStorage(db), passphrase);
+    opened.backend.close();
+    return opened.ms;
+  } finally {
+    db.close();
   }
+}
+
+export async function run(options: BenchOptions) {
+  registerAll();
   const content = withAttachments(
     generateVault({ records: options.records, seed: 1 }) as VaultContent,
     options.attachmentMiB,
@@ -311,7 +327,10 @@ export async function run(options: BenchOptions) {
   };
 }
 
-(window as unknown as { vaultBench: { run: typeof run } }).vaultBench = { run };
+(window as unknown as { vaultBench: { run: typeof run; unlockStored: typeof unlockStored } }).vaultBench = {
+  run,
+  unlockStored,
+};
 
 // In the bare WebKitGTK window: options come from /bench-options.js, results go to the
 // window's report channel as one JSON line.

@@ -87,13 +87,8 @@ export function serveBlank(server: PageServer): void {
   server.extra.set(BLANK, { type: "text/html", body: "<!doctype html><title>seed</title>" });
 }
 
-/** Seals the content, stores it as the profile's vault, opens the app and unlocks it. */
-export async function openSeeded(
-  page: Page,
-  origin: string,
-  content: VaultContent,
-  hash = "",
-): Promise<void> {
+/** Seals the content with the test passphrase and stores it as the profile's vault (the app stays closed). */
+export async function storeSealed(page: Page, origin: string, content: VaultContent): Promise<void> {
   const made = await newVaultKey(PASSPHRASE);
   const sealed = serialiseEnvelope(await sealVault(content, made.key, made.salt, "money"));
   await page.goto(`${origin}${BLANK}`);
@@ -115,6 +110,16 @@ export async function openSeeded(
       }),
     sealed,
   );
+}
+
+/** Seals the content, stores it as the profile's vault, opens the app and unlocks it. */
+export async function openSeeded(
+  page: Page,
+  origin: string,
+  content: VaultContent,
+  hash = "",
+): Promise<void> {
+  await storeSealed(page, origin, content);
   await page.goto(`${origin}/index.html${hash}`);
   await unlockWith(page);
   await waitForWorkspace(page);
