@@ -1,6 +1,7 @@
 import AxeBuilder from "@axe-core/playwright";
 import { describe, expect, it } from "vitest";
 import { screenshot, watchProblems, type Page } from "./support/browser";
+import type { Locator } from "playwright-core";
 import { Composer, storedContent } from "./support/entry-page";
 import { openSeeded, serveBlank, txnRecord, vaultWith, type Txn } from "./support/money-vault";
 import { PageSession, inHooks } from "./support/page-session";
@@ -111,6 +112,55 @@ describe("command palette", () => {
     await screenshot(page, "palette-phone-dark");
     await page.keyboard.press("Escape");
     await palette(page).dialog.waitFor({ state: "detached" });
+  });
+});
+
+/** True once the element is the focused one. */
+async function holdsFocus(target: Locator): Promise<void> {
+  await expect.poll(() => target.evaluate((el) => el === document.activeElement)).toBe(true);
+}
+
+async function runInPalette(page: Page, query: string): Promise<void> {
+  const { dialog, field } = palette(page);
+  await page.keyboard.press("Control+k");
+  await dialog.waitFor();
+  await field.fill(query);
+  await page.keyboard.press("Enter");
+  await dialog.waitFor({ state: "detached" });
+}
+
+describe("focus after running a palette result", () => {
+  it("lands on what the result opened: a transaction's or view's heading, the composer's amount", async () => {
+    const page = await open();
+    const first = page.getByRole("region", { name: "First note pane" });
+    const composer = page.getByRole("complementary", { name: "New transaction sidebar" });
+    const cases: { query: string; lands: () => Locator }[] = [
+      { query: "Purchase 007", lands: () => first.getByRole("heading", { level: 1, name: "Purchase 007" }) },
+      { query: "Expenses", lands: () => first.getByRole("heading", { level: 1, name: "Expenses" }) },
+      { query: "Purchase 150", lands: () => first.getByRole("heading", { level: 1, name: "Purchase 150" }) },
+      { query: "Add expense", lands: () => composer.getByRole("textbox", { name: "Amount" }) },
+      { query: "Income", lands: () => first.getByRole("heading", { level: 1, name: "Money coming in" }) },
+      { query: "Add income", lands: () => composer.getByRole("textbox", { name: "Amount" }) },
+    ];
+    for (const { query, lands } of cases) {
+      await runInPalette(page, query);
+      await holdsFocus(lands());
+    }
+
+    // With the second pane active, a transaction opens there and the focus follows it.
+    await composer.getByRole("button", { name: "Cancel", exact: true }).click();
+    await page.keyboard.press("Control+Shift+Backslash");
+    const second = page.getByRole("complementary", { name: "Second note pane" });
+    await second.waitFor();
+    await composer.getByRole("button", { name: "Cancel", exact: true }).click();
+    await second.getByRole("button", { name: "Second pane actions" }).focus();
+    await runInPalette(page, "Purchase 042");
+    await holdsFocus(second.getByRole("heading", { level: 1, name: "Purchase 042" }));
+
+    // Opened from the rail's search tool, "Enter focus mode" hides the rail: the focus goes to the active pane.
+    await page.getByRole("button", { name: "Search ledger and commands" }).focus();
+    await runInPalette(page, "Enter focus mode");
+    await expect.poll(() => second.evaluate((pane) => pane.contains(document.activeElement))).toBe(true);
   });
 });
 

@@ -64,6 +64,7 @@ import {
 import type { PaneSizesStore } from "./pane-sizes-store";
 import { rememberedSheet, secondPaneWidth, widthClass, withSheet } from "./pane-widths";
 import { PaneContent } from "./PaneContent";
+import { landFocus } from "./pane-landing";
 import { Rail, type RailTool } from "./Rail";
 import { acceptRailOrder, type RailOrder } from "./rail-order";
 import type { PreferencesWriter } from "./preferences-writer";
@@ -163,6 +164,13 @@ export function HostFrame(props: HostFrameProps) {
   const opening = useRef(new Set<string>());
   const keyboard = useRef<KeyboardLayerHandle>(null);
   const [overlays, setOverlays] = useState({ palette: false, help: false });
+  const landing = useRef<(() => void) | null>(null);
+  /** After a pane switches to what the user chose, the keyboard focus follows into it. */
+  const landIn = useCallback((pane: PaneNumber, shows: string) => {
+    landing.current?.();
+    landing.current = landFocus(`pane-${pane}-surface`, shows);
+  }, []);
+  useEffect(() => () => landing.current?.(), []);
 
   const routeRecord = route.kind === "record" ? recordBySlug(state.recs, route.slug) : null;
   const pane1Record = layout.firstBlank ? null : (routeRecord?.id ?? null);
@@ -211,6 +219,17 @@ export function HostFrame(props: HostFrameProps) {
   const navigate = useCallback((target: string) => {
     window.location.hash = target;
   }, []);
+  /** A screen opening a record in pane 1 (a money list row): the focus goes with it. */
+  const navigateFromScreen = useCallback(
+    (target: string) => {
+      navigate(target);
+      const next = parseRoute(target);
+      if (next.kind !== "record") return;
+      const record = recordBySlug(runtime.store.get().state.recs, next.slug);
+      if (record) landIn(1, record.id);
+    },
+    [navigate, landIn, runtime],
+  );
 
   const showInHistory = (pane: 2 | 3, id: string | null) => {
     if (!id || isBlankPaneId(id)) return;
@@ -277,11 +296,12 @@ export function HostFrame(props: HostFrameProps) {
         const record = state.recs.get(id);
         setLayout(change.layout);
         if (record) navigate(recordRoute(record.slug));
-        return;
+      } else {
+        setLayout(change.layout);
+        if (fromHistory) setHistories(fromHistory);
+        else showInHistory(pane, id);
       }
-      setLayout(change.layout);
-      if (fromHistory) setHistories(fromHistory);
-      else showInHistory(pane, id);
+      landIn(pane, id);
     },
     async closePane(pane: 2 | 3) {
       try {
@@ -294,6 +314,10 @@ export function HostFrame(props: HostFrameProps) {
     },
     toggleFocusMode() {
       const next = !focusMode;
+      // The rail goes away in focus mode; the focus it held moves to the active pane.
+      if (next && document.activeElement?.closest('[data-region="rail"]')) {
+        requestAnimationFrame(() => void actionsRef.current.focusPane(layoutRef.current.active));
+      }
       setFocusMode(next);
       void props.preferences.set(FOCUS_PREF, next);
       if (reducedMotion()) return;
@@ -397,7 +421,10 @@ export function HostFrame(props: HostFrameProps) {
     openTransaction: (id, pane) => actions.choose(pane, id),
     openView: (view) => {
       setLayout(makeActive({ ...layoutRef.current, firstBlank: null }, 1));
-      return flush().then(() => navigate(moneyRoute(view)));
+      return flush().then(() => {
+        navigate(moneyRoute(view));
+        landIn(1, `view:${view}`);
+      });
     },
     threePanes: () => actions.threePanes(),
     addPane: () => actions.openNewPane(),
@@ -443,9 +470,9 @@ export function HostFrame(props: HostFrameProps) {
     () => ({
       openComposer: (start) => actionsRef.current.openComposer(start),
       flush,
-      navigate,
+      navigate: navigateFromScreen,
     }),
-    [flush, navigate],
+    [flush, navigateFromScreen],
   );
 
   // Pane 1's Back, here and in the window's title bar.
@@ -571,6 +598,18 @@ export function HostFrame(props: HostFrameProps) {
   };
 
   const sidebarShown = composer === null && activeRecord !== null;
+  /** What a pane's surface shows, for the focus landing to wait for. */
+  const paneShows = (
+    pane: PaneNumber,
+    record: VaultRecord | null,
+    blank: boolean,
+    shownId: string | null,
+  ) => {
+    if (pane !== 1) return shownId ?? "none";
+    if (blank) return layout.firstBlank ?? "blank";
+    if (record) return record.id;
+    return route.kind === "money" ? `view:${route.view}` : "route";
+  };
   const renderPane = (pane: PaneNumber) => {
     const record = recordOf(pane);
     const shownId = pane === 1 ? null : pane === 2 ? layout.second : layout.third;
@@ -663,6 +702,7 @@ export function HostFrame(props: HostFrameProps) {
           key={pane === 1 ? (record?.id ?? (blank ? layout.firstBlank : "route")) : (shownId ?? "none")}
           className="ws-pane-scroll"
           data-region={`pane-${pane}-surface`}
+          data-shows={paneShows(pane, record, blank, shownId)}
         >
           {pane === 1 && !blank ? <UnsavedWorkPanel /> : null}
           {content}
@@ -800,6 +840,7 @@ export function HostFrame(props: HostFrameProps) {
         commands={commands}
         transactions={() => transactionRows(runtime.store.get().state)}
         onOverlaysChange={setOverlays}
+        fallbackFocus={() => void actionsRef.current.focusPane(layoutRef.current.active)}
       />
       <ToastHost
         queue={toasts}

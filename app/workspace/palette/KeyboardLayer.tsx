@@ -40,6 +40,8 @@ export interface KeyboardLayerProps {
   transactions: () => readonly TransactionRow[];
   /** Told whenever the palette or the help opens or closes (a rail button's pressed state). */
   onOverlaysChange?: (open: { palette: boolean; help: boolean }) => void;
+  /** Where the focus goes when the element it returns to is gone (say, the rail in focus mode). */
+  fallbackFocus?: () => void;
   ref?: Ref<KeyboardLayerHandle>;
 }
 
@@ -66,15 +68,21 @@ interface PaletteState {
   returnTo: HTMLElement | null;
 }
 
-export function KeyboardLayer({ commands, transactions, onOverlaysChange, ref }: KeyboardLayerProps) {
+export function KeyboardLayer({
+  commands,
+  transactions,
+  onOverlaysChange,
+  fallbackFocus,
+  ref,
+}: KeyboardLayerProps) {
   const [palette, setPalette] = useState<PaletteState | null>(null);
   const [help, setHelp] = useState<{ returnTo: HTMLElement | null } | null>(null);
   const anchor = useRef<HTMLSpanElement>(null);
   const stack = useOverlayStack();
   const apple = useRef(applePlatform()).current;
   // The listener reads the newest props and state through refs, so it is added once.
-  const live = useRef({ commands, transactions, palette, help });
-  live.current = { commands, transactions, palette, help };
+  const live = useRef({ commands, transactions, palette, help, fallbackFocus });
+  live.current = { commands, transactions, palette, help, fallbackFocus };
   const paletteRunning = useRef(false);
   const helpAfterPalette = useRef(false);
   const startingExpense = useRef(false);
@@ -95,7 +103,7 @@ export function KeyboardLayer({ commands, transactions, onOverlaysChange, ref }:
     if (helpAfterPalette.current) {
       helpAfterPalette.current = false;
       setHelp({ returnTo: open.returnTo });
-    } else restoreFocus(open.returnTo);
+    } else restoreFocus(open.returnTo, live.current.fallbackFocus);
   }, []);
   const openHelp = useCallback(() => {
     window.dispatchEvent(new Event("vanta-close-format-guide"));
@@ -104,7 +112,7 @@ export function KeyboardLayer({ commands, transactions, onOverlaysChange, ref }:
   const closeHelp = useCallback(() => {
     const open = live.current.help;
     setHelp(null);
-    if (open) restoreFocus(open.returnTo);
+    if (open) restoreFocus(open.returnTo, live.current.fallbackFocus);
   }, []);
 
   useImperativeHandle(ref, () => ({ openPalette, closePalette, openHelp }), [
@@ -252,16 +260,18 @@ export function KeyboardLayer({ commands, transactions, onOverlaysChange, ref }:
 
 /**
  * The dialog gives the focus back to the light-DOM element it saw; this reaches inside a
- * shadow root, or refocuses when that element was gone. Focus a command moved elsewhere
- * (the composer's first field, say) stays where the command put it.
+ * shadow root, or refocuses when that element was gone (then the fallback takes it). Focus a
+ * command moved elsewhere (the composer's first field, say) stays where the command put it.
  */
-function restoreFocus(target: HTMLElement | null): void {
-  if (!target) return;
+function restoreFocus(target: HTMLElement | null, fallback?: () => void): void {
   requestAnimationFrame(() => {
-    if (!target.isConnected) return;
     const now = document.activeElement;
-    const root = target.getRootNode();
     const lost = now === null || now === document.body;
+    if (!target?.isConnected) {
+      if (lost) fallback?.();
+      return;
+    }
+    const root = target.getRootNode();
     const atHost = root instanceof ShadowRoot && now === root.host;
     if (lost || atHost) target.focus();
   });
