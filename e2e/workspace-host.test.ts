@@ -1,5 +1,6 @@
 import AxeBuilder from "@axe-core/playwright";
 import { describe, expect, it } from "vitest";
+import type { Locator } from "playwright-core";
 import { screenshot, type Page } from "./support/browser";
 import { openSeeded, serveBlank, txnRecord, vaultWith } from "./support/money-vault";
 import { PageSession, inHooks } from "./support/page-session";
@@ -170,6 +171,81 @@ describe("focus mode and the splitter", () => {
     expect(await ws.focusedRegion()).toBe("pane-1-surface");
     await ws.page.keyboard.press("Control+3");
     expect(await ws.focusedRegion()).toBe("pane-1-surface");
+  });
+});
+
+describe("rail arrangement by dragging", () => {
+  /** The rail's tools by accessible name, per area, in drawing order. */
+  async function railOrder(page: Page): Promise<{ top: string[]; bottom: string[] }> {
+    const names = (area: string) =>
+      page
+        .getByRole("group", { name: area })
+        .getByRole("button")
+        .evaluateAll((buttons) => buttons.map((b) => b.getAttribute("aria-label") ?? ""));
+    return { top: await names("Top rail tools"), bottom: await names("Bottom rail tools") };
+  }
+
+  async function centre(target: Locator): Promise<{ x: number; y: number; top: number }> {
+    const box = (await target.boundingBox())!;
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2, top: box.y };
+  }
+
+  it("drops a dragged tool where the line shows, keeps the order after a reload, and Escape cancels", async () => {
+    const ws = await openAt("#/notes?library=all&view=expenses");
+    const { page } = ws;
+    const rail = (name: string) => page.getByRole("button", { name, exact: true });
+    const before = await railOrder(page);
+    expect(before.top).toEqual(["Open new pane", "Search ledger and commands"]);
+    const lockName = before.bottom[before.bottom.length - 1]!;
+
+    // Search, pressed and dragged to just above the lock.
+    const from = await centre(rail("Search ledger and commands"));
+    const lock = await centre(rail(lockName));
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await page.mouse.move(from.x, from.y + 4);
+    expect(await page.locator(".ws-rail-ghost").count()).toBe(0);
+    await page.mouse.move(lock.x, lock.top + 3, { steps: 8 });
+    await page.locator(".ws-rail-drop-line").waitFor();
+    for (const theme of ["light", "dark"] as const) {
+      await setTheme(page, theme);
+      await screenshot(page, `rail-drag-${theme}`);
+    }
+    await page.mouse.up();
+    const moved = {
+      top: ["Open new pane"],
+      bottom: [...before.bottom.slice(0, -1), "Search ledger and commands", lockName],
+    };
+    await expect.poll(() => railOrder(page)).toEqual(moved);
+    // The release's click belongs to the drag: the palette stays shut.
+    expect(await page.getByRole("dialog", { name: "Search ledger and commands" }).count()).toBe(0);
+    await expect
+      .poll(() => rail("Search ledger and commands").evaluate((el) => el === document.activeElement))
+      .toBe(true);
+    expect(await page.getByText("Search ledger and commands moved to the bottom area").count()).toBe(1);
+
+    // Escape ends a drag without moving, and the release opens no pane.
+    const pane = await centre(rail("Open new pane"));
+    await page.mouse.move(pane.x, pane.y);
+    await page.mouse.down();
+    await page.mouse.move(lock.x, lock.top + 3, { steps: 8 });
+    await page.locator(".ws-rail-drop-line").waitFor();
+    await page.keyboard.press("Escape");
+    expect(await page.locator(".ws-rail-drop-line").count()).toBe(0);
+    await page.mouse.move(pane.x, pane.y, { steps: 4 });
+    await page.mouse.up();
+    expect(await railOrder(page)).toEqual(moved);
+    expect(await ws.pane(2).count()).toBe(0);
+
+    // A short press without moving is still a click.
+    await rail("Search ledger and commands").click();
+    await page.getByRole("dialog", { name: "Search ledger and commands" }).waitFor();
+    await page.keyboard.press("Escape");
+
+    await page.waitForTimeout(600);
+    await page.reload();
+    await ws.unlock();
+    await expect.poll(() => railOrder(page)).toEqual(moved);
   });
 });
 

@@ -1,10 +1,11 @@
 // The application rail: the finance navigation and quick entry on top, then the arranged
 // tools (order from `notes.rail`), the lock always last. A tool moves by its context menu
-// ("Arrange rail") or Alt+Shift+arrows; each move is saved and announced.
+// ("Arrange rail"), Alt+Shift+arrows or a drag; each move is saved and announced.
 import { useRef, useState, type ReactNode } from "react";
 import { Icon, type IconName } from "../../ui/icons";
 import { IconButton } from "../../ui/IconButton";
 import { Menu, type MenuEntry } from "../../ui/Menu";
+import { droppedOrder } from "./rail-drag";
 import {
   DEFAULT_RAIL_ORDER,
   areaOf,
@@ -16,6 +17,7 @@ import {
   type RailOrder,
   type RailToolId,
 } from "./rail-order";
+import { useRailDrag } from "./use-rail-drag";
 
 export interface RailTool {
   id: RailToolId;
@@ -43,6 +45,7 @@ export function Rail({ navigation, tools, order, onOrder, motion }: RailProps) {
   const [announcement, setAnnouncement] = useState("");
   const [contextMenu, setContextMenu] = useState<{ tool: RailToolId; x: number; y: number } | null>(null);
   const buttons = useRef(new Map<RailToolId, HTMLButtonElement>());
+  const groups = useRef<Partial<Record<RailArea, HTMLElement | null>>>({});
   const byId = new Map(tools.map((tool) => [tool.id, tool]));
 
   const move = (tool: RailToolId, next: RailOrder | null) => {
@@ -53,6 +56,17 @@ export function Rail({ navigation, tools, order, onOrder, motion }: RailProps) {
     if (area) setAnnouncement(movedAnnouncement(label, area));
     requestAnimationFrame(() => buttons.current.get(tool)?.focus());
   };
+
+  const drag = useRailDrag({
+    order,
+    buttons,
+    groups,
+    lookOf: (id) => {
+      const tool = byId.get(id);
+      return tool ? { icon: tool.icon, size: id === "new-tab" ? 22 : 16 } : null;
+    },
+    onDrop: (tool, place) => move(tool, droppedOrder(order, tool, place)),
+  });
 
   const menuItems = (tool: RailToolId): MenuEntry[] => {
     const area = areaOf(order, tool) ?? "top";
@@ -95,8 +109,9 @@ export function Rail({ navigation, tools, order, onOrder, motion }: RailProps) {
         aria-expanded={tool.expanded}
         aria-keyshortcuts={tool.keyShortcuts}
         disabled={tool.disabled}
-        className="ws-rail-tool"
+        className={drag.dragging === id ? "ws-rail-tool ws-rail-tool-dragged" : "ws-rail-tool"}
         onClick={() => tool.run()}
+        {...(movable ? { onPointerDown: (event) => drag.onToolPointerDown(id, event) } : {})}
         onContextMenu={(event) => {
           if (!movable) return;
           event.preventDefault();
@@ -125,7 +140,14 @@ export function Rail({ navigation, tools, order, onOrder, motion }: RailProps) {
 
   const lockArea = areaOf(order, "lock") ?? "bottom";
   const group = (area: RailArea, label: string) => (
-    <div role="group" aria-label={label} className={`ws-rail-tools ws-rail-${area}`}>
+    <div
+      ref={(element) => {
+        groups.current[area] = element;
+      }}
+      role="group"
+      aria-label={label}
+      className={`ws-rail-tools ws-rail-${area}`}
+    >
       {movableTools(order, area).map(drawTool)}
       {lockArea === area ? drawTool("lock") : null}
     </div>
@@ -143,6 +165,7 @@ export function Rail({ navigation, tools, order, onOrder, motion }: RailProps) {
       <p className="visually-hidden" aria-live="polite">
         {announcement}
       </p>
+      {drag.overlay}
       {contextMenu ? (
         <Menu
           label="Arrange rail"
