@@ -190,7 +190,7 @@ describe("rail arrangement by dragging", () => {
     return { x: box.x + box.width / 2, y: box.y + box.height / 2, top: box.y };
   }
 
-  it("drops a dragged tool where the line shows, keeps the order after a reload, and Escape cancels", async () => {
+  it("drops a dragged tool where the line shows and keeps the order after a reload; Escape, blur or a cancelled pointer end a drag", async () => {
     const ws = await openAt("#/notes?library=all&view=expenses");
     const { page } = ws;
     const rail = (name: string) => page.getByRole("button", { name, exact: true });
@@ -224,18 +224,29 @@ describe("rail arrangement by dragging", () => {
       .toBe(true);
     expect(await page.getByText("Search ledger and commands moved to the bottom area").count()).toBe(1);
 
-    // Escape ends a drag without moving, and the release opens no pane.
+    // Escape, a lost window focus or a cancelled pointer ends a drag without moving.
     const pane = await centre(rail("Open new pane"));
-    await page.mouse.move(pane.x, pane.y);
-    await page.mouse.down();
-    await page.mouse.move(lock.x, lock.top + 3, { steps: 8 });
-    await page.locator(".ws-rail-drop-line").waitFor();
-    await page.keyboard.press("Escape");
-    expect(await page.locator(".ws-rail-drop-line").count()).toBe(0);
-    await page.mouse.move(pane.x, pane.y, { steps: 4 });
-    await page.mouse.up();
-    expect(await railOrder(page)).toEqual(moved);
-    expect(await ws.pane(2).count()).toBe(0);
+    const endings: [string, () => Promise<unknown>][] = [
+      ["Escape", () => page.keyboard.press("Escape")],
+      ["lost focus", () => page.evaluate(() => window.dispatchEvent(new Event("blur")))],
+      [
+        "cancelled pointer",
+        () => page.evaluate(() => window.dispatchEvent(new PointerEvent("pointercancel", { pointerId: 1 }))),
+      ],
+    ];
+    for (const [how, end] of endings) {
+      await page.mouse.move(pane.x, pane.y);
+      await page.mouse.down();
+      await page.mouse.move(lock.x, lock.top + 3, { steps: 8 });
+      await page.locator(".ws-rail-drop-line").waitFor();
+      await end();
+      expect(await page.locator(".ws-rail-drop-line").count(), how).toBe(0);
+      // After Escape the button is still held: releasing on the tool is not a click on it.
+      if (how === "Escape") await page.mouse.move(pane.x, pane.y, { steps: 4 });
+      await page.mouse.up();
+      expect(await railOrder(page), how).toEqual(moved);
+      expect(await ws.pane(2).count(), how).toBe(0);
+    }
 
     // A short press without moving is still a click.
     await rail("Search ledger and commands").click();

@@ -87,12 +87,20 @@ export function useRailDrag({ order, buttons, groups, lookOf, onDrop }: RailDrag
       delete document.documentElement.dataset.railDragging;
       setView(null);
     };
+    /**
+     * Escape, a lost window focus or a cancelled pointer: the button may still be held, so its
+     * release (and the click that follows) still belong to the drag. A new press clears what
+     * is left.
+     */
     const cancel = () => {
       const current = press.current;
       if (!current) return;
       if (current.dragging) current.cancelled = true;
       else press.current = null;
       stopDragging();
+    };
+    const onDown = () => {
+      press.current = null;
     };
 
     const onMove = (event: PointerEvent) => {
@@ -124,9 +132,7 @@ export function useRailDrag({ order, buttons, groups, lookOf, onDrop }: RailDrag
       if (place) live.current.onDrop(current.tool, place);
     };
     const onPointerCancel = (event: PointerEvent) => {
-      if (press.current?.pointerId !== event.pointerId) return;
-      press.current = null;
-      stopDragging();
+      if (press.current?.pointerId === event.pointerId) cancel();
     };
     const onKeyDown = (event: KeyboardEvent) => {
       const current = press.current;
@@ -143,6 +149,7 @@ export function useRailDrag({ order, buttons, groups, lookOf, onDrop }: RailDrag
       event.stopPropagation();
     };
 
+    window.addEventListener("pointerdown", onDown, true);
     window.addEventListener("pointermove", onMove);
     window.addEventListener("pointerup", onUp);
     window.addEventListener("pointercancel", onPointerCancel);
@@ -155,6 +162,7 @@ export function useRailDrag({ order, buttons, groups, lookOf, onDrop }: RailDrag
       window.removeEventListener("pointercancel", onPointerCancel);
       window.removeEventListener("keydown", onKeyDown, true);
       window.removeEventListener("click", onClick, true);
+      window.removeEventListener("pointerdown", onDown, true);
       window.removeEventListener("blur", cancel);
       delete document.documentElement.dataset.railDragging;
     };
