@@ -301,7 +301,8 @@ export function HostFrame(props: HostFrameProps) {
         if (fromHistory) setHistories(fromHistory);
         else showInHistory(pane, id);
       }
-      landIn(pane, id);
+      // Back and forward keep the focus on their buttons, to be pressed again.
+      if (!fromHistory) landIn(pane, id);
     },
     async closePane(pane: 2 | 3) {
       try {
