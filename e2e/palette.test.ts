@@ -145,6 +145,7 @@ describe("focus after running a palette result", () => {
     for (const { query, lands } of cases) {
       await runInPalette(page, query);
       await holdsFocus(lands());
+      if (query === "Purchase 007") await screenshot(page, "palette-opened-transaction");
     }
 
     // With the second pane active, a transaction opens there and the focus follows it.
