@@ -130,14 +130,19 @@ async function runInPalette(page: Page, query: string): Promise<void> {
 }
 
 describe("focus after running a palette result", () => {
-  it("lands on what the result opened: a transaction's or view's heading, the composer's amount", async () => {
+  it("lands on what the result opened: a heading, a sidebar tab, the file field, the composer's amount", async () => {
     const page = await open();
     const first = page.getByRole("region", { name: "First note pane" });
     const composer = page.getByRole("complementary", { name: "New transaction sidebar" });
+    const details = page.getByRole("complementary", { name: "Transaction details for Purchase 150" });
     const cases: { query: string; lands: () => Locator }[] = [
       { query: "Purchase 007", lands: () => first.getByRole("heading", { level: 1, name: "Purchase 007" }) },
       { query: "Expenses", lands: () => first.getByRole("heading", { level: 1, name: "Expenses" }) },
       { query: "Purchase 150", lands: () => first.getByRole("heading", { level: 1, name: "Purchase 150" }) },
+      { query: "History", lands: () => details.getByRole("button", { name: "History", exact: true }) },
+      // Outline opens the sidebar on its Summary tab even while it is open.
+      { query: "Outline", lands: () => details.getByRole("button", { name: "Summary", exact: true }) },
+      { query: "Add files", lands: () => first.getByLabel("Attach files") },
       { query: "Add expense", lands: () => composer.getByRole("textbox", { name: "Amount" }) },
       { query: "Income", lands: () => first.getByRole("heading", { level: 1, name: "Money coming in" }) },
       { query: "Add income", lands: () => composer.getByRole("textbox", { name: "Amount" }) },

@@ -383,6 +383,12 @@ export function HostFrame(props: HostFrameProps) {
     moveRegion: (direction: 1 | -1) => moveRegion(direction),
     focusRegion: (name: RegionName) => focusRegion(name),
   };
+  const revealDetails = (tab: "summary" | "history") => {
+    if (!activeRecord) return false;
+    setComposer(null);
+    setDetailsOpen(true);
+    requestAnimationFrame(() => sidebarRef.current?.reveal(tab));
+  };
   const controlRun = (id: string, list: readonly VaultControl[]) => {
     const control = list.find((c) => c.id === id);
     return control ? () => Promise.resolve(control.run()) : undefined;
@@ -435,13 +441,9 @@ export function HostFrame(props: HostFrameProps) {
       if (!reveal) return false;
       reveal.revealAttachments();
     },
-    openOutline: () => (activeRecord ? actions.toggleDetails() : false),
-    openHistory: () => {
-      if (!activeRecord) return false;
-      setComposer(null);
-      setDetailsOpen(true);
-      requestAnimationFrame(() => sidebarRef.current?.reveal("history"));
-    },
+    // Outline and History open the sidebar on their tab, whether or not it is open already.
+    openOutline: () => revealDetails("summary"),
+    openHistory: () => revealDetails("history"),
     ...(controlRun("backup", props.commands) ? { backUp: controlRun("backup", props.commands)! } : {}),
     ...(controlRun("import", props.commands) ? { restoreBackup: controlRun("import", props.commands)! } : {}),
     ...(controlRun("lock", props.commands) ? { lock: controlRun("lock", props.commands)! } : {}),

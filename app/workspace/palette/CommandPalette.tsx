@@ -21,7 +21,11 @@ export interface CommandPaletteProps {
   /** Chooses the transaction in the palette's pane. */
   onOpen: (id: string) => Promise<void> | void;
   onCommand: (id: string) => Promise<void> | void;
-  onClose: () => void;
+  /**
+   * Closes the palette; after a result ran, `focusWanted` is where its action tried to move
+   * the focus (the palette held it meanwhile), to be given there once the palette is gone.
+   */
+  onClose: (focusWanted?: HTMLElement) => void;
   /** Told when a result starts and stops running (Escape must not close it meanwhile). */
   onRunning?: (running: boolean) => void;
 }
@@ -55,13 +59,22 @@ export function CommandPalette({
     setRunning(true);
     onRunning?.(true);
     setError("");
+    // The palette keeps the focus while it is open; remember where the action sent it.
+    let focusWanted: HTMLElement | undefined;
+    const panel = field.current?.closest('[role="dialog"]');
+    const watch = (event: FocusEvent) => {
+      const target = event.target;
+      if (target instanceof HTMLElement && panel && !panel.contains(target)) focusWanted = target;
+    };
+    document.addEventListener("focusin", watch, true);
     try {
       if (result.kind === "transaction") await onOpen(result.row.record.id);
       else await onCommand(result.command.id);
-      onClose();
+      onClose(focusWanted);
     } catch (failure) {
       setError(failure instanceof Error ? failure.message : String(failure));
     } finally {
+      document.removeEventListener("focusin", watch, true);
       runningRef.current = false;
       setRunning(false);
       onRunning?.(false);
@@ -71,7 +84,7 @@ export function CommandPalette({
   return (
     <Dialog
       title="Search ledger and commands"
-      onCancel={onClose}
+      onCancel={() => onClose()}
       cancellable={!running}
       initialFocus={field}
       className="command-palette visually-hidden-title"
@@ -114,7 +127,7 @@ export function CommandPalette({
           className="icon-button"
           aria-label="Close search"
           disabled={running}
-          onClick={onClose}
+          onClick={() => onClose()}
         >
           <Icon name="x" aria-hidden="true" />
         </button>

@@ -96,14 +96,15 @@ export function KeyboardLayer({
       returnTo: deepActiveElement(),
     });
   }, []);
-  const closePalette = useCallback(() => {
+  const closePalette = useCallback((focusWanted?: HTMLElement) => {
     const open = live.current.palette;
     if (!open) return;
     setPalette(null);
     if (helpAfterPalette.current) {
       helpAfterPalette.current = false;
       setHelp({ returnTo: open.returnTo });
-    } else restoreFocus(open.returnTo, live.current.fallbackFocus);
+    } else if (focusWanted) giveFocus(focusWanted, open.returnTo, live.current.fallbackFocus);
+    else restoreFocus(open.returnTo, live.current.fallbackFocus);
   }, []);
   const openHelp = useCallback(() => {
     window.dispatchEvent(new Event("vanta-close-format-guide"));
@@ -263,6 +264,14 @@ export function KeyboardLayer({
  * shadow root, or refocuses when that element was gone (then the fallback takes it). Focus a
  * command moved elsewhere (the composer's first field, say) stays where the command put it.
  */
+/** After the palette closed (and its dialog gave the focus back), where a command sent it. */
+function giveFocus(wanted: HTMLElement, returnTo: HTMLElement | null, fallback?: () => void): void {
+  requestAnimationFrame(() => {
+    if (wanted.isConnected) wanted.focus();
+    else restoreFocus(returnTo, fallback);
+  });
+}
+
 function restoreFocus(target: HTMLElement | null, fallback?: () => void): void {
   requestAnimationFrame(() => {
     const now = document.activeElement;
