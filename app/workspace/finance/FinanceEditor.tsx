@@ -4,7 +4,8 @@ import type { AccountRow } from "../../money/accounts";
 import { CURRENCIES, formatCurrency, isCurrency, type Currency } from "../../money/amounts";
 import type { Comparison } from "../../money/reconciliation";
 import { Field } from "../../ui/Field";
-import { accountLabel, editorHeading, saveDisabled, saveLabel, type FinanceDraft } from "./finance-drafts";
+import { editorHeading, saveDisabled, saveLabel, type FinanceDraft } from "./finance-drafts";
+import { AccountOptions } from "./FinanceMessages";
 
 export interface FinanceEditorProps {
   draft: FinanceDraft;
@@ -100,11 +101,7 @@ function AccountSelect({
       {(control) => (
         <select {...control} value={value} onChange={(e) => onPick(e.target.value)}>
           {value === "" ? <option value="">Choose account</option> : null}
-          {accounts.map((a) => (
-            <option key={a.record.id} value={a.record.id}>
-              {accountLabel(a.data)}
-            </option>
-          ))}
+          <AccountOptions accounts={accounts} />
         </select>
       )}
     </Field>

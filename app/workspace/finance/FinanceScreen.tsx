@@ -26,6 +26,7 @@ import { Field } from "../../ui/Field";
 import { useToday, useVaultState } from "../state/runtime-context";
 import { ownRows } from "./account-ledger";
 import { FinanceEditor } from "./FinanceEditor";
+import { FinanceMessages } from "./FinanceMessages";
 import { ForecastView } from "./ForecastView";
 import { StatementPanel } from "./StatementPanel";
 import {
@@ -197,16 +198,7 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
           onCancel={() => setEditor(null)}
         />
       ) : null}
-      {error ? (
-        <p role="alert" className="line-error">
-          {error}
-        </p>
-      ) : null}
-      {status ? (
-        <p role="status" className="finance-status">
-          {status}
-        </p>
-      ) : null}
+      <FinanceMessages error={error} status={status} />
       {mode === "accounts" ? (
         <>
           <StatementPanel state={state} accounts={accounts} rows={rows} today={today} disabled={busy} />

@@ -14,6 +14,7 @@ import type { VaultRecord } from "../../store/types";
 import { Disclosure } from "../../ui/Disclosure";
 import { Field } from "../../ui/Field";
 import { accountLabel } from "./finance-drafts";
+import { AccountOptions, FinanceMessages } from "./FinanceMessages";
 import { CHART_BASE, CHART_HEIGHT, CHART_WIDTH, chartPoints, polylinePoints } from "./forecast-chart";
 
 const ASSUMPTIONS = [
@@ -77,11 +78,7 @@ export function ForecastView({
           {(control) => (
             <select {...control} value={accountId} onChange={(e) => setAccountId(e.target.value)}>
               <option value="">All accounts</option>
-              {accounts.map((a) => (
-                <option key={a.record.id} value={a.record.id}>
-                  {accountLabel(a.data)}
-                </option>
-              ))}
+              <AccountOptions accounts={accounts} />
             </select>
           )}
         </Field>
@@ -94,11 +91,7 @@ export function ForecastView({
           ))}
         </ul>
       </Disclosure>
-      {failure ? (
-        <p role="alert" className="line-error">
-          {failure}
-        </p>
-      ) : null}
+      <FinanceMessages error={failure} />
       {accounts.length === 0 ? (
         <p className="finance-empty">
           Add an account and assign your recurring entries to it to see a forecast.

@@ -17,6 +17,7 @@ import { useToday, useVaultState } from "../state/runtime-context";
 import { EntryForm, type EntryFormHandle } from "../entry/EntryForm";
 import type { EntryDraft } from "../entry/entry-draft";
 import { entrySuggestions } from "../entry/entry-suggestions";
+import { FinanceMessages } from "./FinanceMessages";
 import { planButtonsDisabled, planState, planSummary, recordLabel, scheduleToSave } from "./recurring-rules";
 import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
 
@@ -177,16 +178,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
           </button>
         ) : null}
       </header>
-      {error ? (
-        <p role="alert" className="line-error">
-          {error}
-        </p>
-      ) : null}
-      {status ? (
-        <p role="status" className="finance-status">
-          {status}
-        </p>
-      ) : null}
+      <FinanceMessages error={error} status={status} />
       {editor ? (
         <section className="finance-editor" aria-labelledby={editorHeadingId}>
           <h3 id={editorHeadingId}>{editor.recordId ? "Edit recurring entry" : "New recurring entry"}</h3>

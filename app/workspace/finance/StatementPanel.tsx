@@ -18,7 +18,7 @@ import type { TransactionRow } from "../../money/transactions";
 import type { VaultState } from "../../store/types";
 import { Disclosure } from "../../ui/Disclosure";
 import { Field } from "../../ui/Field";
-import { accountLabel } from "./finance-drafts";
+import { AccountOptions, FinanceMessages } from "./FinanceMessages";
 import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
 
 export const MAX_STATEMENT_TEXT = 1_000_000;
@@ -185,16 +185,7 @@ export const StatementPanel = memo(function StatementPanel({
         amount produce candidates; descriptions are shown for your review. Nothing is selected or imported
         automatically.
       </p>
-      {error ? (
-        <p role="alert" className="line-error">
-          {error}
-        </p>
-      ) : null}
-      {status ? (
-        <p role="status" className="finance-status">
-          {status}
-        </p>
-      ) : null}
+      <FinanceMessages error={error} status={status} />
       <div className="finance-fields">
         <Field label="Statement account">
           {(control) => (
@@ -207,11 +198,7 @@ export const StatementPanel = memo(function StatementPanel({
               }}
             >
               <option value="">Choose account</option>
-              {accounts.map((a) => (
-                <option key={a.record.id} value={a.record.id}>
-                  {accountLabel(a.data)}
-                </option>
-              ))}
+              <AccountOptions accounts={accounts} />
             </select>
           )}
         </Field>
