@@ -1,6 +1,6 @@
 import { useState } from "react";
 import type { EntryType } from "../../money/money-details";
-import { VIEW_LABELS, type ViewKey } from "../routing/money-routes";
+import { VIEW_KEYS, VIEW_LABELS, type ViewKey } from "../routing/money-routes";
 import { Icon, type IconName } from "../../ui/icons";
 
 export const VIEW_ICONS: Readonly<Record<ViewKey, IconName>> = {
@@ -13,17 +13,6 @@ export const VIEW_ICONS: Readonly<Record<ViewKey, IconName>> = {
   forecast: "chart",
   rules: "filter",
 };
-
-const NAV_VIEWS: readonly ViewKey[] = [
-  "overview",
-  "expenses",
-  "income",
-  "budgets",
-  "recurring",
-  "accounts",
-  "forecast",
-  "rules",
-];
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
@@ -83,7 +72,7 @@ export function FinanceNav({
         ) : null}
       </div>
       <div role="group" aria-label="Finance navigation" className="mp-rail-group">
-        {NAV_VIEWS.map((view) => (
+        {VIEW_KEYS.map((view) => (
           <button
             key={view}
             type="button"

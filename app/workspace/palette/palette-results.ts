@@ -3,18 +3,9 @@
 import { searchTransactions } from "../../money/figures";
 import type { TransactionRow } from "../../money/transactions";
 import type { IconName } from "../../ui/icons";
+import { VIEW_KEYS, VIEW_LABELS } from "../routing/money-routes";
 
 export const PALETTE_TRANSACTION_LIMIT = 100;
-export const PALETTE_VIEWS = [
-  "overview",
-  "expenses",
-  "income",
-  "budgets",
-  "recurring",
-  "accounts",
-  "forecast",
-  "rules",
-] as const;
 
 export interface PaletteCommand {
   readonly id: string;
@@ -39,8 +30,8 @@ export function paletteCommands(context: PaletteContext): PaletteCommand[] {
   const commands: PaletteCommand[] = [];
   if (context.hasSettings) commands.push({ id: "settings", label: "Settings", icon: "cog" });
   commands.push({ id: "keyboard-help", label: "Keyboard shortcuts", icon: "keyboard", hint: "F1" });
-  for (const view of PALETTE_VIEWS) {
-    commands.push({ id: `view:${view}`, label: view.charAt(0).toUpperCase() + view.slice(1), icon: "chart" });
+  for (const view of VIEW_KEYS) {
+    commands.push({ id: `view:${view}`, label: VIEW_LABELS[view], icon: "chart" });
   }
   commands.push(
     { id: "new-expense", label: "Add expense", icon: "receipt" },
