@@ -1,21 +1,24 @@
 // @vitest-environment jsdom
-import { cleanup, screen, within } from "@testing-library/react";
+import { cleanup, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { AccountsScreen, ForecastScreen } from "./FinanceScreen";
-import { renderWith, seedAccount, seedTransaction, startRuntime } from "./test-runtime";
+import { seedAccount, seedTransaction } from "../testing/finance-fixtures";
+import { testRuntime } from "../testing/test-runtime";
 
 afterEach(cleanup);
 // Each test drives a whole screen over a real runtime; a loaded machine needs the room.
 vi.setConfig({ testTimeout: 30_000 });
 
+/** The screens' tests run on 2026-03-10 unless they need another day. */
+const startAt = (day = "2026-03-10") => testRuntime(undefined, { day });
 const button = (name: string) => screen.getByRole("button", { name });
 
 describe("accounts screen", () => {
   it("adds accounts through the editor, with buttons disabled by account count and while editing", async () => {
     const user = userEvent.setup();
-    const runtime = await startRuntime();
-    renderWith(runtime, <AccountsScreen />);
+    const { runtime, wrap } = await startAt();
+    render(wrap(<AccountsScreen />));
     expect(screen.getByText(/Add accounts using the same names/)).toBeTruthy();
     expect(button("Transfer")).toHaveProperty("disabled", true);
     expect(button("Reconcile")).toHaveProperty("disabled", true);
@@ -45,9 +48,9 @@ describe("accounts screen", () => {
 
   it("keeps the draft and shows the operation's message when a save is refused", async () => {
     const user = userEvent.setup();
-    const runtime = await startRuntime();
+    const { runtime, wrap } = await startAt();
     await seedAccount(runtime, "note:bank", "Bank");
-    renderWith(runtime, <AccountsScreen />);
+    render(wrap(<AccountsScreen />));
     await user.click(button("+ Account"));
     await user.type(screen.getByLabelText("Account name"), "bank");
     await user.click(button("Save"));
@@ -59,10 +62,10 @@ describe("accounts screen", () => {
 
   it("shows both balances after a transfer between currencies", async () => {
     const user = userEvent.setup();
-    const runtime = await startRuntime();
+    const { runtime, wrap } = await startAt();
     await seedAccount(runtime, "note:eur", "Bank", "EUR", "100.00");
     await seedAccount(runtime, "note:usd", "Wallet", "USD");
-    renderWith(runtime, <AccountsScreen />);
+    render(wrap(<AccountsScreen />));
     await user.click(button("Transfer"));
     await user.type(screen.getByLabelText("Amount sent"), "40.00");
     await user.type(screen.getByLabelText("Amount received"), "43.20");
@@ -82,9 +85,9 @@ describe("accounts screen", () => {
 
   it("reconciles with an approved adjustment, refuses a stale compare, and flags a later change", async () => {
     const user = userEvent.setup();
-    const runtime = await startRuntime();
+    const { runtime, wrap } = await startAt();
     await seedAccount(runtime, "note:bank", "Bank", "EUR", "100.00");
-    renderWith(runtime, <AccountsScreen />);
+    render(wrap(<AccountsScreen />));
     await user.click(button("Reconcile"));
     const save = () => button("Save reconciliation");
     expect(save()).toHaveProperty("disabled", true);
@@ -115,11 +118,11 @@ describe("accounts screen", () => {
 
   it("matches statement lines, refuses one transaction for two lines, and lists the marks", async () => {
     const user = userEvent.setup();
-    const runtime = await startRuntime();
+    const { runtime, wrap } = await startAt();
     await seedAccount(runtime, "note:bank", "Bank");
     await seedTransaction(runtime, "note:a", { date: "2026-03-02", amount: "5.00", account: "Bank" });
     await seedTransaction(runtime, "note:b", { date: "2026-03-03", amount: "7.00", account: "Bank" });
-    renderWith(runtime, <AccountsScreen />);
+    render(wrap(<AccountsScreen />));
     await user.click(button("Statement matching & transfer pairing"));
     await user.click(button("Review statement matches"));
     expect(screen.getByRole("alert").textContent).toBe("Choose a statement account");
@@ -162,7 +165,7 @@ describe("accounts screen", () => {
 
   it("pairs an expense and an income into one transfer that one undo reverses", async () => {
     const user = userEvent.setup();
-    const runtime = await startRuntime();
+    const { runtime, wrap } = await startAt();
     await seedAccount(runtime, "note:bank", "Bank");
     await seedAccount(runtime, "note:save", "Savings");
     await seedTransaction(runtime, "note:out", { date: "2026-03-02", amount: "50.00", account: "Bank" });
@@ -172,7 +175,7 @@ describe("accounts screen", () => {
       amount: "50.00",
       account: "Savings",
     });
-    renderWith(runtime, <AccountsScreen />);
+    render(wrap(<AccountsScreen />));
     await user.click(button("Statement matching & transfer pairing"));
     await user.click(button("Pair an existing transfer"));
     await user.click(button("Review transfer pairing"));
@@ -200,7 +203,7 @@ describe("accounts screen", () => {
 describe("forecast screen", () => {
   it("clamps a horizon past a year to today + 365 days and draws the chart to it", async () => {
     const user = userEvent.setup();
-    const runtime = await startRuntime();
+    const { runtime, wrap } = await startAt();
     await seedAccount(runtime, "note:bank", "Bank", "EUR", "100.00");
     await seedTransaction(runtime, "note:late", { date: "2027-03-10", amount: "10.00", account: "Bank" });
     const plan = { entryType: "Expense", date: "2026-12-01", amount: "5.00", currency: "EUR" } as const;
@@ -212,7 +215,7 @@ describe("forecast screen", () => {
       details: { ...plan, category: "Home", account: "Bank", payee: "", tags: "" },
       schedule: { version: 1, frequency: "Yearly", anchor: plan.date, next: plan.date, paused: false },
     });
-    renderWith(runtime, <ForecastScreen />);
+    render(wrap(<ForecastScreen />));
     expect(screen.getByText("Forecast through 2026-06-08.")).toBeTruthy();
     const through = screen.getByLabelText("Through");
     await user.clear(through);
@@ -227,7 +230,7 @@ describe("forecast screen", () => {
   });
 
   it("asks for an account when there is none", async () => {
-    renderWith(await startRuntime(), <ForecastScreen />);
+    render((await startAt()).wrap(<ForecastScreen />));
     expect(
       screen.getByText("Add an account and assign your recurring entries to it to see a forecast."),
     ).toBeTruthy();

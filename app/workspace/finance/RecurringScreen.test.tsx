@@ -1,16 +1,18 @@
 // @vitest-environment jsdom
-import { cleanup, screen, within } from "@testing-library/react";
+import { cleanup, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { DETAILS_PROPERTY, SCHEDULE_PROPERTY, notePropertyText } from "../../notes/note-properties";
 import { contentHash } from "../../store/records/content-hash";
 import type { WorkspaceRuntime } from "../state/runtime";
 import { RecurringScreen } from "./RecurringScreen";
-import { renderWith, startRuntime } from "./test-runtime";
+import { testRuntime } from "../testing/test-runtime";
 
 afterEach(cleanup);
 vi.setConfig({ testTimeout: 30_000 });
 
+/** The screens' tests run on 2026-03-10 unless they need another day. */
+const startAt = (day = "2026-03-10") => testRuntime(undefined, { day });
 const button = (name: string) => screen.getByRole("button", { name });
 
 async function seedPlan(runtime: WorkspaceRuntime, next: string) {
@@ -36,8 +38,8 @@ async function seedPlan(runtime: WorkspaceRuntime, next: string) {
 describe("recurring screen", () => {
   it("creates a plan, refusing to leave an untouched new plan with the amount message", async () => {
     const user = userEvent.setup();
-    const runtime = await startRuntime();
-    renderWith(runtime, <RecurringScreen />);
+    const { runtime, wrap } = await startAt();
+    render(wrap(<RecurringScreen />));
     expect(screen.getByText("No recurring entries yet. Add your regular bills or income here.")).toBeTruthy();
     await user.click(button("+ Recurring entry"));
     expect(screen.getByRole("heading", { name: "New recurring entry" })).toBeTruthy();
@@ -61,9 +63,9 @@ describe("recurring screen", () => {
 
   it("records and skips across a month end, with a confirm before skipping", async () => {
     const user = userEvent.setup();
-    const runtime = await startRuntime("2026-01-31");
+    const { runtime, wrap } = await startAt("2026-01-31");
     await seedPlan(runtime, "2026-01-31");
-    renderWith(runtime, <RecurringScreen />);
+    render(wrap(<RecurringScreen />));
     const card = () => screen.getByRole("listitem", { name: "Rent" });
     await user.click(within(card()).getByRole("button", { name: "Record payment" }));
     await screen.findByText("Transaction recorded and next date advanced.");
@@ -86,7 +88,7 @@ describe("recurring screen", () => {
 
   it("keeps the anchor when only the amount changes and starts a new one with a new date", async () => {
     const user = userEvent.setup();
-    const runtime = await startRuntime("2026-01-31");
+    const { runtime, wrap } = await startAt("2026-01-31");
     await seedPlan(runtime, "2026-01-31");
     const stored = runtime.store.get().state.recs.get("note:rent")!;
     await runtime.dispatcher.dispatch("money.schedule.action", {
@@ -102,7 +104,7 @@ describe("recurring screen", () => {
         anchor: string;
         next: string;
       };
-    renderWith(runtime, <RecurringScreen recordId="note:rent" />);
+    render(wrap(<RecurringScreen recordId="note:rent" />));
     expect(screen.queryByRole("button", { name: "+ Recurring entry" })).toBeNull();
 
     await user.click(button("Edit"));

@@ -5,6 +5,7 @@ import { makeClock } from "../../dates/clock";
 import { registerOperations } from "../../register-ops";
 import { seedVault } from "../../store/records/seed";
 import type { VaultContent } from "../../store/types";
+import { OverlayProvider } from "../../ui/overlays";
 import type { VaultAccess } from "../../vault/vault-store";
 import { RuntimeProvider } from "../state/runtime-context";
 import { createWorkspaceRuntime, type WorkspaceRuntime } from "../state/runtime";
@@ -30,8 +31,22 @@ export interface TestRuntime {
   wrap(children: ReactNode): ReactNode;
 }
 
-export async function testRuntime(content: VaultContent = seedVault()): Promise<TestRuntime> {
+export interface TestRuntimeOptions {
+  /** The clock reads 09:00 UTC on this day instead of TEST_NOW. */
+  day?: string;
+}
+
+function morningOf(day: string): number {
+  const [y, m, d] = day.split("-").map(Number) as [number, number, number];
+  return Date.UTC(y, m - 1, d, 9, 0, 0);
+}
+
+export async function testRuntime(
+  content: VaultContent = seedVault(),
+  options: TestRuntimeOptions = {},
+): Promise<TestRuntime> {
   registerOperations();
+  const now = options.day ? morningOf(options.day) : TEST_NOW;
   const saved: VaultContent[] = [];
   let failure: string | null = null;
   const routes: string[] = [];
@@ -49,7 +64,7 @@ export async function testRuntime(content: VaultContent = seedVault()): Promise<
         saved.push(next);
       },
     },
-    clock: makeClock(() => TEST_NOW),
+    clock: makeClock(() => now),
     navigate: (route) => routes.push(route),
   });
   await runtime.start();
@@ -68,7 +83,9 @@ export async function testRuntime(content: VaultContent = seedVault()): Promise<
     },
     wrap: (children) => (
       <RuntimeProvider runtime={runtime}>
-        <WorkspaceServicesProvider services={services}>{children}</WorkspaceServicesProvider>
+        <WorkspaceServicesProvider services={services}>
+          <OverlayProvider>{children}</OverlayProvider>
+        </WorkspaceServicesProvider>
       </RuntimeProvider>
     ),
   };

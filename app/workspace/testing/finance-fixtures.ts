@@ -1,0 +1,47 @@
+// Accounts and transactions saved straight through the operations, for the finance screens' tests.
+import type { WorkspaceRuntime } from "../state/runtime";
+
+/** Saves an account directly and returns its id. */
+export async function seedAccount(
+  runtime: WorkspaceRuntime,
+  id: string,
+  name: string,
+  currency: "EUR" | "USD" | "GBP" = "EUR",
+  opening = "0.00",
+): Promise<string> {
+  await runtime.dispatcher.dispatch("money.finance.save", {
+    id,
+    base: null,
+    data: { kind: "account", name, currency, date: "2026-01-01", opening },
+  });
+  return id;
+}
+
+export async function seedTransaction(
+  runtime: WorkspaceRuntime,
+  id: string,
+  fields: {
+    entryType?: "Expense" | "Income";
+    date: string;
+    amount: string;
+    account: string;
+    currency?: "EUR" | "USD";
+  },
+): Promise<void> {
+  await runtime.dispatcher.dispatch("product.record.create", {
+    id,
+    title: `${fields.entryType ?? "Expense"} ${fields.amount}`,
+    body: "",
+    folder: "folder:notes-inbox",
+    details: {
+      entryType: fields.entryType ?? "Expense",
+      date: fields.date,
+      amount: fields.amount,
+      currency: fields.currency ?? "EUR",
+      category: "Other",
+      account: fields.account,
+      payee: "Shop",
+      tags: "",
+    },
+  });
+}
