@@ -314,7 +314,17 @@ export function FinanceEditor(props: FinanceEditorProps) {
     sectionRef.current?.querySelector<HTMLElement>("input, select")?.focus();
   }, []);
   return (
-    <section ref={sectionRef} className="finance-editor" aria-label="Financial review">
+    <section
+      ref={sectionRef}
+      className="finance-editor"
+      aria-label="Financial review"
+      onKeyDown={(event) => {
+        // A menu or list open inside the editor takes its own Escape first.
+        if (event.key !== "Escape" || event.defaultPrevented) return;
+        event.preventDefault();
+        props.onCancel();
+      }}
+    >
       <h3>{heading}</h3>
       <form
         onSubmit={(e) => {

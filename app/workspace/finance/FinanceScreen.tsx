@@ -1,7 +1,7 @@
 // The finance screen in its three modes: accounts (balances, transfers,
 // valuation, statement matching), category rules and the forecast. One finance
 // editor at a time, at the top.
-import { memo, useCallback, useMemo, useState } from "react";
+import { memo, useCallback, useMemo, useRef, useState } from "react";
 import { FINANCE_PROPERTY, notePropertyText } from "../../notes/note-properties";
 import {
   accountBalance,
@@ -27,6 +27,7 @@ import { useToday, useVaultState } from "../state/runtime-context";
 import { ownRows } from "./account-ledger";
 import { FinanceEditor } from "./FinanceEditor";
 import { FinanceMessages } from "./FinanceMessages";
+import { editFocusKey, useFocusReturn } from "./focus-return";
 import { ForecastView } from "./ForecastView";
 import { StatementPanel } from "./StatementPanel";
 import {
@@ -57,6 +58,9 @@ interface Editor {
 
 const MISSING_ACCOUNT = "Missing account";
 
+/** Opens the editor or the remove question for a row; the pressed button gets focus back. */
+type OpenRow = (row: FinanceRow, opener: Element) => void;
+
 export function FinanceScreen({ mode }: { mode: FinanceMode }) {
   const state = useVaultState();
   const today = useToday();
@@ -69,6 +73,8 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
   const [status, setStatus] = useState("");
   const [removing, setRemoving] = useState<FinanceRow | null>(null);
   const [display, setDisplay] = useState<Currency>("EUR");
+  const rootRef = useRef<HTMLElement>(null);
+  const { opened, closed } = useFocusReturn(rootRef);
 
   // Kept per vault state, so a keystroke in the editor re-renders none of the lists below.
   const finance = financeRowsOf(state);
@@ -83,25 +89,43 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
     discard: () => setEditor(null),
   });
 
-  const open = useCallback((draft: FinanceDraft, row?: FinanceRow) => {
-    setEditor({
-      draft,
-      id: row?.record.id ?? null,
-      base: row ? notePropertyText(row.record, FINANCE_PROPERTY) : null,
-    });
-    setComparison(null);
-    setApproved(false);
-    setError("");
-  }, []);
-  const openNew = (kind: DraftKind) => open(newFinanceDraft(kind, accounts, today));
+  const open = useCallback(
+    (draft: FinanceDraft, opener: Element, row?: FinanceRow) => {
+      opened(opener);
+      setEditor({
+        draft,
+        id: row?.record.id ?? null,
+        base: row ? notePropertyText(row.record, FINANCE_PROPERTY) : null,
+      });
+      setComparison(null);
+      setApproved(false);
+      setError("");
+    },
+    [opened],
+  );
+  const openNew = (kind: DraftKind, opener: Element) => open(newFinanceDraft(kind, accounts, today), opener);
   const openEdit = useCallback(
-    (row: FinanceRow) => {
+    (row: FinanceRow, opener: Element) => {
       const draft = draftFromData(row.data);
-      if (draft) open(draft, row);
+      if (draft) open(draft, opener, row);
     },
     [open],
   );
-  const openRule = useCallback(() => open(newFinanceDraft("rule", accounts, today)), [open, accounts, today]);
+  const openRule = useCallback(
+    (opener: Element) => open(newFinanceDraft("rule", accounts, today), opener),
+    [open, accounts, today],
+  );
+  const askRemove = useCallback(
+    (row: FinanceRow, opener: Element) => {
+      opened(opener);
+      setRemoving(row);
+    },
+    [opened],
+  );
+  const cancel = () => {
+    closed();
+    setEditor(null);
+  };
 
   const compare = () => {
     if (editor?.draft.kind !== "reconciliation") return;
@@ -139,8 +163,9 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
       data = preparedDraft(editor.draft);
     }
     setBusy(true);
+    const id = editor.id ?? newNoteId();
     const failure = await run("money.finance.save", {
-      id: editor.id ?? newNoteId(),
+      id,
       base: editor.base,
       data,
       adjust: approved,
@@ -148,6 +173,7 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
     });
     setBusy(false);
     if (failure === null) {
+      closed(editor.id === null ? id : null);
       setEditor(null);
       setError("");
       setStatus(
@@ -165,6 +191,7 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
     if (base === null) return;
     setBusy(true);
     const failure = await run("money.finance.remove", { id: row.record.id, base });
+    closed();
     setBusy(false);
     if (failure === null) {
       setError("");
@@ -178,7 +205,7 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
   );
 
   return (
-    <section className="finance-screen" aria-label={REGION[mode]}>
+    <section ref={rootRef} className="finance-screen" aria-label={REGION[mode]}>
       {editor ? (
         <FinanceEditor
           draft={editor.draft}
@@ -195,7 +222,7 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
           onCompare={compare}
           onApprove={setApproved}
           onSave={() => void save()}
-          onCancel={() => setEditor(null)}
+          onCancel={cancel}
         />
       ) : null}
       <FinanceMessages error={error} status={status} />
@@ -203,7 +230,7 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
         <>
           <StatementPanel state={state} accounts={accounts} rows={rows} today={today} disabled={busy} />
           <section className="finance-section" aria-label="Account balances">
-            <h2>Account balances</h2>
+            <h2 tabIndex={-1}>Account balances</h2>
             <p className="finance-note">
               {`Balances through ${today}, including opening balances, transactions, transfers and adjustments.`}
             </p>
@@ -212,7 +239,8 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
                 type="button"
                 className="button"
                 disabled={disabled.addAccount}
-                onClick={() => openNew("account")}
+                data-focus-key="add:account"
+                onClick={(e) => openNew("account", e.currentTarget)}
               >
                 + Account
               </button>
@@ -220,7 +248,8 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
                 type="button"
                 className="button"
                 disabled={disabled.transfer}
-                onClick={() => openNew("transfer")}
+                data-focus-key="add:transfer"
+                onClick={(e) => openNew("transfer", e.currentTarget)}
               >
                 Transfer
               </button>
@@ -228,7 +257,8 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
                 type="button"
                 className="button"
                 disabled={disabled.reconcile}
-                onClick={() => openNew("reconciliation")}
+                data-focus-key="add:reconciliation"
+                onClick={(e) => openNew("reconciliation", e.currentTarget)}
               >
                 Reconcile
               </button>
@@ -243,17 +273,17 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
             )}
           </section>
           <section className="finance-section" aria-label="Transfers">
-            <h2>Transfers</h2>
+            <h2 tabIndex={-1}>Transfers</h2>
             <TransferList
               finance={finance}
               accountName={accountName}
               disabled={disabled.edit}
               onEdit={openEdit}
-              onRemove={setRemoving}
+              onRemove={askRemove}
             />
           </section>
           <section className="finance-section" aria-label="Combined valuation">
-            <h2>Combined valuation</h2>
+            <h2 tabIndex={-1}>Combined valuation</h2>
             <Field
               label="Display currency"
               hint="Uses the manual rates below, rounding each account to cents. Rates are estimates for display, not changes to your ledger."
@@ -283,11 +313,12 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
               type="button"
               className="button"
               disabled={disabled.addRate}
-              onClick={() => openNew("rate")}
+              data-focus-key="add:rate"
+              onClick={(e) => openNew("rate", e.currentTarget)}
             >
               + Exchange rate
             </button>
-            <RateList finance={finance} disabled={disabled.edit} onEdit={openEdit} onRemove={setRemoving} />
+            <RateList finance={finance} disabled={disabled.edit} onEdit={openEdit} onRemove={askRemove} />
           </section>
         </>
       ) : null}
@@ -298,7 +329,7 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
           addDisabled={disabled.addRule}
           onAdd={openRule}
           onEdit={openEdit}
-          onRemove={setRemoving}
+          onRemove={askRemove}
         />
       ) : null}
       {mode === "forecast" ? (
@@ -405,8 +436,8 @@ const TransferList = memo(function TransferList({
   finance: readonly FinanceRow[];
   accountName: (id: string) => string;
   disabled: boolean;
-  onEdit: (row: FinanceRow) => void;
-  onRemove: (row: FinanceRow) => void;
+  onEdit: OpenRow;
+  onRemove: OpenRow;
 }) {
   const transfers = finance
     .filter((row): row is FinanceRow<TransferData> => row.data.kind === "transfer")
@@ -423,10 +454,22 @@ const TransferList = memo(function TransferList({
             <h3 className="finance-card-title">{names}</h3>
             <p>{line}</p>
             <div className="finance-actions">
-              <button type="button" className="button" disabled={disabled} onClick={() => onEdit(row)}>
+              <button
+                type="button"
+                className="button"
+                disabled={disabled}
+                data-focus-key={editFocusKey(row.record.id)}
+                onClick={(e) => onEdit(row, e.currentTarget)}
+              >
                 Edit
               </button>
-              <button type="button" className="button" disabled={disabled} onClick={() => onRemove(row)}>
+              <button
+                type="button"
+                className="button"
+                disabled={disabled}
+                data-focus-key={`remove:${row.record.id}`}
+                onClick={(e) => onRemove(row, e.currentTarget)}
+              >
                 Remove transfer
               </button>
             </div>
@@ -471,8 +514,8 @@ const RateList = memo(function RateList({
 }: {
   finance: readonly FinanceRow[];
   disabled: boolean;
-  onEdit: (row: FinanceRow) => void;
-  onRemove: (row: FinanceRow) => void;
+  onEdit: OpenRow;
+  onRemove: OpenRow;
 }) {
   const rates = finance.filter((row): row is FinanceRow<RateData> => row.data.kind === "rate");
   if (rates.length === 0) return null;
@@ -484,10 +527,22 @@ const RateList = memo(function RateList({
           <li key={row.record.id} className="finance-card">
             <p>{`1 ${from} = ${rate} ${to} \u00b7 ${date}`}</p>
             <div className="finance-actions">
-              <button type="button" className="button" disabled={disabled} onClick={() => onEdit(row)}>
+              <button
+                type="button"
+                className="button"
+                disabled={disabled}
+                data-focus-key={editFocusKey(row.record.id)}
+                onClick={(e) => onEdit(row, e.currentTarget)}
+              >
                 Edit rate
               </button>
-              <button type="button" className="button" disabled={disabled} onClick={() => onRemove(row)}>
+              <button
+                type="button"
+                className="button"
+                disabled={disabled}
+                data-focus-key={`remove:${row.record.id}`}
+                onClick={(e) => onRemove(row, e.currentTarget)}
+              >
                 Remove rate
               </button>
             </div>
@@ -509,19 +564,25 @@ const RulesView = memo(function RulesView({
   finance: readonly FinanceRow[];
   disabled: boolean;
   addDisabled: boolean;
-  onAdd: () => void;
-  onEdit: (row: FinanceRow) => void;
-  onRemove: (row: FinanceRow) => void;
+  onAdd: (opener: Element) => void;
+  onEdit: OpenRow;
+  onRemove: OpenRow;
 }) {
   const rules = finance.filter((row): row is FinanceRow<RuleData> => row.data.kind === "rule");
   return (
     <>
       <header className="finance-head">
-        <h2>Payee category rules</h2>
+        <h2 tabIndex={-1}>Payee category rules</h2>
         <p className="finance-note">
           Reusable suggestions for new entries and imports. Rules apply only when you choose them.
         </p>
-        <button type="button" className="button button-primary" disabled={addDisabled} onClick={onAdd}>
+        <button
+          type="button"
+          className="button button-primary"
+          disabled={addDisabled}
+          data-focus-key="add:rule"
+          onClick={(e) => onAdd(e.currentTarget)}
+        >
           + Category rule
         </button>
       </header>
@@ -543,10 +604,22 @@ const RulesView = memo(function RulesView({
                 <h3 className="finance-card-title">{d.payee}</h3>
                 <p>{line}</p>
                 <div className="finance-actions">
-                  <button type="button" className="button" disabled={disabled} onClick={() => onEdit(row)}>
+                  <button
+                    type="button"
+                    className="button"
+                    disabled={disabled}
+                    data-focus-key={editFocusKey(row.record.id)}
+                    onClick={(e) => onEdit(row, e.currentTarget)}
+                  >
                     Edit rule
                   </button>
-                  <button type="button" className="button" disabled={disabled} onClick={() => onRemove(row)}>
+                  <button
+                    type="button"
+                    className="button"
+                    disabled={disabled}
+                    data-focus-key={`remove:${row.record.id}`}
+                    onClick={(e) => onRemove(row, e.currentTarget)}
+                  >
                     Remove rule
                   </button>
                 </div>

@@ -18,6 +18,7 @@ import { EntryForm, type EntryFormHandle } from "../entry/EntryForm";
 import type { EntryDraft } from "../entry/entry-draft";
 import { entrySuggestions } from "../entry/entry-suggestions";
 import { FinanceMessages } from "./FinanceMessages";
+import { editFocusKey, useFocusReturn } from "./focus-return";
 import { planButtonsDisabled, planState, planSummary, recordLabel, scheduleToSave } from "./recurring-rules";
 import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
 
@@ -74,6 +75,8 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
   const [skipping, setSkipping] = useState<ScheduleRow | null>(null);
   const editorHeadingId = useId();
   const formRef = useRef<EntryFormHandle>(null);
+  const rootRef = useRef<HTMLElement>(null);
+  const { opened, closed } = useFocusReturn(rootRef);
   const editorOpen = editor !== null;
   // The button that opened the editor is gone or disabled now, so the caret moves to the amount.
   useEffect(() => {
@@ -85,7 +88,8 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
   const editing = editor !== null;
   const dirty = editor !== null && (editor.recordId === null || snapshotOf(editor) !== editor.initial);
 
-  const openNew = () => {
+  const openNew = (opener: Element) => {
+    opened(opener);
     const draft = newRecurringDraft(today.slice(0, 7), today);
     const next = {
       recordId: null,
@@ -97,7 +101,8 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
     setError("");
   };
 
-  const openEdit = (row: ScheduleRow) => {
+  const openEdit = (row: ScheduleRow, opener: Element) => {
+    opened(opener);
     const next = {
       recordId: row.record.id,
       entry: {
@@ -119,19 +124,21 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
     const row = editor.recordId ? all.find((r) => r.record.id === editor.recordId) : undefined;
     const { details, title } = normalizeEntry(editor.entry.details, editor.entry.description);
     let failure: string | null;
+    const id = row ? row.record.id : newNoteId();
     setBusy(true);
     try {
       const schedule = scheduleToSave(row?.schedule ?? null, editor.frequency, details.date, editor.paused);
       const fields = { title, body: editor.entry.memo, details, schedule };
       failure = row
-        ? await run("money.schedule.update", { id: row.record.id, ...basesOf(state, row), ...fields })
-        : await run("money.schedule.create", { id: newNoteId(), folder: folderId ?? INBOX, ...fields });
+        ? await run("money.schedule.update", { id, ...basesOf(state, row), ...fields })
+        : await run("money.schedule.create", { id, folder: folderId ?? INBOX, ...fields });
     } catch (e) {
       failure = e instanceof Error ? e.message : "";
     } finally {
       setBusy(false);
     }
     if (failure === null) {
+      closed(row ? null : id);
       setEditor(null);
       setError("");
       setStatus("Recurring entry saved. It will enter your totals only when you record it.");
@@ -151,6 +158,11 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
     discard: () => setEditor(null),
   });
 
+  const cancel = () => {
+    closed();
+    setEditor(null);
+  };
+
   const act = async (row: ScheduleRow, action: Action) => {
     setBusy(true);
     setError("");
@@ -166,21 +178,35 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
   };
 
   return (
-    <section className="finance-screen" aria-label="Recurring transactions">
+    <section ref={rootRef} className="finance-screen" aria-label="Recurring transactions">
       <header className="finance-head">
-        <h2>Recurring income &amp; expenses</h2>
+        <h2 tabIndex={-1}>Recurring income &amp; expenses</h2>
         <p className="finance-note">
           Plan bills, subscriptions and regular income. Record each payment when it happens.
         </p>
         {!editing && !recordId ? (
-          <button type="button" className="button button-primary" onClick={openNew}>
+          <button
+            type="button"
+            className="button button-primary"
+            data-focus-key="add:recurring"
+            onClick={(e) => openNew(e.currentTarget)}
+          >
             + Recurring entry
           </button>
         ) : null}
       </header>
       <FinanceMessages error={error} status={status} />
       {editor ? (
-        <section className="finance-editor" aria-labelledby={editorHeadingId}>
+        <section
+          className="finance-editor"
+          aria-labelledby={editorHeadingId}
+          onKeyDown={(event) => {
+            // A menu or list open inside the editor takes its own Escape first.
+            if (event.key !== "Escape" || event.defaultPrevented) return;
+            event.preventDefault();
+            cancel();
+          }}
+        >
           <h3 id={editorHeadingId}>{editor.recordId ? "Edit recurring entry" : "New recurring entry"}</h3>
           <div className="finance-fields">
             <Field label="Repeats">
@@ -225,7 +251,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
             saveLabel="Save recurring entry"
             dateLabel="Next payment date"
             onSave={() => void save()}
-            onCancel={() => setEditor(null)}
+            onCancel={cancel}
           />
         </section>
       ) : null}
@@ -270,7 +296,8 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
                     type="button"
                     className="button"
                     disabled={disabled.edit}
-                    onClick={() => openEdit(row)}
+                    data-focus-key={editFocusKey(row.record.id)}
+                    onClick={(e) => openEdit(row, e.currentTarget)}
                   >
                     Edit
                   </button>

@@ -1,0 +1,91 @@
+// Where keyboard focus goes when a finance editor closes. Openers carry a
+// `data-focus-key` so they can be found again after a re-render replaced them.
+import { useCallback, useEffect, useRef, type RefObject } from "react";
+
+export const FOCUS_KEY = "data-focus-key";
+
+/** The key of an item's Edit button. */
+export const editFocusKey = (id: string) => `edit:${id}`;
+
+/**
+ * The keys to try, in order: a newly added item's Edit button, then the button that
+ * opened the editor. The section's heading is the last resort after these.
+ */
+export function focusReturnOrder(opener: string | null, added: string | null): string[] {
+  const keys = added ? [editFocusKey(added)] : [];
+  if (opener && !keys.includes(opener)) keys.push(opener);
+  return keys;
+}
+
+interface Pending {
+  keys: string[];
+  heading: HTMLElement | null;
+}
+
+function focusable(element: Element | null): element is HTMLElement {
+  return element instanceof HTMLElement && element.isConnected && !element.matches(":disabled");
+}
+
+function findByKey(root: HTMLElement, key: string): HTMLElement | null {
+  for (const element of root.querySelectorAll(`[${FOCUS_KEY}]`)) {
+    if (element.getAttribute(FOCUS_KEY) === key && focusable(element)) return element as HTMLElement;
+  }
+  return null;
+}
+
+/** The heading of the section an opener stands in, or of the screen. */
+function headingNear(opener: Element, root: HTMLElement): HTMLElement | null {
+  for (let at: Element | null = opener; at && at !== root.parentElement; at = at.parentElement) {
+    if (at.matches("section, header") || at === root) {
+      const heading = at.querySelector<HTMLElement>(":scope > h2, :scope > header > h2");
+      if (heading) return heading;
+    }
+  }
+  return null;
+}
+
+/**
+ * `opened` remembers the pressed opener (and its section's heading); `closed` moves
+ * focus back after the next render, when disabled buttons are enabled again and a
+ * new item's card exists. Headings must have tabIndex -1 to take focus.
+ */
+export function useFocusReturn(rootRef: RefObject<HTMLElement | null>) {
+  const opener = useRef<{ key: string | null; heading: HTMLElement | null } | null>(null);
+  const pending = useRef<Pending | null>(null);
+
+  const opened = useCallback(
+    (element: Element) => {
+      const root = rootRef.current;
+      opener.current = {
+        key: element.getAttribute(FOCUS_KEY),
+        heading: root ? headingNear(element, root) : null,
+      };
+    },
+    [rootRef],
+  );
+
+  const closed = useCallback((added: string | null = null) => {
+    const from = opener.current;
+    opener.current = null;
+    if (!from) return;
+    pending.current = { keys: focusReturnOrder(from.key, added), heading: from.heading };
+  }, []);
+
+  // After the render that closed the editor: the first target that can take focus.
+  useEffect(() => {
+    const want = pending.current;
+    const root = rootRef.current;
+    if (!want || !root) return;
+    pending.current = null;
+    for (const key of want.keys) {
+      const target = findByKey(root, key);
+      if (target) {
+        target.focus();
+        return;
+      }
+    }
+    if (want.heading?.isConnected) want.heading.focus();
+  });
+
+  return { opened, closed };
+}
