@@ -6,6 +6,7 @@ import type { Comparison } from "../../money/reconciliation";
 import { Field } from "../../ui/Field";
 import { editorHeading, saveDisabled, saveLabel, type FinanceDraft } from "./finance-drafts";
 import { AccountOptions } from "./FinanceMessages";
+import { cancelOnEscape } from "./focus-return";
 
 export interface FinanceEditorProps {
   draft: FinanceDraft;
@@ -318,12 +319,7 @@ export function FinanceEditor(props: FinanceEditorProps) {
       ref={sectionRef}
       className="finance-editor"
       aria-label="Financial review"
-      onKeyDown={(event) => {
-        // A menu or list open inside the editor takes its own Escape first.
-        if (event.key !== "Escape" || event.defaultPrevented) return;
-        event.preventDefault();
-        props.onCancel();
-      }}
+      onKeyDown={cancelOnEscape(props.onCancel)}
     >
       <h3>{heading}</h3>
       <form

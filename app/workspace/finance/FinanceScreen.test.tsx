@@ -3,7 +3,7 @@ import { cleanup, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { AccountsScreen, ForecastScreen } from "./FinanceScreen";
-import { seedAccount, seedTransaction } from "../testing/finance-fixtures";
+import { seedAccount, seedPlan, seedTransaction } from "../testing/finance-fixtures";
 import { testRuntime } from "../testing/test-runtime";
 
 afterEach(cleanup);
@@ -206,14 +206,12 @@ describe("forecast screen", () => {
     const { runtime, wrap } = await startAt();
     await seedAccount(runtime, "note:bank", "Bank", "EUR", "100.00");
     await seedTransaction(runtime, "note:late", { date: "2027-03-10", amount: "10.00", account: "Bank" });
-    const plan = { entryType: "Expense", date: "2026-12-01", amount: "5.00", currency: "EUR" } as const;
-    await runtime.dispatcher.dispatch("money.schedule.create", {
+    await seedPlan(runtime, "2026-12-01", {
       id: "note:plan",
       title: "Insurance",
-      body: "",
-      folder: "folder:notes-inbox",
-      details: { ...plan, category: "Home", account: "Bank", payee: "", tags: "" },
-      schedule: { version: 1, frequency: "Yearly", anchor: plan.date, next: plan.date, paused: false },
+      amount: "5.00",
+      payee: "",
+      frequency: "Yearly",
     });
     render(wrap(<ForecastScreen />));
     expect(screen.getByText("Forecast through 2026-06-08.")).toBeTruthy();

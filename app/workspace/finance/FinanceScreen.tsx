@@ -58,6 +58,13 @@ interface Editor {
 
 const MISSING_ACCOUNT = "Missing account";
 
+/** The account section's add buttons and the disabled rule each follows. */
+const ACCOUNT_ACTIONS = [
+  { kind: "account", label: "+ Account", rule: "addAccount" },
+  { kind: "transfer", label: "Transfer", rule: "transfer" },
+  { kind: "reconciliation", label: "Reconcile", rule: "reconcile" },
+] as const;
+
 /** Opens the editor or the remove question for a row; the pressed button gets focus back. */
 type OpenRow = (row: FinanceRow, opener: Element) => void;
 
@@ -235,33 +242,18 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
               {`Balances through ${today}, including opening balances, transactions, transfers and adjustments.`}
             </p>
             <div className="finance-actions">
-              <button
-                type="button"
-                className="button"
-                disabled={disabled.addAccount}
-                data-focus-key="add:account"
-                onClick={(e) => openNew("account", e.currentTarget)}
-              >
-                + Account
-              </button>
-              <button
-                type="button"
-                className="button"
-                disabled={disabled.transfer}
-                data-focus-key="add:transfer"
-                onClick={(e) => openNew("transfer", e.currentTarget)}
-              >
-                Transfer
-              </button>
-              <button
-                type="button"
-                className="button"
-                disabled={disabled.reconcile}
-                data-focus-key="add:reconciliation"
-                onClick={(e) => openNew("reconciliation", e.currentTarget)}
-              >
-                Reconcile
-              </button>
+              {ACCOUNT_ACTIONS.map(({ kind, label, rule }) => (
+                <button
+                  key={kind}
+                  type="button"
+                  className="button"
+                  disabled={disabled[rule]}
+                  data-focus-key={`add:${kind}`}
+                  onClick={(e) => openNew(kind, e.currentTarget)}
+                >
+                  {label}
+                </button>
+              ))}
             </div>
             {accounts.length === 0 ? (
               <p className="finance-empty">
@@ -426,6 +418,46 @@ function AccountCard({
   );
 }
 
+/** A card's "Edit …" and "Remove …" buttons. */
+function RowActions({
+  row,
+  editLabel,
+  removeLabel,
+  disabled,
+  onEdit,
+  onRemove,
+}: {
+  row: FinanceRow;
+  editLabel: string;
+  removeLabel: string;
+  disabled: boolean;
+  onEdit: OpenRow;
+  onRemove: OpenRow;
+}) {
+  return (
+    <div className="finance-actions">
+      <button
+        type="button"
+        className="button"
+        disabled={disabled}
+        data-focus-key={editFocusKey(row.record.id)}
+        onClick={(e) => onEdit(row, e.currentTarget)}
+      >
+        {editLabel}
+      </button>
+      <button
+        type="button"
+        className="button"
+        disabled={disabled}
+        data-focus-key={`remove:${row.record.id}`}
+        onClick={(e) => onRemove(row, e.currentTarget)}
+      >
+        {removeLabel}
+      </button>
+    </div>
+  );
+}
+
 const TransferList = memo(function TransferList({
   finance,
   accountName,
@@ -453,26 +485,14 @@ const TransferList = memo(function TransferList({
           <li key={row.record.id} className="finance-card" aria-label={names}>
             <h3 className="finance-card-title">{names}</h3>
             <p>{line}</p>
-            <div className="finance-actions">
-              <button
-                type="button"
-                className="button"
-                disabled={disabled}
-                data-focus-key={editFocusKey(row.record.id)}
-                onClick={(e) => onEdit(row, e.currentTarget)}
-              >
-                Edit
-              </button>
-              <button
-                type="button"
-                className="button"
-                disabled={disabled}
-                data-focus-key={`remove:${row.record.id}`}
-                onClick={(e) => onRemove(row, e.currentTarget)}
-              >
-                Remove transfer
-              </button>
-            </div>
+            <RowActions
+              row={row}
+              editLabel="Edit"
+              removeLabel="Remove transfer"
+              disabled={disabled}
+              onEdit={onEdit}
+              onRemove={onRemove}
+            />
           </li>
         );
       })}
@@ -526,26 +546,14 @@ const RateList = memo(function RateList({
         return (
           <li key={row.record.id} className="finance-card">
             <p>{`1 ${from} = ${rate} ${to} \u00b7 ${date}`}</p>
-            <div className="finance-actions">
-              <button
-                type="button"
-                className="button"
-                disabled={disabled}
-                data-focus-key={editFocusKey(row.record.id)}
-                onClick={(e) => onEdit(row, e.currentTarget)}
-              >
-                Edit rate
-              </button>
-              <button
-                type="button"
-                className="button"
-                disabled={disabled}
-                data-focus-key={`remove:${row.record.id}`}
-                onClick={(e) => onRemove(row, e.currentTarget)}
-              >
-                Remove rate
-              </button>
-            </div>
+            <RowActions
+              row={row}
+              editLabel="Edit rate"
+              removeLabel="Remove rate"
+              disabled={disabled}
+              onEdit={onEdit}
+              onRemove={onRemove}
+            />
           </li>
         );
       })}
@@ -603,26 +611,14 @@ const RulesView = memo(function RulesView({
               <li key={row.record.id} className="finance-card" aria-label={d.payee}>
                 <h3 className="finance-card-title">{d.payee}</h3>
                 <p>{line}</p>
-                <div className="finance-actions">
-                  <button
-                    type="button"
-                    className="button"
-                    disabled={disabled}
-                    data-focus-key={editFocusKey(row.record.id)}
-                    onClick={(e) => onEdit(row, e.currentTarget)}
-                  >
-                    Edit rule
-                  </button>
-                  <button
-                    type="button"
-                    className="button"
-                    disabled={disabled}
-                    data-focus-key={`remove:${row.record.id}`}
-                    onClick={(e) => onRemove(row, e.currentTarget)}
-                  >
-                    Remove rule
-                  </button>
-                </div>
+                <RowActions
+                  row={row}
+                  editLabel="Edit rule"
+                  removeLabel="Remove rule"
+                  disabled={disabled}
+                  onEdit={onEdit}
+                  onRemove={onRemove}
+                />
               </li>
             );
           })}

@@ -4,8 +4,8 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { DETAILS_PROPERTY, SCHEDULE_PROPERTY, notePropertyText } from "../../notes/note-properties";
 import { contentHash } from "../../store/records/content-hash";
-import type { WorkspaceRuntime } from "../state/runtime";
 import { RecurringScreen } from "./RecurringScreen";
+import { seedPlan } from "../testing/finance-fixtures";
 import { testRuntime } from "../testing/test-runtime";
 
 afterEach(cleanup);
@@ -14,26 +14,6 @@ vi.setConfig({ testTimeout: 30_000 });
 /** The screens' tests run on 2026-03-10 unless they need another day. */
 const startAt = (day = "2026-03-10") => testRuntime(undefined, { day });
 const button = (name: string) => screen.getByRole("button", { name });
-
-async function seedPlan(runtime: WorkspaceRuntime, next: string) {
-  await runtime.dispatcher.dispatch("money.schedule.create", {
-    id: "note:rent",
-    title: "Rent",
-    body: "",
-    folder: "folder:notes-inbox",
-    details: {
-      entryType: "Expense",
-      date: next,
-      amount: "800.00",
-      currency: "EUR",
-      category: "Home",
-      account: "Bank",
-      payee: "Landlord",
-      tags: "",
-    },
-    schedule: { version: 1, frequency: "Monthly", anchor: next, next, paused: false },
-  });
-}
 
 describe("recurring screen", () => {
   it("creates a plan, refusing to leave an untouched new plan with the amount message", async () => {

@@ -18,7 +18,7 @@ import { EntryForm, type EntryFormHandle } from "../entry/EntryForm";
 import type { EntryDraft } from "../entry/entry-draft";
 import { entrySuggestions } from "../entry/entry-suggestions";
 import { FinanceMessages } from "./FinanceMessages";
-import { editFocusKey, useFocusReturn } from "./focus-return";
+import { cancelOnEscape, editFocusKey, useFocusReturn } from "./focus-return";
 import { planButtonsDisabled, planState, planSummary, recordLabel, scheduleToSave } from "./recurring-rules";
 import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
 
@@ -200,12 +200,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
         <section
           className="finance-editor"
           aria-labelledby={editorHeadingId}
-          onKeyDown={(event) => {
-            // A menu or list open inside the editor takes its own Escape first.
-            if (event.key !== "Escape" || event.defaultPrevented) return;
-            event.preventDefault();
-            cancel();
-          }}
+          onKeyDown={cancelOnEscape(cancel)}
         >
           <h3 id={editorHeadingId}>{editor.recordId ? "Edit recurring entry" : "New recurring entry"}</h3>
           <div className="finance-fields">

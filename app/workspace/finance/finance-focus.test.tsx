@@ -5,7 +5,7 @@ import type { ReactNode } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { FinanceData } from "../../money/finance-records";
 import type { WorkspaceRuntime } from "../state/runtime";
-import { seedAccount } from "../testing/finance-fixtures";
+import { seedAccount, seedPlan } from "../testing/finance-fixtures";
 import { testRuntime } from "../testing/test-runtime";
 import { AccountsScreen, RulesScreen } from "./FinanceScreen";
 import { RecurringScreen } from "./RecurringScreen";
@@ -39,15 +39,7 @@ async function seed(runtime: WorkspaceRuntime) {
     tags: "",
     enabled: true,
   });
-  const rent = { entryType: "Expense", date: "2026-03-20", amount: "800.00", currency: "EUR" } as const;
-  await runtime.dispatcher.dispatch("money.schedule.create", {
-    id: "note:rent",
-    title: "Rent",
-    body: "",
-    folder: "folder:notes-inbox",
-    details: { ...rent, category: "Home", account: "Bank", payee: "Landlord", tags: "" },
-    schedule: { version: 1, frequency: "Monthly", anchor: rent.date, next: rent.date, paused: false },
-  });
+  await seedPlan(runtime, "2026-03-20");
 }
 
 const button = (name: string, within_: HTMLElement = document.body) =>

@@ -1,6 +1,6 @@
 // Where keyboard focus goes when a finance editor closes. Openers carry a
 // `data-focus-key` so they can be found again after a re-render replaced them.
-import { useCallback, useEffect, useRef, type RefObject } from "react";
+import { useCallback, useEffect, useRef, type KeyboardEvent, type RefObject } from "react";
 
 export const FOCUS_KEY = "data-focus-key";
 
@@ -88,4 +88,13 @@ export function useFocusReturn(rootRef: RefObject<HTMLElement | null>) {
   });
 
   return { opened, closed };
+}
+
+/** An editor's key handler: Escape cancels, unless a menu or list inside took it first. */
+export function cancelOnEscape(cancel: () => void) {
+  return (event: KeyboardEvent) => {
+    if (event.key !== "Escape" || event.defaultPrevented) return;
+    event.preventDefault();
+    cancel();
+  };
 }

@@ -1,4 +1,5 @@
 // Accounts and transactions saved straight through the operations, for the finance screens' tests.
+import type { Frequency } from "../../money/schedules";
 import type { WorkspaceRuntime } from "../state/runtime";
 
 /** Saves an account directly and returns its id. */
@@ -43,5 +44,30 @@ export async function seedTransaction(
       payee: "Shop",
       tags: "",
     },
+  });
+}
+
+/** Saves an active expense plan on the account "Bank"; by default the monthly rent of 800.00. */
+export async function seedPlan(
+  runtime: WorkspaceRuntime,
+  next: string,
+  plan: { id?: string; title?: string; amount?: string; payee?: string; frequency?: Frequency } = {},
+): Promise<void> {
+  await runtime.dispatcher.dispatch("money.schedule.create", {
+    id: plan.id ?? "note:rent",
+    title: plan.title ?? "Rent",
+    body: "",
+    folder: "folder:notes-inbox",
+    details: {
+      entryType: "Expense",
+      date: next,
+      amount: plan.amount ?? "800.00",
+      currency: "EUR",
+      category: "Home",
+      account: "Bank",
+      payee: plan.payee ?? "Landlord",
+      tags: "",
+    },
+    schedule: { version: 1, frequency: plan.frequency ?? "Monthly", anchor: next, next, paused: false },
   });
 }
