@@ -3,7 +3,8 @@
 // form applies lives in entry-draft.ts.
 import "../../../assets/entry.css";
 import { forwardRef, useId, useImperativeHandle, useRef, useState, type FormEvent } from "react";
-import { AMOUNT_INPUT_MAX_LENGTH, CURRENCIES, isCurrency } from "../../money/amounts";
+import { AMOUNT_INPUT_MAX_LENGTH, isCurrency } from "../../money/amounts";
+import { CurrencyOptions } from "../../ui/CurrencyOptions";
 import { categoryShortcuts } from "../../money/categories";
 import { applyRuleToDraft, ruleButtonLabel } from "../../money/category-rules";
 import { lastUsedText } from "../../money/transactions";
@@ -153,11 +154,7 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
                 if (isCurrency(event.target.value)) set("currency", event.target.value);
               }}
             >
-              {CURRENCIES.map((c) => (
-                <option key={c} value={c}>
-                  {c}
-                </option>
-              ))}
+              <CurrencyOptions />
             </select>
           </div>
         </div>

@@ -1,11 +1,11 @@
 // The finance editor: one record kind's fields, the reconciliation compare, save and cancel.
 import { useEffect, useRef } from "react";
 import type { AccountRow } from "../../money/accounts";
-import { CURRENCIES, formatCurrency, isCurrency, type Currency } from "../../money/amounts";
+import { formatCurrency } from "../../money/amounts";
 import type { Comparison } from "../../money/reconciliation";
 import { Field } from "../../ui/Field";
 import { editorHeading, saveDisabled, saveLabel, type FinanceDraft } from "./finance-drafts";
-import { AccountOptions } from "./FinanceMessages";
+import { AccountOptions, CurrencySelect } from "./FinanceFields";
 import { cancelOnEscape } from "./focus-return";
 
 export interface FinanceEditorProps {
@@ -21,34 +21,6 @@ export interface FinanceEditorProps {
   onApprove: (approved: boolean) => void;
   onSave: () => void;
   onCancel: () => void;
-}
-
-function CurrencySelect({
-  label,
-  value,
-  onPick,
-}: {
-  label: string;
-  value: string;
-  onPick: (c: Currency) => void;
-}) {
-  return (
-    <Field label={label}>
-      {(control) => (
-        <select
-          {...control}
-          value={value}
-          onChange={(e) => {
-            if (isCurrency(e.target.value)) onPick(e.target.value);
-          }}
-        >
-          {CURRENCIES.map((c) => (
-            <option key={c}>{c}</option>
-          ))}
-        </select>
-      )}
-    </Field>
-  );
 }
 
 function TextField({

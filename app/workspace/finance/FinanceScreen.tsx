@@ -11,7 +11,7 @@ import {
   type AccountRow,
   type FinanceRow,
 } from "../../money/accounts";
-import { CURRENCIES, formatCurrency, isCurrency, type Currency } from "../../money/amounts";
+import { formatCurrency, type Currency } from "../../money/amounts";
 import type { RateData, RuleData, TransferData } from "../../money/finance-records";
 import {
   CHECKPOINT_STATUS_TEXT,
@@ -22,11 +22,10 @@ import {
 } from "../../money/reconciliation";
 import { transactionRows } from "../../money/transactions";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
-import { Field } from "../../ui/Field";
 import { useToday, useVaultState } from "../state/runtime-context";
 import { ownRows } from "./account-ledger";
 import { FinanceEditor } from "./FinanceEditor";
-import { FinanceMessages } from "./FinanceMessages";
+import { CurrencySelect, FinanceMessages } from "./FinanceFields";
 import { editFocusKey, useFocusReturn } from "./focus-return";
 import { ForecastView } from "./ForecastView";
 import { StatementPanel } from "./StatementPanel";
@@ -276,24 +275,12 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
           </section>
           <section className="finance-section" aria-label="Combined valuation">
             <h2 tabIndex={-1}>Combined valuation</h2>
-            <Field
+            <CurrencySelect
               label="Display currency"
               hint="Uses the manual rates below, rounding each account to cents. Rates are estimates for display, not changes to your ledger."
-            >
-              {(control) => (
-                <select
-                  {...control}
-                  value={display}
-                  onChange={(e) => {
-                    if (isCurrency(e.target.value)) setDisplay(e.target.value);
-                  }}
-                >
-                  {CURRENCIES.map((c) => (
-                    <option key={c}>{c}</option>
-                  ))}
-                </select>
-              )}
-            </Field>
+              value={display}
+              onPick={setDisplay}
+            />
             <Valuation
               accounts={accounts}
               finance={finance}

@@ -14,7 +14,7 @@ import type { VaultRecord } from "../../store/types";
 import { Disclosure } from "../../ui/Disclosure";
 import { Field } from "../../ui/Field";
 import { accountLabel } from "./finance-drafts";
-import { AccountOptions, FinanceMessages } from "./FinanceMessages";
+import { AccountOptions, FinanceMessages } from "./FinanceFields";
 import { CHART_BASE, CHART_HEIGHT, CHART_WIDTH, chartPoints, polylinePoints } from "./forecast-chart";
 
 const ASSUMPTIONS = [

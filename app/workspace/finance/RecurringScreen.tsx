@@ -17,7 +17,7 @@ import { useToday, useVaultState } from "../state/runtime-context";
 import { EntryForm, type EntryFormHandle } from "../entry/EntryForm";
 import type { EntryDraft } from "../entry/entry-draft";
 import { entrySuggestions } from "../entry/entry-suggestions";
-import { FinanceMessages } from "./FinanceMessages";
+import { FinanceMessages } from "./FinanceFields";
 import { cancelOnEscape, editFocusKey, useFocusReturn } from "./focus-return";
 import { planButtonsDisabled, planState, planSummary, recordLabel, scheduleToSave } from "./recurring-rules";
 import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";

@@ -18,7 +18,7 @@ import type { TransactionRow } from "../../money/transactions";
 import type { VaultState } from "../../store/types";
 import { Disclosure } from "../../ui/Disclosure";
 import { Field } from "../../ui/Field";
-import { AccountOptions, FinanceMessages } from "./FinanceMessages";
+import { AccountOptions, FinanceMessages } from "./FinanceFields";
 import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
 
 export const MAX_STATEMENT_TEXT = 1_000_000;

@@ -1,6 +1,6 @@
 import type { ViewKey } from "../routing/money-routes";
 import type { PageApi } from "./page-api";
-import { CURRENCIES } from "../../money/amounts";
+import { CurrencyOptions } from "../../ui/CurrencyOptions";
 
 const SHARED_SUBTITLE = "See what comes in, what goes out, and where it goes.";
 
@@ -80,11 +80,7 @@ export function MonthBar({ api }: { api: PageApi }) {
         value={state.currency}
         onChange={(e) => update({ type: "currency", currency: e.currentTarget.value })}
       >
-        {CURRENCIES.map((c) => (
-          <option key={c} value={c}>
-            {c}
-          </option>
-        ))}
+        <CurrencyOptions />
       </select>
     </div>
   );
