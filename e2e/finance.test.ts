@@ -51,8 +51,7 @@ describe("finance screens", () => {
     await expect(finance.button("Transfer").isDisabled()).resolves.toBe(true);
     await finance.addAccount("Travel card", "USD", "50,00");
 
-    await finance.button("Transfer").click();
-    const editor = finance.editor;
+    const editor = await finance.openEditor("Transfer");
     await editor.getByRole("heading", { name: "Transfer money" }).waitFor();
     await expect(finance.field("From account", editor).inputValue()).resolves.not.toBe("");
     await finance.field("From account", editor).selectOption({ label: "Checking · EUR" });
@@ -132,8 +131,7 @@ describe("finance screens", () => {
       expense({ title: "Weekly shop", date: "2026-01-10", amount: "50.00", account: "Checking" }),
     ];
     const { page, finance, problems } = await openFinance(records, "accounts");
-    await finance.button("Reconcile").click();
-    const editor = finance.editor;
+    const editor = await finance.openEditor("Reconcile");
     await editor.getByRole("heading", { name: "Reconcile a statement" }).waitFor();
     await finance.field("Statement date", editor).fill("2026-01-20");
     await finance.field("Statement closing balance", editor).fill("940.00");
@@ -463,18 +461,17 @@ describe("finance screens: looks, accessibility and keyboard", () => {
       await finance.go("accounts");
       await finance.card("Accounts", "Checking").waitFor();
       await checkScreen(page, `finance-accounts-${size.name}`);
-      await finance.button("Transfer").click();
-      await finance.editor.waitFor();
+      await finance.openEditor("Transfer");
       await checkScreen(page, `finance-accounts-transfer-editor-${size.name}`);
-      await finance.button("Cancel", finance.editor).click();
-      await finance.button("Reconcile").click();
-      await finance.field("Statement closing balance", finance.editor).fill("1000.00");
-      await finance.button("Compare statement", finance.editor).click();
-      await finance.editor
+      await finance.cancelEditor();
+      const reconcile = await finance.openEditor("Reconcile");
+      await finance.field("Statement closing balance", reconcile).fill("1000.00");
+      await finance.button("Compare statement", reconcile).click();
+      await reconcile
         .getByRole("checkbox", { name: "Create a balance adjustment for this difference" })
         .waitFor();
       await checkScreen(page, `finance-accounts-reconcile-editor-${size.name}`);
-      await finance.button("Cancel", finance.editor).click();
+      await finance.cancelEditor();
 
       await finance.openStatementPanel();
       await finance.field("Statement account").selectOption({ label: "Checking · EUR" });
@@ -492,10 +489,9 @@ describe("finance screens: looks, accessibility and keyboard", () => {
       await finance.go("rules");
       await finance.card("Rules", "Spar").waitFor();
       await checkScreen(page, `finance-rules-${size.name}`);
-      await finance.button("+ Category rule").click();
-      await finance.editor.waitFor();
+      await finance.openEditor("+ Category rule");
       await checkScreen(page, `finance-rules-editor-${size.name}`);
-      await finance.button("Cancel", finance.editor).click();
+      await finance.cancelEditor();
 
       await finance.go("forecast");
       await page
@@ -520,6 +516,12 @@ describe("finance screens: looks, accessibility and keyboard", () => {
           ""
         );
       });
+    /** The focused button and the card it stands on. */
+    const focusedOnCard = () =>
+      page.evaluate(() => {
+        const el = document.activeElement;
+        return `${el?.closest("li")?.getAttribute("aria-label") ?? ""}: ${el?.textContent ?? ""}`;
+      });
 
     // A rule: the add button by keyboard, the caret lands in the first field, Enter saves.
     await finance.button("+ Category rule").focus();
@@ -531,6 +533,13 @@ describe("finance screens: looks, accessibility and keyboard", () => {
     await page.keyboard.type("Groceries");
     await press("Enter");
     await finance.card("Rules", "Bakery").waitFor();
+    // Focus moves to the new rule, and Escape on its editor brings it back there.
+    await expect.poll(focusedOnCard).toBe("Bakery: Edit rule");
+    await press("Enter");
+    await expect(focusedName()).resolves.toBe("Payee");
+    await press("Escape");
+    await finance.editor.waitFor({ state: "detached" });
+    await expect.poll(focusedOnCard).toBe("Bakery: Edit rule");
 
     // A recurring plan: the caret starts in the amount; Enter in a field saves.
     await finance.go("recurring");
@@ -551,5 +560,6 @@ describe("finance screens: looks, accessibility and keyboard", () => {
       .getByText("Recurring entry saved. It will enter your totals only when you record it.")
       .waitFor();
     await finance.card("Recurring plans", "Newspaper").waitFor();
+    await expect.poll(focusedOnCard).toBe("Newspaper: Edit");
   });
 });

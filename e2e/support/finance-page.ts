@@ -86,10 +86,20 @@ export class FinancePage {
     await this.editor.waitFor({ state: "detached" });
   }
 
+  /** Presses a button that opens the finance editor; resolves once the editor is shown. */
+  async openEditor(label: string): Promise<Locator> {
+    await this.button(label).click();
+    await this.editor.waitFor();
+    return this.editor;
+  }
+  async cancelEditor(): Promise<void> {
+    await this.button("Cancel", this.editor).click();
+    await this.editor.waitFor({ state: "detached" });
+  }
+
   /** Opens the statement matching panel. */
   async openStatementPanel(): Promise<void> {
-    const toggle = this.button("Statement matching & transfer pairing");
-    if ((await toggle.getAttribute("aria-expanded")) !== "true") await toggle.click();
+    await this.openDisclosure("Statement matching & transfer pairing");
   }
   async openDisclosure(name: string): Promise<void> {
     const toggle = this.button(name);
