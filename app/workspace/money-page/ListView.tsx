@@ -11,6 +11,37 @@ import { VirtualRows } from "./VirtualRows";
 
 const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
 
+/** A toolbar filter: "All …" (the empty value) and then the choices. */
+function FilterSelect({
+  label,
+  all,
+  value,
+  choices,
+  onPick,
+}: {
+  label: string;
+  all: string;
+  value: string;
+  choices: readonly { value: string; text: string }[];
+  onPick: (value: string) => void;
+}) {
+  return (
+    <select
+      className="mp-input"
+      aria-label={label}
+      value={value}
+      onChange={(e) => onPick(e.currentTarget.value)}
+    >
+      <option value="">{all}</option>
+      {choices.map((choice) => (
+        <option key={choice.value} value={choice.value}>
+          {choice.text}
+        </option>
+      ))}
+    </select>
+  );
+}
+
 /** The expenses or income list: summary, toolbar, result line and the rows. */
 export function ListView({ api, kind }: { api: PageApi; kind: "expenses" | "income" }) {
   const { state, rows, update } = api;
@@ -75,45 +106,27 @@ export function ListView({ api, kind }: { api: PageApi; kind: "expenses" | "inco
           <option value="month">Selected month</option>
           <option value="all">All dates</option>
         </select>
-        <select
-          className="mp-input"
-          aria-label="Category filter"
+        <FilterSelect
+          label="Category filter"
+          all="All categories"
           value={state.category}
-          onChange={(e) => update({ type: "category", category: e.currentTarget.value })}
-        >
-          <option value="">All categories</option>
-          {categories.map((c) => (
-            <option key={c} value={nameKey(c)}>
-              {c}
-            </option>
-          ))}
-        </select>
-        <select
-          className="mp-input"
-          aria-label="Tag filter"
+          choices={categories.map((c) => ({ value: nameKey(c), text: c }))}
+          onPick={(value) => update({ type: "category", category: value })}
+        />
+        <FilterSelect
+          label="Tag filter"
+          all="All tags"
           value={state.tag}
-          onChange={(e) => update({ type: "tag", tag: e.currentTarget.value })}
-        >
-          <option value="">All tags</option>
-          {tags.map((t) => (
-            <option key={t} value={t.toLowerCase()}>
-              #{t}
-            </option>
-          ))}
-        </select>
-        <select
-          className="mp-input"
-          aria-label="Account filter"
+          choices={tags.map((t) => ({ value: t.toLowerCase(), text: `#${t}` }))}
+          onPick={(value) => update({ type: "tag", tag: value })}
+        />
+        <FilterSelect
+          label="Account filter"
+          all="All accounts"
           value={state.account}
-          onChange={(e) => update({ type: "account", account: e.currentTarget.value })}
-        >
-          <option value="">All accounts</option>
-          {accounts.map((a) => (
-            <option key={a} value={nameKey(a)}>
-              {a}
-            </option>
-          ))}
-        </select>
+          choices={accounts.map((a) => ({ value: nameKey(a), text: a }))}
+          onPick={(value) => update({ type: "account", account: value })}
+        />
         <select
           className="mp-input"
           aria-label="Sort transactions"
