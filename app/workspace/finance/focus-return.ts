@@ -2,7 +2,7 @@
 // `data-focus-key` so they can be found again after a re-render replaced them.
 import { useCallback, useEffect, useRef, type KeyboardEvent, type RefObject } from "react";
 
-export const FOCUS_KEY = "data-focus-key";
+const FOCUS_KEY = "data-focus-key";
 
 /** The key of an item's Edit button. */
 export const editFocusKey = (id: string) => `edit:${id}`;
