@@ -39,11 +39,40 @@ export interface ReviewInput {
   convert?: (cells: readonly string[], index: number) => ImportEntry;
 }
 
+/** A review built a slice at a time, so a long file against a large ledger never holds the page. */
+export interface ReviewBuild {
+  /** Works while `more()` says so (always at least one piece); the rows once the review is done, else null. */
+  step: (more: () => boolean) => ReviewRow[] | null;
+}
+
+// Pieces of work between two asks of `more()`: rows converted, ledger rows scanned.
+const ROWS_PER_CHECK = 16;
+const LEDGER_PER_CHECK = 1024;
+
+interface LedgerScan {
+  keys: string[];
+  payees: (string | null)[];
+  ids: Map<string, string[]>;
+  lastUsed: Map<string, TransactionRow | null>;
+  days: Set<string>;
+  payeeNames: Set<string>;
+}
+
 /** Builds the review: every data row converted, checked for duplicates and given its suggestion. */
 export function buildReview(input: ReviewInput): ReviewRow[] {
+  return startReview(input).step(() => true) as ReviewRow[];
+}
+
+/** The review of `buildReview`, built by repeated `step` calls; the ledger is read as it was passed. */
+export function startReview(input: ReviewInput): ReviewBuild {
   const out: ReviewRow[] = [];
   const valid: ReviewRow[] = [];
-  for (let i = 1; i < input.rows.length; i++) {
+  let next = 1;
+  let scan: LedgerScan | null = null;
+  let scanned = 0;
+  let result: ReviewRow[] | null = null;
+
+  const convertRow = (i: number) => {
     const line = input.lines[i] ?? i + 1;
     try {
       const cells = input.rows[i] as readonly string[];
@@ -64,12 +93,32 @@ export function buildReview(input: ReviewInput): ReviewRow[] {
         selected: false,
       });
     }
-  }
+  };
 
-  // Duplicate keys and last-used payees of every entry, then one pass over the ledger for both.
+  const step = (more: () => boolean): ReviewRow[] | null => {
+    if (result) return result;
+    let done = 0;
+    while (next < input.rows.length) {
+      convertRow(next++);
+      if (++done % ROWS_PER_CHECK === 0 && !more()) return null;
+    }
+    scan ??= prepareScan(valid, input.finance);
+    const ledger = input.ledger;
+    while (scanned < ledger.length) {
+      scanLedgerRow(scan, ledger[scanned++] as TransactionRow);
+      if (++done % LEDGER_PER_CHECK === 0 && !more()) return null;
+    }
+    result = finishReview(valid, scan, out);
+    return result;
+  };
+  return { step };
+}
+
+// Duplicate keys and last-used payees of every entry, so that one pass over the ledger serves both.
+function prepareScan(valid: readonly ReviewRow[], finance: readonly RuleSource[]): LedgerScan {
   const entries = valid.map((row) => row.entry as ImportEntry);
   const keys = entries.map((entry) => duplicateKey(entry.title, entry.details));
-  const matchRule = categoryRuleMatcher(input.finance);
+  const matchRule = categoryRuleMatcher(finance);
   const payees: (string | null)[] = entries.map((entry, i) => {
     const row = valid[i] as ReviewRow;
     const d = entry.details;
@@ -95,28 +144,32 @@ export function buildReview(input: ReviewInput): ReviewRow[] {
   entries.forEach((entry, i) => {
     if (payees[i] !== null) payeeNames.add(nameKey(entry.details.payee));
   });
-  for (const row of input.ledger) {
-    const d = row.details;
-    if (days.has(d.date)) ids.get(rowDuplicateKey(row))?.push(row.record.id);
-    if (payeeNames.size === 0 || !payeeNames.has(nameKey(d.payee))) continue;
-    const payee = lastUsedKey(d);
-    if (payee !== null && lastUsed.has(payee)) {
-      const best = lastUsed.get(payee);
-      if (!best || usedMoreRecently(row, best)) lastUsed.set(payee, row);
-    }
-  }
+  return { keys, payees, ids, lastUsed, days, payeeNames };
+}
 
+function scanLedgerRow(scan: LedgerScan, row: TransactionRow): void {
+  const d = row.details;
+  if (scan.days.has(d.date)) scan.ids.get(rowDuplicateKey(row))?.push(row.record.id);
+  if (scan.payeeNames.size === 0 || !scan.payeeNames.has(nameKey(d.payee))) return;
+  const payee = lastUsedKey(d);
+  if (payee !== null && scan.lastUsed.has(payee)) {
+    const best = scan.lastUsed.get(payee);
+    if (!best || usedMoreRecently(row, best)) scan.lastUsed.set(payee, row);
+  }
+}
+
+function finishReview(valid: readonly ReviewRow[], scan: LedgerScan, out: ReviewRow[]): ReviewRow[] {
   const seen = new Set<string>();
   valid.forEach((row, i) => {
-    const key = keys[i] as string;
-    const found = ids.get(key) as string[];
+    const key = scan.keys[i] as string;
+    const found = scan.ids.get(key) as string[];
     const matches = found.length === 0 ? noMatchHash : contentHash([...found].sort().join("|"));
     row.matches = matches;
     row.duplicate = seen.has(key) || matches !== noMatchHash;
     row.selected = !row.duplicate;
     seen.add(key);
-    const payee = payees[i];
-    const last = payee ? lastUsed.get(payee) : null;
+    const payee = scan.payees[i];
+    const last = payee ? scan.lastUsed.get(payee) : null;
     if (last) row.suggestion = last.details.category.trim();
   });
   return out;
