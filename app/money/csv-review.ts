@@ -45,9 +45,10 @@ export interface ReviewBuild {
   step: (more: () => boolean) => ReviewRow[] | null;
 }
 
-// Pieces of work between two asks of `more()`: rows converted, ledger rows scanned.
+// Pieces of work between two asks of `more()`: rows converted, entries keyed, ledger rows scanned.
 const ROWS_PER_CHECK = 16;
-const LEDGER_PER_CHECK = 1024;
+const ENTRIES_PER_CHECK = 64;
+const LEDGER_PER_CHECK = 256;
 
 interface LedgerScan {
   keys: string[];
@@ -68,7 +69,16 @@ export function startReview(input: ReviewInput): ReviewBuild {
   const out: ReviewRow[] = [];
   const valid: ReviewRow[] = [];
   let next = 1;
-  let scan: LedgerScan | null = null;
+  let matchRule: ReturnType<typeof categoryRuleMatcher> | null = null;
+  const scan: LedgerScan = {
+    keys: [],
+    payees: [],
+    ids: new Map(),
+    lastUsed: new Map(),
+    days: new Set(),
+    payeeNames: new Set(),
+  };
+  let keyed = 0;
   let scanned = 0;
   let result: ReviewRow[] | null = null;
 
@@ -102,7 +112,11 @@ export function startReview(input: ReviewInput): ReviewBuild {
       convertRow(next++);
       if (++done % ROWS_PER_CHECK === 0 && !more()) return null;
     }
-    scan ??= prepareScan(valid, input.finance);
+    matchRule ??= categoryRuleMatcher(input.finance);
+    while (keyed < valid.length) {
+      keyEntry(scan, valid[keyed++] as ReviewRow, matchRule);
+      if (++done % ENTRIES_PER_CHECK === 0 && !more()) return null;
+    }
     const ledger = input.ledger;
     while (scanned < ledger.length) {
       scanLedgerRow(scan, ledger[scanned++] as TransactionRow);
@@ -114,39 +128,36 @@ export function startReview(input: ReviewInput): ReviewBuild {
   return { step };
 }
 
-// Duplicate keys and last-used payees of every entry, so that one pass over the ledger serves both.
-function prepareScan(valid: readonly ReviewRow[], finance: readonly RuleSource[]): LedgerScan {
-  const entries = valid.map((row) => row.entry as ImportEntry);
-  const keys = entries.map((entry) => duplicateKey(entry.title, entry.details));
-  const matchRule = categoryRuleMatcher(finance);
-  const payees: (string | null)[] = entries.map((entry, i) => {
-    const row = valid[i] as ReviewRow;
-    const d = entry.details;
-    const rule = matchRule(d);
-    if (rule) {
-      row.suggestion = rule.category;
-      row.suggestedTags = rule.tags;
-      return null;
-    }
-    return d.category.trim().toLowerCase() === "other" && d.payee.trim() !== ""
-      ? payeeKey(d.payee, d.entryType, d.currency)
-      : null;
-  });
-
-  const ids = new Map<string, string[]>(keys.map((key) => [key, []]));
-  const lastUsed = new Map<string, TransactionRow | null>();
-  for (const key of payees) if (key !== null) lastUsed.set(key, null);
-  // Cheap tests first: a stored row can share a duplicate key only on the same day, and
-  // name a last-used category only for a payee asked about; most rows are neither, and
-  // skipping them spares building their keys.
-  const days = new Set(entries.map((entry) => entry.details.date));
-  const payeeNames = new Set<string>();
-  entries.forEach((entry, i) => {
-    if (payees[i] !== null) payeeNames.add(nameKey(entry.details.payee));
-  });
-  return { keys, payees, ids, lastUsed, days, payeeNames };
+// An entry's duplicate key and, without a rule's suggestion, the last-used payee it asks
+// about; the ledger is then read once for all entries.
+function keyEntry(
+  scan: LedgerScan,
+  row: ReviewRow,
+  matchRule: ReturnType<typeof categoryRuleMatcher>,
+): void {
+  const entry = row.entry as ImportEntry;
+  const d = entry.details;
+  const key = duplicateKey(entry.title, d);
+  scan.keys.push(key);
+  scan.ids.set(key, []);
+  scan.days.add(d.date);
+  const rule = matchRule(d);
+  let payee: string | null = null;
+  if (rule) {
+    row.suggestion = rule.category;
+    row.suggestedTags = rule.tags;
+  } else if (d.category.trim().toLowerCase() === "other" && d.payee.trim() !== "") {
+    payee = payeeKey(d.payee, d.entryType, d.currency);
+    scan.lastUsed.set(payee, null);
+    // Cheap test first when scanning: only a payee asked about can name a last-used category.
+    scan.payeeNames.add(nameKey(d.payee));
+  }
+  scan.payees.push(payee);
 }
 
+// A stored row can share a duplicate key only on the same day, and name a last-used
+// category only for a payee asked about; most rows are neither, and skipping them spares
+// building their keys.
 function scanLedgerRow(scan: LedgerScan, row: TransactionRow): void {
   const d = row.details;
   if (scan.days.has(d.date)) scan.ids.get(rowDuplicateKey(row))?.push(row.record.id);

@@ -3,6 +3,7 @@ import { Disclosure } from "../../ui/Disclosure";
 import { Field } from "../../ui/Field";
 import { financeRowsOf } from "../../money/accounts";
 import { canReviewWith, startBankReview } from "../../money/csv-bank-rows";
+import { startDetection } from "../../money/csv-detect";
 import { importArguments, reviewSummary } from "../../money/csv-review";
 import { CSV_MAX_CHARS } from "../../money/csv-reader";
 import { transactionRows } from "../../money/transactions";
@@ -14,7 +15,6 @@ import { CsvReviewList } from "./CsvReviewList";
 import { CsvSavedMappings } from "./CsvSavedMappings";
 import {
   CSV_FILE_MAX_BYTES,
-  detectFor,
   headerOf,
   initialPanelState,
   panelReducer,
@@ -109,14 +109,17 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
     );
   };
 
-  // Detection runs in its own task after the text is read; a newer text makes it moot.
+  // Detection runs in pieces after the text is read; a newer text stops it.
   const { detecting, text } = state;
   const { encoding } = state.bank;
   useEffect(() => {
-    const detection = detectFor({ detecting, text, encoding });
-    if (!detection) return;
-    const handle = setTimeout(() => send(detection()), 0);
-    return () => clearTimeout(handle);
+    if (!detecting) return;
+    return runInSlices(
+      startDetection(text, encoding),
+      (found) => send({ type: "detected", text, encoding, found }),
+      (error) =>
+        send({ type: "error", message: `Error: ${error instanceof Error ? error.message : String(error)}` }),
+    );
   }, [detecting, text, encoding]);
 
   // The review is built in slices; a settings change while it runs stops it.

@@ -12,7 +12,7 @@ import {
   type CsvField,
   type CsvImportSettings,
 } from "../../money/csv-columns";
-import { detectCsvFormat, type DetectedFormat } from "../../money/csv-detect";
+import type { DetectedFormat } from "../../money/csv-detect";
 import { decodeCsvBytes, detectEncoding, isUtf8, type CsvEncoding } from "../../money/csv-encoding";
 import type { SavedCsvMapping } from "../../money/csv-mapping-bank";
 import type { CsvSeparator } from "../../money/csv-reader";
@@ -116,21 +116,10 @@ function read(state: CsvPanelState): CsvPanelState {
   }
 }
 
-// Detection reads the whole text several times over; it is left to its own task (see
-// `detectFor`) so that reading a large file does not hold the page for both at once.
+// Detection reads the whole text several times over; it runs after the reading, in
+// pieces of its own (`startDetection`), and comes back as "detected".
 function detectLater(state: CsvPanelState): CsvPanelState {
   return { ...state, detected: null, detecting: state.text.trim() !== "" };
-}
-
-/** The detection the panel waits for, or null: run it and send it back as "detected". */
-export function detectFor(wait: {
-  detecting: boolean;
-  text: string;
-  encoding: CsvEncoding;
-}): (() => PanelAction) | null {
-  if (!wait.detecting) return null;
-  const { text, encoding } = wait;
-  return () => ({ type: "detected", text, encoding, found: detectCsvFormat(text, encoding) });
 }
 
 /** What a review was built from; a review built from anything else is dropped. */
