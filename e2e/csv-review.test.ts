@@ -104,6 +104,7 @@ describe("CSV review panel in Chromium", () => {
     await csv.button("Apply to matching headers").click();
     await csv.panel.getByText("Mapping applied. Review every transaction before importing.").waitFor();
     await csv.review();
+    await csv.button("Import 2 selected transactions").scrollIntoViewIfNeeded();
     await screenshot(page, "csv-review-mapping-applied-dark");
     await csv.button("Import 2 selected transactions").click();
     await expect
@@ -173,6 +174,10 @@ describe("CSV review panel in Chromium", () => {
     expect(await csv.panel.getByRole("checkbox").count()).toBeLessThan(60);
     await screenshot(page, "csv-review-long-list");
     await checkAccessibility(page);
+    await page.setViewportSize({ width: 390, height: 760 });
+    await csv.rowBox("Row 1").scrollIntoViewIfNeeded();
+    await screenshot(page, "csv-review-long-list-phone");
+    await page.setViewportSize({ width: 1100, height: 760 });
 
     const scroller = csv.panel.getByRole("list", { name: "Rows to import" }).locator("..");
     await scroller.evaluate((el) => el.scrollTo(0, el.scrollHeight));
