@@ -130,11 +130,7 @@ export function startReview(input: ReviewInput): ReviewBuild {
 
 // An entry's duplicate key and, without a rule's suggestion, the last-used payee it asks
 // about; the ledger is then read once for all entries.
-function keyEntry(
-  scan: LedgerScan,
-  row: ReviewRow,
-  matchRule: ReturnType<typeof categoryRuleMatcher>,
-): void {
+function keyEntry(scan: LedgerScan, row: ReviewRow, matchRule: ReturnType<typeof categoryRuleMatcher>): void {
   const entry = row.entry as ImportEntry;
   const d = entry.details;
   const key = duplicateKey(entry.title, d);
