@@ -1,7 +1,7 @@
 # The CSV review in the real WebKitGTK window: the expenses view's "Import CSV" opens the
 # panel; a three-row statement is typed into the paste block by keyboard, read, reviewed and
 # imported, and the three transactions are listed on the page. Then the panel is opened again,
-# given text and closed through its discard confirmation. The pictures are kept under
+# a file is picked in GTK's file chooser, and the panel is closed through its discard question. The pictures are kept under
 # build/screenshots/ to look at.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/entry-lib.sh"
@@ -19,14 +19,18 @@ shot() {
 }
 # in_window KIND LABEL: whether the newest reported place of the control lies inside the window.
 in_window() {
-  grep -E -- "main $1 $2 at [0-9]+ [0-9]+$" "$REPORT" | tail -1 |
+  grep -E -- "main $1 $2 at [0-9-]+ [0-9-]+$" "$REPORT" | tail -1 |
     awk '$(NF-1) > 0 && $(NF-1) < 1100 && $NF > 0 && $NF < 760 {found = 1} END {exit !found}'
 }
-# scroll_to KIND LABEL: turns the mouse wheel over the page until the control is in the window.
+# scroll_to KIND LABEL: turns the mouse wheel over the page, towards the control's newest
+# reported place, until the control is in the window.
 scroll_to() {
+  local y wheel
   for _ in $(seq 1 30); do
     in_window "$1" "$2" && return 0
-    xdotool mousemove --window "$main" 550 400 click --repeat 3 5
+    y=$(grep -E -- "main $1 $2 at [0-9-]+ [0-9-]+$" "$REPORT" | tail -1 | awk '{print $NF}')
+    [ "${y:-1}" -le 0 ] && wheel=4 || wheel=5
+    xdotool mousemove --window "$main" 550 400 click --repeat 3 "$wheel"
     sleep 0.6
   done
   fail "the $1 '$2' never came into the window"
@@ -73,14 +77,33 @@ for title in "Window cleaner" "Chimney sweep" "Piano tuner"; do
 done
 shot imported
 
-# Opened again with text in it, the panel asks before it is closed.
+# Opened again, the file field: WebKitGTK opens GTK's own file chooser, where a path typed
+# into its location entry picks the file, which the panel reads like pasted text.
+printf 'Date,Description,Amount\n%s-03,Boiler service,-120.00\n' "$month" >"$WORK/boiler.csv"
 press button "Import CSV"
-press button "Or paste CSV text"
-type_lines "CSV text" "Date,Amount"
+press field "CSV file"
+chooser=""
+for _ in $(seq 1 40); do
+  chooser=$(xdotool search --onlyvisible --name "Select File" 2>/dev/null | head -1 || true)
+  [ -n "$chooser" ] && break
+  sleep 0.25
+done
+[ -n "$chooser" ] || fail "the file field opened no file chooser"
+xdotool windowactivate --sync "$chooser" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers ctrl+l
+sleep 1
+xdotool type --delay 30 "$WORK/boiler.csv"
+sleep 1
+xdotool key --clearmodifiers Return
+wait_report "main text boiler\.csv$" 20
+wait_report "main button Review 1 row at " 20
+shot file-chosen
+
+# With a file loaded, the panel asks before it is closed.
 scroll_to button "Close import"
 press button "Close import"
 wait_report "main text Discard CSV review\?$" 20
 press button "Discard review"
 wait_report "main text CSV review closed\.$" 20
 no_page_failures
-echo "ok: three pasted rows reviewed, imported and listed; the panel closed after its discard question"
+echo "ok: three pasted rows reviewed, imported and listed; a file picked in the GTK chooser was read; the panel closed after its discard question"
