@@ -92,7 +92,8 @@ async function storeTransaction(runtime: WorkspaceRuntime) {
   });
 }
 
-describe("CsvReviewPanel", () => {
+// Each test runs a whole workspace runtime; the first also pays for loading it, slow on a busy machine.
+describe("CsvReviewPanel", { timeout: 15_000 }, () => {
   it("reads a file, counts its rows and needs an amount column to review", async () => {
     const { user } = await setup();
     await chooseFile(user, "Date,Description,Amount\n2026-02-01,Rent,-900", "feb.csv");
