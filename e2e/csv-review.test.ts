@@ -104,6 +104,7 @@ describe("CSV review panel in Chromium", () => {
     await csv.button("Apply to matching headers").click();
     await csv.panel.getByText("Mapping applied. Review every transaction before importing.").waitFor();
     await csv.review();
+    await csv.button("Import 2 selected transactions").scrollIntoViewIfNeeded();
     await screenshot(page, "csv-review-mapping-applied-dark");
     await csv.button("Import 2 selected transactions").click();
     await expect
@@ -149,6 +150,47 @@ describe("CSV review panel in Chromium", () => {
         "2026-02-05 Expense 43.17 EUR REWE Markt",
         "2026-02-15 Income 2450.00 EUR Gehalt",
       ]);
+  });
+
+  it("keeps the choices of rows scrolled out of the long review's view", async () => {
+    const { page, csv } = await openPanel();
+    // A stored purchase gives the payee a last-used category, which later rows are offered.
+    await csv.chooseFile(
+      "first.csv",
+      "Date,Description,Payee,Category,Amount\n2026-01-05,Bread,Bakery,Groceries,-3",
+    );
+    await csv.review();
+    await csv.button("Import 1 selected transaction").click();
+    await csv.open();
+    const lines = ["Date,Description,Payee,Amount"];
+    for (let i = 1; i <= 300; i++) lines.push(`2026-02-01,Row ${i},${i === 1 ? "Bakery" : "Shop"},-${i}`);
+    await csv.chooseFile("long.csv", lines.join("\n"));
+    await csv.review();
+
+    await csv.rowBox("Row 2").uncheck();
+    await csv.button("Use Groceries").click();
+    await csv.panel.getByText(/^299 selected · /).waitFor();
+    // Only the rows near the view are in the page.
+    expect(await csv.panel.getByRole("checkbox").count()).toBeLessThan(60);
+    await screenshot(page, "csv-review-long-list");
+    await checkAccessibility(page);
+    await page.setViewportSize({ width: 390, height: 760 });
+    await csv.rowBox("Row 1").scrollIntoViewIfNeeded();
+    await screenshot(page, "csv-review-long-list-phone");
+    await page.setViewportSize({ width: 1100, height: 760 });
+
+    const scroller = csv.panel.getByRole("list", { name: "Rows to import" }).locator("..");
+    await scroller.evaluate((el) => el.scrollTo(0, el.scrollHeight));
+    await csv.rowBox("Row 300").waitFor();
+    expect(await csv.rowBox("Row 1").count()).toBe(0);
+    await scroller.evaluate((el) => el.scrollTo(0, 0));
+    await csv.rowBox("Row 1").waitFor();
+    expect(await csv.panel.getByRole("checkbox", { name: /^Row 1 · .*· Groceries · / }).isChecked()).toBe(
+      true,
+    );
+    expect(await csv.rowBox("Row 2").isChecked()).toBe(false);
+    expect(await csv.button("Use Groceries").count()).toBe(0);
+    await csv.button("Import 299 selected transactions").waitFor();
   });
 
   it("works by keyboard alone", async () => {

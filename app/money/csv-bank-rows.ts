@@ -8,7 +8,7 @@ import type { CsvColumnMap, CsvDirection, CsvImportSettings } from "./csv-column
 import type { CsvEncoding } from "./csv-encoding";
 import { MAX_TITLE_CHARS } from "./money-details";
 import { csvRowToEntry, parseCsvAmount, type ImportEntry, type RowOptions } from "./csv-import";
-import { buildReview, type ReviewInput, type ReviewRow } from "./csv-review";
+import { startReview, type ReviewBuild, type ReviewInput, type ReviewRow } from "./csv-review";
 import { DEFAULT_LAYOUT, type CsvLayout } from "./csv-table";
 
 /** "Amounts represent", with the choice of separate debit and credit columns. */
@@ -182,8 +182,13 @@ export interface BankReviewInput extends Omit<ReviewInput, "convert"> {
 
 /** The review under the bank-format options; rows with a zero amount start unselected. */
 export function buildBankReview(input: BankReviewInput): ReviewRow[] {
+  return startBankReview(input).step(() => true) as ReviewRow[];
+}
+
+/** The review of `buildBankReview`, built a slice at a time (see `startReview`). */
+export function startBankReview(input: BankReviewInput): ReviewBuild {
   const header = (input.rows[0] ?? []) as readonly string[];
-  const rows = buildReview({
+  const build = startReview({
     ...input,
     convert: (cells) =>
       bankRowToEntry(cells, header, input.map, input.settings, input.options, {
@@ -191,8 +196,17 @@ export function buildBankReview(input: BankReviewInput): ReviewRow[] {
         folder: input.folder ?? null,
       }),
   });
-  for (const row of rows) {
-    if (row.entry && amountToCents(row.entry.details.amount) === 0) row.selected = false;
-  }
-  return rows;
+  let result: ReviewRow[] | null = null;
+  return {
+    step: (more) => {
+      if (result) return result;
+      const rows = build.step(more);
+      if (!rows) return null;
+      for (const row of rows) {
+        if (row.entry && amountToCents(row.entry.details.amount) === 0) row.selected = false;
+      }
+      result = rows;
+      return rows;
+    },
+  };
 }

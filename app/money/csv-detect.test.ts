@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { CSV_FIELDS, type CsvField } from "./csv-columns";
-import { detectCsvFormat, type DetectedFormat } from "./csv-detect";
+import { detectCsvFormat, startDetection, type DetectedFormat } from "./csv-detect";
 
 /** The mapped fields by header text, for short assertions. */
 function mapped(
@@ -169,5 +169,20 @@ describe("detectCsvFormat", () => {
     const found = detectCsvFormat(text);
     expect(found.problems).toContain(problem);
     expect(found.summary.endsWith(problem)).toBe(true);
+  });
+});
+
+describe("startDetection", () => {
+  it("finds what detectCsvFormat finds, one piece at a time", () => {
+    const text = "Konto;1\nDatum;Text;Betrag\n13.01.2024;A;-1,50\n14.01.2024;B;2,00";
+    const detection = startDetection(text, "windows-1252");
+    let found = detection.step(() => false);
+    let pieces = 1;
+    while (!found) {
+      pieces++;
+      found = detection.step(() => false);
+    }
+    expect(pieces).toBeGreaterThan(1);
+    expect(found).toEqual(detectCsvFormat(text, "windows-1252"));
   });
 });

@@ -371,3 +371,27 @@ function finish(found: Omit<DetectedFormat, "summary">, read: boolean): Detected
   const problems = found.problems.length > 0 ? ` ${found.problems.join(" ")}` : "";
   return { ...found, summary: `Detected: ${parts.join(" · ")}.${problems}` };
 }
+
+/**
+ * `detectCsvFormat` in pieces, for a page that must stay responsive: the text is read
+ * with each separator in turn (readings are kept for the last text), then examined.
+ */
+export function startDetection(
+  text: string,
+  encoding: CsvEncoding = "utf-8",
+): { step: (more: () => boolean) => DetectedFormat | null } {
+  let next = 0;
+  return {
+    step: (more) => {
+      while (next < CSV_SEPARATORS.length) {
+        try {
+          readBankRecords(text, CSV_SEPARATORS[next++] as CsvSeparator);
+        } catch {
+          // A separator the text cannot be read with; detection passes over it too.
+        }
+        if (!more()) return null;
+      }
+      return detectCsvFormat(text, encoding);
+    },
+  };
+}

@@ -7,6 +7,7 @@ import {
   applyReviewSuggestion,
   buildReview,
   importArguments,
+  startReview,
   reviewSummary,
   setRowSelected,
 } from "./csv-review";
@@ -135,6 +136,57 @@ describe("buildReview", () => {
     expect(typed?.suggestion).toBeUndefined();
     expect(income?.suggestion).toBe("Salary");
     expect(applyReviewSuggestion(other!).entry?.details.tags).toBe("");
+  });
+
+  it("builds the same review one piece at a time as all at once", () => {
+    // Enough rows and stored transactions that the build has to stop in both of its passes.
+    const ledger = Array.from({ length: 2100 }, (_, i) =>
+      txnRow(
+        {
+          payee: `Shop ${i % 7}`,
+          entryType: "Expense",
+          amount: `${i}`,
+          category: "Groceries",
+          date: `2024-05-${String(1 + (i % 28)).padStart(2, "0")}`,
+        },
+        { title: `Stored ${i}`, updated: `2024-04-01T10:${String(i % 60).padStart(2, "0")}:00` },
+      ),
+    );
+    const finance = [financeRow("note:r1", rule("shop 3", "Dining", "out"))];
+    const lines = ["Date,Description,Payee,Amount"];
+    for (let i = 0; i < 60; i++) {
+      lines.push(
+        i % 9 === 4
+          ? `2024-05-02,Bad ${i},Shop 1,x`
+          : `2024-05-0${1 + (i % 9)},Stored ${i},Shop ${i % 7},-${i}`,
+      );
+    }
+    const { rows, lines: fileLines } = readCsvTable(lines.join("\n"), ",");
+    const input = () => {
+      let n = 0;
+      return {
+        rows,
+        lines: fileLines,
+        map: guessColumnMap(rows[0] as string[]),
+        settings: DEFAULT_CSV_SETTINGS,
+        ledger,
+        finance,
+        newId: () => `id-${++n}`,
+      };
+    };
+    const whole = buildReview(input());
+    const build = startReview(input());
+    let steps = 1;
+    let sliced = build.step(() => false);
+    while (!sliced) {
+      steps++;
+      sliced = build.step(() => false);
+    }
+    expect(steps).toBeGreaterThan(5);
+    expect(sliced).toEqual(whole);
+    expect(build.step(() => false)).toBe(sliced);
+    expect(whole.some((r) => r.duplicate && r.matches !== noMatchHash)).toBe(true);
+    expect(new Set(whole.map((r) => r.suggestion))).toEqual(new Set(["Dining", "Groceries", undefined]));
   });
 
   it("sums up the review and hands the selected rows over in order", () => {

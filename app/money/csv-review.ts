@@ -39,11 +39,50 @@ export interface ReviewInput {
   convert?: (cells: readonly string[], index: number) => ImportEntry;
 }
 
+/** A review built a slice at a time, so a long file against a large ledger never holds the page. */
+export interface ReviewBuild {
+  /** Works while `more()` says so (always at least one piece); the rows once the review is done, else null. */
+  step: (more: () => boolean) => ReviewRow[] | null;
+}
+
+// Pieces of work between two asks of `more()`: rows converted, entries keyed, ledger rows scanned.
+const ROWS_PER_CHECK = 16;
+const ENTRIES_PER_CHECK = 64;
+const LEDGER_PER_CHECK = 256;
+
+interface LedgerScan {
+  keys: string[];
+  payees: (string | null)[];
+  ids: Map<string, string[]>;
+  lastUsed: Map<string, TransactionRow | null>;
+  days: Set<string>;
+  payeeNames: Set<string>;
+}
+
 /** Builds the review: every data row converted, checked for duplicates and given its suggestion. */
 export function buildReview(input: ReviewInput): ReviewRow[] {
+  return startReview(input).step(() => true) as ReviewRow[];
+}
+
+/** The review of `buildReview`, built by repeated `step` calls; the ledger is read as it was passed. */
+export function startReview(input: ReviewInput): ReviewBuild {
   const out: ReviewRow[] = [];
   const valid: ReviewRow[] = [];
-  for (let i = 1; i < input.rows.length; i++) {
+  let next = 1;
+  let matchRule: ReturnType<typeof categoryRuleMatcher> | null = null;
+  const scan: LedgerScan = {
+    keys: [],
+    payees: [],
+    ids: new Map(),
+    lastUsed: new Map(),
+    days: new Set(),
+    payeeNames: new Set(),
+  };
+  let keyed = 0;
+  let scanned = 0;
+  let result: ReviewRow[] | null = null;
+
+  const convertRow = (i: number) => {
     const line = input.lines[i] ?? i + 1;
     try {
       const cells = input.rows[i] as readonly string[];
@@ -64,59 +103,80 @@ export function buildReview(input: ReviewInput): ReviewRow[] {
         selected: false,
       });
     }
-  }
+  };
 
-  // Duplicate keys and last-used payees of every entry, then one pass over the ledger for both.
-  const entries = valid.map((row) => row.entry as ImportEntry);
-  const keys = entries.map((entry) => duplicateKey(entry.title, entry.details));
-  const matchRule = categoryRuleMatcher(input.finance);
-  const payees: (string | null)[] = entries.map((entry, i) => {
-    const row = valid[i] as ReviewRow;
-    const d = entry.details;
-    const rule = matchRule(d);
-    if (rule) {
-      row.suggestion = rule.category;
-      row.suggestedTags = rule.tags;
-      return null;
+  const step = (more: () => boolean): ReviewRow[] | null => {
+    if (result) return result;
+    let done = 0;
+    while (next < input.rows.length) {
+      convertRow(next++);
+      if (++done % ROWS_PER_CHECK === 0 && !more()) return null;
     }
-    return d.category.trim().toLowerCase() === "other" && d.payee.trim() !== ""
-      ? payeeKey(d.payee, d.entryType, d.currency)
-      : null;
-  });
-
-  const ids = new Map<string, string[]>(keys.map((key) => [key, []]));
-  const lastUsed = new Map<string, TransactionRow | null>();
-  for (const key of payees) if (key !== null) lastUsed.set(key, null);
-  // Cheap tests first: a stored row can share a duplicate key only on the same day, and
-  // name a last-used category only for a payee asked about; most rows are neither, and
-  // skipping them spares building their keys.
-  const days = new Set(entries.map((entry) => entry.details.date));
-  const payeeNames = new Set<string>();
-  entries.forEach((entry, i) => {
-    if (payees[i] !== null) payeeNames.add(nameKey(entry.details.payee));
-  });
-  for (const row of input.ledger) {
-    const d = row.details;
-    if (days.has(d.date)) ids.get(rowDuplicateKey(row))?.push(row.record.id);
-    if (payeeNames.size === 0 || !payeeNames.has(nameKey(d.payee))) continue;
-    const payee = lastUsedKey(d);
-    if (payee !== null && lastUsed.has(payee)) {
-      const best = lastUsed.get(payee);
-      if (!best || usedMoreRecently(row, best)) lastUsed.set(payee, row);
+    matchRule ??= categoryRuleMatcher(input.finance);
+    while (keyed < valid.length) {
+      keyEntry(scan, valid[keyed++] as ReviewRow, matchRule);
+      if (++done % ENTRIES_PER_CHECK === 0 && !more()) return null;
     }
-  }
+    const ledger = input.ledger;
+    while (scanned < ledger.length) {
+      scanLedgerRow(scan, ledger[scanned++] as TransactionRow);
+      if (++done % LEDGER_PER_CHECK === 0 && !more()) return null;
+    }
+    result = finishReview(valid, scan, out);
+    return result;
+  };
+  return { step };
+}
 
+// An entry's duplicate key and, without a rule's suggestion, the last-used payee it asks
+// about; the ledger is then read once for all entries.
+function keyEntry(scan: LedgerScan, row: ReviewRow, matchRule: ReturnType<typeof categoryRuleMatcher>): void {
+  const entry = row.entry as ImportEntry;
+  const d = entry.details;
+  const key = duplicateKey(entry.title, d);
+  scan.keys.push(key);
+  scan.ids.set(key, []);
+  scan.days.add(d.date);
+  const rule = matchRule(d);
+  let payee: string | null = null;
+  if (rule) {
+    row.suggestion = rule.category;
+    row.suggestedTags = rule.tags;
+  } else if (d.category.trim().toLowerCase() === "other" && d.payee.trim() !== "") {
+    payee = payeeKey(d.payee, d.entryType, d.currency);
+    scan.lastUsed.set(payee, null);
+    // Cheap test first when scanning: only a payee asked about can name a last-used category.
+    scan.payeeNames.add(nameKey(d.payee));
+  }
+  scan.payees.push(payee);
+}
+
+// A stored row can share a duplicate key only on the same day, and name a last-used
+// category only for a payee asked about; most rows are neither, and skipping them spares
+// building their keys.
+function scanLedgerRow(scan: LedgerScan, row: TransactionRow): void {
+  const d = row.details;
+  if (scan.days.has(d.date)) scan.ids.get(rowDuplicateKey(row))?.push(row.record.id);
+  if (scan.payeeNames.size === 0 || !scan.payeeNames.has(nameKey(d.payee))) return;
+  const payee = lastUsedKey(d);
+  if (payee !== null && scan.lastUsed.has(payee)) {
+    const best = scan.lastUsed.get(payee);
+    if (!best || usedMoreRecently(row, best)) scan.lastUsed.set(payee, row);
+  }
+}
+
+function finishReview(valid: readonly ReviewRow[], scan: LedgerScan, out: ReviewRow[]): ReviewRow[] {
   const seen = new Set<string>();
   valid.forEach((row, i) => {
-    const key = keys[i] as string;
-    const found = ids.get(key) as string[];
+    const key = scan.keys[i] as string;
+    const found = scan.ids.get(key) as string[];
     const matches = found.length === 0 ? noMatchHash : contentHash([...found].sort().join("|"));
     row.matches = matches;
     row.duplicate = seen.has(key) || matches !== noMatchHash;
     row.selected = !row.duplicate;
     seen.add(key);
-    const payee = payees[i];
-    const last = payee ? lastUsed.get(payee) : null;
+    const payee = scan.payees[i];
+    const last = payee ? scan.lastUsed.get(payee) : null;
     if (last) row.suggestion = last.details.category.trim();
   });
   return out;

@@ -34,9 +34,19 @@ function withLineInMessage<T>(read: () => T): T {
   }
 }
 
+// The records of the last text read, per separator: detection reads the text with every
+// separator and the panel reads it again with the one chosen, so each read is done once.
+// The records are shared between callers and never changed.
+let lastRead: { text: string; bySeparator: Map<string, CsvRecord[]> } | null = null;
+
 /** Every non-blank record of the text with its starting line; no width or row checks. */
 export function readBankRecords(text: string, separator: string): CsvRecord[] {
-  return withLineInMessage(() => readCsvRecords(text, separator));
+  if (lastRead?.text !== text) lastRead = { text, bySeparator: new Map() };
+  const known = lastRead.bySeparator.get(separator);
+  if (known) return known;
+  const records = withLineInMessage(() => readCsvRecords(text, separator));
+  lastRead.bySeparator.set(separator, records);
+  return records;
 }
 
 /** Reads the text with the separator and layout into a header and data rows. */

@@ -98,6 +98,9 @@
       attributes: true,
     });
     document.addEventListener("input", soon, true);
+    // Scrolling moves every place without a change to the document: any scroller's scroll
+    // rescans, so a test can scroll a control into the window and then click it.
+    document.addEventListener("scroll", soon, { capture: true, passive: true });
     soon();
     // History changes move no nodes: the address is polled as well.
     setInterval(() => location.href !== shownUrl && soon(), 250);

@@ -31,13 +31,16 @@ interface Props {
 /** The Part's format settings, then the choices for files as banks write them. */
 export function CsvFormatSettings({ state, send }: Props) {
   const { settings, bank } = state;
+  // Pasted text is read when the person asks, not on every keystroke.
+  const { text, unread } = state;
   const records = useMemo(() => {
+    if (unread) return [];
     try {
-      return readBankRecords(state.text, settings.separator).slice(0, HEADER_LINES_SHOWN);
+      return readBankRecords(text, settings.separator).slice(0, HEADER_LINES_SHOWN);
     } catch {
       return [];
     }
-  }, [state.text, settings.separator]);
+  }, [text, unread, settings.separator]);
 
   return (
     <div className="csv-section">

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeClock } from "../../dates/clock";
 import { transactionRows } from "../../money/transactions";
 import { registerOperations } from "../../register-ops";
@@ -12,7 +12,16 @@ import { createWorkspaceRuntime, type WorkspaceRuntime } from "../state/runtime"
 import { CsvReviewPanel } from "./CsvReviewPanel";
 
 beforeAll(() => registerOperations());
-afterEach(cleanup);
+// jsdom lays nothing out: the review's scroll box gets a view tall enough for these small files.
+beforeEach(() => {
+  vi.spyOn(Element.prototype, "clientHeight", "get").mockImplementation(function (this: Element) {
+    return this.classList.contains("virtual-list") ? 600 : 0;
+  });
+});
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
 
 async function setup() {
   const runtime = createWorkspaceRuntime({
@@ -83,7 +92,8 @@ async function storeTransaction(runtime: WorkspaceRuntime) {
   });
 }
 
-describe("CsvReviewPanel", () => {
+// Each test runs a whole workspace runtime; the first also pays for loading it, slow on a busy machine.
+describe("CsvReviewPanel", { timeout: 15_000 }, () => {
   it("reads a file, counts its rows and needs an amount column to review", async () => {
     const { user } = await setup();
     await chooseFile(user, "Date,Description,Amount\n2026-02-01,Rent,-900", "feb.csv");

@@ -2,7 +2,8 @@ import { useCallback, useEffect, useMemo, useReducer, useRef, useState, type Cha
 import { Disclosure } from "../../ui/Disclosure";
 import { Field } from "../../ui/Field";
 import { financeRowsOf } from "../../money/accounts";
-import { buildBankReview, canReviewWith } from "../../money/csv-bank-rows";
+import { canReviewWith, startBankReview } from "../../money/csv-bank-rows";
+import { startDetection } from "../../money/csv-detect";
 import { importArguments, reviewSummary } from "../../money/csv-review";
 import { CSV_MAX_CHARS } from "../../money/csv-reader";
 import { transactionRows } from "../../money/transactions";
@@ -12,7 +13,16 @@ import { CsvColumnMatching } from "./CsvColumnMatching";
 import { CsvFormatSettings } from "./CsvFormatSettings";
 import { CsvReviewList } from "./CsvReviewList";
 import { CsvSavedMappings } from "./CsvSavedMappings";
-import { CSV_FILE_MAX_BYTES, headerOf, initialPanelState, panelReducer } from "./csv-review-state";
+import {
+  CSV_FILE_MAX_BYTES,
+  headerOf,
+  initialPanelState,
+  panelReducer,
+  reviewBasis,
+  sameBasis,
+  type ReviewBasis,
+} from "./csv-review-state";
+import { runInSlices } from "./run-in-slices";
 import {
   GUARD_MESSAGE,
   GUARD_TITLE,
@@ -99,9 +109,36 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
     );
   };
 
+  // Detection runs in pieces after the text is read; a newer text stops it.
+  const { detecting, text } = state;
+  const { encoding } = state.bank;
+  useEffect(() => {
+    if (!detecting) return;
+    return runInSlices(
+      startDetection(text, encoding),
+      (found) => send({ type: "detected", text, encoding, found }),
+      (error) =>
+        send({ type: "error", message: `Error: ${error instanceof Error ? error.message : String(error)}` }),
+    );
+  }, [detecting, text, encoding]);
+
+  // The review is built in slices; a settings change while it runs stops it.
+  const [buildingFrom, setBuildingFrom] = useState<ReviewBasis | null>(null);
+  const stopBuilding = useRef<(() => void) | null>(null);
+  const basis = reviewBasis(state);
+  const building = buildingFrom !== null && sameBasis(buildingFrom, basis);
+  useEffect(
+    () => () => {
+      stopBuilding.current?.();
+      stopBuilding.current = null;
+    },
+    [state.table, state.map, state.settings, state.bank],
+  );
+
   const review = () => {
-    if (!state.table) return;
-    const rows = buildBankReview({
+    if (!state.table || building) return;
+    const from = basis;
+    const build = startBankReview({
       rows: state.table.rows,
       lines: state.table.lines,
       map: state.map,
@@ -112,7 +149,20 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
       folder: folderId,
       newId,
     });
-    send({ type: "reviewed", rows });
+    setBuildingFrom(from);
+    stopBuilding.current = runInSlices(
+      build,
+      (rows) => {
+        stopBuilding.current = null;
+        setBuildingFrom(null);
+        send({ type: "reviewed", rows, basis: from });
+      },
+      (error) => {
+        stopBuilding.current = null;
+        setBuildingFrom(null);
+        send({ type: "error", message: `Error: ${error instanceof Error ? error.message : String(error)}` });
+      },
+    );
   };
 
   const runImport = async () => {
@@ -221,6 +271,7 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
                 type="button"
                 className="button"
                 disabled={!canReviewWith(state.map, state.bank)}
+                aria-busy={building}
                 onClick={review}
               >
                 {reviewButtonLabel(dataRows)}

@@ -12,7 +12,7 @@ import {
   type CsvField,
   type CsvImportSettings,
 } from "../../money/csv-columns";
-import { detectCsvFormat, type DetectedFormat } from "../../money/csv-detect";
+import type { DetectedFormat } from "../../money/csv-detect";
 import { decodeCsvBytes, detectEncoding, isUtf8, type CsvEncoding } from "../../money/csv-encoding";
 import type { SavedCsvMapping } from "../../money/csv-mapping-bank";
 import type { CsvSeparator } from "../../money/csv-reader";
@@ -33,6 +33,10 @@ export interface CsvPanelState {
   table: CsvTable | null;
   map: CsvColumnMap;
   detected: DetectedFormat | null;
+  /** Detection of the text just read is still to run (it runs a moment after reading). */
+  detecting: boolean;
+  /** Pasted text changed since it was last read: nothing is read from it until the person asks. */
+  unread: boolean;
   review: ReviewRow[] | null;
   error: string;
   /** The line telling what a settings action did ("Detected settings applied. …"). */
@@ -51,6 +55,8 @@ export function initialPanelState(): CsvPanelState {
     table: null,
     map: guessColumnMap([]),
     detected: null,
+    detecting: false,
+    unread: false,
     review: null,
     error: "",
     notice: "",
@@ -82,9 +88,10 @@ export type PanelAction =
   | { type: "layout"; patch: Partial<CsvLayout> }
   | { type: "bank"; patch: BankPatch }
   | { type: "column"; field: CsvField; index: number }
+  | { type: "detected"; text: string; encoding: CsvEncoding; found: DetectedFormat }
   | { type: "use-detected" }
   | { type: "apply-mapping"; saved: SavedCsvMapping }
-  | { type: "reviewed"; rows: ReviewRow[] }
+  | { type: "reviewed"; rows: ReviewRow[]; basis: ReviewBasis }
   | { type: "select-row"; index: number; selected: boolean }
   | { type: "use-suggestion"; index: number }
   | { type: "import-started" }
@@ -96,17 +103,34 @@ export type PanelAction =
 function read(state: CsvPanelState): CsvPanelState {
   try {
     const table = readBankTable(state.text, state.settings.separator, state.bank.layout);
-    return { ...state, table, map: guessColumnMap(table.rows[0] ?? []), review: null, error: "" };
+    return {
+      ...state,
+      table,
+      unread: false,
+      map: guessColumnMap(table.rows[0] ?? []),
+      review: null,
+      error: "",
+    };
   } catch (error) {
-    return { ...state, table: null, review: null, error: `Error: ${messageOf(error)}` };
+    return { ...state, table: null, unread: false, review: null, error: `Error: ${messageOf(error)}` };
   }
 }
 
-function detect(state: CsvPanelState): CsvPanelState {
-  return {
-    ...state,
-    detected: state.text.trim() === "" ? null : detectCsvFormat(state.text, state.bank.encoding),
-  };
+// Detection reads the whole text several times over; it runs after the reading, in
+// pieces of its own (`startDetection`), and comes back as "detected".
+function detectLater(state: CsvPanelState): CsvPanelState {
+  return { ...state, detected: null, detecting: state.text.trim() !== "" };
+}
+
+/** What a review was built from; a review built from anything else is dropped. */
+export type ReviewBasis = Pick<CsvPanelState, "table" | "map" | "settings" | "bank">;
+
+export function reviewBasis(state: ReviewBasis): ReviewBasis {
+  return { table: state.table, map: state.map, settings: state.settings, bank: state.bank };
+}
+
+export function sameBasis(a: ReviewBasis, b: ReviewBasis): boolean {
+  return a.table === b.table && a.map === b.map && a.settings === b.settings && a.bank === b.bank;
 }
 
 function messageOf(error: unknown): string {
@@ -137,7 +161,7 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
         bank: { ...state.bank, encoding },
         notice: "",
       };
-      return detect(read(next));
+      return detectLater(read(next));
     }
     case "paste-changed":
       return {
@@ -146,16 +170,18 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
         bytes: null,
         encodingChoice: false,
         table: null,
+        unread: true,
         review: null,
         detected: null,
+        detecting: false,
         bank: { ...state.bank, encoding: "utf-8" },
       };
     case "paste-read":
-      return detect(read({ ...state, notice: "" }));
+      return detectLater(read({ ...state, notice: "" }));
     case "encoding": {
       if (!state.bytes) return state;
       const text = decodeCsvBytes(state.bytes, action.encoding);
-      return detect(read({ ...state, text, bank: { ...state.bank, encoding: action.encoding } }));
+      return detectLater(read({ ...state, text, bank: { ...state.bank, encoding: action.encoding } }));
     }
     case "separator":
       return read({ ...state, settings: { ...state.settings, separator: action.separator } });
@@ -176,6 +202,10 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
       return { ...state, bank: { ...state.bank, ...action.patch }, review: null };
     case "column":
       return { ...state, map: { ...state.map, [action.field]: action.index }, review: null };
+    case "detected":
+      return state.detecting && state.text === action.text && state.bank.encoding === action.encoding
+        ? { ...state, detected: action.found, detecting: false }
+        : state;
     case "use-detected": {
       const found = state.detected;
       if (!found) return state;
@@ -217,7 +247,7 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
       };
     }
     case "reviewed":
-      return { ...state, review: action.rows, error: "" };
+      return sameBasis(action.basis, state) ? { ...state, review: action.rows, error: "" } : state;
     case "select-row":
       return state.review
         ? {

@@ -1,0 +1,45 @@
+import { describe, expect, it } from "vitest";
+import { detectCsvFormat } from "../../money/csv-detect";
+import type { ReviewRow } from "../../money/csv-review";
+import {
+  initialPanelState,
+  panelReducer,
+  reviewBasis,
+  type CsvPanelState,
+  type PanelAction,
+} from "./csv-review-state";
+
+const TEXT = "Date,Description,Amount\n2026-02-01,Tea,-2";
+const ROWS: ReviewRow[] = [{ line: 2, error: "x", duplicate: false, selected: false }];
+
+function run(state: CsvPanelState, ...actions: PanelAction[]): CsvPanelState {
+  return actions.reduce(panelReducer, state);
+}
+
+const pasted = () => run(initialPanelState(), { type: "paste-changed", text: TEXT }, { type: "paste-read" });
+
+describe("panel state: work that finishes after the panel moved on", () => {
+  it("keeps a review only when it was built from the settings shown", () => {
+    const state = pasted();
+    const basis = reviewBasis(state);
+    expect(run(state, { type: "reviewed", rows: ROWS, basis }).review).toBe(ROWS);
+    const changed = run(state, { type: "setting", patch: { dateFormat: "DMY" } });
+    expect(run(changed, { type: "reviewed", rows: ROWS, basis }).review).toBeNull();
+    const cleared = run(state, { type: "clear" });
+    expect(run(cleared, { type: "reviewed", rows: ROWS, basis }).review).toBeNull();
+  });
+
+  it("waits for detection after reading, and drops one for a text since changed", () => {
+    const state = pasted();
+    expect([state.detecting, state.unread, state.detected]).toEqual([true, false, null]);
+    const found = detectCsvFormat(TEXT);
+    const detected = { type: "detected", text: TEXT, encoding: "utf-8", found } as const;
+    expect(run(state, detected)).toMatchObject({ detecting: false, detected: found });
+
+    const typing = run(state, { type: "paste-changed", text: `${TEXT}\n` });
+    expect([typing.detecting, typing.unread]).toEqual([false, true]);
+    expect(run(typing, detected).detected).toBeNull();
+    const reread = run(typing, { type: "paste-read" });
+    expect(run(reread, detected).detected).toBeNull();
+  });
+});

@@ -1,0 +1,109 @@
+# The CSV review in the real WebKitGTK window: the expenses view's "Import CSV" opens the
+# panel; a three-row statement is typed into the paste block by keyboard, read, reviewed and
+# imported, and the three transactions are listed on the page. Then the panel is opened again,
+# a file is picked in GTK's file chooser, and the panel is closed through its discard question. The pictures are kept under
+# build/screenshots/ to look at.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/entry-lib.sh"
+SHOTS="$(cd "$(dirname "$0")/../../.." && pwd)/build/screenshots"
+mkdir -p "$SHOTS"
+
+start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
+wait_report "main watching" 30
+wait_report "main text Monthly overview$" 90
+main=$(main_window)
+[ -n "$main" ] || fail "no main window"
+shot() {
+  sleep 1
+  import -window "$main" "$SHOTS/host-csv-$1.png"
+}
+# in_window KIND LABEL: whether the newest reported place of the control lies inside the window.
+in_window() {
+  grep -E -- "main $1 $2 at [0-9-]+ [0-9-]+$" "$REPORT" | tail -1 |
+    awk '$(NF-1) > 0 && $(NF-1) < 1100 && $NF > 0 && $NF < 760 {found = 1} END {exit !found}'
+}
+# scroll_to KIND LABEL: turns the mouse wheel over the page, towards the control's newest
+# reported place, until the control is in the window.
+scroll_to() {
+  local y wheel
+  for _ in $(seq 1 30); do
+    in_window "$1" "$2" && return 0
+    y=$(grep -E -- "main $1 $2 at [0-9-]+ [0-9-]+$" "$REPORT" | tail -1 | awk '{print $NF}')
+    [ "${y:-1}" -le 0 ] && wheel=4 || wheel=5
+    xdotool mousemove --window "$main" 550 400 click --repeat 3 "$wheel"
+    sleep 0.6
+  done
+  fail "the $1 '$2' never came into the window"
+}
+# type_lines FIELD LINE...: types each line into the field, a Return between them, and waits
+# until the page has every character (a typed newline is not a key the page takes as one).
+type_lines() {
+  local field="$1" total=0 first=1 line
+  shift
+  press field "$field"
+  for line in "$@"; do
+    [ "$first" = 1 ] || xdotool key --clearmodifiers Return
+    first=0
+    xdotool type --delay 40 "$line"
+    total=$((total + ${#line} + 1))
+  done
+  wait_report "main filled $field $((total - 1))$" 20
+}
+
+press button Expenses
+wait_report "main text Everyday spending, with a clear place for every purchase\.$" 30
+press button "Import CSV"
+wait_report "main text Import transactions$" 20
+press button "Or paste CSV text"
+wait_report "main field CSV text at [0-9]+ [0-9]+$" 20
+
+# Days of the current month that have already come, so the month's list shows them.
+month=$(TZ=Europe/Ljubljana date +%Y-%m)
+type_lines "CSV text" "Date,Description,Amount" "$month-01,Window cleaner,-18.40" \
+  "$month-01,Chimney sweep,-42.00" "$month-02,Piano tuner,-65.50"
+shot pasted
+press button "Read pasted CSV"
+wait_report "main button Review 3 rows at " 20
+scroll_to button "Review 3 rows"
+press button "Review 3 rows"
+wait_report "main text 3 selected · 0 possible duplicates · 0 invalid\. " 30
+wait_report "main field Window cleaner · Expense 18\.40 EUR ?$month-01 · Other · No account at " 10
+scroll_to button "Import 3 selected transactions"
+shot reviewed
+press button "Import 3 selected transactions"
+wait_report "main text 3 transactions imported\.$" 30
+for title in "Window cleaner" "Chimney sweep" "Piano tuner"; do
+  wait_report "main button .*$title" 20
+done
+shot imported
+
+# Opened again, the file field: WebKitGTK opens GTK's own file chooser, where a path typed
+# into its location entry picks the file, which the panel reads like pasted text.
+printf 'Date,Description,Amount\n%s-03,Boiler service,-120.00\n' "$month" >"$WORK/boiler.csv"
+press button "Import CSV"
+press field "CSV file"
+chooser=""
+for _ in $(seq 1 40); do
+  chooser=$(xdotool search --onlyvisible --name "Select File" 2>/dev/null | head -1 || true)
+  [ -n "$chooser" ] && break
+  sleep 0.25
+done
+[ -n "$chooser" ] || fail "the file field opened no file chooser"
+xdotool windowactivate --sync "$chooser" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers ctrl+l
+sleep 1
+xdotool type --delay 30 "$WORK/boiler.csv"
+sleep 1
+xdotool key --clearmodifiers Return
+wait_report "main text boiler\.csv$" 20
+wait_report "main button Review 1 row at " 20
+shot file-chosen
+
+# With a file loaded, the panel asks before it is closed.
+scroll_to button "Close import"
+press button "Close import"
+wait_report "main text Discard CSV review\?$" 20
+press button "Discard review"
+wait_report "main text CSV review closed\.$" 20
+no_page_failures
+echo "ok: three pasted rows reviewed, imported and listed; a file picked in the GTK chooser was read; the panel closed after its discard question"
