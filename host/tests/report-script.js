@@ -37,8 +37,31 @@
       .replace(/\s+/g, " ")
       .trim();
   const seen = new Set();
+  const lastPlace = new WeakMap();
   let shownUrl = "";
   let shownTheme = null;
+  let shownFocus = "";
+  const labelOf = (element) => {
+    const named = element.getAttribute("aria-label");
+    if (named) return squash(named);
+    const ids = element.getAttribute("aria-labelledby");
+    if (ids) {
+      const texts = ids.split(/\s+/).map((id) => document.getElementById(id)?.textContent || "");
+      return squash(texts.join(" "));
+    }
+    if (element.labels && element.labels.length > 0) return squash(element.labels[0].textContent);
+    return squash(element.textContent);
+  };
+  const describeFocus = () => {
+    const element = document.activeElement;
+    if (!element || element === document.body || element === document.documentElement) return "focus none";
+    const tag = element.tagName.toLowerCase();
+    const role = element.getAttribute("role");
+    if (tag === "input" || tag === "select" || tag === "textarea") {
+      return `focus field ${labelOf(element)} ${String(element.value).length}`;
+    }
+    return `focus ${role || tag} ${labelOf(element).slice(0, 80)}`;
+  };
   const scan = () => {
     if (location.href !== shownUrl) {
       shownUrl = location.href;
@@ -50,6 +73,14 @@
       report("theme " + theme);
     }
     const lines = [];
+    // A control's place is reported again when it moves back to a place it had before: the
+    // newest place line of a label is then always where that control is now.
+    const placeOf = (element, line) => {
+      if (lastPlace.get(element) === line) return;
+      lastPlace.set(element, line);
+      if (seen.has(line)) seen.delete(line);
+      lines.push(line);
+    };
     for (const element of document.querySelectorAll("h1, h2, p")) {
       const text = squash(element.textContent);
       if (text) lines.push("text " + text);
@@ -62,27 +93,34 @@
       const label = squash(button.getAttribute("aria-label") || button.textContent);
       const box = button.getBoundingClientRect();
       if (!label || box.width === 0 || box.height === 0) continue;
-      lines.push(
-        `button ${label} at ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`,
-      );
+      placeOf(button, `button ${label} at ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`);
     }
     for (const field of document.querySelectorAll("input, select, textarea")) {
       const named = field.labels && field.labels.length > 0 ? field.labels[0].textContent : "";
       const label = squash(field.getAttribute("aria-label") || named);
       const box = field.getBoundingClientRect();
       if (!label || box.width === 0 || box.height === 0) continue;
-      lines.push(
-        `field ${label} at ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`,
-      );
+      placeOf(field, `field ${label} at ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`);
       // Only the length of what was typed, so a test knows its keystrokes have all landed.
       if ("value" in field) lines.push(`filled ${label} ${field.value.length}`);
       // What the engine made of the field (a month field may fall back to text).
       lines.push(`fieldtype ${label} ${field.type}`);
     }
+    for (const element of document.querySelectorAll("h3")) {
+      const text = squash(element.textContent);
+      if (text) lines.push("subheading " + text);
+    }
     for (const line of lines) {
       if (seen.has(line)) continue;
       seen.add(line);
       report(line);
+    }
+    // Where the caret is, reported on every change (also back to a place seen before), so a
+    // test typing by keyboard knows which control has it and how much a field holds.
+    const focus = describeFocus();
+    if (focus !== shownFocus) {
+      shownFocus = focus;
+      report(focus);
     }
   };
   const watch = () => {
@@ -98,6 +136,9 @@
       attributes: true,
     });
     document.addEventListener("input", soon, true);
+    // Moving the caret may change nothing in the document.
+    document.addEventListener("focusin", soon, true);
+    document.addEventListener("focusout", soon, true);
     soon();
     // History changes move no nodes: the address is polled as well.
     setInterval(() => location.href !== shownUrl && soon(), 250);
