@@ -23,9 +23,10 @@
   };
   // Opt-in watcher for tests that drive the real page (the "watch" test scenario sets the flag
   // in localStorage, so note windows opened later watch too): reports every newly shown text of
-  // headings and paragraphs, alerts, every button's and form field's label with its centre in
-  // window coordinates (for xdotool), the length of each field's text, changes of the address
-  // and the document's theme, and uncaught page errors.
+  // headings and paragraphs (third-level headings as sub-headings), alerts, every button's and
+  // form field's label with its centre in window coordinates (for xdotool), the length of each
+  // field's text, the focused control, changes of the address and the document's theme, and
+  // uncaught page errors.
   let watching = false;
   try {
     watching = localStorage.getItem("orlo-test-watch") === "1";
@@ -93,14 +94,20 @@
       const label = squash(button.getAttribute("aria-label") || button.textContent);
       const box = button.getBoundingClientRect();
       if (!label || box.width === 0 || box.height === 0) continue;
-      placeOf(button, `button ${label} at ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`);
+      placeOf(
+        button,
+        `button ${label} at ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`,
+      );
     }
     for (const field of document.querySelectorAll("input, select, textarea")) {
       const named = field.labels && field.labels.length > 0 ? field.labels[0].textContent : "";
       const label = squash(field.getAttribute("aria-label") || named);
       const box = field.getBoundingClientRect();
       if (!label || box.width === 0 || box.height === 0) continue;
-      placeOf(field, `field ${label} at ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`);
+      placeOf(
+        field,
+        `field ${label} at ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`,
+      );
       // Only the length of what was typed, so a test knows its keystrokes have all landed.
       if ("value" in field) lines.push(`filled ${label} ${field.value.length}`);
       // What the engine made of the field (a month field may fall back to text).
