@@ -1,7 +1,8 @@
 # The finance screens in the real WebKitGTK window: Accounts, Recurring, Rules and Forecast open
 # from the rail; an account is added through its editor and a monthly plan through the recurring
 # editor, both typed by keyboard through xdotool, and each shows its card; the forecast lists
-# the new account. No page errors. The pictures are kept under build/screenshots/ to look at.
+# the new account, and a horizon typed 500 days ahead into its date field is drawn through
+# today + 365 days. No page errors. The pictures are kept under build/screenshots/ to look at.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/entry-lib.sh"
 source "$(dirname "$0")/keyboard-lib.sh"
@@ -75,6 +76,23 @@ shot rules
 
 open_view Forecast "Cash-flow forecast"
 wait_report "main subheading ${ACCOUNT} · EUR$" 20
+# The horizon typed into the date field, 500 days ahead, is drawn through today + 365 days.
+# The field is reached by keyboard (Ctrl+1, then Tab): in WebKitGTK a click on a date field
+# opens a calendar that takes the keys. The field takes the month, the day and the year, Tab
+# moving between them.
+read -r month day year < <(date -d "+500 days" "+%m %d %Y")
+limit=$(date -d "+365 days" +%F)
+mark
+xdotool key --clearmodifiers ctrl+1
+wait_new "focus " 20
+tab_to "field Through"
+mark
+xdotool type --delay 150 "$month"
+xdotool key --clearmodifiers Tab
+xdotool type --delay 150 "$day"
+xdotool key --clearmodifiers Tab
+xdotool type --delay 150 "$year"
+wait_new "main text Forecast through ${limit}\.$" 20
 shot forecast
 
 no_page_failures
