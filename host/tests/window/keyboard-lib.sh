@@ -74,8 +74,8 @@ click_again() {
 # tab_to REGEX: Tab until the focused control matches ("field Category"); a date field may
 # take a Tab stop for each of its parts.
 tab_to() {
-  local target="$1" tries
-  for tries in $(seq 1 30); do
+  local target="$1"
+  for _ in $(seq 1 30); do
     mark
     xdotool key --clearmodifiers Tab
     for _ in $(seq 1 12); do
@@ -101,9 +101,21 @@ type_here() {
 # entry is left unsaved.
 compose() {
   local button="$1" amount="$2" description="$3" category="$4"
-  mark
-  click_line "main button $button at [0-9]{1,2} [0-9]+$"
-  wait_new "focus field Amount 0$" 30
+  local opened=""
+  # A click that lands while the window manager is still handing the focus back (after a
+  # second window closed) is lost: the button is pressed again until the composer has the caret.
+  for _ in 1 2 3; do
+    mark
+    click_line "main button $button at [0-9]{1,2} [0-9]+$"
+    for _ in $(seq 1 40); do
+      if tail -n +"$((MARK + 1))" "$REPORT" | grep -Eq "main focus field Amount 0$"; then
+        opened=yes
+        break 2
+      fi
+      sleep 0.25
+    done
+  done
+  [ -n "$opened" ] || fail "the composer never took the caret after '$button'"
   type_here Amount "$amount"
   tab_to "field Description"
   type_here Description "$description"
