@@ -23,9 +23,10 @@
   };
   // Opt-in watcher for tests that drive the real page (the "watch" test scenario sets the flag
   // in localStorage, so note windows opened later watch too): reports every newly shown text of
-  // headings and paragraphs, alerts, every button's and form field's label with its centre in
-  // window coordinates (for xdotool), the length of each field's text, changes of the address
-  // and the document's theme, and uncaught page errors.
+  // headings and paragraphs (third-level headings as sub-headings), alerts, every button's and
+  // form field's label with its centre in window coordinates (for xdotool), the length of each
+  // field's text, the focused control, changes of the address and the document's theme, and
+  // uncaught page errors.
   let watching = false;
   try {
     watching = localStorage.getItem("orlo-test-watch") === "1";
@@ -37,8 +38,31 @@
       .replace(/\s+/g, " ")
       .trim();
   const seen = new Set();
+  const lastPlace = new WeakMap();
   let shownUrl = "";
   let shownTheme = null;
+  let shownFocus = "";
+  const labelOf = (element) => {
+    const named = element.getAttribute("aria-label");
+    if (named) return squash(named);
+    const ids = element.getAttribute("aria-labelledby");
+    if (ids) {
+      const texts = ids.split(/\s+/).map((id) => document.getElementById(id)?.textContent || "");
+      return squash(texts.join(" "));
+    }
+    if (element.labels && element.labels.length > 0) return squash(element.labels[0].textContent);
+    return squash(element.textContent);
+  };
+  const describeFocus = () => {
+    const element = document.activeElement;
+    if (!element || element === document.body || element === document.documentElement) return "focus none";
+    const tag = element.tagName.toLowerCase();
+    const role = element.getAttribute("role");
+    if (tag === "input" || tag === "select" || tag === "textarea") {
+      return `focus field ${labelOf(element)} ${String(element.value).length}`;
+    }
+    return `focus ${role || tag} ${labelOf(element).slice(0, 80)}`;
+  };
   const scan = () => {
     if (location.href !== shownUrl) {
       shownUrl = location.href;
@@ -50,6 +74,14 @@
       report("theme " + theme);
     }
     const lines = [];
+    // A control's place is reported again when it moves back to a place it had before: the
+    // newest place line of a label is then always where that control is now.
+    const placeOf = (element, line) => {
+      if (lastPlace.get(element) === line) return;
+      lastPlace.set(element, line);
+      if (seen.has(line)) seen.delete(line);
+      lines.push(line);
+    };
     for (const element of document.querySelectorAll("h1, h2, p")) {
       const text = squash(element.textContent);
       if (text) lines.push("text " + text);
@@ -62,7 +94,8 @@
       const label = squash(button.getAttribute("aria-label") || button.textContent);
       const box = button.getBoundingClientRect();
       if (!label || box.width === 0 || box.height === 0) continue;
-      lines.push(
+      placeOf(
+        button,
         `button ${label} at ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`,
       );
     }
@@ -71,7 +104,8 @@
       const label = squash(field.getAttribute("aria-label") || named);
       const box = field.getBoundingClientRect();
       if (!label || box.width === 0 || box.height === 0) continue;
-      lines.push(
+      placeOf(
+        field,
         `field ${label} at ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`,
       );
       // Only the length of what was typed, so a test knows its keystrokes have all landed.
@@ -79,10 +113,21 @@
       // What the engine made of the field (a month field may fall back to text).
       lines.push(`fieldtype ${label} ${field.type}`);
     }
+    for (const element of document.querySelectorAll("h3")) {
+      const text = squash(element.textContent);
+      if (text) lines.push("subheading " + text);
+    }
     for (const line of lines) {
       if (seen.has(line)) continue;
       seen.add(line);
       report(line);
+    }
+    // Where the caret is, reported on every change (also back to a place seen before), so a
+    // test typing by keyboard knows which control has it and how much a field holds.
+    const focus = describeFocus();
+    if (focus !== shownFocus) {
+      shownFocus = focus;
+      report(focus);
     }
   };
   const watch = () => {
@@ -101,6 +146,9 @@
     // Scrolling moves every place without a change to the document: any scroller's scroll
     // rescans, so a test can scroll a control into the window and then click it.
     document.addEventListener("scroll", soon, { capture: true, passive: true });
+    // Moving the caret may change nothing in the document.
+    document.addEventListener("focusin", soon, true);
+    document.addEventListener("focusout", soon, true);
     soon();
     // History changes move no nodes: the address is polled as well.
     setInterval(() => location.href !== shownUrl && soon(), 250);
