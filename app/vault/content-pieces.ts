@@ -175,8 +175,12 @@ function entryLists(content: unknown): unknown[][] {
 
 /** The worker's side: the texts of the last layout's entries. */
 export class PieceReader {
+  /** The texts of the last layout's entries, updated in place from one layout to the next. */
   private held = new Map<number, string>();
   private primed = new Map<number, string>();
+  /** Per token: the number of the last layout that used it. */
+  private usedIn = new Int32Array(1024);
+  private layouts = 0;
 
   /** Texts the page sent ahead of its next layout. */
   hold(added: readonly [number, string][]): void {
@@ -184,19 +188,29 @@ export class PieceReader {
   }
 
   read(pieces: ContentPieces): string {
-    const all = new Map(this.held);
-    for (const [token, text] of this.primed) all.set(token, text);
+    const held = this.held;
+    for (const [token, text] of this.primed) held.set(token, text);
     this.primed = new Map();
-    for (const [token, text] of pieces.added) all.set(token, text);
-    const now = new Map<number, string>();
+    for (const [token, text] of pieces.added) held.set(token, text);
+    const layout = ++this.layouts;
+    let kept = 0;
     for (const segment of pieces.segments) {
       if (typeof segment === "string") continue;
       for (const token of segment) {
-        const text = all.get(token);
-        if (text !== undefined) now.set(token, text);
+        if (!held.has(token)) continue;
+        if (token >= this.usedIn.length) {
+          const grown = new Int32Array(Math.max(token + 1, this.usedIn.length * 2));
+          grown.set(this.usedIn);
+          this.usedIn = grown;
+        }
+        if (this.usedIn[token] !== layout) kept++;
+        this.usedIn[token] = layout;
       }
     }
-    this.held = now;
-    return joinPieces(pieces.segments, now);
+    // Only the texts this layout uses stay held; most saves drop none, and then nothing is walked.
+    if (kept < held.size) {
+      for (const token of held.keys()) if (this.usedIn[token] !== layout) held.delete(token);
+    }
+    return joinPieces(pieces.segments, held);
   }
 }
