@@ -1,6 +1,7 @@
 import { useMemo } from "react";
 import { Field } from "../../ui/Field";
-import { CURRENCIES, type Currency } from "../../money/amounts";
+import type { Currency } from "../../money/amounts";
+import { CurrencyOptions } from "../../ui/CurrencyOptions";
 import { DEBIT_CREDIT_LABEL, type CsvAmountMode } from "../../money/csv-bank-rows";
 import {
   CSV_DATE_FORMATS,
@@ -122,11 +123,7 @@ export function CsvFormatSettings({ state, send }: Props) {
               value={settings.currency}
               onChange={(e) => send({ type: "setting", patch: { currency: e.target.value as Currency } })}
             >
-              {CURRENCIES.map((c) => (
-                <option key={c} value={c}>
-                  {c}
-                </option>
-              ))}
+              <CurrencyOptions />
             </select>
           )}
         </Field>
