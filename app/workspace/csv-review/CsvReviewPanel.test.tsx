@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
+import { cleanup, configure, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeClock } from "../../dates/clock";
@@ -93,6 +93,10 @@ async function storeTransaction(runtime: WorkspaceRuntime) {
 }
 
 // Each test runs a whole workspace runtime; the first also pays for loading it, slow on a busy machine.
+// Reading, detection and the review run in timed slices: on a loaded machine they can take
+// longer than the library's one-second default wait.
+configure({ asyncUtilTimeout: 5000 });
+
 describe("CsvReviewPanel", { timeout: 15_000 }, () => {
   it("reads a file, counts its rows and needs an amount column to review", async () => {
     const { user } = await setup();
