@@ -17,6 +17,9 @@ main_window() {
 
 last_line() { grep -E -- "$1" "$REPORT" | tail -1; }
 
+# focused_on CONTROL: whether the newest focus the page reported is CONTROL (a pattern).
+focused_on() { grep -E "^[0-9]+ main focus " "$REPORT" | tail -1 | grep -Eq " main focus $1$"; }
+
 # press KIND LABEL: a real click on the newest reported place, inside the window, of the
 # button or field whose label matches LABEL (an extended regular expression for the whole
 # label). Places outside the window (scrolled out of sight, or a sidebar still sliding in)
@@ -24,7 +27,12 @@ last_line() { grep -E -- "$1" "$REPORT" | tail -1; }
 press() {
   local kind="$1" label="$2" x y window width height pattern
   pattern="main $kind $label at [0-9]+ [0-9]+$"
-  window=$(main_window)
+  # Just after a start the window may not be known to the window manager yet.
+  for _ in $(seq 1 40); do
+    window=$(main_window)
+    [ -n "$window" ] && break
+    sleep 0.25
+  done
   [ -n "$window" ] || fail "no window"
   read -r width height < <(xdotool getwindowgeometry --shell "$window" 2>/dev/null |
     awk -F= '/^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print w+0, h+0}') || true
@@ -66,16 +74,18 @@ add_expense() {
   xdotool type --delay 40 "$description"
   wait_report "main filled Description ${#description}$" 20
   # On to the category by keyboard: the date field may take several Tab stops (one for each
-  # of its parts, which ignore letters), so the category is typed after each Tab until the
-  # page has it.
+  # of its parts), so Tab is pressed until the page reports the caret in the category.
   local tabs
   for tabs in 1 2 3 4 5 6; do
     xdotool key --clearmodifiers Tab
-    xdotool type --delay 40 "Groceries"
-    sleep 1
-    grep -Eq "main filled Category 9$" "$REPORT" && break
+    for _ in $(seq 1 8); do
+      focused_on "field Category [0-9]+" && break 2
+      sleep 0.25
+    done
   done
-  wait_report "main filled Category 9$" 10
+  focused_on "field Category [0-9]+" || fail "Tab did not reach the category"
+  xdotool type --delay 40 "Groceries"
+  wait_report "main filled Category 9$" 20
   # Enter first picks a suggestion when the list has one active, then submits.
   local presses
   for presses in 1 2 3; do
