@@ -23,10 +23,10 @@
   };
   // Opt-in watcher for tests that drive the real page (the "watch" test scenario sets the flag
   // in localStorage, so note windows opened later watch too): reports every newly shown text of
-  // headings and paragraphs (third-level headings as sub-headings), alerts, every button's and
-  // form field's label with its centre in window coordinates (for xdotool), the length of each
-  // field's text, the focused control, changes of the address and the document's theme, and
-  // uncaught page errors.
+  // headings and paragraphs (third-level headings as sub-headings), alerts, every button's, menu
+  // entry's and form field's label with its centre in window coordinates (for xdotool), the
+  // length of each field's text, the focused control, changes of the address and the document's
+  // theme, and uncaught page errors.
   let watching = false;
   try {
     watching = localStorage.getItem("orlo-test-watch") === "1";
@@ -97,6 +97,16 @@
       placeOf(
         button,
         `button ${label} at ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`,
+      );
+    }
+    // Menu entries are no buttons: reported as their own kind, so a test can click one.
+    for (const item of document.querySelectorAll("[role=menuitem]")) {
+      const label = squash(item.getAttribute("aria-label") || item.textContent);
+      const box = item.getBoundingClientRect();
+      if (!label || box.width === 0 || box.height === 0) continue;
+      placeOf(
+        item,
+        `menuitem ${label} at ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)}`,
       );
     }
     for (const field of document.querySelectorAll("input, select, textarea")) {
