@@ -24,6 +24,7 @@ shot() {
 press button Expenses
 wait_report "main text Everyday spending, with a clear place for every purchase\.$" 30
 add_expense 12.80 "Hardware store"
+shot added
 wait_report "main button [^a-zA-Z]*Hardware store" 20
 
 # The row opens the transaction in the pane; its actions menu reveals the receipts block.
@@ -74,7 +75,11 @@ press button "Remove till-slip\.bin"
 wait_report "main text Remove attached file\?$" 20
 shot confirm
 press button "Remove file"
-press button "Show right sidebar"
+# The sidebar through the same menu: the toolbar button's newest reported place can be one it
+# had while the composer was open (the watcher reports each place once).
+press button "Entry actions"
+wait_report "main menuitem Entry details at " 20
+press menuitem "Entry details"
 wait_report "main text Use “Attach receipt” in the transaction menu to add a file\.$" 20
 shot removed
 no_page_failures
