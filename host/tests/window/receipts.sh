@@ -75,8 +75,7 @@ press button "Remove till-slip\.bin"
 wait_report "main text Remove attached file\?$" 20
 shot confirm
 press button "Remove file"
-# The sidebar through the same menu: the toolbar button's newest reported place can be one it
-# had while the composer was open (the watcher reports each place once).
+# The details sidebar through the same menu.
 press button "Entry actions"
 wait_report "main menuitem Entry details at " 20
 press menuitem "Entry details"
