@@ -5,6 +5,7 @@ import {
   filterTransactions,
   filteredAmount,
   listTotal,
+  newestMatches,
   recentRows,
   searchTransactions,
   seriesScale,
@@ -202,6 +203,17 @@ describe("filterTransactions", () => {
       "note:split",
     ]);
     expect(searchTransactions(rows, "usd").map((r) => r.record.id)).toEqual(["note:usd"]);
+  });
+
+  it.each([
+    ["", 3],
+    ["EUR", 2],
+    ["eur", 10],
+    ["usd", 1],
+    ["#nothing", 5],
+    ["EUR", 0],
+  ])("newest %j matches up to %i are the search's first ones", (query, limit) => {
+    expect(newestMatches(rows, query, limit)).toEqual(searchTransactions(rows, query).slice(0, limit));
   });
 });
 

@@ -210,6 +210,26 @@ export function searchTransactions(rows: readonly TransactionRow[], query: strin
   return sortByDateNewest(rows.filter(queryMatcher(query)));
 }
 
+/**
+ * The first `limit` rows of `searchTransactions`: the rows' newest-first copy (kept per rows
+ * array) is read until enough match, so a short list costs no filter and sort of every row.
+ */
+export function newestMatches(
+  rows: readonly TransactionRow[],
+  query: string,
+  limit: number,
+): TransactionRow[] {
+  const matches = queryMatcher(query);
+  const found: TransactionRow[] = [];
+  if (limit <= 0) return found;
+  for (const row of rowsSortedBy(rows, "date", sortByDateNewest)) {
+    if (!matches(row)) continue;
+    found.push(row);
+    if (found.length === limit) break;
+  }
+  return found;
+}
+
 /** The part of a row a list total counts: the allocations of one category, or the full amount. */
 export function filteredAmount(details: Readonly<MoneyDetails>, categoryKey?: string | null): number {
   if (!categoryKey) return amountToCents(details.amount);

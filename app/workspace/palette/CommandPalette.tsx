@@ -48,8 +48,12 @@ export function CommandPalette({
   const listId = useId();
   const results = useMemo(() => paletteResults(rows, commands, query), [rows, commands, query]);
   const runningRef = useRef(false);
+  const navigated = useRef(false);
 
   useEffect(() => {
+    // Until the arrow keys move it, the active result is the first, at the top of a list that
+    // starts there: scrolling it into view would only force a layout before the first paint.
+    if (!navigated.current) return;
     document.getElementById(resultId(active))?.scrollIntoView?.({ block: "nearest" });
   }, [active]);
 
@@ -110,11 +114,15 @@ export function CommandPalette({
           onChange={(event) => {
             setQuery(event.target.value);
             setActive(0);
+            // New results start from the top, wherever the list was scrolled to.
+            const list = document.getElementById(listId);
+            if (list) list.scrollTop = 0;
             setError("");
           }}
           onKeyDown={(event) => {
             if (event.key === "ArrowDown" || event.key === "ArrowUp") {
               event.preventDefault();
+              navigated.current = true;
               setActive((index) => moveActive(index, results.length, event.key === "ArrowDown" ? 1 : -1));
             } else if (event.key === "Enter") {
               event.preventDefault();

@@ -1,6 +1,6 @@
 // What the command palette lists for a typed text: the first 100 matching transactions,
 // newest first, then the commands whose label contains the text, and the footer.
-import { searchTransactions } from "../../money/figures";
+import { newestMatches } from "../../money/figures";
 import type { TransactionRow } from "../../money/transactions";
 import type { IconName } from "../../ui/icons";
 import { VIEW_KEYS, VIEW_LABELS } from "../routing/money-routes";
@@ -73,7 +73,7 @@ export function paletteResults(
   query: string,
 ): PaletteResult[] {
   const text = query.toLowerCase();
-  const found = searchTransactions(rows, query).slice(0, PALETTE_TRANSACTION_LIMIT);
+  const found = newestMatches(rows, query, PALETTE_TRANSACTION_LIMIT);
   return [
     ...found.map((row) => ({ kind: "transaction" as const, row })),
     ...commands
