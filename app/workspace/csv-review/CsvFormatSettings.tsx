@@ -138,7 +138,7 @@ export function CsvFormatSettings({ state, send }: Props) {
             />
           )}
         </Field>
-        <Field label="Amounts represent">
+        <Field label="Amounts represent" className="csv-wide">
           {(control) => (
             <select
               {...control}
