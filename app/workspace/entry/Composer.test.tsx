@@ -99,7 +99,8 @@ describe("composer", () => {
     expect((screen.getByLabelText("Date") as HTMLInputElement).value).toBe("2026-10-01");
     expect(combo("Category").value).toBe("Groceries");
     expect(field("Tags").value).toBe("work");
-    expect(document.activeElement).toBe(field("Amount"));
+    // The caret moves in an effect after the next draft is drawn, not with the toast.
+    await waitFor(() => expect(document.activeElement).toBe(field("Amount")));
     expect(t.runtime.unsavedWork.list()[0]!.dirty).toBe(false);
     await user.click(screen.getByRole("button", { name: "Close transaction sidebar" }));
     expect(onClose).toHaveBeenCalledTimes(1);
