@@ -8,7 +8,8 @@ it("renders the page under its Content-Security-Policy without violations", asyn
   const page = await session.browser.newPage();
   const problems = watchProblems(page);
   await page.goto(session.appUrl);
-  await expect.poll(() => page.locator("#app").innerText()).toContain("Orlo Money");
+  // The wordmark shows until the first vault opens; then the workspace and its footer do.
+  await expect.poll(() => page.locator("#app").innerText()).toMatch(/Orlo Money|Encrypted on this device/);
   expect(await page.title()).toBe("Orlo Money");
   expect(await page.evaluate(() => document.documentElement.dataset.theme)).toBe("light");
   expect(problems.console).toEqual([]);
