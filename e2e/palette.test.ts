@@ -59,6 +59,37 @@ function palette(page: Page) {
   };
 }
 
+/**
+ * Every result's text in list order. A long list draws only what is in view, so this
+ * scrolls it from top to bottom, reading each drawn result at its place in the whole list.
+ */
+async function allResultTexts(dialog: Locator): Promise<string[]> {
+  const listbox = dialog.getByRole("listbox", { name: "Transactions and commands" });
+  const texts: string[] = [];
+  for (let step = 0; step < 200; step++) {
+    const { drawn, atEnd } = await listbox.evaluate(async (list) => {
+      const scroller = list;
+      const drawn = [...list.querySelectorAll('[role="option"]')].map((option) => ({
+        place: Number(option.getAttribute("aria-posinset")),
+        size: Number(option.getAttribute("aria-setsize")),
+        text: (option as HTMLElement).innerText,
+      }));
+      const atEnd = scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1;
+      scroller.scrollTop += scroller.clientHeight / 2;
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      return { drawn, atEnd };
+    });
+    for (const { place, size, text } of drawn) {
+      texts.length = size;
+      texts[place - 1] = text;
+    }
+    if (atEnd) break;
+  }
+  await listbox.evaluate((list) => (list.scrollTop = 0));
+  expect(texts.every((text) => typeof text === "string")).toBe(true);
+  return texts;
+}
+
 describe("command palette", () => {
   it("lists the newest 100 of 150 transactions, then the commands, and opens a transaction", async () => {
     const page = await open();
@@ -69,7 +100,9 @@ describe("command palette", () => {
     await expect
       .poll(() => page.evaluate(() => document.activeElement?.getAttribute("role")))
       .toBe("combobox");
-    const texts = await options.allInnerTexts();
+    // Only the results in view are drawn; each carries its place in the whole list.
+    expect(await options.count()).toBeLessThan(40);
+    const texts = await allResultTexts(dialog);
     expect(texts[0]).toContain("Purchase 150");
     expect(texts[99]).toContain("Purchase 051");
     expect(texts[100]).toContain("Settings");
@@ -85,8 +118,10 @@ describe("command palette", () => {
 
     // Up from the first result wraps to the last command.
     await page.keyboard.press("ArrowUp");
-    const last = await options.last().getAttribute("id");
-    expect(await field.getAttribute("aria-activedescendant")).toBe(last);
+    const active = dialog.getByRole("option", { selected: true });
+    await expect.poll(() => active.getAttribute("aria-posinset")).toBe(String(texts.length));
+    expect(await field.getAttribute("aria-activedescendant")).toBe(await active.getAttribute("id"));
+    expect(await active.innerText()).toBe(texts.at(-1));
 
     await field.fill("#work");
     expect((await options.allInnerTexts()).map((t) => /^Purchase \d{3}/.exec(t)?.[0])).toEqual(

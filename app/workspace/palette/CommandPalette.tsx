@@ -1,6 +1,7 @@
 // The command palette: one search field over the transactions and the workspace commands.
 // Running a result waits for its action; a failure keeps the palette open with the message.
-import { useEffect, useId, useMemo, useRef, useState } from "react";
+import { useVirtualizer } from "@tanstack/react-virtual";
+import { useEffect, useId, useMemo, useRef, useState, type CSSProperties } from "react";
 import { amountToCents, formatCurrency } from "../../money/amounts";
 import type { TransactionRow } from "../../money/transactions";
 import { Dialog } from "../../ui/Dialog";
@@ -31,6 +32,16 @@ export interface CommandPaletteProps {
 }
 
 const resultId = (index: number) => `money-search-${index}`;
+const resultKey = (result: PaletteResult) =>
+  result.kind === "transaction" ? result.row.record.id : `command:${result.command.id}`;
+
+// A short list is drawn whole; a long one (up to a hundred transactions and the commands)
+// draws only the results in view, so the palette paints in one short frame.
+const WINDOWED_FROM = 40;
+// First guesses in pixels, measured once drawn: a transaction has two lines, a command one.
+const TRANSACTION_HEIGHT = 53;
+const COMMAND_HEIGHT = 36;
+const LIST_PADDING = 6;
 
 export function CommandPalette({
   rows,
@@ -49,13 +60,31 @@ export function CommandPalette({
   const results = useMemo(() => paletteResults(rows, commands, query), [rows, commands, query]);
   const runningRef = useRef(false);
   const navigated = useRef(false);
+  const scroller = useRef<HTMLUListElement>(null);
+  const windowed = results.length >= WINDOWED_FROM;
+  const virtualizer = useVirtualizer({
+    count: results.length,
+    enabled: windowed,
+    getScrollElement: () => scroller.current,
+    estimateSize: (index) => (results[index]?.kind === "transaction" ? TRANSACTION_HEIGHT : COMMAND_HEIGHT),
+    getItemKey: (index) => resultKey(results[index]!),
+    paddingStart: LIST_PADDING,
+    paddingEnd: LIST_PADDING,
+    overscan: 6,
+    // The palette's largest list area, until it is measured.
+    initialRect: { width: 640, height: 480 },
+  });
 
   useEffect(() => {
     // Until the arrow keys move it, the active result is the first, at the top of a list that
     // starts there: scrolling it into view would only force a layout before the first paint.
     if (!navigated.current) return;
-    document.getElementById(resultId(active))?.scrollIntoView?.({ block: "nearest" });
-  }, [active]);
+    if (windowed) virtualizer.scrollToIndex(active, { align: "auto" });
+    else document.getElementById(resultId(active))?.scrollIntoView?.({ block: "nearest" });
+  }, [active, windowed, virtualizer]);
+
+  const drawn = windowed ? virtualizer.getVirtualItems() : undefined;
+  const shown = drawn ? drawn.map((item) => item.index) : results.map((_, index) => index);
 
   async function run(result: PaletteResult | undefined) {
     if (!result || runningRef.current) return;
@@ -115,8 +144,7 @@ export function CommandPalette({
             setQuery(event.target.value);
             setActive(0);
             // New results start from the top, wherever the list was scrolled to.
-            const list = document.getElementById(listId);
-            if (list) list.scrollTop = 0;
+            if (scroller.current) scroller.current.scrollTop = 0;
             setError("");
           }}
           onKeyDown={(event) => {
@@ -146,29 +174,57 @@ export function CommandPalette({
         </p>
       ) : null}
       <ul
+        ref={scroller}
         id={listId}
         role="listbox"
         aria-label="Transactions and commands"
         className="command-palette-results"
+        // A long list keeps the whole list's height (a block in CSS, inside the list's own
+        // padding); its drawn results sit at their places over it.
+        data-windowed={drawn ? "" : undefined}
+        style={
+          drawn
+            ? ({ "--list-height": `${virtualizer.getTotalSize() - 2 * LIST_PADDING}px` } as CSSProperties)
+            : undefined
+        }
       >
-        {results.map((result, index) => (
-          <li
-            key={result.kind === "transaction" ? result.row.record.id : `command:${result.command.id}`}
-            id={resultId(index)}
-            role="option"
-            aria-selected={index === active}
-            aria-disabled={running || undefined}
-            className="command-palette-result"
-            onMouseDown={(event) => event.preventDefault()}
-            onClick={() => void run(result)}
-          >
-            {result.kind === "transaction" ? (
-              <TransactionResult row={result.row} />
-            ) : (
-              <CommandResult command={result.command} />
-            )}
-          </li>
-        ))}
+        {shown.map((index) => {
+          const result = results[index]!;
+          const place = drawn?.[index - drawn[0]!.index];
+          return (
+            <li
+              key={resultKey(result)}
+              ref={drawn ? virtualizer.measureElement : undefined}
+              data-index={index}
+              style={
+                place
+                  ? {
+                      position: "absolute",
+                      top: 0,
+                      insetInline: LIST_PADDING,
+                      transform: `translateY(${place.start}px)`,
+                    }
+                  : undefined
+              }
+              id={resultId(index)}
+              role="option"
+              // Most results are not drawn: each says where it stands in the whole list.
+              aria-setsize={results.length}
+              aria-posinset={index + 1}
+              aria-selected={index === active}
+              aria-disabled={running || undefined}
+              className="command-palette-result"
+              onMouseDown={(event) => event.preventDefault()}
+              onClick={() => void run(result)}
+            >
+              {result.kind === "transaction" ? (
+                <TransactionResult row={result.row} />
+              ) : (
+                <CommandResult command={result.command} />
+              )}
+            </li>
+          );
+        })}
       </ul>
       {results.length === 0 ? (
         <p className="command-palette-empty">No matching transactions or commands.</p>
