@@ -9,9 +9,10 @@ import { registerNotesOps } from "../app/notes/ops";
 import { notebookCommit } from "../app/notes/notebook-commit";
 import { createLocalBackend, type LocalBackend } from "../app/store/backend/backend";
 import type { NotebookDoc, VaultContent } from "../app/store/types";
-import { additionalData, parseEnvelope, serialiseEnvelope } from "../app/vault/envelope";
+import { earlyKey } from "../app/vault/early-key";
+import { additionalData, parseEnvelope, saltHint, serialiseEnvelope } from "../app/vault/envelope";
 import { deriveVaultKey, newVaultKey, sealVault } from "../app/vault/vault-crypto";
-import { indexedDbStorage, openVaultDb, type VaultStorage } from "../app/vault/vault-db";
+import { indexedDbStorage, openVaultDb, readStored, type VaultStorage } from "../app/vault/vault-db";
 import { VaultStore } from "../app/vault/vault-store";
 import * as sealing from "../app/vault/seal-worker-client";
 import * as sealHere from "../app/vault/seal-text";
@@ -125,14 +126,23 @@ async function floorUnlock(db: IDBDatabase, fields: { salt: string; iv: string; 
   return ms;
 }
 
-async function productUnlock(db: IDBDatabase, storage: VaultStorage, passphrase = PASSPHRASE) {
+/**
+ * As the app shell opens a protected vault: `hint` is the salt its lock screen's read
+ * showed (taken before the clock starts), from which the key derivation starts at once.
+ */
+async function productUnlock(
+  db: IDBDatabase,
+  storage: VaultStorage,
+  hint: string | null,
+  passphrase = PASSPHRASE,
+) {
   const t0 = performance.now();
   const vault = new VaultStore({ storage, kind: "money" });
-  // As the app shell opens a protected vault.
+  const keyFor = earlyKey(hint, (salt) => deriveVaultKey(passphrase, salt));
   const stored = "readStored" in storage ? await storage.readStored() : null;
   const text = stored ? stored.text : ((await idbGet(db, "current")) as string);
   const envelope = parseEnvelope(text, "money");
-  const key = await deriveVaultKey(passphrase, envelope.salt);
+  const key = await keyFor(envelope.salt);
   const { content } = stored ? await vault.open(stored, key, envelope) : await vault.open(text, key);
   const backend = createLocalBackend({
     content,
@@ -226,7 +236,9 @@ export async function unlockStored(passphrase: string): Promise<number> {
   registerAll();
   const db = await openVaultDb("money");
   try {
-    const opened = await productUnlock(db, indexedDbStorage(db), passphrase);
+    // The lock screen's read, before the passphrase is typed.
+    const shown = await readStored(db);
+    const opened = await productUnlock(db, indexedDbStorage(db), shown && saltHint(shown.text), passphrase);
     opened.backend.close();
     return opened.ms;
   } finally {
@@ -259,7 +271,7 @@ export async function run(options: BenchOptions) {
   for (let round = 0; round < options.rounds; round++) {
     if (round % 2 === 0) unlock.floor.push(await floorUnlock(db, fields));
     opened?.backend.close();
-    opened = await productUnlock(db, withWorker(indexedDbStorage(db), options.workerUrl));
+    opened = await productUnlock(db, withWorker(indexedDbStorage(db), options.workerUrl), saltHint(text));
     unlock.product.push(opened.ms);
     if (round % 2 === 1) unlock.floor.push(await floorUnlock(db, fields));
   }

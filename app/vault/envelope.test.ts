@@ -6,6 +6,7 @@ import {
   decodeField,
   encodeBase64,
   parseEnvelope,
+  saltHint,
   serialiseEnvelope,
   type Envelope,
 } from "./envelope";
@@ -40,6 +41,38 @@ describe("parseEnvelope", () => {
     const reversed = JSON.stringify(Object.fromEntries(Object.entries(e).reverse()));
     const parsed = parseEnvelope(reversed, "money");
     expect(serialiseEnvelope(parsed)).toBe(JSON.stringify(e));
+  });
+
+  it("reads texts that only look like the stored form as a full JSON parse reads them", () => {
+    const e = envelope();
+    const stored = serialiseEnvelope(e as unknown as Envelope);
+    const real = e.ciphertext as string;
+    const cases: [string, string, string][] = [
+      ["the stored form", stored, real],
+      ["pretty printed", JSON.stringify(e, null, 2), real],
+      // A member spelled with an escape is not the stored form: the full parse reads it.
+      ["a member written with escapes", stored.replace('"app":"money"', '"app":"\\u006doney"'), real],
+      [
+        "a ciphertext with a JSON escape",
+        stored.replace(`"ciphertext":"${real[0]}`, `"ciphertext":"\\u00${real.charCodeAt(0).toString(16)}`),
+        real,
+      ],
+      [
+        "two ciphertext members: the last counts",
+        stored.replace('"ciphertext":"', `"ciphertext":"${b64(40, 1)}","ciphertext":"`),
+        real,
+      ],
+    ];
+    for (const [, text, ciphertext] of cases) {
+      const parsed = parseEnvelope(text, "money");
+      expect(serialiseEnvelope(parsed)).toBe(
+        serialiseEnvelope({ ...(e as unknown as Envelope), ciphertext }),
+      );
+    }
+    expect(() => parseEnvelope(stored.replace(/"}$/, '","note":"x"}'), "money")).toThrow(
+      "Unexpected backup fields",
+    );
+    expect(() => parseEnvelope(stored.replace(/"}$/, ' "}'), "money")).toThrow("Invalid encrypted vault");
   });
 
   it.each<[string, Record<string, unknown> | string, string]>([
@@ -105,6 +138,22 @@ describe("parseEnvelope", () => {
       "ciphertext",
     ]);
     expect(text).not.toMatch(/\s/);
+  });
+});
+
+describe("salt hint", () => {
+  it("reads the salt from the head of the stored form, and nothing from other texts", () => {
+    const stored = serialiseEnvelope(
+      envelope({ salt: b64(16, 9), ciphertext: b64(4096) }) as unknown as Envelope,
+    );
+    const cases: [string, string | null][] = [
+      [stored, b64(16, 9)],
+      ["", null],
+      ["not a vault", null],
+      // A salt far into the text is past the head: no hint, the unlock derives after reading.
+      [`{"pad":"${"x".repeat(600)}","salt":"${b64(16)}"}`, null],
+    ];
+    for (const [text, hint] of cases) expect(saltHint(text)).toBe(hint);
   });
 });
 

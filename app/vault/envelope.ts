@@ -165,7 +165,43 @@ export function decodedLength(text: string): number {
 /** Reads a sealed text; the first failing check throws its own message. */
 export function parseEnvelope(text: string, app: string): Envelope {
   if (text.length > MAX_SEALED_CHARS) throw new Error("Backup exceeds 96 MiB");
-  const value: unknown = JSON.parse(text);
+  const stored = storedForm(text);
+  if (stored !== null) {
+    try {
+      return checkedEnvelope(stored, app);
+    } catch {
+      // A failing check is reported as the full parse reports it.
+    }
+  }
+  return checkedEnvelope(JSON.parse(text), app);
+}
+
+const CIPHERTEXT_MEMBER = ',"ciphertext":"';
+
+/**
+ * The members of a text in the stored form (`serialiseEnvelope`'s, ciphertext last),
+ * parsing only the short members before the ciphertext: a JSON pass over 20+ MiB costs
+ * as much as decoding them. Null for any other text, which takes the full parse. The
+ * result is what `JSON.parse` gives whenever the ciphertext then decodes as base64,
+ * which holds no quote or backslash; the check decodes it.
+ */
+function storedForm(text: string): Record<string, unknown> | null {
+  const at = text.indexOf(CIPHERTEXT_MEMBER);
+  if (at < 0 || !text.endsWith('"}')) return null;
+  let head: unknown;
+  try {
+    head = JSON.parse(`${text.slice(0, at)}}`);
+  } catch {
+    return null;
+  }
+  if (typeof head !== "object" || head === null || Array.isArray(head) || "ciphertext" in head) return null;
+  // Only the exact stored form: its members, serialised again, give back the same head.
+  const headText = `${JSON.stringify(head).slice(0, -1)}${CIPHERTEXT_MEMBER}`;
+  if (!text.startsWith(headText)) return null;
+  return { ...(head as Record<string, unknown>), ciphertext: text.slice(headText.length, -2) };
+}
+
+function checkedEnvelope(value: unknown, app: string): Envelope {
   if (typeof value !== "object" || value === null || Array.isArray(value)) {
     throw new Error("Unsupported backup for this app");
   }
@@ -204,6 +240,16 @@ export function parseEnvelope(text: string, app: string): Envelope {
   };
   decodedCiphertexts.set(envelope, cipher);
   return envelope;
+}
+
+/**
+ * The salt a sealed text names, read from its head without parsing the whole text (the
+ * salt comes before the ciphertext in the stored form). Only a hint: whoever uses it
+ * compares it with the parsed envelope's salt. Null when the head shows none.
+ */
+export function saltHint(text: string): string | null {
+  const match = /"salt":"([A-Za-z0-9+/]+={0,2})"/.exec(text.slice(0, 512));
+  return match ? match[1]! : null;
 }
 
 /** Compact JSON with the members in their fixed order: the stored and exported form. */

@@ -52,6 +52,38 @@ async function unlockedProtected(overrides: Partial<ShellEnv> = {}) {
   return h;
 }
 
+describe("passphrase unlock", () => {
+  it("derives the key while the vault is read, and again when the vault was re-keyed after the lock screen showed", async () => {
+    const subtle = globalThis.crypto.subtle;
+    const derived: string[] = [];
+    const watching = new Proxy(subtle, {
+      get(target, name) {
+        if (name === "deriveKey") {
+          return (params: Pbkdf2Params, ...rest: [CryptoKey, AesKeyGenParams, boolean, KeyUsage[]]) => {
+            derived.push(btoa(String.fromCharCode(...new Uint8Array(params.salt as ArrayBuffer))));
+            return target.deriveKey(params, ...rest);
+          };
+        }
+        const value = Reflect.get(target, name) as unknown;
+        return typeof value === "function" ? (value as (...a: unknown[]) => unknown).bind(target) : value;
+      },
+    });
+    for (const rekeyed of [false, true]) {
+      derived.length = 0;
+      const h = harness(await protectedStorage(), { crypto: { ...fast, subtle: watching } });
+      await h.shell.start();
+      const shownSalt = JSON.parse(h.storage.current!).salt as string;
+      // Another window changed the passphrase after this lock screen read the vault.
+      if (rekeyed) h.storage.current = (await protectedStorage()).current;
+      const readSalt = JSON.parse(h.storage.current!).salt as string;
+      h.shell.setField("passphrase", PASS);
+      await h.shell.unlock(false);
+      expect(h.shell.getState()).toMatchObject({ unlocked: true, errorText: "" });
+      expect(derived).toEqual(rekeyed ? [shownSalt, readSalt] : [shownSalt]);
+    }
+  });
+});
+
 describe("start-up", () => {
   it("creates an unprotected vault on first start and opens it without a question", async () => {
     const h = harness();

@@ -3,7 +3,8 @@
 // Browser facilities come in through `ShellEnv`, so all of it runs under Vitest in Node.
 import type { VaultContent } from "../../store/types";
 import { exportBackup, restoreBackup, type BackupContext, type RestoreContext } from "../backup";
-import { parseEnvelope } from "../envelope";
+import { earlyKey } from "../early-key";
+import { parseEnvelope, saltHint } from "../envelope";
 import { handOver, receiveNoteWindow, type ReceivedVault } from "../handover";
 import { WindowSession, type SessionPlatform } from "../session";
 import { deriveVaultKey, type CryptoOptions } from "../vault-crypto";
@@ -104,6 +105,8 @@ export class ShellController {
   private autoDroppedHidden = false;
   private url: URL;
   private started = false;
+  /** The salt the start-up read showed: a passphrase unlock starts deriving from it. */
+  private saltHint: string | null = null;
 
   constructor(private readonly env: ShellEnv) {
     this.url = new URL(env.url, "http://localhost/");
@@ -169,6 +172,7 @@ export class ShellController {
         locks: this.env.locks,
       });
       const stored = await this.store.readStored();
+      this.saltHint = stored === null ? null : saltHint(stored.text);
       this.set({ vaultExists: stored !== null, storageReady: true });
       const token = this.url.searchParams.get("vanta-window");
       if (token !== null) {
@@ -206,6 +210,10 @@ export class ShellController {
     const { passphrase, repeat } = this.state;
     let existed = false;
     try {
+      // Typed passphrase: the key derivation runs while the vault is read again.
+      const keyFor = earlyKey(auto || read ? null : this.saltHint, (salt) =>
+        deriveVaultKey(passphrase, salt, this.env.crypto),
+      );
       const stored = read ? read.stored : await store.readStored();
       let content: VaultContent;
       if (stored !== null) {
@@ -213,7 +221,7 @@ export class ShellController {
         const envelope = parseEnvelope(stored.text, this.env.kind);
         const access = auto ? (read ? read.access : await store.readDeviceAccess()) : null;
         const useDevice = access !== null && access.salt === envelope.salt;
-        const key = useDevice ? access.key : await deriveVaultKey(passphrase, envelope.salt, this.env.crypto);
+        const key = useDevice ? access.key : await keyFor(envelope.salt);
         const opened = await store.prepare(stored, key, envelope);
         this.set({ protected: !useDevice });
         if (this.overtaken(generation, auto)) return;
