@@ -7,6 +7,7 @@ import {
   encodeBase64,
   parseEnvelope,
   saltHint,
+  sealedEnvelope,
   serialiseEnvelope,
   type Envelope,
 } from "./envelope";
@@ -138,6 +139,33 @@ describe("parseEnvelope", () => {
       "ciphertext",
     ]);
     expect(text).not.toMatch(/\s/);
+  });
+});
+
+describe("serialiseEnvelope", () => {
+  it("writes what JSON.stringify writes, for sealed, parsed and changed envelopes", () => {
+    const fixedOrder = (e: Envelope) =>
+      JSON.stringify({
+        version: e.version,
+        app: e.app,
+        kdf: e.kdf,
+        iterations: e.iterations,
+        salt: e.salt,
+        iv: e.iv,
+        ciphertext: e.ciphertext,
+      });
+    const sealed = sealedEnvelope(
+      "money",
+      b64(16),
+      new Uint8Array(12).fill(3),
+      new Uint8Array(300).fill(250),
+    );
+    const parsed = parseEnvelope(JSON.stringify(envelope()), "money");
+    // Changed after it was made: the ciphertext is no longer the one known to be base64.
+    const changed = sealedEnvelope("money", b64(16), new Uint8Array(12), new Uint8Array(40));
+    changed.ciphertext = 'quote " and \\ backslash';
+    for (const e of [sealed, parsed, changed]) expect(serialiseEnvelope(e)).toBe(fixedOrder(e));
+    expect(parseEnvelope(serialiseEnvelope(sealed), "money")).toEqual(sealed);
   });
 });
 

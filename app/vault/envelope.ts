@@ -239,6 +239,27 @@ function checkedEnvelope(value: unknown, app: string): Envelope {
     ciphertext: doc.ciphertext,
   };
   decodedCiphertexts.set(envelope, cipher);
+  base64Ciphertexts.set(envelope, envelope.ciphertext);
+  return envelope;
+}
+
+// Envelopes whose ciphertext is known to be base64 (decoded by `parseEnvelope`, or written
+// by `encodeBase64` in `sealedEnvelope`), with that ciphertext: base64 needs no escaping
+// in JSON, so `serialiseEnvelope` joins it on as it is.
+const base64Ciphertexts = new WeakMap<Envelope, string>();
+
+/** The envelope of freshly sealed bytes. */
+export function sealedEnvelope(app: string, salt: string, iv: Uint8Array, sealed: Uint8Array): Envelope {
+  const envelope: Envelope = {
+    version: ENVELOPE_VERSION,
+    app,
+    kdf: KDF_NAME,
+    iterations: KDF_ITERATIONS,
+    salt,
+    iv: encodeBase64(iv),
+    ciphertext: encodeBase64(sealed),
+  };
+  base64Ciphertexts.set(envelope, envelope.ciphertext);
   return envelope;
 }
 
@@ -254,7 +275,7 @@ export function saltHint(text: string): string | null {
 
 /** Compact JSON with the members in their fixed order: the stored and exported form. */
 export function serialiseEnvelope(envelope: Envelope): string {
-  return JSON.stringify({
+  const { ciphertext, ...head } = {
     version: envelope.version,
     app: envelope.app,
     kdf: envelope.kdf,
@@ -262,7 +283,11 @@ export function serialiseEnvelope(envelope: Envelope): string {
     salt: envelope.salt,
     iv: envelope.iv,
     ciphertext: envelope.ciphertext,
-  });
+  };
+  // A JSON pass over 20+ MiB of ciphertext costs a save about a tenth of its time; a
+  // ciphertext known to be base64 comes out the same joined on as it is.
+  if (base64Ciphertexts.get(envelope) !== ciphertext) return JSON.stringify({ ...head, ciphertext });
+  return `${JSON.stringify(head).slice(0, -1)}${CIPHERTEXT_MEMBER}${ciphertext}"}`;
 }
 
 /** Additional authenticated data: binds the ciphertext to its app and salt text. */

@@ -3,12 +3,9 @@
 // the sealing worker can run it.
 import {
   additionalData,
-  encodeBase64,
-  ENVELOPE_VERSION,
   IV_BYTES,
-  KDF_ITERATIONS,
-  KDF_NAME,
   MAX_PLAINTEXT_BYTES,
+  sealedEnvelope,
   serialiseEnvelope,
   type Envelope,
 } from "./envelope";
@@ -46,15 +43,7 @@ export async function sealText(
     key,
     plain,
   );
-  return {
-    version: ENVELOPE_VERSION,
-    app,
-    kdf: KDF_NAME,
-    iterations: KDF_ITERATIONS,
-    salt,
-    iv: encodeBase64(iv),
-    ciphertext: encodeBase64(new Uint8Array(sealed)),
-  };
+  return sealedEnvelope(app, salt, iv, new Uint8Array(sealed));
 }
 
 /** Seals and writes in this thread, where no sealing worker runs. */
