@@ -28,6 +28,8 @@ export interface BenchOptions {
   attachmentMiB: number;
   /** Address of the bundled sealing worker; none seals in the page. */
   workerUrl: string | null;
+  /** Address of the bundled worker that makes one put (bench/put-worker.ts). */
+  putWorkerUrl: string | null;
 }
 
 type Bytes = Uint8Array<ArrayBuffer>;
@@ -317,6 +319,22 @@ export async function run(options: BenchOptions) {
   for (let round = 0; round < 3; round++) {
     putBlocks.push((await longestBlock(() => idbPut(db, "floor", `${text.slice(0, -1)}${round}`))).ping);
   }
+  // The same put made from a worker, as the sealing worker makes it.
+  const workerPutBlocks: number[] = [];
+  if (options.putWorkerUrl !== null) {
+    const putter = new Worker(options.putWorkerUrl, { type: "module" });
+    const ask = (message: unknown) =>
+      new Promise<void>((resolve, reject) => {
+        putter.onmessage = (event) => (event.data === "failed" ? reject(new Error("put failed")) : resolve());
+        putter.onerror = () => reject(new Error("the put worker did not start"));
+        putter.postMessage(message);
+      });
+    for (let round = 0; round < 3; round++) {
+      await ask({ text: `${text.slice(0, -1)}${round}` });
+      workerPutBlocks.push((await longestBlock(() => ask({ put: true }))).ping);
+    }
+    putter.terminate();
+  }
   const worst = (pick: (b: { ping: number; longTask: number | null }) => number | null) => {
     const values = blocks.map(pick).filter((v): v is number => v !== null);
     return values.length ? Math.max(...values) : null;
@@ -335,6 +353,7 @@ export async function run(options: BenchOptions) {
       longTask: worst((b) => b.longTask),
       medianPing: median(blocks.map((b) => b.ping)),
       put: median(putBlocks),
+      workerPut: workerPutBlocks.length > 0 ? median(workerPutBlocks) : null,
     },
   };
 }

@@ -30,13 +30,21 @@ interface Result {
   sealedBytes: number;
   unlock: { product: number; floor: number };
   save: { product: number; floor: number };
-  block: { ping: number; longTask: number | null; medianPing: number; idle: number; put: number };
+  block: {
+    ping: number;
+    longTask: number | null;
+    medianPing: number;
+    idle: number;
+    put: number;
+    workerPut: number | null;
+  };
 }
 
 let server: PageServer;
 let browser: Browser | null = null;
 let pageCode: string;
 let workerCode: string;
+let putWorkerCode: string;
 const benchHtml = (policy: string, options: boolean) =>
   `<!doctype html><meta charset="utf-8"><meta http-equiv="Content-Security-Policy" content="${policy}"><title>bench</title>` +
   (options ? '<script src="/bench-options.js"></script>' : "") +
@@ -51,6 +59,8 @@ beforeAll(async () => {
   const policy = await pagePolicy();
   server.extra.set("/vault-bench.js", { type: "text/javascript; charset=utf-8", body: pageCode });
   server.extra.set("/seal-worker.js", { type: "text/javascript; charset=utf-8", body: workerCode });
+  putWorkerCode = await bundleHarness("../../bench/put-worker.ts");
+  server.extra.set("/put-worker.js", { type: "text/javascript; charset=utf-8", body: putWorkerCode });
   server.extra.set("/vault-bench.html", { type: "text/html; charset=utf-8", body: benchHtml(policy, false) });
 });
 afterAll(async () => {
@@ -64,6 +74,7 @@ function optionsFor(attachmentMiB: number): BenchOptions {
     rounds: ROUNDS,
     attachmentMiB,
     workerUrl: WORKER && workerCode ? "/seal-worker.js" : null,
+    putWorkerUrl: "/put-worker.js",
   };
 }
 
@@ -92,6 +103,7 @@ async function inWebKit(all: BenchOptions[]): Promise<Result[]> {
     await writeFile(join(dir, "index.html"), benchHtml(await pagePolicy(), true));
     await writeFile(join(dir, "vault-bench.js"), pageCode);
     await writeFile(join(dir, "seal-worker.js"), workerCode);
+    await writeFile(join(dir, "put-worker.js"), putWorkerCode);
     await writeFile(join(dir, "bench-options.js"), `window.vaultBenchOptions = ${JSON.stringify(all)};`);
     await writeFile(join(dir, "report.js"), "");
     const xvfb = spawn("Xvfb", ["-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"], {
@@ -150,7 +162,7 @@ function rows(engine: string, attachmentMiB: number, r: Result): string[] {
     row("unlock", r.unlock, 1.2),
     row("save", r.save, 1.1),
     `  longest main-thread block during a save: ${r.block.ping.toFixed(0)} ms (median ${r.block.medianPing.toFixed(0)} ms; ping loop${long}${idle}) (target ≤ 100)`,
-    `  the engine's own block: one IndexedDB put of the sealed text, called on the page: ${r.block.put.toFixed(0)} ms (median of 3)`,
+    `  the engine's own block: one IndexedDB put of the sealed text, called on the page: ${r.block.put.toFixed(0)} ms${r.block.workerPut === null ? "" : `, called from a worker: ${r.block.workerPut.toFixed(0)} ms`} (medians of 3)`,
   ];
 }
 
