@@ -7,7 +7,7 @@ import { median, benchPage, timeInteraction } from "./interaction-harness";
 
 const LARGE = Number(process.env.PALETTE_BENCH_RECORDS ?? 20_000);
 const SMALL = 200;
-const ROUNDS = Number(process.env.PALETTE_BENCH_ROUNDS ?? 7);
+const ROUNDS = Number(process.env.PALETTE_BENCH_ROUNDS ?? 15);
 const RESULTS = '[role="listbox"][aria-label="Transactions and commands"]';
 
 const bench = benchPage();

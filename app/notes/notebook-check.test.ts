@@ -75,6 +75,16 @@ describe("checkAttachment", () => {
   ])("refuses %s", (_label, entry, message) => {
     expect(() => checkAttachment(entry)).toThrow(new Error(message));
   });
+
+  it("checks an entry's data again when it is not the data checked before", () => {
+    const entry = attachment();
+    checkAttachment(entry);
+    checkAttachment(entry);
+    for (const data of ["AA", "-_-_", `${entry.data as string}AAAA`]) {
+      expect(() => checkAttachment({ ...entry, data })).toThrow(new Error(ATTACH));
+      expect(() => checkAttachment(Object.assign(entry, { data }))).toThrow(new Error(ATTACH));
+    }
+  });
 });
 
 const group = (id: string, parent: string | null = null, label = id) => ({

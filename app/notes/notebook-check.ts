@@ -81,6 +81,19 @@ function checkInk(ink: unknown, mime: unknown): void {
   }
 }
 
+// Entries are never changed in place, and every save checks the whole notebook again: the
+// decoded length of an entry's data, the one costly rule (a pass over up to 11 MiB of text),
+// is kept per entry object with the data it was worked out from.
+const dataLengths = new WeakMap<object, { data: string; bytes: number }>();
+
+function dataByteLength(entry: object, data: string): number {
+  const known = dataLengths.get(entry);
+  if (known !== undefined && known.data === data) return known.bytes;
+  const bytes = base64ByteLength(data);
+  dataLengths.set(entry, { data, bytes });
+  return bytes;
+}
+
 /** Throws when an attachment entry breaks a field rule or its drawing is malformed. */
 export function checkAttachment(entry: unknown): void {
   const bad = () => new Error("Invalid attachment (maximum 8 MiB per file)");
@@ -92,7 +105,7 @@ export function checkAttachment(entry: unknown): void {
   if (!stringUpTo(added, 40)) throw bad();
   if (typeof size !== "number" || !Number.isInteger(size) || size < 1 || size > NOTEBOOK_LIMITS.fileBytes)
     throw bad();
-  if (!stringUpTo(data, MAX_DATA_CHARS) || base64ByteLength(data) !== size) throw bad();
+  if (!stringUpTo(data, MAX_DATA_CHARS) || dataByteLength(entry, data) !== size) throw bad();
   if (entry["ink"] !== undefined) checkInk(entry["ink"], mime);
 }
 
