@@ -121,6 +121,13 @@ function categoryLabels(rows: readonly TransactionRow[]): ReadonlyMap<string, st
   return memoPerRows(rows, "category-labels", () => {
     const labels = new Map<string, string>();
     for (const { details: d } of rows) {
+      // A row without splits has its own category as its one allocation: its key is read
+      // straight from it, without building the allocations (amounts included) of every row.
+      if (d.splits === undefined || d.splits === "") {
+        const key = nameKey(d.category);
+        if (!labels.has(key)) labels.set(key, d.category.trim());
+        continue;
+      }
       for (const allocation of allocationsOf(d)) {
         if (!labels.has(allocation.key)) labels.set(allocation.key, allocation.category.trim());
       }
