@@ -21,8 +21,8 @@ TITLE="Handover lunch"
 
 start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
 wait_report "main watching" 30
-# Until the window draws its first frames, the composer's slide cannot end, and the caret it
-# gives Amount when it ends would land in the middle of the typing below.
+# The composer gives Amount the caret on the next frame after it opens: until the window
+# draws its first frames, that frame could come in the middle of the typing below.
 wait_report "main first-paint orlo://localhost/index.html(#[^ ]*)?$" 60
 # The rail's quick entry sits at the left edge (the money page has an "Add expense" too).
 wait_report "main button Add expense at [0-9]{1,2} [0-9]+$" 60
