@@ -5,11 +5,12 @@ import { screenshot, type Page } from "./support/browser";
 import { openSeeded, serveBlank, txnRecord, vaultWith } from "./support/money-vault";
 import { PageSession, inHooks } from "./support/page-session";
 import { WorkspaceModel } from "./support/workspace-page";
+import { clock } from "../app/dates/clock";
 
 const session = inHooks(new PageSession(serveBlank));
 
-// The choosers show the current month, so the transactions fall in it.
-const MONTH = new Date().toISOString().slice(0, 7);
+// The choosers show the current month on the page's clock, so the transactions fall in it.
+const MONTH = clock.today.slice(0, 7);
 const RECORDS = [
   txnRecord({ title: "Weekly shop", date: `${MONTH}-03`, amount: "42.50", category: "Groceries" }),
   txnRecord({ title: "Rent", date: `${MONTH}-01`, amount: "700.00", category: "Home" }),
