@@ -31,6 +31,8 @@ export interface ComposerProps {
 export interface ComposerHandle {
   /** Puts the caret in the amount field (the workspace asks again for the same entry type). */
   focus(): void;
+  /** Whether this element is inside the composer. */
+  contains(node: Node | null): boolean;
 }
 
 export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Composer(
@@ -128,7 +130,15 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
     actions.current = { save, cancel };
   });
 
-  useImperativeHandle(ref, () => ({ focus: () => formRef.current?.focus() }), []);
+  const rootRef = useRef<HTMLElement>(null);
+  useImperativeHandle(
+    ref,
+    () => ({
+      focus: () => formRef.current?.focus(),
+      contains: (node) => node !== null && rootRef.current?.contains(node) === true,
+    }),
+    [],
+  );
 
   // One guard for the composer's life; it reads the newest values through the refs.
   const guard = useRef<ReturnType<typeof unsavedWork.register> | null>(null);
@@ -155,6 +165,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
 
   return (
     <aside
+      ref={rootRef}
       className="composer"
       aria-label="New transaction sidebar"
       onKeyDownCapture={(event) => {

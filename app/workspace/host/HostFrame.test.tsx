@@ -153,4 +153,33 @@ describe("workspace frame", () => {
       expect(screen.getByRole("button", { name: "Show right sidebar" }).hasAttribute("disabled")).toBe(true),
     );
   });
+
+  // A window can draw its first frame after the keys have started coming in; the composer's
+  // late focus must not pull a caret the person has moved back to Amount.
+  it.each([
+    { moved: "within the composer", to: "Description", lands: "Description" },
+    { moved: "back to the menu button", to: "First pane actions", lands: "Amount" },
+  ])("after the caret moved $moved before the next frame, it ends in $lands", async ({ to, lands }) => {
+    await setup();
+    const frames: FrameRequestCallback[] = [];
+    const raf = vi.spyOn(window, "requestAnimationFrame").mockImplementation((callback) => {
+      frames.push(callback);
+      return frames.length;
+    });
+    try {
+      fireEvent.click(await screen.findByRole("button", { name: "First pane actions" }));
+      fireEvent.click(await screen.findByRole("menuitem", { name: "Add expense" }));
+      const composer = await screen.findByRole("complementary", { name: "New transaction sidebar" });
+      await waitFor(() => expect(document.activeElement).toBe(within(composer).getByLabelText("Amount")));
+      const target =
+        to === "Description"
+          ? within(composer).getByLabelText("Description")
+          : screen.getByRole("button", { name: to });
+      target.focus();
+      act(() => frames.splice(0).forEach((callback) => callback(0)));
+      expect(document.activeElement).toBe(within(composer).getByLabelText(lands));
+    } finally {
+      raf.mockRestore();
+    }
+  });
 });

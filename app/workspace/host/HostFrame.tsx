@@ -349,7 +349,15 @@ export function HostFrame(props: HostFrameProps) {
       setComposer((open) =>
         open && open.start.entryType === start.entryType ? open : { start, key: (open?.key ?? 0) + 1 },
       );
-      requestAnimationFrame(() => composerRef.current?.focus());
+      // Asked again on the next frame, after a closing menu or palette has handed its focus back.
+      // A caret the person has meanwhile moved within the composer stays where it is: a window
+      // can draw its first frame seconds after the keys have started coming.
+      const before = document.activeElement;
+      requestAnimationFrame(() => {
+        const now = document.activeElement;
+        if (now !== before && composerRef.current?.contains(now)) return;
+        composerRef.current?.focus();
+      });
     },
     async addExpense() {
       const folderId = route.kind === "money" ? route.folderId : null;
