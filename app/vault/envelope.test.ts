@@ -178,8 +178,9 @@ describe("salt hint", () => {
       [stored, b64(16, 9)],
       ["", null],
       ["not a vault", null],
-      // A salt far into the text is past the head: no hint, the unlock derives after reading.
+      // Not the stored form: no hint, and the unlock derives after reading.
       [`{"pad":"${"x".repeat(600)}","salt":"${b64(16)}"}`, null],
+      [stored.replace("{", "{ "), null],
     ];
     for (const [text, hint] of cases) expect(saltHint(text)).toBe(hint);
   });

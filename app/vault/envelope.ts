@@ -269,8 +269,8 @@ export function sealedEnvelope(app: string, salt: string, iv: Uint8Array, sealed
  * compares it with the parsed envelope's salt. Null when the head shows none.
  */
 export function saltHint(text: string): string | null {
-  const match = /"salt":"([A-Za-z0-9+/]+={0,2})"/.exec(text.slice(0, 512));
-  return match ? match[1]! : null;
+  const salt = storedForm(text)?.salt;
+  return typeof salt === "string" ? salt : null;
 }
 
 /** Compact JSON with the members in their fixed order: the stored and exported form. */
