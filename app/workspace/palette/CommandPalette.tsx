@@ -84,7 +84,8 @@ export function CommandPalette({
   }, [active, windowed, virtualizer]);
 
   const drawn = windowed ? virtualizer.getVirtualItems() : undefined;
-  const shown = drawn ? drawn.map((item) => item.index) : results.map((_, index) => index);
+  // Each result to draw, with its place in the windowed list (none when drawn whole).
+  const shown: { index: number; start?: number }[] = drawn ?? results.map((_, index) => ({ index }));
 
   async function run(result: PaletteResult | undefined) {
     if (!result || runningRef.current) return;
@@ -188,21 +189,20 @@ export function CommandPalette({
             : undefined
         }
       >
-        {shown.map((index) => {
+        {shown.map(({ index, start }) => {
           const result = results[index]!;
-          const place = drawn?.[index - drawn[0]!.index];
           return (
             <li
               key={resultKey(result)}
               ref={drawn ? virtualizer.measureElement : undefined}
               data-index={index}
               style={
-                place
+                start !== undefined
                   ? {
                       position: "absolute",
                       top: 0,
                       insetInline: LIST_PADDING,
-                      transform: `translateY(${place.start}px)`,
+                      transform: `translateY(${start}px)`,
                     }
                   : undefined
               }
