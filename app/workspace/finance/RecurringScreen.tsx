@@ -163,7 +163,10 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
     setEditor(null);
   };
 
-  const act = async (row: ScheduleRow, action: Action) => {
+  // The card's buttons are disabled while the action runs: the caret returns to the pressed
+  // one, or to the card's Edit button when that one stays disabled (a recorded payment).
+  const act = async (row: ScheduleRow, action: Action, opener?: Element) => {
+    if (opener) opened(opener);
     setBusy(true);
     setError("");
     const failure = await run("money.schedule.action", {
@@ -172,6 +175,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
       action,
       localDay: today,
     });
+    closed(null, editFocusKey(row.record.id));
     setBusy(false);
     if (failure === null) setStatus(ACTION_DONE[action]);
     else setError(failure || "Could not update this schedule");
@@ -267,7 +271,8 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
                     type="button"
                     className="button"
                     disabled={disabled.record}
-                    onClick={() => void act(row, "record")}
+                    data-focus-key={`record:${row.record.id}`}
+                    onClick={(e) => void act(row, "record", e.currentTarget)}
                   >
                     {recordLabel(row.details.entryType)}
                   </button>
@@ -275,7 +280,11 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
                     type="button"
                     className="button"
                     disabled={disabled.skip}
-                    onClick={() => setSkipping(row)}
+                    data-focus-key={`skip:${row.record.id}`}
+                    onClick={(e) => {
+                      opened(e.currentTarget);
+                      setSkipping(row);
+                    }}
                   >
                     Skip
                   </button>
@@ -283,7 +292,8 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
                     type="button"
                     className="button"
                     disabled={disabled.pause}
-                    onClick={() => void act(row, row.schedule.paused ? "resume" : "pause")}
+                    data-focus-key={`pause:${row.record.id}`}
+                    onClick={(e) => void act(row, row.schedule.paused ? "resume" : "pause", e.currentTarget)}
                   >
                     {row.schedule.paused ? "Resume" : "Pause"}
                   </button>
@@ -307,7 +317,10 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
           title="Skip occurrence?"
           message={`Skip ${skipping.schedule.next} without recording money?`}
           confirmLabel="Skip occurrence"
-          onCancel={() => setSkipping(null)}
+          onCancel={() => {
+            closed();
+            setSkipping(null);
+          }}
           onConfirm={() => {
             const row = skipping;
             setSkipping(null);

@@ -9,11 +9,16 @@ export const editFocusKey = (id: string) => `edit:${id}`;
 
 /**
  * The keys to try, in order: a newly added item's Edit button, then the button that
- * opened the editor. The section's heading is the last resort after these.
+ * opened the editor, then a fallback (an item's Edit button, when the pressed one stays
+ * disabled). The section's heading is the last resort after these.
  */
-export function focusReturnOrder(opener: string | null, added: string | null): string[] {
+export function focusReturnOrder(
+  opener: string | null,
+  added: string | null,
+  fallback: string | null = null,
+): string[] {
   const keys = added ? [editFocusKey(added)] : [];
-  if (opener && !keys.includes(opener)) keys.push(opener);
+  for (const key of [opener, fallback]) if (key && !keys.includes(key)) keys.push(key);
   return keys;
 }
 
@@ -47,7 +52,9 @@ function headingNear(opener: Element, root: HTMLElement): HTMLElement | null {
 /**
  * `opened` remembers the pressed opener (and its section's heading); `closed` moves
  * focus back after the next render, when disabled buttons are enabled again and a
- * new item's card exists. Headings must have tabIndex -1 to take focus.
+ * new item's card exists. Headings must have tabIndex -1 to take focus. An action that
+ * disables its buttons while it runs uses the same pair, so the caret is not left on
+ * the page's body.
  */
 export function useFocusReturn(rootRef: RefObject<HTMLElement | null>) {
   const opener = useRef<{ key: string | null; heading: HTMLElement | null } | null>(null);
@@ -64,11 +71,11 @@ export function useFocusReturn(rootRef: RefObject<HTMLElement | null>) {
     [rootRef],
   );
 
-  const closed = useCallback((added: string | null = null) => {
+  const closed = useCallback((added: string | null = null, fallback: string | null = null) => {
     const from = opener.current;
     opener.current = null;
     if (!from) return;
-    pending.current = { keys: focusReturnOrder(from.key, added), heading: from.heading };
+    pending.current = { keys: focusReturnOrder(from.key, added, fallback), heading: from.heading };
   }, []);
 
   // After the render that closed the editor: the first target that can take focus.
