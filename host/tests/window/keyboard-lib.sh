@@ -88,12 +88,25 @@ tab_to() {
 }
 
 # type_here FIELD TEXT: types at the caret and waits until the focused field holds it all.
+# Keys typed while the window manager is still handing the focus back (after a second window
+# closed) are lost whole: when not one of them has landed, the window is given the focus and
+# the text typed once more.
 type_here() {
   local field="$1" text="$2" before
   before=$(last_line "main focus field $field [0-9]+$" | awk '{print $NF}')
-  mark
-  xdotool type --delay 50 "$text"
-  wait_new "focus field $field $((${before:-0} + ${#text}))$" 20
+  local full="focus field $field $((${before:-0} + ${#text}))$"
+  for _ in 1 2; do
+    mark
+    xdotool type --delay 50 "$text"
+    for _ in $(seq 1 40); do
+      if tail -n +"$((MARK + 1))" "$REPORT" | grep -Eq -- "$full"; then return 0; fi
+      kill -0 "$HOST_PID" 2>/dev/null || fail "host exited while typing into $field"
+      sleep 0.25
+    done
+    tail -n +"$((MARK + 1))" "$REPORT" | grep -Eq -- "main focus " && break
+    focus_main
+  done
+  fail "the $field field never held '$text' (last: $(last_line 'main focus '))"
 }
 
 # compose BUTTON AMOUNT DESCRIPTION CATEGORY: the rail's quick entry ("Add expense", "Add
