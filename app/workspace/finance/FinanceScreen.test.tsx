@@ -151,6 +151,8 @@ describe("accounts screen", () => {
     await user.click(button("Mark selected transactions reviewed"));
     await screen.findByText("Reviewed transactions marked. No balances or amounts changed.");
     expect(screen.getByLabelText<HTMLTextAreaElement>("Statement CSV").value).toBe("");
+    // The pressed button is gone with the review: the caret waits on the next review's step.
+    expect(document.activeElement).toBe(button("Review statement matches"));
     await user.click(button("Saved statement review marks"));
     const marks = screen.getByRole("list", { name: "Saved statement review marks" });
     expect(
@@ -187,6 +189,7 @@ describe("accounts screen", () => {
     await user.click(screen.getByRole("checkbox", { name: "These two entries are the same transfer." }));
     await user.click(button("Pair reviewed transfer"));
     await screen.findByText("Paired transfer saved. Originals remain in Archive. Undo is available.");
+    expect(document.activeElement).toBe(button("Review transfer pairing"));
     expect(screen.getByRole("listitem", { name: "Bank \u2192 Savings" }).textContent).toContain(
       "2026-03-02 \u00b7 50.00 sent \u00b7 50.00 received",
     );

@@ -1,6 +1,6 @@
 // Statement matching and transfer pairing: review pasted statement rows against
 // saved transactions, mark the chosen ones, and pair an expense with an income.
-import { memo, useMemo, useState } from "react";
+import { memo, useMemo, useRef, useState } from "react";
 import type { AccountRow } from "../../money/accounts";
 import { centsToBalanceText } from "../../money/amounts";
 import { pairingExpected } from "../../money/ops/transfers";
@@ -19,6 +19,7 @@ import type { VaultState } from "../../store/types";
 import { Disclosure } from "../../ui/Disclosure";
 import { Field } from "../../ui/Field";
 import { AccountOptions, FinanceMessages } from "./FinanceFields";
+import { useFocusAfterRender } from "./focus-return";
 import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
 
 export const MAX_STATEMENT_TEXT = 1_000_000;
@@ -112,7 +113,13 @@ export const StatementPanel = memo(function StatementPanel({
     }
   };
 
-  const mark = async () => {
+  // The action buttons are disabled while they run and gone once they succeed: the caret goes
+  // back to the pressed button after a failure, else to the step that starts the next review.
+  const focusAfterRender = useFocusAfterRender();
+  const reviewButton = useRef<HTMLButtonElement>(null);
+  const pairingButton = useRef<HTMLButtonElement>(null);
+
+  const mark = async (pressed: HTMLElement) => {
     if (!review) return;
     let picked;
     try {
@@ -123,6 +130,7 @@ export const StatementPanel = memo(function StatementPanel({
     }
     setBusy(true);
     const failure = await run("money.statement.clear", { statement: reference, date, rows: picked });
+    focusAfterRender(failure === null ? reviewButton.current : pressed);
     setBusy(false);
     if (failure === null) {
       discard();
@@ -148,11 +156,12 @@ export const StatementPanel = memo(function StatementPanel({
     });
   };
 
-  const pair = async () => {
+  const pair = async (pressed: HTMLElement) => {
     if (!pairing) return;
     setBusy(true);
     // The operation's toast carries the Undo the success line promises.
     const failure = await run("money.transfer.pair", { ...pairing, newId: newNoteId() }, { withToast: true });
+    focusAfterRender(failure === null ? pairingButton.current : pressed);
     setBusy(false);
     if (failure === null) {
       setPairing(null);
@@ -241,7 +250,7 @@ export const StatementPanel = memo(function StatementPanel({
         )}
       </Field>
       <div className="finance-actions">
-        <button type="button" className="button" disabled={off} onClick={startReview}>
+        <button type="button" className="button" ref={reviewButton} disabled={off} onClick={startReview}>
           Review statement matches
         </button>
         <button type="button" className="button" disabled={off} onClick={discard}>
@@ -294,7 +303,7 @@ export const StatementPanel = memo(function StatementPanel({
                 type="button"
                 className="button button-primary"
                 disabled={!reviewed || off}
-                onClick={() => void mark()}
+                onClick={(e) => void mark(e.currentTarget)}
               >
                 Mark selected transactions reviewed
               </button>
@@ -374,7 +383,7 @@ export const StatementPanel = memo(function StatementPanel({
             )}
           </Field>
         </div>
-        <button type="button" className="button" disabled={off} onClick={preparePairing}>
+        <button type="button" className="button" ref={pairingButton} disabled={off} onClick={preparePairing}>
           Review transfer pairing
         </button>
         {pairing ? (
@@ -392,7 +401,7 @@ export const StatementPanel = memo(function StatementPanel({
               type="button"
               className="button button-primary"
               disabled={!samePair || off}
-              onClick={() => void pair()}
+              onClick={(e) => void pair(e.currentTarget)}
             >
               Pair reviewed transfer
             </button>

@@ -97,6 +97,23 @@ export function useFocusReturn(rootRef: RefObject<HTMLElement | null>) {
   return { opened, closed };
 }
 
+/**
+ * Moves the caret to an element after the next render, when it can take it then: for an
+ * action whose button is disabled while it runs, or gone once it has succeeded.
+ */
+export function useFocusAfterRender() {
+  const target = useRef<HTMLElement | null>(null);
+  useEffect(() => {
+    const element = target.current;
+    if (!element) return;
+    target.current = null;
+    if (focusable(element)) element.focus();
+  });
+  return useCallback((element: HTMLElement | null) => {
+    target.current = element;
+  }, []);
+}
+
 /** An editor's key handler: Escape cancels, unless a menu or list inside took it first. */
 export function cancelOnEscape(cancel: () => void) {
   return (event: KeyboardEvent) => {
