@@ -408,6 +408,9 @@ describe("money page", () => {
     await panel.getByRole("button", { name: "Close import" }).click();
     await page.getByRole("status").filter({ hasText: "CSV review closed." }).waitFor();
     await expect(panel.count()).resolves.toBe(0);
+    // The caret goes back to the toggle, not to the page's body.
+    const toggle = page.getByRole("button", { name: "Import CSV" });
+    await expect.poll(() => toggle.evaluate((element) => element === document.activeElement)).toBe(true);
   });
 
   it("twenty-one view-memory keys forget the first", async () => {

@@ -150,6 +150,7 @@ export function BudgetView({
               type="button"
               className="button button-quiet"
               aria-expanded={api.state.importing}
+              data-import-toggle=""
               onClick={() => api.update({ type: "importing", open: true })}
             >
               Import CSV

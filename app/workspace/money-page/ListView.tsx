@@ -156,6 +156,7 @@ export function ListView({ api, kind }: { api: PageApi; kind: "expenses" | "inco
             type="button"
             className="button button-quiet"
             aria-expanded={state.importing}
+            data-import-toggle=""
             onClick={() => update({ type: "importing", open: true })}
           >
             Import CSV

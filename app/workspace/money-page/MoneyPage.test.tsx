@@ -109,6 +109,17 @@ describe("money page actions", () => {
     expect((screen.getByRole("combobox", { name: "Tag filter" }) as HTMLSelectElement).value).toBe("");
   });
 
+  it("closing the import panel puts the caret back on its Import CSV toggle", async () => {
+    await mount();
+    const toggle = screen.getByRole("button", { name: "Import CSV" });
+    fireEvent.click(toggle);
+    const close = await screen.findByRole("button", { name: "Close import" }, { timeout: 10_000 });
+    close.focus();
+    fireEvent.click(close);
+    await vi.waitFor(() => expect(screen.queryByRole("button", { name: "Close import" })).toBeNull());
+    expect(document.activeElement).toBe(toggle);
+  });
+
   it("a tile switches view and tells the route", async () => {
     const { onViewChange } = await mount({ view: "overview" });
     fireEvent.click(screen.getByRole("button", { name: "View expenses ↗" }));

@@ -176,6 +176,24 @@ export function MoneyPage({
     [dispatch],
   );
 
+  // The import panel takes its controls with it when it closes: a caret left on the page's
+  // body goes back to the view's "Import CSV" toggle.
+  const closeImport = useCallback(
+    (imported: number | null) => {
+      update({ type: "importing", open: false });
+      update({ type: "status", status: importStatus(imported) });
+    },
+    [update],
+  );
+  const wasImporting = useRef(state.importing);
+  useEffect(() => {
+    const closed = wasImporting.current && !state.importing;
+    wasImporting.current = state.importing;
+    const caret = document.activeElement;
+    if (closed && (caret === null || caret === document.body))
+      rootRef.current?.querySelector<HTMLElement>("[data-import-toggle]")?.focus();
+  }, [state.importing]);
+
   const api: PageApi = { state, update, rows, allRows, folderId, today, switchView, startEntry, openRow };
   const view = state.view;
 
@@ -212,13 +230,7 @@ export function MoneyPage({
       ) : null}
       {state.importing && (view === "expenses" || view === "income" || view === "budgets") ? (
         <LazyScreen>
-          <CsvReviewPanel
-            folderId={folderId}
-            onClose={(imported) => {
-              update({ type: "importing", open: false });
-              update({ type: "status", status: importStatus(imported) });
-            }}
-          />
+          <CsvReviewPanel folderId={folderId} onClose={closeImport} />
         </LazyScreen>
       ) : null}
       {view === "overview" ? <OverviewView api={api} /> : null}
