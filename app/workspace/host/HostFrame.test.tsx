@@ -126,6 +126,33 @@ describe("workspace frame", () => {
     expect(screen.getByRole("complementary", { name: "Second note pane" })).toBeTruthy();
   });
 
+  it("gives the caret to pane 1 when the pane holding it closes", async () => {
+    await setup();
+    fireEvent.click(await screen.findByRole("button", { name: "Open new pane" }));
+    await screen.findByRole("complementary", { name: "Second note pane" });
+    // The blank pane starts an expense; its untouched composer closes on Cancel.
+    fireEvent.click(await screen.findByRole("button", { name: "Cancel" }));
+    await waitFor(() =>
+      expect(screen.queryByRole("complementary", { name: "New transaction sidebar" })).toBeNull(),
+    );
+    // jsdom lays nothing out; the region focus takes only controls that are drawn.
+    const drawn = vi
+      .spyOn(Element.prototype, "getClientRects")
+      .mockReturnValue([new DOMRect(0, 0, 10, 10)] as unknown as DOMRectList);
+    try {
+      const close = screen.getByRole("button", { name: "Close second pane" });
+      close.focus();
+      fireEvent.click(close);
+      await waitFor(() =>
+        expect(screen.queryByRole("complementary", { name: "Second note pane" })).toBeNull(),
+      );
+      const pane1 = screen.getByRole("region", { name: "First note pane" });
+      await waitFor(() => expect(pane1.contains(document.activeElement)).toBe(true));
+    } finally {
+      drawn.mockRestore();
+    }
+  });
+
   it("saves focus mode and hides the rail", async () => {
     const { t } = await setup();
     fireEvent.click(await screen.findByRole("button", { name: "First pane actions" }));

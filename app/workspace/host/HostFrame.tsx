@@ -236,6 +236,14 @@ export function HostFrame(props: HostFrameProps) {
     setHistories((all) => ({ ...all, [pane]: recordShown(all[pane], id) }));
   };
 
+  /** A pane closed with the caret inside: the caret goes to the active pane, not the page's body. */
+  const caretToActivePane = () =>
+    requestAnimationFrame(() => {
+      const caret = document.activeElement;
+      if (caret === null || caret === document.body)
+        void actionsRef.current.focusPane(layoutRef.current.active);
+    });
+
   const actions = {
     async openNewPane() {
       try {
@@ -256,6 +264,7 @@ export function HostFrame(props: HostFrameProps) {
       try {
         await flush();
         setLayout(closeSplit(layoutRef.current));
+        caretToActivePane();
       } catch (error) {
         hostFailure(error);
       }
@@ -309,6 +318,7 @@ export function HostFrame(props: HostFrameProps) {
         await flush();
         setLayout(closePane(layoutRef.current, pane));
         setHistories((all) => (pane === 2 ? { 2: all[3], 3: EMPTY_HISTORY } : { ...all, 3: EMPTY_HISTORY }));
+        caretToActivePane();
       } catch (error) {
         hostFailure(error);
       }
