@@ -68,14 +68,13 @@ async function allResultTexts(dialog: Locator): Promise<string[]> {
   const texts: string[] = [];
   for (let step = 0; step < 200; step++) {
     const { drawn, atEnd } = await listbox.evaluate(async (list) => {
-      const scroller = list;
       const drawn = [...list.querySelectorAll('[role="option"]')].map((option) => ({
         place: Number(option.getAttribute("aria-posinset")),
         size: Number(option.getAttribute("aria-setsize")),
         text: (option as HTMLElement).innerText,
       }));
-      const atEnd = scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1;
-      scroller.scrollTop += scroller.clientHeight / 2;
+      const atEnd = list.scrollTop + list.clientHeight >= list.scrollHeight - 1;
+      list.scrollTop += list.clientHeight / 2;
       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
       return { drawn, atEnd };
     });

@@ -178,6 +178,9 @@ export function parseEnvelope(text: string, app: string): Envelope {
 
 const CIPHERTEXT_MEMBER = ',"ciphertext":"';
 
+/** The stored form's text up to the ciphertext's first character, for these members. */
+const storedHead = (head: object) => `${JSON.stringify(head).slice(0, -1)}${CIPHERTEXT_MEMBER}`;
+
 /**
  * The members of a text in the stored form (`serialiseEnvelope`'s, ciphertext last),
  * parsing only the short members before the ciphertext: a JSON pass over 20+ MiB costs
@@ -196,7 +199,7 @@ function storedForm(text: string): Record<string, unknown> | null {
   }
   if (typeof head !== "object" || head === null || Array.isArray(head) || "ciphertext" in head) return null;
   // Only the exact stored form: its members, serialised again, give back the same head.
-  const headText = `${JSON.stringify(head).slice(0, -1)}${CIPHERTEXT_MEMBER}`;
+  const headText = storedHead(head);
   if (!text.startsWith(headText)) return null;
   return { ...(head as Record<string, unknown>), ciphertext: text.slice(headText.length, -2) };
 }
@@ -287,7 +290,7 @@ export function serialiseEnvelope(envelope: Envelope): string {
   // A JSON pass over 20+ MiB of ciphertext costs a save about a tenth of its time; a
   // ciphertext known to be base64 comes out the same joined on as it is.
   if (base64Ciphertexts.get(envelope) !== ciphertext) return JSON.stringify({ ...head, ciphertext });
-  return `${JSON.stringify(head).slice(0, -1)}${CIPHERTEXT_MEMBER}${ciphertext}"}`;
+  return `${storedHead(head)}${ciphertext}"}`;
 }
 
 /** Additional authenticated data: binds the ciphertext to its app and salt text. */
