@@ -2,11 +2,11 @@
 // options turned on and rewritten in the strict forms, so that `csvRowToEntry` does
 // the rest exactly as it does for the plain settings.
 
-import { CURRENCIES, amountToCents, isCurrency } from "./amounts";
+import { CURRENCIES, amountToCents, isCurrency } from "../amounts";
 import { parseBankAmount, parseBankDate, entryTypeWord, headerCurrency } from "./csv-bank-values";
 import type { CsvColumnMap, CsvDirection, CsvImportSettings } from "./csv-columns";
 import type { CsvEncoding } from "./csv-encoding";
-import { MAX_TITLE_CHARS } from "./money-details";
+import { MAX_TITLE_CHARS } from "../money-details";
 import { csvRowToEntry, parseCsvAmount, type ImportEntry, type RowOptions } from "./csv-import";
 import { startReview, type ReviewBuild, type ReviewInput, type ReviewRow } from "./csv-review";
 import { DEFAULT_LAYOUT, type CsvLayout } from "./csv-table";

@@ -21,8 +21,8 @@ import {
   readCsvMapping,
   templateMapping,
 } from "./csv-mapping";
-import { financeRow, txnRow } from "./test-support";
-import type { MoneyDetails } from "./money-details";
+import { financeRow, txnRow } from "../test-support";
+import type { MoneyDetails } from "../money-details";
 
 let ids = 0;
 const newId = () => `id-${++ids}`;

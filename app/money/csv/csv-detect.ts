@@ -2,7 +2,7 @@
 // decimal separator, bank-format options and the column map. Only a suggestion:
 // the panel shows it and applies it when the person asks.
 
-import { isCurrency, type Currency } from "./amounts";
+import { isCurrency, type Currency } from "../amounts";
 import { entryTypeWord, headerCurrency, parseBankAmount, parseBankDate } from "./csv-bank-values";
 import { DEFAULT_BANK_OPTIONS, type CsvBankOptions } from "./csv-bank-rows";
 import {
@@ -29,7 +29,7 @@ import {
 import { parseCsvAmount, parseCsvDate } from "./csv-import";
 import { CSV_SEPARATORS, type CsvSeparator } from "./csv-reader";
 import { readBankRecords, type CsvRecord } from "./csv-table";
-import { MAX_TITLE_CHARS } from "./money-details";
+import { MAX_TITLE_CHARS } from "../money-details";
 
 export interface DetectedFormat {
   settings: CsvImportSettings;

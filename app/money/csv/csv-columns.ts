@@ -1,6 +1,6 @@
 // Import fields, import settings and the column map of the CSV statement import.
 
-import { CURRENCIES, type Currency } from "./amounts";
+import { CURRENCIES, type Currency } from "../amounts";
 import type { CsvSeparator } from "./csv-reader";
 
 /** The eleven import fields, in the order the column map lists them. */
