@@ -16,6 +16,7 @@ import { SINGLE_PANE, isBlankPaneId, type PaneLayout } from "./pane-rules";
 import { createPaneSizesStore, type PaneSizesStore } from "./pane-sizes-store";
 import { createPreferencesWriter, type PreferencesWriter } from "./preferences-writer";
 import { waitUntilReady } from "./when-ready";
+import { LedgerSettings } from "../settings/LedgerSettings";
 
 export const NOTE_UNAVAILABLE = "This note is no longer available";
 
@@ -198,7 +199,7 @@ function ReadyFrame({ core, vault, ...props }: ReadyFrameProps) {
         void settings?.run();
       }}
       closeSettings={props.closeSettings}
-      renderSettings={() => props.renderSettings(props.closeSettings)}
+      renderSettings={() => props.renderSettings(props.closeSettings, <LedgerSettings />)}
       railUtilities={props.railUtilities}
       commands={props.commands}
       {...(props.onWindow ? { onWindow: props.onWindow } : {})}
