@@ -104,6 +104,13 @@ export async function storedContent(
   return openBackup(current!, passphrase) as never;
 }
 
+/** The stored preferences, decrypted like `storedContent`: what a reload will find. */
+export async function storedPrefs(page: Page, passphrase = PASSPHRASE): Promise<Record<string, unknown>> {
+  const { current } = await readStorage(page);
+  if (!current) return {};
+  return (openBackup(current, passphrase) as { prefs?: Record<string, unknown> }).prefs ?? {};
+}
+
 /** The parsed money details of a stored record. */
 export function detailsOf(record: StoredRecord): Record<string, string> {
   const property = record.body?.properties?.find((p) => p.id === "vanta-product-details");

@@ -39,7 +39,6 @@ esac
 
 # The window, found by its title on this test's own display (the traced host is strace's child).
 app_window() { xdotool search --onlyvisible --name '^Orlo Money$' 2>/dev/null | head -1 || true; }
-last_line() { grep -E -- "$1" "$REPORT" | tail -1; }
 # press KIND LABEL: a real pointer click on the newest reported place of a button or field.
 press() {
   local kind="$1" label="$2" x y window
@@ -47,7 +46,7 @@ press() {
   read -r x y < <(last_line "main $kind $label at " | awk '{print $(NF-1), $NF}')
   window=$(app_window)
   [ -n "$window" ] || fail "no window"
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
+  activate "$window" main
   xdotool mousemove --window "$window" "$x" "$y" click 1
 }
 
@@ -74,6 +73,8 @@ wait_report "main theme ${other}$" 15
 # A backup from the settings page: the page asks for the backup's passphrase twice, then the
 # web view saves the file in the download folder (the home folder here).
 press button "Settings"
+wait_report "main button Export backup at [0-9-]+ [0-9-]+$" 30
+scroll_to button "Export backup" "$(app_window)"
 press button "Export backup"
 wait_report "main text Choose a backup passphrase" 15
 passphrase="calm ledger 2026 spring"
@@ -93,13 +94,8 @@ done
 grep -q '"ciphertext"' "$backup" || fail "the backup is not a sealed vault: $(head -c 200 "$backup")"
 
 # Close: the page saves and closes its window; the process ends normally.
-window=$(app_window)
-EXIT_CODE="running"
-for _ in 1 2 3; do
-  close_request "$window"
-  wait_exit 10
-  [ "$EXIT_CODE" = running ] || break
-done
+close_request "$(app_window)"
+wait_exit 30
 [ "$EXIT_CODE" = "0" ] || fail "exit code $EXIT_CODE after the close request"
 if grep -Eq "^[0-9]+ [a-z0-9-]+ (page-error|page-rejection|alert) " "$REPORT"; then
   fail "the page reported a failure"
