@@ -18,7 +18,7 @@ export interface TransactionPageProps {
 
 function storedAmountText(entryType: string, amount: string, currency: string): string {
   try {
-    return signedEntryAmountText(entryType, amountToCents(amount), currency);
+    return signedEntryAmountText(entryType, amountToCents(amount, currency), currency);
   } catch {
     return amount;
   }
