@@ -375,7 +375,7 @@ export function HostFrame(props: HostFrameProps) {
       await actions.openComposer({
         entryType: "Expense",
         month: today.slice(0, 7),
-        currency: "EUR",
+        currency: runtime.currencies.get().fallback,
         ...(folderId ? { folderId } : {}),
       });
     },
@@ -426,7 +426,12 @@ export function HostFrame(props: HostFrameProps) {
     openSettings: () => props.openSettings(),
     closeSettings: () => (props.settingsOpen ? props.closeSettings() : false),
     addExpense: () => actions.addExpense(),
-    addIncome: () => actions.openComposer({ entryType: "Income", month: today.slice(0, 7), currency: "EUR" }),
+    addIncome: () =>
+      actions.openComposer({
+        entryType: "Income",
+        month: today.slice(0, 7),
+        currency: runtime.currencies.get().fallback,
+      }),
     toggleSplit: () => actions.toggleSplit(),
     focusPane: (pane) => (actions.focusPane(pane) ? undefined : false),
     toggleFocusMode: () => actions.toggleFocusMode(),
@@ -804,7 +809,11 @@ export function HostFrame(props: HostFrameProps) {
                   navigate(moneyRoute(next));
                 }}
                 onEntry={(entryType) =>
-                  actions.openComposer({ entryType, month: today.slice(0, 7), currency: "EUR" })
+                  actions.openComposer({
+                    entryType,
+                    month: today.slice(0, 7),
+                    currency: runtime.currencies.get().fallback,
+                  })
                 }
               />
             }

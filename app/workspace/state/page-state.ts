@@ -1,7 +1,7 @@
 // The money page's state and every change to it, as a pure reducer. Switching
 // view clears the narrowing filters and the period, but keeps month, currency
 // and sort: the person changes what they look at, not when or in which money.
-import { CURRENCIES, type Currency } from "../../money/amounts";
+import { DEFAULT_CURRENCY, isCurrency, type Currency } from "../../money/amounts";
 import { shiftMonth, type ListFilter, type ListSort } from "../../money/figures";
 import type { EntryType } from "../../money/money-details";
 import { isMonthText } from "../../dates/days";
@@ -29,11 +29,15 @@ export type RememberedFilters = Pick<
   "month" | "currency" | "period" | "query" | "category" | "account" | "tag" | "sort"
 >;
 
-export function initialPageState(view: ViewKey, month: string): PageState {
+export function initialPageState(
+  view: ViewKey,
+  month: string,
+  currency: Currency = DEFAULT_CURRENCY,
+): PageState {
   return {
     view,
     month,
-    currency: "EUR",
+    currency,
     period: "month",
     query: "",
     category: "",
@@ -86,9 +90,7 @@ export function pageReducer(state: PageState, action: PageAction): PageState {
     case "shift-month":
       return { ...state, month: shiftMonth(state.month, action.by, () => action.currentMonth) };
     case "currency":
-      return (CURRENCIES as readonly string[]).includes(action.currency)
-        ? { ...state, currency: action.currency as Currency }
-        : state;
+      return isCurrency(action.currency) ? { ...state, currency: action.currency } : state;
     case "period":
       return { ...state, period: action.period };
     case "query":
