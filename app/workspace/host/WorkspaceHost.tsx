@@ -16,6 +16,7 @@ import { SINGLE_PANE, isBlankPaneId, type PaneLayout } from "./pane-rules";
 import { createPaneSizesStore, type PaneSizesStore } from "./pane-sizes-store";
 import { createPreferencesWriter, type PreferencesWriter } from "./preferences-writer";
 import { waitUntilReady } from "./when-ready";
+import { LedgerSettings } from "../settings/LedgerSettings";
 
 /** How long one wait for running edits lasts before the flush looks again. */
 const EDIT_WAIT_MS = 200;
@@ -214,7 +215,7 @@ function ReadyFrame({ core, vault, ...props }: ReadyFrameProps) {
         void settings?.run();
       }}
       closeSettings={props.closeSettings}
-      renderSettings={() => props.renderSettings(props.closeSettings)}
+      renderSettings={() => props.renderSettings(props.closeSettings, <LedgerSettings />)}
       railUtilities={props.railUtilities}
       commands={props.commands}
       {...(props.onWindow ? { onWindow: props.onWindow } : {})}
