@@ -1,7 +1,7 @@
 // A report's table as a CSV file, quoted and formula-protected as the list export writes it.
 import { centsToBalanceText } from "../amounts";
-import { csvField } from "../csv-export";
-import { protectCsvText } from "../csv-formula";
+import { csvField } from "../csv/csv-export";
+import { protectCsvText } from "../csv/csv-formula";
 
 /** A table cell: text from the ledger (protected on export) or an amount in cents. */
 export type ReportCell = { readonly text: string } | { readonly cents: number } | null;
