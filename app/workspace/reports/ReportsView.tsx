@@ -21,7 +21,13 @@ import { useVaultState } from "../state/runtime-context";
 import { shortMonthName } from "../money-page/chart-geometry";
 import type { PageApi } from "../money-page/page-api";
 import { CashFlowChart, CategoryBars, LinesChart } from "./ReportChart";
-import { initialChoices, reportMemoryKey, windowReportMemory, type ReportChoices } from "./report-choices";
+import {
+  initialChoices,
+  reportMemoryKey,
+  windowReportMemory,
+  type ReportChoices,
+  type ReportMemory,
+} from "./report-choices";
 import { buildReport, columnCurrency, type BuiltReport } from "./build-report";
 import { REPORT_KINDS, REPORT_NAMES, periodText, type ReportKind } from "./report-tables";
 
@@ -29,7 +35,15 @@ import { REPORT_KINDS, REPORT_NAMES, periodText, type ReportKind } from "./repor
 export type DrillDown = (label: string, period: ReportPeriod, currency: string) => void;
 
 /** The reports view: six reports over the ledger, each with its chart, table and CSV export. */
-export function ReportsView({ api, onCategory }: { api: PageApi; onCategory: DrillDown }) {
+export function ReportsView({
+  api,
+  onCategory,
+  memory = windowReportMemory,
+}: {
+  api: PageApi;
+  onCategory: DrillDown;
+  memory?: ReportMemory;
+}) {
   const [kind, setKind] = useState<ReportKind>("spending");
   const tabs = useRef<(HTMLButtonElement | null)[]>([]);
   const onTabKey = (e: KeyboardEvent<HTMLDivElement>) => {
@@ -74,28 +88,38 @@ export function ReportsView({ api, onCategory }: { api: PageApi; onCategory: Dri
         ))}
       </div>
       <div role="tabpanel" id="rp-panel" aria-labelledby={`rp-tab-${kind}`} className="rp-panel">
-        <ReportPanel key={kind} kind={kind} api={api} onCategory={onCategory} />
+        <ReportPanel key={kind} kind={kind} api={api} onCategory={onCategory} memory={memory} />
       </div>
     </section>
   );
 }
 
-function useChoices(kind: ReportKind, api: PageApi) {
+function useChoices(kind: ReportKind, api: PageApi, memory: ReportMemory) {
   const key = reportMemoryKey(api.folderId, kind);
   const [choices, setChoices] = useState<ReportChoices>(
-    () => windowReportMemory.recall(key) ?? initialChoices(kind, api.today, api.state.currency),
+    () => memory.recall(key) ?? initialChoices(kind, api.today, api.state.currency),
   );
   const latest = useRef(choices);
   latest.current = choices;
-  useEffect(() => () => windowReportMemory.remember(key, latest.current), [key]);
+  useEffect(() => () => memory.remember(key, latest.current), [memory, key]);
   const set = (patch: Partial<ReportChoices>) => setChoices((c) => ({ ...c, ...patch }));
   return [choices, set] as const;
 }
 
-function ReportPanel({ kind, api, onCategory }: { kind: ReportKind; api: PageApi; onCategory: DrillDown }) {
+function ReportPanel({
+  kind,
+  api,
+  onCategory,
+  memory,
+}: {
+  kind: ReportKind;
+  api: PageApi;
+  onCategory: DrillDown;
+  memory: ReportMemory;
+}) {
   const vault = useVaultState();
   const finance = useMemo(() => financeRowsOf(vault), [vault]);
-  const [choices, set] = useChoices(kind, api);
+  const [choices, set] = useChoices(kind, api, memory);
   const { rows, allRows, today } = api;
   const { currency } = choices;
 
