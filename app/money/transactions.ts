@@ -209,6 +209,19 @@ export function allocationsOf(details: Readonly<MoneyDetails>): readonly Allocat
   return allocations;
 }
 
+/** The categories a transaction books to: a split's categories joined by " + ", else its one category. */
+export function categoriesText(details: Readonly<MoneyDetails>): string {
+  if (details.splits === undefined || details.splits.trim() === "") return details.category;
+  try {
+    return allocationsOf(details)
+      .map((a) => a.category.trim())
+      .join(" + ");
+  } catch {
+    // An unreadable draft's splits: its own category is all there is to show.
+    return details.category;
+  }
+}
+
 /** One copy of the details per allocation, with that category and amount and no splits. */
 export function expandSplits(details: Readonly<MoneyDetails>): MoneyDetails[] {
   return allocationsOf(details).map((allocation) => {

@@ -18,7 +18,7 @@ import type { TransactionRow } from "../../money/transactions";
 import type { VaultState } from "../../store/types";
 import { Disclosure } from "../../ui/Disclosure";
 import { Field } from "../../ui/Field";
-import { AccountOptions, FinanceMessages } from "./FinanceFields";
+import { AccountOptions, FinanceMessages, useMessageLines } from "./FinanceFields";
 import { useFocusAfterRender } from "./focus-return";
 import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
 
@@ -70,8 +70,7 @@ export const StatementPanel = memo(function StatementPanel({
   const [choices, setChoices] = useState<ReadonlyMap<number, string>>(new Map());
   const [reviewed, setReviewed] = useState(false);
   const [busy, setBusy] = useState(false);
-  const [error, setError] = useState("");
-  const [status, setStatus] = useState("");
+  const { error, setError, status, setStatus } = useMessageLines();
   const [expenseId, setExpenseId] = useState("");
   const [incomeId, setIncomeId] = useState("");
   const [pairing, setPairing] = useState<Pairing | null>(null);

@@ -88,6 +88,8 @@ export function pageReducer(state: PageState, action: PageAction): PageState {
         ...(action.currency && (CURRENCIES as readonly string[]).includes(action.currency)
           ? { currency: action.currency as Currency }
           : {}),
+        // A status line speaks of the view it was shown on.
+        status: "",
       };
     case "month":
       // Invalid text never becomes the selected month.
@@ -122,7 +124,7 @@ export function pageReducer(state: PageState, action: PageAction): PageState {
     case "restore":
       return { ...state, ...action.filters };
     case "importing":
-      return { ...state, importing: action.open };
+      return { ...state, importing: action.open, status: action.open ? "" : state.status };
     case "status":
       return { ...state, status: action.status };
   }
