@@ -19,7 +19,7 @@ export interface TransactionPageProps {
 
 function storedAmountText(entryType: string, amount: string, currency: string): string {
   try {
-    return signedEntryAmountText(entryType, amountToCents(amount), currency);
+    return signedEntryAmountText(entryType, amountToCents(amount, currency), currency);
   } catch {
     return amount;
   }
