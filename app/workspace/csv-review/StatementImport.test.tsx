@@ -7,6 +7,7 @@ import { makeClock } from "../../dates/clock";
 import { BANK_ID_PROPERTY, notePropertyText } from "../../notes/note-properties";
 import { transactionRows } from "../../money/transactions";
 import { registerOperations } from "../../register-ops";
+import { contentHash } from "../../store/records/content-hash";
 import { seedVault } from "../../store/records/seed";
 import { OverlayProvider } from "../../ui/overlays";
 import { RuntimeProvider } from "../state/runtime-context";
@@ -111,7 +112,7 @@ describe("statement files through the CSV review", { timeout: 15_000 }, () => {
       id: first.record.id,
       baseDetails: notePropertyText(first.record, "vanta-product-details"),
       baseTitle: first.record.title ?? "",
-      baseBody: "",
+      baseBody: contentHash(""),
       details: { ...first.details, amount: "13.00", payee: "Boulangerie du coin" },
       title: "Boulangerie du coin",
       body: "",
