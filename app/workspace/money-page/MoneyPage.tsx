@@ -20,11 +20,13 @@ import {
   LazyScreen,
   preloadScreens,
   RecurringScreen,
+  ReportsView,
   RulesScreen,
 } from "./lazy-screens";
 import { ListView } from "./ListView";
 import { OverviewView } from "./OverviewView";
 import type { PageApi } from "./page-api";
+import type { ReportMemory } from "../reports/report-choices";
 import { MonthBar, PageHeader } from "./PageHeader";
 import { scrollingAncestor } from "./scrolling-ancestor";
 
@@ -37,6 +39,8 @@ export interface MoneyPageProps {
   /** Given when the page fills an empty pane: a "Money view" selector, and rows open here. */
   chooser?: { onOpen: (record: VaultRecord) => void; startEntry?: boolean };
   memory?: ViewMemory;
+  /** Where the reports keep their choices; the window's own by default. */
+  reportMemory?: ReportMemory;
 }
 
 /** The page's status line after the CSV review closes. */
@@ -55,6 +59,7 @@ export function MoneyPage({
   onViewChange,
   chooser,
   memory = windowViewMemory,
+  reportMemory,
 }: MoneyPageProps) {
   const vault = useVaultState();
   const today = useToday();
@@ -128,6 +133,15 @@ export function MoneyPage({
     [chooser, onViewChange],
   );
 
+  // A report's category opens the expense list on that category over the report's days.
+  const drillDown = useCallback(
+    (label: string, range: { from: string; to: string }, currency: string) => {
+      rawUpdate({ type: "view", view: "expenses", category: label, range, currency });
+      if (!chooser) onViewChange?.("expenses");
+    },
+    [chooser, onViewChange],
+  );
+
   const startEntry = useCallback(
     (entryType: EntryType) => {
       setAlert("");
@@ -182,8 +196,13 @@ export function MoneyPage({
   // The import panel takes its controls with it when it closes: a caret left on the page's
   // body goes back to the view's "Import CSV" toggle.
   const closeImport = useCallback(
-    (imported: number | null) => {
+    (imported: number | null, shown?: { month: string; currency: string }) => {
       update({ type: "importing", open: false });
+      // The page moves to the imported rows' month and currency, so they show at once.
+      if (shown) {
+        update({ type: "currency", currency: shown.currency });
+        update({ type: "month", month: shown.month });
+      }
       update({ type: "status", status: importStatus(imported) });
     },
     [update],
@@ -244,6 +263,9 @@ export function MoneyPage({
         {view === "accounts" ? <AccountsScreen /> : null}
         {view === "forecast" ? <ForecastScreen /> : null}
         {view === "rules" ? <RulesScreen /> : null}
+        {view === "reports" ? (
+          <ReportsView api={api} onCategory={drillDown} {...(reportMemory ? { memory: reportMemory } : {})} />
+        ) : null}
       </LazyScreen>
     </div>
   );
