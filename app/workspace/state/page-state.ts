@@ -89,9 +89,7 @@ export function pageReducer(state: PageState, action: PageAction): PageState {
         tag: "",
         period: action.range ? "range" : "month",
         range: action.range ?? null,
-        ...(action.currency && (CURRENCIES as readonly string[]).includes(action.currency)
-          ? { currency: action.currency as Currency }
-          : {}),
+        ...(action.currency && isCurrency(action.currency) ? { currency: action.currency } : {}),
         // A status line speaks of the view it was shown on.
         status: "",
       };
