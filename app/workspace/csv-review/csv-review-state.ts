@@ -18,6 +18,7 @@ import type { SavedCsvMapping } from "../../money/csv-mapping-bank";
 import type { CsvSeparator } from "../../money/csv-reader";
 import { applyReviewSuggestion, setRowSelected, type ReviewRow } from "../../money/csv-review";
 import { readBankTable, type CsvLayout, type CsvTable } from "../../money/csv-table";
+import { messageOf } from "../../store/engine/op-error";
 
 export const CSV_FILE_MAX_BYTES = 1_000_000;
 
@@ -131,10 +132,6 @@ export function reviewBasis(state: ReviewBasis): ReviewBasis {
 
 export function sameBasis(a: ReviewBasis, b: ReviewBasis): boolean {
   return a.table === b.table && a.map === b.map && a.settings === b.settings && a.bank === b.bank;
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 /** The amount choice shown under "Amounts represent". */

@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
+import type { MoneyDetails } from "../../money/money-details";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { runQuietOp } from "../entry/run-op";
-import { testRuntime, type TestRuntime } from "../testing/test-runtime";
+import { testRuntime, type TestRuntime, runOp } from "../testing/test-runtime";
 import type { VaultControl } from "../../vault/settings/vault-controls";
 import { HostFrame, type HostFrameProps } from "./HostFrame";
 import { SINGLE_PANE } from "./pane-rules";
@@ -18,7 +18,7 @@ afterEach(() => {
 });
 
 const RENT = "note:rent";
-const DETAILS = {
+const DETAILS: MoneyDetails = {
   entryType: "Expense",
   date: "2026-10-01",
   amount: "700.00",
@@ -37,7 +37,7 @@ async function setup(overrides: Partial<HostFrameProps> = {}, prefs: Record<stri
   const t: TestRuntime = await testRuntime();
   if (Object.keys(prefs).length > 0)
     await t.runtime.backend.savePrefs({ ...t.runtime.backend.prefs(), ...prefs });
-  await runQuietOp(t.runtime.dispatcher.dispatch, "product.record.create", {
+  await runOp(t.runtime, "product.record.create", {
     id: RENT,
     title: "Rent",
     body: "",

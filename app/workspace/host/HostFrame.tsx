@@ -72,6 +72,7 @@ import { focusRegion, moveRegion } from "./region-focus";
 import { Splitter } from "./Splitter";
 import { UnsavedWorkPanel } from "./UnsavedWorkPanel";
 import type { RegionName } from "./regions";
+import { reportFailure, type FailingAction, type FailureSinks } from "../state/failures";
 
 export const FOCUS_PREF = "notes.focus";
 export const RAIL_PREF = "notes.rail";
@@ -109,8 +110,6 @@ export interface HostFrameProps {
   /** The frame hands its actions up for the keyboard layer. */
   onActions?: (actions: HostActions) => void;
 }
-
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 function useWindowWidth(): number {
   return useSyncExternalStore(
@@ -212,8 +211,8 @@ export function HostFrame(props: HostFrameProps) {
   }, [activeRecord]);
 
   const flush = props.flush;
-  const showError = (error: unknown) => toasts.show({ text: `Error: ${messageOf(error)}` });
-  const hostFailure = (error: unknown) => props.setHostError(`Error: ${messageOf(error)}`);
+  const sinks: FailureSinks = { toast: (text) => toasts.show({ text }), hostLine: props.setHostError };
+  const failed = (action: FailingAction) => (error: unknown) => reportFailure(action, error, sinks);
   const newBlank = () => blankPaneId(crypto.randomUUID());
 
   const navigate = useCallback((target: string) => {
@@ -256,7 +255,7 @@ export function HostFrame(props: HostFrameProps) {
         setLayout(change.layout);
         props.closeSettings();
       } catch (error) {
-        showError(error);
+        failed("open-pane")(error);
       }
     },
     async toggleSplit() {
@@ -266,7 +265,7 @@ export function HostFrame(props: HostFrameProps) {
         setLayout(closeSplit(layoutRef.current));
         caretToActivePane();
       } catch (error) {
-        hostFailure(error);
+        failed("close-split")(error);
       }
     },
     async threePanes() {
@@ -275,7 +274,7 @@ export function HostFrame(props: HostFrameProps) {
         setLayout(threePanes(layoutRef.current, newBlank));
         props.closeSettings();
       } catch (error) {
-        showError(error);
+        failed("open-pane")(error);
       }
     },
     async openInPane(id: string | null) {
@@ -291,7 +290,7 @@ export function HostFrame(props: HostFrameProps) {
         showInHistory(change.layout.third === id ? 3 : 2, id);
         props.closeSettings();
       } catch (error) {
-        showError(error);
+        failed("open-in-pane")(error);
       }
     },
     async choose(pane: PaneNumber, id: string, fromHistory?: { 2: PaneHistory; 3: PaneHistory }) {
@@ -320,7 +319,7 @@ export function HostFrame(props: HostFrameProps) {
         setHistories((all) => (pane === 2 ? { 2: all[3], 3: EMPTY_HISTORY } : { ...all, 3: EMPTY_HISTORY }));
         caretToActivePane();
       } catch (error) {
-        hostFailure(error);
+        failed("close-pane")(error);
       }
     },
     toggleFocusMode() {
@@ -341,7 +340,7 @@ export function HostFrame(props: HostFrameProps) {
           await flush();
           setComposer(null);
         } catch (error) {
-          showError(error);
+          failed("toggle-details")(error);
         }
         return;
       }
@@ -385,7 +384,7 @@ export function HostFrame(props: HostFrameProps) {
         await flush();
         await props.onWindow(id);
       } catch (error) {
-        toasts.show({ text: messageOf(error) });
+        failed("window")(error);
       } finally {
         opening.current.delete(id);
       }
@@ -440,7 +439,7 @@ export function HostFrame(props: HostFrameProps) {
         labelled?.control?.focus();
       });
     },
-    reportFailure: (message) => toasts.show({ text: message }),
+    reportFailure: (text) => toasts.show({ text }),
     undo: () => runtime.dispatcher.undo(),
     redo: () => runtime.dispatcher.redo(),
     openTransaction: (id, pane) => actions.choose(pane, id),
@@ -517,9 +516,9 @@ export function HostFrame(props: HostFrameProps) {
       setLayout({ ...layoutRef.current, firstBlank: null });
       navigate(backTarget);
     } catch (error) {
-      showError(error);
+      failed("back")(error);
     }
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- showError reads the stable toast queue
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- failed() reads the stable toast queue
   }, [props.settingsOpen, props.closeSettings, backTarget, flush, navigate, setLayout]);
   const titlebar = useRef<ReturnType<typeof bindTitlebarNavigation> | null>(null);
   useEffect(() => {
@@ -549,14 +548,14 @@ export function HostFrame(props: HostFrameProps) {
     if (!control) return;
     Promise.resolve()
       .then(() => control.run())
-      .catch((error: unknown) => showError(error));
+      .catch(failed("pane-menu"));
   };
   const paneMenu = (pane: PaneNumber): MenuEntry[] => {
     const record = recordOf(pane);
     const items: MenuEntry[] = [
       {
         label: "Add expense",
-        onSelect: () => void actions.addExpense().catch((e: unknown) => toasts.show({ text: messageOf(e) })),
+        onSelect: () => void actions.addExpense().catch(failed("start-expense")),
       },
       {
         label: "Open new pane",
@@ -575,7 +574,10 @@ export function HostFrame(props: HostFrameProps) {
       onSelect: () => actions.toggleFocusMode(),
     });
     items.push({ label: "Keyboard shortcuts", shortcut: "F1", onSelect: () => keyboard.current?.openHelp() });
-    items.push({ label: "Money overview", onSelect: () => void actions.openOverview().catch(showError) });
+    items.push({
+      label: "Money overview",
+      onSelect: () => void actions.openOverview().catch(failed("pane-menu")),
+    });
     items.push({ label: "Settings", onSelect: props.openSettings });
     const backup = command("backup");
     if (backup) items.push({ label: backup.label, onSelect: runCommand(backup) });
@@ -659,7 +661,7 @@ export function HostFrame(props: HostFrameProps) {
       if (!found) return;
       void actions
         .choose(pane, found.id, { ...histories, [pane]: found.history } as { 2: PaneHistory; 3: PaneHistory })
-        .catch(showError);
+        .catch(failed("back"));
     };
     const actionsButton = record ? (
       <EntryActionsButton
@@ -685,7 +687,7 @@ export function HostFrame(props: HostFrameProps) {
           view: record && view ? { label: VIEW_LABELS[view], route: moneyRoute(view) } : null,
           title: record ? recordTitle(record) : null,
         }}
-        onPath={(target) => void flush().then(() => navigate(target), showError)}
+        onPath={(target) => void flush().then(() => navigate(target), failed("back"))}
         actions={actionsButton}
       />
     );
@@ -701,7 +703,7 @@ export function HostFrame(props: HostFrameProps) {
           if (handle) receipts.current.set(pane, handle);
           else receipts.current.delete(pane);
         }}
-        onChoose={(id) => void actions.choose(pane, id).catch(showError)}
+        onChoose={(id) => void actions.choose(pane, id).catch(failed("open-in-pane"))}
         onViewChange={(next) => navigate(withView(hash, next))}
       />
     );

@@ -17,7 +17,7 @@ import {
 } from "./dispatch-rules";
 import { combinationFromEvent, isApplePlatform } from "./key-combination";
 import { KeyboardHelp } from "./KeyboardHelp";
-import { shortcutFor } from "./shortcuts";
+import { shortcutFor, type ShortcutId } from "./shortcuts";
 import {
   availableCommands,
   paletteAction,
@@ -26,6 +26,7 @@ import {
   type PaneNumber,
   type WorkspaceCommands,
 } from "./workspace-commands";
+import { failureText, type FailingAction } from "../state/failures";
 
 export interface KeyboardLayerHandle {
   /** Opens the palette for a pane (the active pane unless given). */
@@ -52,13 +53,19 @@ export function deepActiveElement(root: Document | ShadowRoot = document): HTMLE
   return active;
 }
 
+/** The action a key's failure is reported as; the rest are plain toasts. */
+const FAILING_ACTION: Partial<Record<ShortcutId, FailingAction>> = {
+  settings: "settings",
+  "new-note": "start-expense",
+  split: "toggle-split",
+  details: "toggle-details",
+  "all-notes": "overview",
+  rename: "rename",
+};
+
 function applePlatform(): boolean {
   const nav = typeof navigator === "undefined" ? undefined : navigator;
   return isApplePlatform(nav?.platform || nav?.userAgent || "");
-}
-
-function messageOf(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
 }
 
 interface PaletteState {
@@ -127,9 +134,10 @@ export function KeyboardLayer({
   }, [palette, help, onOverlaysChange]);
 
   useEffect(() => {
-    const report = (failure: unknown) => live.current.commands.reportFailure?.(messageOf(failure));
     /** Runs a handler; false when it declined. A failure it left unreported becomes a toast. */
-    const run = (handler: () => CommandOutcome): boolean => {
+    const run = (handler: () => CommandOutcome, action: FailingAction): boolean => {
+      const report = (failure: unknown) =>
+        live.current.commands.reportFailure?.(failureText(action, failure));
       let outcome: CommandOutcome;
       try {
         outcome = handler();
@@ -171,7 +179,7 @@ export function KeyboardLayer({
           if (!paletteRunning.current) closePalette();
         } else if (closes === "help") closeHelp();
         else if (closes === "overlay") stack.escape();
-        else if (now.closeSettings) run(now.closeSettings);
+        else if (now.closeSettings) run(now.closeSettings, "key");
         return;
       }
 
@@ -213,11 +221,11 @@ export function KeyboardLayer({
               } finally {
                 startingExpense.current = false;
               }
-            });
+            }, "start-expense");
           }
         } else {
           const handler = shortcutAction(now, shortcut.id);
-          taken = handler ? run(handler) : false;
+          taken = handler ? run(handler, FAILING_ACTION[shortcut.id] ?? "key") : false;
         }
       }
       if (!taken) return;
