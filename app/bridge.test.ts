@@ -268,7 +268,15 @@ describe("page drag regions", () => {
       <a id="link" href="#/x">Link</a>
       <div role="tablist"><span id="tab">Tab</span></div>
       <input id="input" />
-      <div id="editable" contenteditable="true">text</div>`;
+      <div id="editable" contenteditable="true">text</div>
+      <div role="menu" id="menu">
+        <div role="menuitem" tabindex="-1"><span id="menu-label">Close pane</span></div>
+        <div role="separator" id="menu-divider"></div>
+      </div>
+      <ul role="listbox"><li role="option" id="option">Groceries</li></ul>
+      <div role="dialog"><p id="in-dialog">Remove this rule?</p></div>
+      <span role="switch" id="switch">On</span>
+      <span tabindex="0" id="focusable">Chip</span>`;
     document.body.append(bar);
     return bar;
   }
@@ -302,6 +310,12 @@ describe("page drag regions", () => {
     ["a tab list", "tab", {}],
     ["a text field", "input", {}],
     ["editable text", "editable", {}],
+    ["a menu entry's label", "menu-label", {}],
+    ["a divider inside a menu", "menu-divider", {}],
+    ["an option of a list box", "option", {}],
+    ["text inside a dialog", "in-dialog", {}],
+    ["a switch", "switch", {}],
+    ["a focusable element", "focusable", {}],
   ])("leaves %s alone", async (_n, id, init) => {
     toolbar();
     const win = fakeWindow(() => Promise.resolve({ maximized: false }));
@@ -310,6 +324,24 @@ describe("page drag regions", () => {
     expect(event.preventDefault).not.toHaveBeenCalled();
     await flush();
     expect(win.calls).toEqual([]);
+  });
+
+  it("judges a press by what lies inside the region, not by the region itself", async () => {
+    // A focusable, labelled toolbar is still a drag region; a menu drawn outside it (reached
+    // through the component tree) is not part of it.
+    const bar = toolbar();
+    bar.setAttribute("tabindex", "0");
+    bar.setAttribute("role", "group");
+    const elsewhere = document.createElement("div");
+    elsewhere.innerHTML = `<span id="portal-text">Keyboard shortcuts</span>`;
+    document.body.append(elsewhere);
+    const win = fakeWindow(() => Promise.resolve({ maximized: false }));
+    const on = (id: string) => ({ ...press(document.getElementById(id)), currentTarget: bar });
+    expect(handleDragPress(on("title"), vi.fn(), win)).toBe(true);
+    expect(handleDragPress(on("portal-text"), vi.fn(), win)).toBe(false);
+    expect(handleDragPress(on("menu-label"), vi.fn(), win)).toBe(false);
+    await flush();
+    expect(win.calls).toEqual([{ command: "vanta_window", args: { action: "drag" } }]);
   });
 
   it("does nothing without a host", () => {

@@ -231,18 +231,78 @@ export interface DragPress {
   button: number;
   detail: number;
   target: EventTarget | null;
+  /** The drag region the handler sits on; a press from outside it (a portal) is not its own. */
+  currentTarget?: EventTarget | null;
   preventDefault(): void;
 }
 
-// Controls keep their own presses: the window never moves from a press that starts on them.
-const NOT_A_DRAG =
-  'button, a, input, textarea, select, [contenteditable]:not([contenteditable="false"]), [role="tablist"]';
+// Anything a person presses to work with keeps its own presses: the window never moves from a
+// press that starts on a control, inside an open menu, list box or dialog, or on any element
+// with an interactive role.
+const INTERACTIVE_ROLES = [
+  "button",
+  "link",
+  "checkbox",
+  "radio",
+  "switch",
+  "slider",
+  "spinbutton",
+  "textbox",
+  "searchbox",
+  "combobox",
+  "listbox",
+  "option",
+  "menu",
+  "menubar",
+  "menuitem",
+  "menuitemcheckbox",
+  "menuitemradio",
+  "tab",
+  "tablist",
+  "tree",
+  "treeitem",
+  "grid",
+  "gridcell",
+  "dialog",
+  "alertdialog",
+  "scrollbar",
+  "tooltip",
+];
+const NOT_A_DRAG = [
+  "button",
+  "a",
+  "input",
+  "textarea",
+  "select",
+  "label",
+  "summary",
+  "dialog",
+  '[contenteditable]:not([contenteditable="false"])',
+  '[tabindex]:not([tabindex^="-"])',
+  ...INTERACTIVE_ROLES.map((role) => `[role="${role}"]`),
+].join(", ");
 
-function startsOnControl(target: EventTarget | null): boolean {
-  const node = target as { nodeType?: number; parentElement?: unknown } | null;
-  if (!node || typeof node.nodeType !== "number") return false;
+function asElement(target: EventTarget | null | undefined): Element | null {
+  const node = target as { nodeType?: number; parentElement?: unknown } | null | undefined;
+  if (!node || typeof node.nodeType !== "number") return null;
   const element = (node.nodeType === 1 ? node : node.parentElement) as Element | null;
-  return !!element && typeof element.closest === "function" && element.closest(NOT_A_DRAG) !== null;
+  return element && typeof element.closest === "function" ? element : null;
+}
+
+/** Whether a press on `target` belongs to something other than the bare region. */
+function startsOnControl(target: EventTarget | null, region?: EventTarget | null): boolean {
+  const element = asElement(target);
+  if (!element) return false;
+  const bound = asElement(region);
+  if (!bound) return element.closest(NOT_A_DRAG) !== null;
+  // A press that reached the region only through the component tree (a menu or dialog drawn
+  // elsewhere in the document) never moves the window.
+  if (!bound.contains(element)) return true;
+  // Only what lies inside the region counts: the region itself may be focusable or labelled.
+  for (let at: Element | null = element; at && at !== bound; at = at.parentElement) {
+    if (at.matches(NOT_A_DRAG)) return true;
+  }
+  return false;
 }
 
 /**
@@ -254,7 +314,9 @@ export function handleDragPress(
   onFailure: (message: string) => void,
   win: BridgeWindow | undefined = currentWindow(),
 ): boolean {
-  if (event.button !== 0 || !hasHost(win) || startsOnControl(event.target)) return false;
+  if (event.button !== 0 || !hasHost(win) || startsOnControl(event.target, event.currentTarget)) {
+    return false;
+  }
   event.preventDefault();
   windowCommand(event.detail === 2 ? "toggle-maximize" : "drag", win).catch((error: unknown) => {
     onFailure(error instanceof Error ? error.message : WINDOW_CONTROL_UNAVAILABLE);

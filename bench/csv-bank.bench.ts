@@ -6,10 +6,10 @@
 //   npx vitest run --config bench/csv-bank.vitest.config.ts
 import { it } from "vitest";
 import { financeRowsOf } from "../app/money/accounts";
-import { buildBankReview } from "../app/money/csv-bank-rows";
-import { detectCsvFormat } from "../app/money/csv-detect";
-import { decodeCsvBytes, detectEncoding } from "../app/money/csv-encoding";
-import { readBankTable } from "../app/money/csv-table";
+import { buildBankReview } from "../app/money/csv/csv-bank-rows";
+import { detectCsvFormat } from "../app/money/csv/csv-detect";
+import { decodeCsvBytes, detectEncoding } from "../app/money/csv/csv-encoding";
+import { readBankTable } from "../app/money/csv/csv-table";
 import { transactionRows, type TransactionRow } from "../app/money/transactions";
 import type { VaultState } from "../app/store/types";
 import { freshState } from "./bench-kit";

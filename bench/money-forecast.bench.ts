@@ -9,10 +9,10 @@
 import { it } from "vitest";
 import type { VaultState } from "../app/store/types";
 import { accountRows, financeRowsOf } from "../app/money/accounts";
-import { DEFAULT_CSV_SETTINGS, guessColumnMap } from "../app/money/csv-columns";
-import { readCsvTable } from "../app/money/csv-reader";
-import { buildReview } from "../app/money/csv-review";
-import { exportCsv } from "../app/money/csv-export";
+import { DEFAULT_CSV_SETTINGS, guessColumnMap } from "../app/money/csv/csv-columns";
+import { readCsvTable } from "../app/money/csv/csv-reader";
+import { buildReview } from "../app/money/csv/csv-review";
+import { exportCsv } from "../app/money/csv/csv-export";
 import { forecastEvents } from "../app/money/forecast";
 import { sixMonthSeries } from "../app/money/figures";
 import { transactionRows, type TransactionRow } from "../app/money/transactions";

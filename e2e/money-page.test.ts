@@ -1,7 +1,7 @@
 import AxeBuilder from "@axe-core/playwright";
 import { readFile } from "node:fs/promises";
 import { describe, expect, it } from "vitest";
-import { parseCsv } from "../app/money/csv-reader";
+import { parseCsv } from "../app/money/csv/csv-reader";
 import { screenshot, watchProblems, type Page } from "./support/browser";
 import { financeRecord, openSeeded, serveBlank, txnRecord, vaultWith, type Txn } from "./support/money-vault";
 import { MoneyPageModel } from "./support/money-page";

@@ -1,12 +1,22 @@
 // Money values are stored as text and computed as integer cents. Floating
 // point appears only when a value is handed to a display formatter.
 
-export const CURRENCIES = ["EUR", "USD", "GBP"] as const;
-export type Currency = (typeof CURRENCIES)[number];
+import { DEFAULT_CURRENCY_LIST, isKnownCurrency } from "./currencies";
+
+/** A code of the currency table; which ones a person offers is their own list. */
+export type Currency = string;
+/** The list a vault starts with, for places that have no person's list at hand. */
+export const CURRENCIES: readonly Currency[] = DEFAULT_CURRENCY_LIST;
 export const DEFAULT_CURRENCY: Currency = "EUR";
 
+/** Whether a value is a code the ledger can hold (any code of the currency table). */
 export function isCurrency(value: unknown): value is Currency {
-  return value === "EUR" || value === "USD" || value === "GBP";
+  return isKnownCurrency(value);
+}
+
+/** Whether a statement's currency can be imported as it stands (the starting list). */
+export function isImportCurrency(value: unknown): value is Currency {
+  return typeof value === "string" && CURRENCIES.includes(value);
 }
 
 export const AMOUNT_MESSAGE = "Enter a positive amount with up to two decimal places";

@@ -114,7 +114,7 @@ describe("validateFinanceRecord", () => {
     ["a short fingerprint", { ...reconciliation, fingerprint: "a".repeat(39) }, "Invalid balance review"],
     // rollover
     ["a blank policy category", { ...rollover, category: "" }, "Complete all required fields"],
-    ["a policy currency", { ...rollover, currency: "CHF" }, "Choose EUR, USD or GBP"],
+    ["a policy currency", { ...rollover, currency: "chf" }, "Choose EUR, USD or GBP"],
     ["a thirteenth month", { ...rollover, start: "2024-13" }, "Invalid rollover policy"],
     ["a text enabled flag", { ...rollover, enabled: "true" }, "Invalid rollover policy"],
     // rule
@@ -125,7 +125,7 @@ describe("validateFinanceRecord", () => {
     ["a budget direction", { ...rule, direction: "Budget" }, "Invalid category rule"],
     ["numeric tags", { ...rule, tags: 1 }, "Invalid category rule"],
     // rate
-    ["a rate currency", { ...rate, to: "JPY" }, "Choose EUR, USD or GBP"],
+    ["a rate currency", { ...rate, to: "XYZ" }, "Choose EUR, USD or GBP"],
     [
       "seven decimals",
       { ...rate, rate: "1.2345678" },

@@ -64,7 +64,7 @@ describe("validateMoneyDetails", () => {
     ["a missing payee", { ...base, payee: undefined }, "Payee must be at most 300 characters"],
     ["301 characters of payee", { ...base, payee: "x".repeat(301) }, "Payee must be at most 300 characters"],
     ["a lower-case entry type", { ...base, entryType: "expense" }, "Choose a valid entry type"],
-    ["an unknown currency", { ...base, currency: "CHF" }, "Choose a valid currency"],
+    ["an unknown currency", { ...base, currency: "XYZ" }, "Choose a valid currency"],
     ["29 February outside a leap year", { ...base, date: "2023-02-29" }, "Enter a valid date"],
     ["a timestamp as date", { ...base, date: "2024-05-02T10:00" }, "Enter a valid date"],
     [

@@ -23,8 +23,8 @@ import {
 import { accountBalance, type AccountRow, type FinanceRow } from "./accounts";
 import { isValidDay } from "../dates/days";
 import { nameKey } from "./categories";
-import { readCsvTable } from "./csv-reader";
-import { parseCsvAmount } from "./csv-import";
+import { readCsvTable } from "./csv/csv-reader";
+import { parseCsvAmount } from "./csv/csv-import";
 import type { ReconciliationData } from "./finance-records";
 import type { TransactionRow } from "./transactions";
 

@@ -2,7 +2,7 @@
 // operation still checks what it receives (stored calls and tests are untyped).
 //
 //   dispatch("money.finance.remove", { id, base: rawText });   // compile error if a key is wrong
-import type { ImportEntry } from "../csv-import";
+import type { ImportEntry } from "../csv/csv-import";
 import type { FinanceData } from "../finance-records";
 import type { MoneyDetails } from "../money-details";
 import type { Schedule } from "../schedules";

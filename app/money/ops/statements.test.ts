@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { contentHash } from "../../store/records/content-hash";
-import { duplicateMatchHash, noMatchHash, type ImportEntry } from "../csv-import";
+import { duplicateMatchHash, noMatchHash, type ImportEntry } from "../csv/csv-import";
 import { clearRows, readReviewMark, snapshotTransactions } from "../review-marks";
 import { transactionRows } from "../transactions";
 import { REVIEW_CHANGED } from "./statements";

@@ -12,7 +12,7 @@ import {
 } from "../../notes/note-properties";
 import { OpError } from "../../store/engine/op-error";
 import type { OpContext, OpDef } from "../../store/types";
-import { checkImportBatch } from "../csv-import";
+import { checkImportBatch } from "../csv/csv-import";
 import { readMoneyDetails } from "../money-details";
 import { checkClearArguments, reviewFingerprint, reviewMarkProperty } from "../review-marks";
 import { transactionRows } from "../transactions";

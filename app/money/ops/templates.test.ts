@@ -1,8 +1,8 @@
 // Saved CSV mappings are notebook templates, stored and dropped by the two template
 // operations; they change no record and never enter the undo list.
 import { describe, expect, it } from "vitest";
-import { guessColumnMap, DEFAULT_CSV_SETTINGS } from "../csv-columns";
-import { mappingTemplate, offeredMappings } from "../csv-mapping";
+import { guessColumnMap, DEFAULT_CSV_SETTINGS } from "../csv/csv-columns";
+import { mappingTemplate, offeredMappings } from "../csv/csv-mapping";
 import { moneyKit, type Kit } from "./test-support";
 
 const headers = ["Date", "Description", "Amount"];

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState, type ReactNode } from "react";
 import { Icon } from "../../ui/icons";
 import type { Theme } from "../shell/edition";
 import { EDITION } from "../shell/edition";
@@ -15,6 +15,8 @@ export interface SettingsPageProps {
   onimport: () => void;
   ontheme: () => void;
   onback: () => void;
+  /** The ledger's own sections (currencies, region), shown after Appearance. */
+  children?: ReactNode;
 }
 
 /** The one preferences screen: theme, password protection, backup export and restore. */
@@ -27,6 +29,7 @@ export function SettingsPage({
   onimport,
   ontheme,
   onback,
+  children,
 }: SettingsPageProps) {
   const heading = useRef<HTMLHeadingElement>(null);
   const [exporting, setExporting] = useState(false);
@@ -89,6 +92,8 @@ export function SettingsPage({
           </select>
         </div>
       </section>
+
+      {children}
 
       <ProtectionSection protected={isProtected} busy={busy} onprotection={onprotection} />
 

@@ -100,7 +100,7 @@ export function AppShell({ shell, Workspace, win = window }: AppShellProps) {
             busy={busy}
             protected={state.protected}
             vaultTools={tools}
-            renderSettings={(onback) => (
+            renderSettings={(onback, sections) => (
               <SettingsPage
                 theme={theme}
                 busy={busy}
@@ -110,7 +110,9 @@ export function AppShell({ shell, Workspace, win = window }: AppShellProps) {
                 onimport={() => shell.openRestore()}
                 ontheme={() => void shell.toggleTheme()}
                 onback={onback}
-              />
+              >
+                {sections}
+              </SettingsPage>
             )}
             railUtilities={railUtilities({ theme, busy, protected: state.protected }, actions)}
             commands={workspaceCommands(actions)}

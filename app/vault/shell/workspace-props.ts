@@ -11,8 +11,8 @@ export interface WorkspaceProps {
   protected: boolean;
   /** The vault tools group (theme, settings, lock). */
   vaultTools: ReactNode;
-  /** The settings page; `onback` is the host's closeSettings. */
-  renderSettings: (onback: () => void) => ReactNode;
+  /** The settings page; `onback` is the host's closeSettings, `sections` the workspace's own. */
+  renderSettings: (onback: () => void, sections?: ReactNode) => ReactNode;
   railUtilities: VaultControl[];
   commands: VaultControl[];
   /** Opens a note window for a record; absent where windows cannot be opened. */

@@ -4,7 +4,7 @@ import {
   CSV_REQUIRED_FIELDS,
   columnLabel,
   type CsvField,
-} from "../../money/csv-columns";
+} from "../../money/csv/csv-columns";
 import { Field } from "../../ui/Field";
 import type { CsvPanelState, PanelAction } from "./csv-review-state";
 import { MATCH_HINT } from "./csv-review-text";

@@ -2,7 +2,7 @@ import { useMemo } from "react";
 import { Field } from "../../ui/Field";
 import type { Currency } from "../../money/amounts";
 import { CurrencyOptions } from "../../ui/CurrencyOptions";
-import { DEBIT_CREDIT_LABEL, type CsvAmountMode } from "../../money/csv-bank-rows";
+import { DEBIT_CREDIT_LABEL, type CsvAmountMode } from "../../money/csv/csv-bank-rows";
 import {
   CSV_DATE_FORMATS,
   CSV_DATE_FORMAT_LABELS,
@@ -14,10 +14,10 @@ import {
   CSV_ACCOUNT_MAX,
   type CsvDateFormat,
   type CsvDecimal,
-} from "../../money/csv-columns";
-import { CSV_ENCODING_LABELS, type CsvEncoding } from "../../money/csv-encoding";
-import { CSV_SEPARATORS, type CsvSeparator } from "../../money/csv-reader";
-import { readBankRecords } from "../../money/csv-table";
+} from "../../money/csv/csv-columns";
+import { CSV_ENCODING_LABELS, type CsvEncoding } from "../../money/csv/csv-encoding";
+import { CSV_SEPARATORS, type CsvSeparator } from "../../money/csv/csv-reader";
+import { readBankRecords } from "../../money/csv/csv-table";
 import { amountMode, type CsvPanelState, type PanelAction } from "./csv-review-state";
 import { headerLineLabel } from "./csv-review-text";
 

@@ -1,8 +1,8 @@
-import type { ReviewRow } from "../../money/csv-review";
+import type { ReviewRow } from "../../money/csv/csv-review";
 import { VirtualList } from "../../ui/VirtualList";
 import type { PanelAction } from "./csv-review-state";
 import { invalidRowText, rowDetails, rowFigures, summaryText } from "./csv-review-text";
-import { reviewSummary } from "../../money/csv-review";
+import { reviewSummary } from "../../money/csv/csv-review";
 
 interface Props {
   rows: readonly ReviewRow[];

@@ -2,10 +2,10 @@ import { useCallback, useEffect, useMemo, useReducer, useRef, useState, type Cha
 import { Disclosure } from "../../ui/Disclosure";
 import { Field } from "../../ui/Field";
 import { financeRowsOf } from "../../money/accounts";
-import { canReviewWith, startBankReview } from "../../money/csv-bank-rows";
-import { startDetection } from "../../money/csv-detect";
-import { importArguments, reviewSummary } from "../../money/csv-review";
-import { CSV_MAX_CHARS } from "../../money/csv-reader";
+import { canReviewWith, startBankReview } from "../../money/csv/csv-bank-rows";
+import { startDetection } from "../../money/csv/csv-detect";
+import { importArguments, reviewSummary } from "../../money/csv/csv-review";
+import { CSV_MAX_CHARS } from "../../money/csv/csv-reader";
 import { transactionRows } from "../../money/transactions";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import { useDispatch, useRuntime, useUnsavedWork, useVaultState } from "../state/runtime-context";

@@ -1,13 +1,13 @@
 import { useState } from "react";
 import { Disclosure } from "../../ui/Disclosure";
 import { Field } from "../../ui/Field";
-import { canReviewWith } from "../../money/csv-bank-rows";
-import { mappingFits } from "../../money/csv-mapping";
+import { canReviewWith } from "../../money/csv/csv-bank-rows";
+import { mappingFits } from "../../money/csv/csv-mapping";
 import {
   offeredSavedMappings,
   savedMappingTemplate,
   type SavedCsvMapping,
-} from "../../money/csv-mapping-bank";
+} from "../../money/csv/csv-mapping-bank";
 import { useDispatch } from "../state/runtime-context";
 import type { CsvPanelState } from "./csv-review-state";
 import { MAPPINGS_TEXT, MAPPING_HINT } from "./csv-review-text";

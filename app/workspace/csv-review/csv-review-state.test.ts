@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { detectCsvFormat } from "../../money/csv-detect";
-import type { ReviewRow } from "../../money/csv-review";
+import { detectCsvFormat } from "../../money/csv/csv-detect";
+import type { ReviewRow } from "../../money/csv/csv-review";
 import {
   initialPanelState,
   panelReducer,

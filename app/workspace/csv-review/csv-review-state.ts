@@ -2,7 +2,7 @@
 // empty → text loaded → parsed → reviewed → importing → closed.
 
 import type { Currency } from "../../money/amounts";
-import { DEFAULT_BANK_OPTIONS, type CsvAmountMode, type CsvBankOptions } from "../../money/csv-bank-rows";
+import { DEFAULT_BANK_OPTIONS, type CsvAmountMode, type CsvBankOptions } from "../../money/csv/csv-bank-rows";
 import {
   DEFAULT_CSV_SETTINGS,
   guessColumnMap,
@@ -11,13 +11,13 @@ import {
   type CsvDecimal,
   type CsvField,
   type CsvImportSettings,
-} from "../../money/csv-columns";
-import type { DetectedFormat } from "../../money/csv-detect";
-import { decodeCsvBytes, detectEncoding, isUtf8, type CsvEncoding } from "../../money/csv-encoding";
-import type { SavedCsvMapping } from "../../money/csv-mapping-bank";
-import type { CsvSeparator } from "../../money/csv-reader";
-import { applyReviewSuggestion, setRowSelected, type ReviewRow } from "../../money/csv-review";
-import { readBankTable, type CsvLayout, type CsvTable } from "../../money/csv-table";
+} from "../../money/csv/csv-columns";
+import type { DetectedFormat } from "../../money/csv/csv-detect";
+import { decodeCsvBytes, detectEncoding, isUtf8, type CsvEncoding } from "../../money/csv/csv-encoding";
+import type { SavedCsvMapping } from "../../money/csv/csv-mapping-bank";
+import type { CsvSeparator } from "../../money/csv/csv-reader";
+import { applyReviewSuggestion, setRowSelected, type ReviewRow } from "../../money/csv/csv-review";
+import { readBankTable, type CsvLayout, type CsvTable } from "../../money/csv/csv-table";
 import { messageOf } from "../../store/engine/op-error";
 
 export const CSV_FILE_MAX_BYTES = 1_000_000;

@@ -1,7 +1,7 @@
 // The panel's texts built from its state, kept apart from the components.
 
-import type { ReviewRow, ReviewSummary } from "../../money/csv-review";
-import { MAX_IMPORT_ROWS } from "../../money/csv-review";
+import type { ReviewRow, ReviewSummary } from "../../money/csv/csv-review";
+import { MAX_IMPORT_ROWS } from "../../money/csv/csv-review";
 
 export const INTRO =
   "Choose a local CSV, match its columns, then review. Nothing is added until you import selected rows. Files stay on this device.";

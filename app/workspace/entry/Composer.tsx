@@ -177,9 +177,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
     >
       <div
         className="side-chrome"
-        onMouseDown={(event) =>
-          handleDragPress(event.nativeEvent, (text) => toasts.show({ text, tone: "error" }))
-        }
+        onMouseDown={(event) => handleDragPress(event, (text) => toasts.show({ text, tone: "error" }))}
       >
         <span className="side-chrome-icon">
           <Icon name={draft.entryType === "Income" ? "banknote" : "receipt"} size={18} />

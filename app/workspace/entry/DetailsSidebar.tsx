@@ -128,7 +128,7 @@ export const DetailsSidebar = forwardRef<DetailsSidebarHandle, DetailsSidebarPro
       <div
         className="side-chrome"
         onMouseDown={(event) =>
-          handleDragPress(event.nativeEvent, (text) => runtime.toasts.show({ text, tone: "error" }))
+          handleDragPress(event, (text) => runtime.toasts.show({ text, tone: "error" }))
         }
       >
         <div className="details-tabs">

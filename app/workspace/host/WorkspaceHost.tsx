@@ -17,6 +17,7 @@ import { createPaneSizesStore, type PaneSizesStore } from "./pane-sizes-store";
 import { createPreferencesWriter, type PreferencesWriter } from "./preferences-writer";
 import { waitUntilReady } from "./when-ready";
 import { messageOf } from "../../store/engine/op-error";
+import { LedgerSettings } from "../settings/LedgerSettings";
 
 /** How long one wait for running edits lasts before the flush looks again. */
 const EDIT_WAIT_MS = 200;
@@ -215,7 +216,7 @@ function ReadyFrame({ core, vault, ...props }: ReadyFrameProps) {
         void settings?.run();
       }}
       closeSettings={props.closeSettings}
-      renderSettings={() => props.renderSettings(props.closeSettings)}
+      renderSettings={() => props.renderSettings(props.closeSettings, <LedgerSettings />)}
       railUtilities={props.railUtilities}
       commands={props.commands}
       {...(props.onWindow ? { onWindow: props.onWindow } : {})}

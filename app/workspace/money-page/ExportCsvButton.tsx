@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { CSV_EXPORT_TYPE, exportCsv, exportFileName } from "../../money/csv-export";
+import { CSV_EXPORT_TYPE, exportCsv, exportFileName } from "../../money/csv/csv-export";
 import type { TransactionRow } from "../../money/transactions";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import type { PageState } from "../state/page-state";

@@ -4,6 +4,7 @@
 //   <RuntimeProvider runtime={runtime}><MoneyPage /></RuntimeProvider>
 //   const state = useVaultState();   const dispatch = useDispatch();   const today = useToday();
 import { createContext, useContext, useSyncExternalStore, type ReactNode } from "react";
+import type { CurrencyPrefs } from "../../money/currencies";
 import type { ToastQueue } from "../../store/registries/toasts";
 import type { VaultState } from "../../store/types";
 import type { WindowSnapshot } from "../../store/registries/window-store";
@@ -44,6 +45,12 @@ export function useDispatch(): AppDispatcher["dispatch"] {
 
 export function useDispatcher(): AppDispatcher {
   return useRuntime().dispatcher;
+}
+
+/** The person's currencies in their order, and the default for new entries. */
+export function useCurrencies(): CurrencyPrefs {
+  const { currencies } = useRuntime();
+  return useSyncExternalStore(currencies.subscribe, currencies.get);
 }
 
 export function useToasts(): ToastQueue {

@@ -15,6 +15,7 @@ import type { NotebookDoc, VaultContent } from "../../store/types";
 import { createWindowStore, type WindowStore } from "../../store/registries/window-store";
 import type { UnlockedVault } from "../../vault/shell/shell-types";
 import { createUnsavedWork, type UnsavedWork } from "../host/unsaved-work";
+import { createCurrencyStore, type CurrencyStore } from "./currency-store";
 import type { AppDispatcher, AppOpArgs } from "./op-args";
 
 export interface WorkspacePlatform {
@@ -37,6 +38,8 @@ export interface WorkspaceRuntime {
   readonly backend: LocalBackend;
   /** Every screen's unsaved input, saved in order before leaving anything. */
   readonly unsavedWork: UnsavedWork;
+  /** The person's currencies, in their order, and the default for new entries. */
+  readonly currencies: CurrencyStore;
   /** The newest stored notebook (attachments, memo revisions); replaced, never changed in place. */
   notebook(): NotebookDoc | undefined;
   /** Opens the backend and installs the vault state; the store is `ready` afterwards. */
@@ -50,6 +53,7 @@ export function createWorkspaceRuntime(platform: WorkspacePlatform): WorkspaceRu
   const store = createWindowStore();
   const toasts = createToastQueue(platform.timers);
   let notebook = platform.vault.content.notebook;
+  let currencies: CurrencyStore | null = null;
   const backend = createLocalBackend({
     content: platform.vault.content,
     save: platform.vault.save,
@@ -58,6 +62,7 @@ export function createWorkspaceRuntime(platform: WorkspacePlatform): WorkspaceRu
     notebook: platform.notebook ?? notebookCommit,
     loaded: (content, fromOtherWindow) => {
       notebook = content.notebook;
+      currencies?.reload(content.prefs);
       platform.loaded?.(content, fromOtherWindow);
     },
   });
@@ -69,6 +74,7 @@ export function createWorkspaceRuntime(platform: WorkspacePlatform): WorkspaceRu
     navigate: platform.navigate,
     ...(platform.currentRoute ? { currentRoute: platform.currentRoute } : {}),
   });
+  currencies = createCurrencyStore(backend);
   let stopRemote: (() => void) | null = null;
 
   return {
@@ -78,12 +84,14 @@ export function createWorkspaceRuntime(platform: WorkspacePlatform): WorkspaceRu
     clock: platform.clock,
     backend,
     unsavedWork: createUnsavedWork(),
+    currencies,
     notebook: () => notebook,
     async start() {
       const { state } = await backend.init();
       stopRemote = backend.onRemote((next) => store.setState(next));
       dispatcher.setBackend(backend);
       store.setState(state);
+      currencies?.reload(backend.prefs());
       store.update({ ready: true, backendKind: "local", now: platform.clock.iso });
     },
     tick() {

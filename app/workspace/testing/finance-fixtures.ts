@@ -7,7 +7,7 @@ export async function seedAccount(
   runtime: WorkspaceRuntime,
   id: string,
   name: string,
-  currency: "EUR" | "USD" | "GBP" = "EUR",
+  currency = "EUR",
   opening = "0.00",
 ): Promise<string> {
   await runtime.dispatcher.dispatch("money.finance.save", {
@@ -26,7 +26,7 @@ export async function seedTransaction(
     date: string;
     amount: string;
     account: string;
-    currency?: "EUR" | "USD";
+    currency?: string;
   },
 ): Promise<void> {
   await runtime.dispatcher.dispatch("product.record.create", {

@@ -1,6 +1,6 @@
 // Import fields, import settings and the column map of the CSV statement import.
 
-import { CURRENCIES, type Currency } from "./amounts";
+import { DEFAULT_CURRENCY, type Currency } from "../amounts";
 import type { CsvSeparator } from "./csv-reader";
 
 /** The eleven import fields, in the order the column map lists them. */
@@ -99,7 +99,7 @@ export const DEFAULT_CSV_SETTINGS: Readonly<CsvImportSettings> = {
   separator: ",",
   dateFormat: "ISO",
   decimal: ".",
-  currency: CURRENCIES[0],
+  currency: DEFAULT_CURRENCY,
   account: "",
   direction: "Signed",
 };

@@ -14,7 +14,7 @@ import {
   type CsvMapping,
   type NotebookTemplate,
 } from "./csv-mapping";
-import { isPlainObject } from "../store/records/plain-object";
+import { isPlainObject } from "../../store/records/plain-object";
 
 export const CSV_MAPPING_BANK_KIND = "orlo-csv-mapping-v2";
 const INVALID = "Invalid saved CSV mapping";

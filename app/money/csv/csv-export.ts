@@ -2,8 +2,8 @@
 // exported expense or income file reads back with the default import settings.
 
 import { protectCsvText } from "./csv-formula";
-import { recordTitle } from "../notes/note-properties";
-import type { TransactionRow } from "./transactions";
+import { recordTitle } from "../../notes/note-properties";
+import type { TransactionRow } from "../transactions";
 
 export const CSV_EXPORT_HEADER = [
   "Description",

@@ -2,11 +2,11 @@
 // options turned on and rewritten in the strict forms, so that `csvRowToEntry` does
 // the rest exactly as it does for the plain settings.
 
-import { CURRENCIES, amountToCents, isCurrency } from "./amounts";
+import { CURRENCIES, amountToCents, isImportCurrency } from "../amounts";
 import { parseBankAmount, parseBankDate, entryTypeWord, headerCurrency } from "./csv-bank-values";
 import type { CsvColumnMap, CsvDirection, CsvImportSettings } from "./csv-columns";
 import type { CsvEncoding } from "./csv-encoding";
-import { MAX_TITLE_CHARS } from "./money-details";
+import { MAX_TITLE_CHARS } from "../money-details";
 import { csvRowToEntry, parseCsvAmount, type ImportEntry, type RowOptions } from "./csv-import";
 import { startReview, type ReviewBuild, type ReviewInput, type ReviewRow } from "./csv-review";
 import { DEFAULT_LAYOUT, type CsvLayout } from "./csv-table";
@@ -136,18 +136,18 @@ export function bankRowToEntry(
   // The currency named by the amount cell, the currency column or the amount column's header.
   const currencyCell = map.currency >= 0 ? (cells[map.currency] ?? "").trim() : "";
   const named = cellCurrency ?? (currencyCell !== "" ? currencyCell.toUpperCase() : null);
-  if (named !== null && !isCurrency(named) && /^[A-Z]{3}$/.test(named))
+  if (named !== null && !isImportCurrency(named) && /^[A-Z]{3}$/.test(named))
     throw new Error(foreignMessage(named));
-  if (options.bankAmounts && map.currency >= 0 && currencyCell !== "" && isCurrency(named))
+  if (options.bankAmounts && map.currency >= 0 && currencyCell !== "" && isImportCurrency(named))
     out[map.currency] = named;
   const fromHeader = amountColumn >= 0 ? headerCurrency(header[amountColumn] ?? "") : null;
   if (fromHeader !== null && named === null) {
-    if (!isCurrency(fromHeader)) throw new Error(foreignMessage(fromHeader));
+    if (!isImportCurrency(fromHeader)) throw new Error(foreignMessage(fromHeader));
     if (fromHeader !== settings.currency) {
       throw new Error(`The amount column is in ${fromHeader}. Choose ${fromHeader} as the default currency.`);
     }
   }
-  if (cellCurrency !== null && isCurrency(cellCurrency) && map.currency < 0)
+  if (cellCurrency !== null && isImportCurrency(cellCurrency) && map.currency < 0)
     outSettings.currency = cellCurrency;
 
   if (options.shortenDescriptions && map.title >= 0) {

@@ -2,7 +2,7 @@
 // decimal separator, bank-format options and the column map. Only a suggestion:
 // the panel shows it and applies it when the person asks.
 
-import { isCurrency, type Currency } from "./amounts";
+import { isImportCurrency, type Currency } from "../amounts";
 import { entryTypeWord, headerCurrency, parseBankAmount, parseBankDate } from "./csv-bank-values";
 import { DEFAULT_BANK_OPTIONS, type CsvBankOptions } from "./csv-bank-rows";
 import {
@@ -29,7 +29,7 @@ import {
 import { parseCsvAmount, parseCsvDate } from "./csv-import";
 import { CSV_SEPARATORS, type CsvSeparator } from "./csv-reader";
 import { readBankRecords, type CsvRecord } from "./csv-table";
-import { MAX_TITLE_CHARS } from "./money-details";
+import { MAX_TITLE_CHARS } from "../money-details";
 
 export interface DetectedFormat {
   settings: CsvImportSettings;
@@ -282,14 +282,14 @@ export function detectCsvFormat(text: string, encoding: CsvEncoding = "utf-8"): 
   map.currency = take("currency", currencyColumn);
   if (currencyColumn >= 0) {
     const codes = new Set((columns[currencyColumn] as string[]).map((v) => v.toUpperCase()));
-    const foreign = [...codes].find((code) => !isCurrency(code));
+    const foreign = [...codes].find((code) => !isImportCurrency(code));
     if (foreign) currency = foreign;
     else if (codes.size === 1) currency = [...codes][0] as string;
     if ((columns[currencyColumn] as string[]).some((v) => v !== v.toUpperCase())) options.bankAmounts = true;
   }
   let foreignCurrency: string | null = null;
   if (currency !== null) {
-    if (isCurrency(currency)) settings.currency = currency as Currency;
+    if (isImportCurrency(currency)) settings.currency = currency as Currency;
     else {
       foreignCurrency = currency;
       problems.push(`Amounts are in ${currency}. Only EUR, USD and GBP can be imported.`);

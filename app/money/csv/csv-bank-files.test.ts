@@ -1,6 +1,6 @@
 import { readFileSync } from "node:fs";
 import { describe, expect, it } from "vitest";
-import { amountToCents } from "./amounts";
+import { amountToCents } from "../amounts";
 import { buildBankReview } from "./csv-bank-rows";
 import { detectCsvFormat } from "./csv-detect";
 import { decodeCsvBytes, detectEncoding } from "./csv-encoding";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { contentHash } from "../store/records/content-hash";
+import { contentHash } from "../../store/records/content-hash";
 import {
   DEFAULT_CSV_SETTINGS,
   emptyColumnMap,
@@ -19,7 +19,7 @@ import {
   parseCsvAmount,
   parseCsvDate,
 } from "./csv-import";
-import { rowDetails, txnRow } from "./test-support";
+import { rowDetails, txnRow } from "../test-support";
 
 let ids = 0;
 const newId = () => `00000000-0000-4000-8000-${String(++ids).padStart(12, "0")}`;

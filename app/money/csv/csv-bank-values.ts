@@ -3,7 +3,7 @@
 // or bracketed minus, and debit/credit words. Used only when the person turns the
 // matching option on; the strict readers of csv-import stay as they are.
 
-import { isValidDay } from "../dates/days";
+import { isValidDay } from "../../dates/days";
 import type { CsvDateFormat, CsvDecimal } from "./csv-columns";
 
 const DATE_MISMATCH = "Date does not match the selected format";

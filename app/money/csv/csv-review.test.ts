@@ -21,8 +21,8 @@ import {
   readCsvMapping,
   templateMapping,
 } from "./csv-mapping";
-import { financeRow, txnRow } from "./test-support";
-import type { MoneyDetails } from "./money-details";
+import { financeRow, txnRow } from "../test-support";
+import type { MoneyDetails } from "../money-details";
 
 let ids = 0;
 const newId = () => `id-${++ids}`;
@@ -391,7 +391,7 @@ describe("saved CSV mappings", () => {
     ["an unmapped date", (m: Mapping) => ({ ...m, map: { ...m.map, date: -1 } })],
     ["a fractional index", (m: Mapping) => ({ ...m, map: { ...m.map, tags: 0.5 } })],
     ["a bad date format", (m: Mapping) => ({ ...m, dateFormat: "YMD" })],
-    ["a bad currency", (m: Mapping) => ({ ...m, currency: "CHF" })],
+    ["a bad currency", (m: Mapping) => ({ ...m, currency: "XYZ" })],
     ["a long account", (m: Mapping) => ({ ...m, account: "a".repeat(301) })],
     ["a bad direction", (m: Mapping) => ({ ...m, direction: "Budget" })],
   ])("refuses %s", (_name, change) => {

@@ -1,13 +1,13 @@
 // The review of a parsed statement: one row per data line with its entry or
 // error, duplicate flag, match hash and category suggestion. Nothing here writes.
 
-import { contentHash } from "../store/records/content-hash";
+import { contentHash } from "../../store/records/content-hash";
 import type { CsvColumnMap, CsvImportSettings } from "./csv-columns";
-import { categoryRuleMatcher, appendTagText, type RuleSource } from "./category-rules";
+import { categoryRuleMatcher, appendTagText, type RuleSource } from "../category-rules";
 import { csvRowToEntry, duplicateKey, rowDuplicateKey, noMatchHash, type ImportEntry } from "./csv-import";
-import { nameKey } from "./categories";
-import { lastUsedKey, payeeKey, usedMoreRecently, type TransactionRow } from "./transactions";
-import { messageOf } from "../store/engine/op-error";
+import { nameKey } from "../categories";
+import { lastUsedKey, payeeKey, usedMoreRecently, type TransactionRow } from "../transactions";
+import { messageOf } from "../../store/engine/op-error";
 
 export interface ReviewRow {
   /** Line number in the file; the header is line 1. */

@@ -1,6 +1,6 @@
 // Saved CSV column mappings, kept as notebook templates whose body is the mapping's JSON.
 
-import { isCurrency, type Currency } from "./amounts";
+import { isCurrency, type Currency } from "../amounts";
 import {
   CSV_ACCOUNT_MAX,
   CSV_DATE_FORMATS,
@@ -14,7 +14,7 @@ import {
   type CsvImportSettings,
 } from "./csv-columns";
 import { isCsvSeparator, type CsvSeparator } from "./csv-reader";
-import { isPlainObject } from "../store/records/plain-object";
+import { isPlainObject } from "../../store/records/plain-object";
 
 export const CSV_MAPPING_KIND = "orlo-csv-mapping-v1";
 const INVALID = "Invalid saved CSV mapping";

@@ -1,12 +1,12 @@
 // Turning CSV statement rows into import entries: dates, amounts, the row
 // conversion, the entry check and the duplicate keys. Parsing never guesses.
 
-import { contentHash } from "../store/records/content-hash";
-import { OpError } from "../store/engine/op-error";
-import type { VaultRecord } from "../store/types";
-import { NOTES_INBOX_ID, recordTitle } from "../notes/note-properties";
-import { amountToCents, centsToBalanceText } from "./amounts";
-import { isValidDay } from "../dates/days";
+import { contentHash } from "../../store/records/content-hash";
+import { OpError } from "../../store/engine/op-error";
+import type { VaultRecord } from "../../store/types";
+import { NOTES_INBOX_ID, recordTitle } from "../../notes/note-properties";
+import { amountToCents, centsToBalanceText } from "../amounts";
+import { isValidDay } from "../../dates/days";
 import {
   CSV_FIELDS,
   type CsvColumnMap,
@@ -20,10 +20,10 @@ import {
   defaultMoneyDetails,
   validateMoneyDetails,
   type MoneyDetails,
-} from "./money-details";
+} from "../money-details";
 import { unprotectCsvText } from "./csv-formula";
-import type { TransactionRow } from "./transactions";
-import { isPlainObject } from "../store/records/plain-object";
+import type { TransactionRow } from "../transactions";
+import { isPlainObject } from "../../store/records/plain-object";
 
 /** Free-text fields: the export may have protected them against formula runs (not amounts, dates or codes). */
 const CSV_TEXT_FIELDS: ReadonlySet<string> = new Set([
