@@ -12,7 +12,7 @@ import {
   type MouseEvent,
 } from "react";
 import { bindTitlebarNavigation, handleDragPress } from "../../bridge";
-import { moneyViewOf } from "../../money/record-class";
+import { moneyViewOf, recordClass } from "../../money/record-class";
 import type { VaultRecord } from "../../store/types";
 import { ToastHost } from "../../ui/ToastHost";
 import { IconButton } from "../../ui/IconButton";
@@ -125,6 +125,10 @@ function reducedMotion(): boolean {
   return typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
 }
 
+function transactionOnly(record: VaultRecord | null): VaultRecord | null {
+  return record && recordClass(record) === "transaction" ? record : null;
+}
+
 function recordTitle(record: VaultRecord): string {
   return typeof record.title === "string" && record.title.trim() ? record.title : "Transaction";
 }
@@ -186,7 +190,8 @@ export function HostFrame(props: HostFrameProps) {
     const record = id ? state.recs.get(id) : undefined;
     return record && !record.archived ? record : null;
   };
-  const activeRecord = recordOf(layout.active);
+  /** The transaction the active pane shows: an account or a plan has no entry details. */
+  const activeRecord = transactionOnly(recordOf(layout.active));
 
   // A route change shows the route in pane 1 again and closes settings; a record shown in
   // pane 1 closes its twin in another pane.
@@ -590,6 +595,7 @@ export function HostFrame(props: HostFrameProps) {
     const openWindow: MenuEntry[] = props.onWindow
       ? [{ label: "Open in new window", onSelect: () => void actions.openWindow(record.id) }]
       : [];
+    if (!transactionOnly(record)) return openWindow;
     const reveal = () => receipts.current.get(pane)?.revealAttachments();
     if (pane !== 1) {
       return [
@@ -642,7 +648,7 @@ export function HostFrame(props: HostFrameProps) {
       available(id) && id !== pane1Record && id !== (pane === 2 ? layout.third : layout.second);
     const view = record ? (moneyViewOf(record) as ViewKey) : null;
     const word = paneWord(pane);
-    const detailsDisabled = !detailsOpen && !record;
+    const detailsDisabled = !detailsOpen && !transactionOnly(record);
     const toolbar = (
       <PaneToolbar
         pane={pane}
@@ -663,19 +669,21 @@ export function HostFrame(props: HostFrameProps) {
         .choose(pane, found.id, { ...histories, [pane]: found.history } as { 2: PaneHistory; 3: PaneHistory })
         .catch(failed("back"));
     };
-    const actionsButton = record ? (
-      <EntryActionsButton
-        label={
-          pane === 1
-            ? route.kind === "money" && route.folderId
-              ? "Folder actions"
-              : "Entry actions"
-            : `${word} entry actions`
-        }
-        menuLabel={pane === 1 ? "Entry actions" : `${word} transaction actions`}
-        items={entryActions(pane, record)}
-      />
-    ) : null;
+    const entryItems = record ? entryActions(pane, record) : [];
+    const actionsButton =
+      entryItems.length > 0 ? (
+        <EntryActionsButton
+          label={
+            pane === 1
+              ? route.kind === "money" && route.folderId
+                ? "Folder actions"
+                : "Entry actions"
+              : `${word} entry actions`
+          }
+          menuLabel={pane === 1 ? "Entry actions" : `${word} transaction actions`}
+          items={entryItems}
+        />
+      ) : null;
     const navigation = (
       <NavigationBar
         pane={pane}

@@ -17,15 +17,9 @@ import {
 } from "./dispatch-rules";
 import { combinationFromEvent, isApplePlatform } from "./key-combination";
 import { KeyboardHelp } from "./KeyboardHelp";
-import { shortcutFor, type ShortcutId } from "./shortcuts";
-import {
-  availableCommands,
-  paletteAction,
-  shortcutAction,
-  type CommandOutcome,
-  type PaneNumber,
-  type WorkspaceCommands,
-} from "./workspace-commands";
+import { commandById, commandRun, paletteList } from "./commands";
+import { shortcutFor } from "./shortcuts";
+import type { CommandOutcome, PaneNumber, WorkspaceCommands } from "./workspace-commands";
 import { failureText, type FailingAction } from "../state/failures";
 
 export interface KeyboardLayerHandle {
@@ -52,16 +46,6 @@ export function deepActiveElement(root: Document | ShadowRoot = document): HTMLE
   if (active?.shadowRoot?.activeElement) return deepActiveElement(active.shadowRoot);
   return active;
 }
-
-/** The action a key's failure is reported as; the rest are plain toasts. */
-const FAILING_ACTION: Partial<Record<ShortcutId, FailingAction>> = {
-  settings: "settings",
-  "new-note": "start-expense",
-  split: "toggle-split",
-  details: "toggle-details",
-  "all-notes": "overview",
-  rename: "rename",
-};
 
 function applePlatform(): boolean {
   const nav = typeof navigator === "undefined" ? undefined : navigator;
@@ -221,11 +205,11 @@ export function KeyboardLayer({
               } finally {
                 startingExpense.current = false;
               }
-            }, "start-expense");
+            }, shortcut.command.failure);
           }
         } else {
-          const handler = shortcutAction(now, shortcut.id);
-          taken = handler ? run(handler, FAILING_ACTION[shortcut.id] ?? "key") : false;
+          const handler = commandRun(shortcut.command, now);
+          taken = handler ? run(handler, shortcut.command.failure) : false;
         }
       }
       if (!taken) return;
@@ -236,13 +220,13 @@ export function KeyboardLayer({
     return () => document.removeEventListener("keydown", onKeyDown, true);
   }, [apple, stack, openPalette, closePalette, openHelp, closeHelp]);
 
-  const listed = useMemo(() => availableCommands(commands), [commands]);
+  const listed = useMemo(() => paletteList(commands), [commands]);
   const runCommand = async (id: string) => {
     if (id === "keyboard-help") {
       helpAfterPalette.current = true;
       return;
     }
-    const handler = paletteAction(commands, id);
+    const handler = commandRun(commandById(id), commands);
     if (!handler) return;
     await handler();
   };
