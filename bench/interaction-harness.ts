@@ -136,7 +136,9 @@ export async function longestTaskDuring(page: Page, act: () => Promise<void>): P
   return page.evaluate(() => (window as unknown as { __probe: { stopTasks(): number } }).__probe.stopTasks());
 }
 
+/** NaN for no values (one round has no "back to the overview" sample). */
 export function median(values: readonly number[]): number {
+  if (values.length === 0) return Number.NaN;
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)]!;
 }

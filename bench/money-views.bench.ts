@@ -21,7 +21,8 @@ import { filterTransactions } from "../app/money/figures";
 import type { ListFilter } from "../app/money/figures";
 import { transactionRows } from "../app/money/transactions";
 import { moneyFixture } from "./money-fixture";
-import { generateVault } from "./vault-generator";
+import { generateVault, generatedMonth } from "./vault-generator";
+import { clock } from "../app/dates/clock";
 import { changedState, freshState } from "./bench-kit";
 
 const COLD_RUNS = 7;
@@ -36,7 +37,7 @@ interface Source {
 const sources: Source[] = [
   {
     name: "store vault generator",
-    month: "2026-06",
+    month: generatedMonth(clock.today, 6),
     text: (records) => JSON.stringify(generateVault({ records, seed: 1 })),
   },
   { name: "money fixture", month: "2025-06", text: (records) => JSON.stringify(moneyFixture(records)) },

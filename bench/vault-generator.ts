@@ -1,11 +1,14 @@
 // Deterministic generator of a large vault content document for benchmarks:
 // the seed records, money notes with realistic money details (property
 // `vanta-product-details`), memos on about half of them, a few folders and a
-// notebook. The same options always give the same document.
+// notebook. The same options (and the same day) always give the same document.
 //
 //   import { generateVault } from "./vault-generator";
 //   const content = generateVault({ records: 20_000, seed: 1 });
+//   const fixed = generateVault({ records: 200, seed: 1, today: "2026-12-15" });
 import { seedVault } from "../app/store/records/seed";
+import { clock } from "../app/dates/clock";
+import { addMonths } from "../app/dates/days";
 import type { BodyPair, NotebookDoc, VaultContent, VaultRecord } from "../app/store/types";
 import { EXPENSE_CATEGORIES as EXPENSE } from "../app/money/categories";
 import { prng } from "./prng";
@@ -14,6 +17,17 @@ export interface GenerateOptions {
   /** Total number of records, seed records included (at most 20,000 for a valid vault). */
   records: number;
   seed: number;
+  /**
+   * The run's day (the page clock's by default). Transactions fall in the twelve months
+   * ending with its month, so the screens' current month holds about a twelfth of them
+   * whenever the benchmark runs.
+   */
+  today?: string;
+}
+
+/** "YYYY-MM" of the month `back` months before `today`'s month. */
+export function generatedMonth(today: string, back: number): string {
+  return addMonths(`${today.slice(0, 7)}-01`, -back).slice(0, 7);
 }
 
 const INCOME = ["Salary", "Freelance", "Business", "Gifts", "Interest", "Refunds", "Other"];
@@ -55,7 +69,8 @@ function sentence(rand: () => number, words: number): string {
   return s.charAt(0).toUpperCase() + s.slice(1) + ".";
 }
 
-export function generateVault({ records, seed }: GenerateOptions): VaultContent {
+export function generateVault({ records, seed, today = clock.today }: GenerateOptions): VaultContent {
+  const months = Array.from({ length: 12 }, (_, i) => generatedMonth(today, 11 - i));
   const rand = prng(seed);
   const pick = <T>(list: readonly T[]): T => list[Math.floor(rand() * list.length)]!;
   const base = seedVault();
@@ -82,8 +97,8 @@ export function generateVault({ records, seed }: GenerateOptions): VaultContent 
   for (let i = 0; i < count; i++) {
     const income = rand() < 0.15;
     const budget = !income && rand() < 0.03;
-    const month = 1 + Math.floor(rand() * 12);
-    const day = `2026-${pad(month)}-${pad(1 + Math.floor(rand() * 28))}`;
+    const month = months[Math.floor(rand() * 12)]!;
+    const day = `${month}-${pad(1 + Math.floor(rand() * 28))}`;
     const at = `${day}T${pad(8 + Math.floor(rand() * 12))}:${pad(Math.floor(rand() * 60))}:${pad(Math.floor(rand() * 60))}`;
     const cents = income ? 50_000 + Math.floor(rand() * 400_000) : 100 + Math.floor(rand() * 25_000);
     const amount = `${Math.floor(cents / 100)}.${pad(cents % 100)}`;

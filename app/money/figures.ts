@@ -45,8 +45,8 @@ export function sixMonthSeries(
     let expense = 0;
     for (const { details: d } of rowsOfMonth(rows, month)) {
       if (d.currency !== currency) continue;
-      if (d.entryType === "Income") income = addCents(income, amountToCents(d.amount));
-      else if (d.entryType === "Expense") expense = addCents(expense, amountToCents(d.amount));
+      if (d.entryType === "Income") income = addCents(income, amountToCents(d.amount, currency));
+      else if (d.entryType === "Expense") expense = addCents(expense, amountToCents(d.amount, currency));
     }
     return { month, income, expense, net: addCents(income, -expense, AMOUNT_RANGE_MESSAGE) };
   });
@@ -146,7 +146,9 @@ function byDateNewest(a: TransactionRow, b: TransactionRow): number {
 function sorter(sort: ListSort): (a: TransactionRow, b: TransactionRow) => number {
   if (sort === "amount") {
     return (a, b) => {
-      const diff = amountToCents(b.details.amount) - amountToCents(a.details.amount);
+      const diff =
+        amountToCents(b.details.amount, b.details.currency) -
+        amountToCents(a.details.amount, a.details.currency);
       if (diff !== 0) return diff;
       return a.details.date === b.details.date ? 0 : a.details.date < b.details.date ? 1 : -1;
     };
@@ -232,7 +234,7 @@ export function newestMatches(
 
 /** The part of a row a list total counts: the allocations of one category, or the full amount. */
 export function filteredAmount(details: Readonly<MoneyDetails>, categoryKey?: string | null): number {
-  if (!categoryKey) return amountToCents(details.amount);
+  if (!categoryKey) return amountToCents(details.amount, details.currency);
   let total = 0;
   for (const a of allocationsOf(details))
     if (nameKey(a.category) === categoryKey) total = addCents(total, a.cents);

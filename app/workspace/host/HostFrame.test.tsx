@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import type { MoneyDetails } from "../../money/money-details";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { testRuntime, type TestRuntime, runOp } from "../testing/test-runtime";
 import { seedAccount } from "../testing/finance-fixtures";
@@ -34,7 +35,25 @@ function control(id: string, label: string, run = vi.fn()): VaultControl {
   return { id, label, icon: "lock", run };
 }
 
-async function setup(overrides: Partial<HostFrameProps> = {}, prefs: Record<string, unknown> = {}) {
+/** The frame with settings it can open and close, as the workspace host gives them. */
+function WithSettings(props: HostFrameProps) {
+  const [open, setOpen] = useState(true);
+  return (
+    <HostFrame
+      {...props}
+      settingsOpen={open}
+      openSettings={() => setOpen(true)}
+      closeSettings={() => setOpen(false)}
+      renderSettings={() => <section aria-label="Settings screen" />}
+    />
+  );
+}
+
+async function setup(
+  overrides: Partial<HostFrameProps> = {},
+  prefs: Record<string, unknown> = {},
+  options: { settingsShown?: boolean } = {},
+) {
   const t: TestRuntime = await testRuntime();
   if (Object.keys(prefs).length > 0)
     await t.runtime.backend.savePrefs({ ...t.runtime.backend.prefs(), ...prefs });
@@ -68,7 +87,7 @@ async function setup(overrides: Partial<HostFrameProps> = {}, prefs: Record<stri
   };
   const slug = t.runtime.store.get().state.recs.get(RENT)!.slug;
   window.location.hash = `#/notes/${slug}`;
-  render(t.wrap(<HostFrame {...props} />));
+  render(t.wrap(options.settingsShown ? <WithSettings {...props} /> : <HostFrame {...props} />));
   return { t, props };
 }
 
@@ -228,5 +247,70 @@ describe("workspace frame", () => {
     } finally {
       raf.mockRestore();
     }
+  });
+
+  it.each([
+    { press: "Add expense", then: "the composer", shown: "New transaction sidebar" },
+    { press: "Expenses", then: "the expenses view", shown: "First note pane" },
+  ])("pressing $press while settings show closes them and shows $then", async ({ press, shown }) => {
+    await setup({}, {}, { settingsShown: true });
+    await screen.findByRole("region", { name: "Settings screen" });
+    const views = screen.getByRole("group", { name: "Finance navigation" });
+    // Rent is an expense, but while settings show no view is the current one.
+    expect(within(views).queryByRole("button", { current: "page" })).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: press }));
+    await waitFor(() => expect(screen.queryByRole("region", { name: "Settings screen" })).toBeNull());
+    expect(
+      screen.getByRole(shown === "First note pane" ? "region" : "complementary", { name: shown }),
+    ).toBeTruthy();
+    if (press === "Expenses")
+      expect(within(views).getByRole("button", { current: "page" }).getAttribute("aria-label")).toBe(
+        "Expenses",
+      );
+  });
+
+  async function typeExpense(fields: Record<string, string>) {
+    fireEvent.click(await screen.findByRole("button", { name: "Add expense" }));
+    const composer = await screen.findByRole("complementary", { name: "New transaction sidebar" });
+    for (const [label, value] of Object.entries(fields))
+      fireEvent.change(within(composer).getByLabelText(label), { target: { value } });
+    return composer;
+  }
+  const openHistoryBy = {
+    "the entry menu": async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Entry actions" }));
+      fireEvent.click(await screen.findByRole("menuitem", { name: "History" }));
+    },
+    "the palette's History": () => runFromPalette("History"),
+    "the palette's Outline": () => runFromPalette("Outline"),
+  };
+  async function runFromPalette(label: string) {
+    fireEvent.keyDown(document.body, { key: "k", ctrlKey: true });
+    const field = await screen.findByRole("combobox", { name: "Search ledger and commands" });
+    fireEvent.change(field, { target: { value: label } });
+    fireEvent.click(await screen.findByRole("option", { name: new RegExp(`^${label}`) }));
+  }
+  const titles = (t: TestRuntime) => [...t.runtime.store.get().state.recs.values()].map((r) => r.title);
+
+  it.each(Object.keys(openHistoryBy) as (keyof typeof openHistoryBy)[])(
+    "%s saves a typed expense before the details sidebar takes the composer's place",
+    async (way) => {
+      const { t } = await setup();
+      await typeExpense({ Amount: "4.20", Description: "Coffee beans", Category: "Groceries" });
+      await openHistoryBy[way]();
+      await screen.findByRole("complementary", { name: "Transaction details for Rent" });
+      expect(screen.queryByRole("complementary", { name: "New transaction sidebar" })).toBeNull();
+      expect(titles(t)).toContain("Coffee beans");
+    },
+  );
+
+  it("keeps a composer whose save fails open with its error instead of opening the history", async () => {
+    await setup();
+    const composer = await typeExpense({ Description: "No amount yet" });
+    await openHistoryBy["the entry menu"]();
+    await within(composer).findByRole("alert");
+    expect(screen.getByRole("complementary", { name: "New transaction sidebar" })).toBe(composer);
+    expect(screen.queryByRole("complementary", { name: /^Transaction details/ })).toBeNull();
+    expect(within(composer).getByLabelText("Description")).toHaveProperty("value", "No amount yet");
   });
 });

@@ -11,7 +11,7 @@ import {
   useSyncExternalStore,
   type MouseEvent,
 } from "react";
-import { bindTitlebarNavigation, handleDragPress } from "../../bridge";
+import { bindTitlebarNavigation, handleDragPress, layTitlebarOverWorkspace } from "../../bridge";
 import { moneyViewOf, recordClass } from "../../money/record-class";
 import type { VaultRecord } from "../../store/types";
 import { ToastHost } from "../../ui/ToastHost";
@@ -360,6 +360,7 @@ export function HostFrame(props: HostFrameProps) {
     async openComposer(start: ComposerStart) {
       if (composer && composer.start.entryType !== start.entryType) await flush();
       setDetailsOpen(false);
+      props.closeSettings();
       setComposer((open) =>
         open && open.start.entryType === start.entryType ? open : { start, key: (open?.key ?? 0) + 1 },
       );
@@ -405,9 +406,11 @@ export function HostFrame(props: HostFrameProps) {
     moveRegion: (direction: 1 | -1) => moveRegion(direction),
     focusRegion: (name: RegionName) => focusRegion(name),
   };
-  const revealDetails = (tab: "summary" | "history") => {
-    if (!activeRecord) return false;
+  /** Opens the details sidebar on a tab; an open composer is saved (or kept with its error) first. */
+  const revealDetails = async (tab: "summary" | "history", pane: PaneNumber = layoutRef.current.active) => {
+    if (composer) await flush();
     setComposer(null);
+    setLayout(makeActive(layoutRef.current, pane));
     setDetailsOpen(true);
     requestAnimationFrame(() => sidebarRef.current?.reveal(tab));
   };
@@ -464,8 +467,8 @@ export function HostFrame(props: HostFrameProps) {
       reveal.revealAttachments();
     },
     // Outline and History open the sidebar on their tab, whether or not it is open already.
-    openOutline: () => revealDetails("summary"),
-    openHistory: () => revealDetails("history"),
+    openOutline: () => (activeRecord ? revealDetails("summary") : false),
+    openHistory: () => (activeRecord ? revealDetails("history") : false),
     ...(controlRun("backup", props.commands) ? { backUp: controlRun("backup", props.commands)! } : {}),
     ...(controlRun("import", props.commands) ? { restoreBackup: controlRun("import", props.commands)! } : {}),
     ...(controlRun("lock", props.commands) ? { lock: controlRun("lock", props.commands)! } : {}),
@@ -526,6 +529,7 @@ export function HostFrame(props: HostFrameProps) {
     // eslint-disable-next-line react-hooks/exhaustive-deps -- failed() reads the stable toast queue
   }, [props.settingsOpen, props.closeSettings, backTarget, flush, navigate, setLayout]);
   const titlebar = useRef<ReturnType<typeof bindTitlebarNavigation> | null>(null);
+  useEffect(() => layTitlebarOverWorkspace(), []);
   useEffect(() => {
     const binding = bindTitlebarNavigation();
     titlebar.current = binding;
@@ -614,15 +618,7 @@ export function HostFrame(props: HostFrameProps) {
       { label: "Entry details", onSelect: () => void actions.toggleDetails(1) },
       { kind: "divider" },
       { label: "Attach receipt", onSelect: reveal },
-      {
-        label: "History",
-        onSelect: () => {
-          setComposer(null);
-          setLayout(makeActive(layoutRef.current, 1));
-          setDetailsOpen(true);
-          requestAnimationFrame(() => sidebarRef.current?.reveal("history"));
-        },
-      },
+      { label: "History", onSelect: () => void revealDetails("history", 1).catch(failed("pane-menu")) },
     ];
   };
 
@@ -785,8 +781,10 @@ export function HostFrame(props: HostFrameProps) {
       })),
   ];
 
-  const currentView: ViewKey | null =
-    route.kind === "money" && !layout.firstBlank
+  // While settings show, no view is the current one.
+  const currentView: ViewKey | null = props.settingsOpen
+    ? null
+    : route.kind === "money" && !layout.firstBlank
       ? route.view
       : routeRecord
         ? (moneyViewOf(routeRecord) as ViewKey)
@@ -811,6 +809,8 @@ export function HostFrame(props: HostFrameProps) {
                 onView={async (next) => {
                   await flush();
                   setLayout(makeActive({ ...layoutRef.current, firstBlank: null }, 1));
+                  // The same view again changes no route, so settings close here too.
+                  props.closeSettings();
                   navigate(moneyRoute(next));
                 }}
                 onEntry={(entryType) =>

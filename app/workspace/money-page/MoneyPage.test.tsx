@@ -18,6 +18,7 @@ async function mount(
     view?: ViewKey;
     services?: Partial<WorkspaceServices>;
     chooser?: MoneyPageProps["chooser"];
+    memory?: ReturnType<typeof createViewMemory>;
   } = {},
 ) {
   const base = seedVault();
@@ -48,7 +49,7 @@ async function mount(
     ...options.services,
   };
   const onViewChange = vi.fn();
-  const memory = createViewMemory();
+  const memory = options.memory ?? createViewMemory();
   const ui = (view: ViewKey) => (
     <RuntimeProvider runtime={runtime}>
       <WorkspaceServicesProvider services={services}>
@@ -62,7 +63,13 @@ async function mount(
     </RuntimeProvider>
   );
   const view = render(ui(options.view ?? "expenses"));
-  return { services, onViewChange, rent, rerender: (v: ViewKey) => view.rerender(ui(v)) };
+  return {
+    services,
+    onViewChange,
+    rent,
+    rerender: (v: ViewKey) => view.rerender(ui(v)),
+    unmount: () => view.unmount(),
+  };
 }
 
 afterEach(cleanup);
@@ -118,6 +125,25 @@ describe("money page actions", () => {
     fireEvent.click(close);
     await vi.waitFor(() => expect(screen.queryByRole("button", { name: "Close import" })).toBeNull());
     expect(document.activeElement).toBe(toggle);
+  });
+
+  it("the import's status line goes when the person moves to another view", async () => {
+    const { rerender } = await mount();
+    fireEvent.click(screen.getByRole("button", { name: "Import CSV" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Close import" }, { timeout: 10_000 }));
+    expect((await screen.findByText("CSV review closed.")).getAttribute("role")).toBe("status");
+    act(() => rerender("income"));
+    expect(screen.queryByText("CSV review closed.")).toBeNull();
+  });
+
+  it("filters set after a tile's switch are remembered for that view (overview → Expenses → record → Back)", async () => {
+    const memory = createViewMemory();
+    const first = await mount({ view: "overview", memory });
+    fireEvent.click(screen.getByRole("button", { name: "View expenses ↗" }));
+    fireEvent.change(screen.getByRole("combobox", { name: "Tag filter" }), { target: { value: "fixed" } });
+    first.unmount();
+    await mount({ view: "expenses", memory });
+    expect((screen.getByRole("combobox", { name: "Tag filter" }) as HTMLSelectElement).value).toBe("fixed");
   });
 
   it("a tile switches view and tells the route", async () => {

@@ -77,7 +77,9 @@ export function MoneyPage({
   useEffect(() => runWhenIdle(warmUpSteps(rows)), [rows]);
   useEffect(() => runWhenIdle([preloadScreens]), []);
 
-  // View memory: restore after the first render, scroll after the next; keep both at close.
+  // View memory: restore after the first render, scroll after the next; keep both at close,
+  // under the view shown then (the overview's tile may have led to Expenses, which is
+  // where Back from a record comes to).
   const memoryKey = viewMemoryKey(folderId, openedView);
   const scrollTop = useRef(0);
   const [pendingScroll, setPendingScroll] = useState<number | null>(null);
@@ -95,12 +97,12 @@ export function MoneyPage({
     scroller?.addEventListener("scroll", onScroll, { passive: true });
     return () => {
       scroller?.removeEventListener("scroll", onScroll);
-      memory.remember(memoryKey, {
+      memory.remember(viewMemoryKey(folderId, stateRef.current.view), {
         filters: rememberedFilters(stateRef.current),
         scrollTop: scrollTop.current,
       });
     };
-  }, [memory, memoryKey]);
+  }, [memory, memoryKey, folderId]);
   useLayoutEffect(() => {
     if (pendingScroll === null || !rootRef.current) return;
     const scroller = scrollingAncestor(rootRef.current);

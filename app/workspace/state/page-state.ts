@@ -75,6 +75,8 @@ export function pageReducer(state: PageState, action: PageAction): PageState {
         account: "",
         tag: "",
         period: "month",
+        // A status line speaks of the view it was shown on.
+        status: "",
       };
     case "month":
       // Invalid text never becomes the selected month.
@@ -104,7 +106,7 @@ export function pageReducer(state: PageState, action: PageAction): PageState {
     case "restore":
       return { ...state, ...action.filters };
     case "importing":
-      return { ...state, importing: action.open };
+      return { ...state, importing: action.open, status: action.open ? "" : state.status };
     case "status":
       return { ...state, status: action.status };
   }
