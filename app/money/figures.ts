@@ -101,7 +101,10 @@ export type ListSort = "date" | "amount" | "title";
 export interface ListFilter {
   month: string;
   currency: string;
-  period: "month" | "all";
+  /** "range" keeps the days from `from` to `to` (both included). */
+  period: "month" | "all" | "range";
+  from?: string;
+  to?: string;
   /** Entry type, or empty. */
   type: string;
   /** Category key, or empty. */
@@ -185,7 +188,9 @@ export function sortByDateNewest(rows: TransactionRow[]): TransactionRow[] {
 /** The rows a list shows for its filter, in the filter's order. */
 export function filterTransactions(rows: readonly TransactionRow[], filter: ListFilter): TransactionRow[] {
   const matches = queryMatcher(filter.query);
-  const allDates = filter.period === "all";
+  const allDates = filter.period !== "month";
+  const from = filter.period === "range" ? (filter.from ?? "") : "";
+  const to = filter.period === "range" ? (filter.to ?? "") : "";
   // All dates by date: filter the rows kept sorted, which keeps their order.
   const presorted = allDates && filter.sort === "date";
   const source = !allDates
@@ -196,6 +201,7 @@ export function filterTransactions(rows: readonly TransactionRow[], filter: List
   const out = source.filter((row) => {
     const d = row.details;
     if (d.currency !== filter.currency) return false;
+    if (from !== "" && (d.date < from || d.date > to)) return false;
     if (filter.type && d.entryType !== filter.type) return false;
     if (filter.category && !allocationsOf(d).some((a) => nameKey(a.category) === filter.category))
       return false;

@@ -12,6 +12,7 @@ export const VIEW_ICONS: Readonly<Record<ViewKey, IconName>> = {
   recurring: "repeat",
   accounts: "building",
   forecast: "chart",
+  reports: "report",
   rules: "filter",
 };
 

@@ -20,11 +20,13 @@ import {
   LazyScreen,
   preloadScreens,
   RecurringScreen,
+  ReportsView,
   RulesScreen,
 } from "./lazy-screens";
 import { ListView } from "./ListView";
 import { OverviewView } from "./OverviewView";
 import type { PageApi } from "./page-api";
+import type { ReportMemory } from "../reports/report-choices";
 import { MonthBar, PageHeader } from "./PageHeader";
 import { scrollingAncestor } from "./scrolling-ancestor";
 import { messageOf } from "../../store/engine/op-error";
@@ -38,6 +40,8 @@ export interface MoneyPageProps {
   /** Given when the page fills an empty pane: a "Money view" selector, and rows open here. */
   chooser?: { onOpen: (record: VaultRecord) => void; startEntry?: boolean };
   memory?: ViewMemory;
+  /** Where the reports keep their choices; the window's own by default. */
+  reportMemory?: ReportMemory;
 }
 
 /** The page's status line after the CSV review closes. */
@@ -55,6 +59,7 @@ export function MoneyPage({
   onViewChange,
   chooser,
   memory = windowViewMemory,
+  reportMemory,
 }: MoneyPageProps) {
   const vault = useVaultState();
   const today = useToday();
@@ -123,6 +128,15 @@ export function MoneyPage({
     (view: ViewKey, category?: string) => {
       rawUpdate(category === undefined ? { type: "view", view } : { type: "view", view, category });
       if (!chooser) onViewChange?.(view);
+    },
+    [chooser, onViewChange],
+  );
+
+  // A report's category opens the expense list on that category over the report's days.
+  const drillDown = useCallback(
+    (label: string, range: { from: string; to: string }, currency: string) => {
+      rawUpdate({ type: "view", view: "expenses", category: label, range, currency });
+      if (!chooser) onViewChange?.("expenses");
     },
     [chooser, onViewChange],
   );
@@ -239,6 +253,9 @@ export function MoneyPage({
         {view === "accounts" ? <AccountsScreen /> : null}
         {view === "forecast" ? <ForecastScreen /> : null}
         {view === "rules" ? <RulesScreen /> : null}
+        {view === "reports" ? (
+          <ReportsView api={api} onCategory={drillDown} {...(reportMemory ? { memory: reportMemory } : {})} />
+        ) : null}
       </LazyScreen>
     </div>
   );

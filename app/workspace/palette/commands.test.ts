@@ -72,6 +72,7 @@ describe("command registry", () => {
       "Recurring",
       "Accounts",
       "Forecast",
+      "Open reports",
       "Rules",
       "Add expense",
       "Add income",

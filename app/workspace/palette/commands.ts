@@ -87,8 +87,8 @@ const showsTransaction = (state: CommandState) => state.activeRecord;
 
 const viewCommands: Command[] = VIEW_KEYS.map((view) => ({
   id: `view:${view}`,
-  label: VIEW_LABELS[view],
-  icon: "chart",
+  label: view === "reports" ? "Open reports" : VIEW_LABELS[view],
+  icon: view === "reports" ? "report" : "chart",
   palette: true,
   failure: "open-in-pane",
   run: (frame) => frame.openView && (() => frame.openView!(view)),
