@@ -30,6 +30,7 @@ import {
 } from "./report-choices";
 import { buildReport, columnCurrency, type BuiltReport } from "./build-report";
 import { REPORT_KINDS, REPORT_NAMES, periodText, type ReportKind } from "./report-tables";
+import { messageOf } from "../../store/engine/op-error";
 
 /** Opens the expense list on one category over a report's period. */
 export type DrillDown = (label: string, period: ReportPeriod, currency: string) => void;
@@ -127,7 +128,7 @@ function ReportPanel({
     try {
       return { period: reportPeriod(choices.period, today, choices), rangeError: "" };
     } catch (error) {
-      return { period: null, rangeError: error instanceof Error ? error.message : String(error) };
+      return { period: null, rangeError: messageOf(error) };
     }
   }, [choices, today]);
   const accountChoices = useMemo(() => distinctValues(rows, "account"), [rows]);
@@ -309,7 +310,7 @@ function ReportPanel({
             table={report.table}
             caption={`${REPORT_NAMES[kind]} table`}
             currencyOf={(col) => columnCurrency(report, col, currency)}
-            over={kind === "budget" ? (row) => isNegative(row[row.length - 1]) : undefined}
+            over={kind === "budget" ? (row) => isOverBudget(row[row.length - 1]) : undefined}
             onLabel={kind === "spending" ? (label) => onCategory(label, period, currency) : undefined}
           />
           <ExportReportButton
@@ -442,7 +443,8 @@ function Legend({ items, lines = false }: { items: readonly string[]; lines?: bo
   );
 }
 
-const isNegative = (cell: ReportCell | undefined) => !!cell && "cents" in cell && cell.cents < 0;
+const isOverBudget = (cell: ReportCell | undefined) =>
+  !!cell && "text" in cell && cell.text === "Over budget";
 
 function ReportTableView({
   table,
@@ -491,7 +493,6 @@ function ReportTableView({
                       </th>
                     );
                   }
-                  const last = c === row.length - 1;
                   return (
                     <td key={c} className={cell && "cents" in cell ? "rp-amount" : undefined}>
                       {cell === null
@@ -499,7 +500,6 @@ function ReportTableView({
                         : "cents" in cell
                           ? formatCurrency(cell.cents, currencyOf(c))
                           : cell.text}
-                      {isOver && last ? <span className="rp-over-mark"> Over budget</span> : null}
                     </td>
                   );
                 })}
