@@ -333,6 +333,7 @@ function ReportChartFor({
   switch (report.kind) {
     case "spending": {
       const r = report.data;
+      if (r.categories.length === 0) return null;
       return (
         <CategoryBars
           items={r.categories.map((c) => ({
@@ -349,6 +350,7 @@ function ReportChartFor({
     }
     case "payees": {
       const r = report.data;
+      if (r.length === 0) return null;
       const sum = r.reduce((s, p) => s + p.total, 0);
       return (
         <CategoryBars
@@ -360,7 +362,6 @@ function ReportChartFor({
           }))}
           currency={currency}
           summary={report.summary}
-          onPick={() => undefined}
         />
       );
     }
