@@ -14,7 +14,7 @@ export const DEFAULT_MIME = "application/octet-stream";
 const MIME = /^[\w.+-]+\/[\w.+-]+$/;
 // Control characters (C0, DEL, C1), the path separators, and the bidirectional marks,
 // embeddings, overrides and isolates that could show "a\u202Efdp.exe" as "aexe.pdf".
-// eslint-disable-next-line no-control-regex
+// eslint-disable-next-line no-control-regex -- control characters are what a file name may not hold
 const UNSAFE_NAME_CHARS = /[\u0000-\u001f\u007f-\u009f/\\\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]/g;
 const MAX_NAME = 240;
 

@@ -203,7 +203,8 @@ export function startBankReview(input: BankReviewInput): ReviewBuild {
       const rows = build.step(more);
       if (!rows) return null;
       for (const row of rows) {
-        if (row.entry && amountToCents(row.entry.details.amount) === 0) row.selected = false;
+        if (row.entry && amountToCents(row.entry.details.amount, row.entry.details.currency) === 0)
+          row.selected = false;
       }
       result = rows;
       return rows;

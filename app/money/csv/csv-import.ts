@@ -180,7 +180,7 @@ export function duplicateKey(
   return JSON.stringify([
     details.date,
     details.entryType,
-    centsToBalanceText(amountToCents(details.amount)),
+    centsToBalanceText(amountToCents(details.amount, details.currency), details.currency),
     details.currency,
     details.account.trim().toLowerCase(),
     details.payee.trim().toLowerCase(),

@@ -89,6 +89,29 @@ describe("details sidebar", () => {
     );
   });
 
+  it("a split transaction's summary names every category", async () => {
+    const t = await testRuntime();
+    await runQuietOp(t.runtime.dispatcher.dispatch, "product.record.create", {
+      id: ID,
+      title: "Market",
+      body: "",
+      details: {
+        ...DETAILS,
+        entryType: "Expense",
+        category: "Split transaction",
+        splits: JSON.stringify([
+          { category: "Groceries", amount: "1000.00" },
+          { category: "Health", amount: "200.00" },
+        ]),
+      },
+    });
+    const handle = createRef<DetailsSidebarHandle>();
+    render(t.wrap(<Harness handle={handle} />));
+    act(() => handle.current!.reveal("summary"));
+    const category = screen.getByText("Category").nextElementSibling;
+    expect(category?.textContent).toBe("Groceries + Health");
+  });
+
   it("reveal(history) shows activity and earlier memos; Escape closes and returns the focus", async () => {
     const { handle } = await setup();
     const opener = screen.getByRole("button", { name: "Opener" });

@@ -7,7 +7,14 @@ import { DETAILS_PROPERTY, notePropertyText } from "../../notes/note-properties"
 import { contentHash } from "../../store/records/content-hash";
 import type { VaultRecord } from "../../store/types";
 import { useDispatch, useUnsavedWork } from "../state/runtime-context";
-import { draftKeptText, sameSnapshot, snapshotOfRecord, type EntrySnapshot } from "./entry-draft";
+import {
+  draftKeptText,
+  entryError,
+  sameSnapshot,
+  snapshotOfRecord,
+  type EntryError,
+  type EntrySnapshot,
+} from "./entry-draft";
 import { messageOf, runQuietOp } from "./run-op";
 
 export const AUTOSAVE_MS = 700;
@@ -37,7 +44,7 @@ export interface TransactionEditor {
   edit(next: EntrySnapshot): void;
   busy: boolean;
   status: string;
-  error: string;
+  error: EntryError | null;
   /** Saves now (the timer, "Save transaction", the guard); rejects with the shown failure. */
   save(): Promise<void>;
   /** Reloads the stored values ("Discard changes", "Discard detail changes"). */
@@ -51,7 +58,7 @@ export function useTransactionEditor(record: VaultRecord, storedMemo: string): T
   const [snapshot, setSnapshot] = useState<EntrySnapshot>(() => snapshotOfRecord(record, storedMemo));
   const [busy, setBusy] = useState(false);
   const [status, setStatus] = useState("");
-  const [error, setError] = useState("");
+  const [error, setError] = useState<EntryError | null>(null);
   const saved = useRef<EntrySnapshot>(snapshot);
   const base = useRef<BaseValues>(baseOf(record, storedMemo));
   const current = useRef<EntrySnapshot>(snapshot);
@@ -77,7 +84,7 @@ export function useTransactionEditor(record: VaultRecord, storedMemo: string): T
     base.current = baseOf(rec, memo);
     setSnapshot(fresh);
     setStatus("");
-    setError("");
+    setError(null);
   }, []);
 
   const saveOnce = useCallback(async (): Promise<void> => {
@@ -104,11 +111,11 @@ export function useTransactionEditor(record: VaultRecord, storedMemo: string): T
         current.current = written;
         setSnapshot(written);
       }
-      setError("");
+      setError(null);
       setStatus(dirty() ? UNSAVED : SAVED);
     } catch (failure) {
       const text = draftKeptText(messageOf(failure));
-      setError(text);
+      setError(entryError(text, failure));
       setStatus(UNSAVED);
       throw new Error(text, { cause: failure });
     } finally {
@@ -137,6 +144,8 @@ export function useTransactionEditor(record: VaultRecord, storedMemo: string): T
       current.current = next;
       setSnapshot(next);
       setStatus(UNSAVED);
+      // The change may mend what the last save refused; the next save says again if not.
+      setError(null);
       stopTimer();
       timer.current = setTimeout(() => {
         timer.current = null;
@@ -167,5 +176,6 @@ export function useTransactionEditor(record: VaultRecord, storedMemo: string): T
     guard.current?.changed();
   }, [snapshot, busy]);
 
-  return { snapshot, edit, busy, status: status || IDLE_STATUS, error, save, reload, showError: setError };
+  const showError = useCallback((text: string) => setError({ text, place: "form" }), []);
+  return { snapshot, edit, busy, status: status || IDLE_STATUS, error, save, reload, showError };
 }

@@ -17,7 +17,7 @@ import { useToday, useVaultState } from "../state/runtime-context";
 import { EntryForm, type EntryFormHandle } from "../entry/EntryForm";
 import type { EntryDraft } from "../entry/entry-draft";
 import { entrySuggestions } from "../entry/entry-suggestions";
-import { FinanceMessages } from "./FinanceFields";
+import { FinanceMessages, useMessageLines } from "./FinanceFields";
 import { cancelOnEscape, editFocusKey, useFocusReturn } from "./focus-return";
 import { planButtonsDisabled, planState, planSummary, recordLabel, scheduleToSave } from "./recurring-rules";
 import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
@@ -70,8 +70,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
   const run = useRunOperation();
   const [editor, setEditor] = useState<PlanEditor | null>(null);
   const [busy, setBusy] = useState(false);
-  const [error, setError] = useState("");
-  const [status, setStatus] = useState("");
+  const { error, setError, status, setStatus } = useMessageLines();
   const [skipping, setSkipping] = useState<ScheduleRow | null>(null);
   const editorHeadingId = useId();
   const formRef = useRef<EntryFormHandle>(null);
@@ -99,6 +98,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
     };
     setEditor({ ...next, initial: snapshotOf(next) });
     setError("");
+    setStatus("");
   };
 
   const openEdit = (row: ScheduleRow, opener: Element) => {
@@ -115,6 +115,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
     };
     setEditor({ ...next, initial: snapshotOf(next) });
     setError("");
+    setStatus("");
   };
 
   /** Saves the open editor; resolves to the failure's message, or null when saved or nothing to save. */

@@ -11,7 +11,7 @@ import {
   useSyncExternalStore,
   type MouseEvent,
 } from "react";
-import { bindTitlebarNavigation, handleDragPress } from "../../bridge";
+import { bindTitlebarNavigation, handleDragPress, layTitlebarOverWorkspace } from "../../bridge";
 import { moneyViewOf } from "../../money/record-class";
 import type { VaultRecord } from "../../store/types";
 import { ToastHost } from "../../ui/ToastHost";
@@ -529,6 +529,7 @@ export function HostFrame(props: HostFrameProps) {
     // eslint-disable-next-line react-hooks/exhaustive-deps -- showError reads the stable toast queue
   }, [props.settingsOpen, props.closeSettings, backTarget, flush, navigate, setLayout]);
   const titlebar = useRef<ReturnType<typeof bindTitlebarNavigation> | null>(null);
+  useEffect(() => layTitlebarOverWorkspace(), []);
   useEffect(() => {
     const binding = bindTitlebarNavigation();
     titlebar.current = binding;

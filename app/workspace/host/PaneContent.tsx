@@ -7,7 +7,7 @@ import { RecordRoute } from "../routing/RecordRoute";
 import { TransactionRoute } from "../entry/TransactionPage";
 import type { PaneNumber } from "./pane-rules";
 
-export const CHOOSE_ENTRY = "Choose a entry to open in this pane.";
+export const CHOOSE_ENTRY = "Choose an entry to open in this pane.";
 
 export interface PaneContentProps {
   pane: PaneNumber;

@@ -11,6 +11,7 @@ export const VIEW_ICONS: Readonly<Record<ViewKey, IconName>> = {
   recurring: "repeat",
   accounts: "building",
   forecast: "chart",
+  reports: "report",
   rules: "filter",
 };
 

@@ -20,11 +20,13 @@ import {
   LazyScreen,
   preloadScreens,
   RecurringScreen,
+  ReportsView,
   RulesScreen,
 } from "./lazy-screens";
 import { ListView } from "./ListView";
 import { OverviewView } from "./OverviewView";
 import type { PageApi } from "./page-api";
+import type { ReportMemory } from "../reports/report-choices";
 import { MonthBar, PageHeader } from "./PageHeader";
 import { scrollingAncestor } from "./scrolling-ancestor";
 
@@ -37,6 +39,8 @@ export interface MoneyPageProps {
   /** Given when the page fills an empty pane: a "Money view" selector, and rows open here. */
   chooser?: { onOpen: (record: VaultRecord) => void };
   memory?: ViewMemory;
+  /** Where the reports keep their choices; the window's own by default. */
+  reportMemory?: ReportMemory;
 }
 
 /** The page's status line after the CSV review closes. */
@@ -55,6 +59,7 @@ export function MoneyPage({
   onViewChange,
   chooser,
   memory = windowViewMemory,
+  reportMemory,
 }: MoneyPageProps) {
   const vault = useVaultState();
   const today = useToday();
@@ -77,7 +82,9 @@ export function MoneyPage({
   useEffect(() => runWhenIdle(warmUpSteps(rows)), [rows]);
   useEffect(() => runWhenIdle([preloadScreens]), []);
 
-  // View memory: restore after the first render, scroll after the next; keep both at close.
+  // View memory: restore after the first render, scroll after the next; keep both at close,
+  // under the view shown then (the overview's tile may have led to Expenses, which is
+  // where Back from a record comes to).
   const memoryKey = viewMemoryKey(folderId, openedView);
   const scrollTop = useRef(0);
   const [pendingScroll, setPendingScroll] = useState<number | null>(null);
@@ -95,12 +102,12 @@ export function MoneyPage({
     scroller?.addEventListener("scroll", onScroll, { passive: true });
     return () => {
       scroller?.removeEventListener("scroll", onScroll);
-      memory.remember(memoryKey, {
+      memory.remember(viewMemoryKey(folderId, stateRef.current.view), {
         filters: rememberedFilters(stateRef.current),
         scrollTop: scrollTop.current,
       });
     };
-  }, [memory, memoryKey]);
+  }, [memory, memoryKey, folderId]);
   useLayoutEffect(() => {
     if (pendingScroll === null || !rootRef.current) return;
     const scroller = scrollingAncestor(rootRef.current);
@@ -121,6 +128,15 @@ export function MoneyPage({
     (view: ViewKey, category?: string) => {
       rawUpdate(category === undefined ? { type: "view", view } : { type: "view", view, category });
       if (!chooser) onViewChange?.(view);
+    },
+    [chooser, onViewChange],
+  );
+
+  // A report's category opens the expense list on that category over the report's days.
+  const drillDown = useCallback(
+    (label: string, range: { from: string; to: string }, currency: string) => {
+      rawUpdate({ type: "view", view: "expenses", category: label, range, currency });
+      if (!chooser) onViewChange?.("expenses");
     },
     [chooser, onViewChange],
   );
@@ -234,6 +250,9 @@ export function MoneyPage({
         {view === "accounts" ? <AccountsScreen /> : null}
         {view === "forecast" ? <ForecastScreen /> : null}
         {view === "rules" ? <RulesScreen /> : null}
+        {view === "reports" ? (
+          <ReportsView api={api} onCategory={drillDown} {...(reportMemory ? { memory: reportMemory } : {})} />
+        ) : null}
       </LazyScreen>
     </div>
   );

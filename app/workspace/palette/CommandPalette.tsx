@@ -245,7 +245,7 @@ function TransactionResult({ row }: { row: TransactionRow }) {
         <span className="command-palette-line">{transactionLine(row)}</span>
       </span>
       <span className="command-palette-amount">
-        {formatCurrency(Math.abs(amountToCents(details.amount)), details.currency)}
+        {formatCurrency(Math.abs(amountToCents(details.amount, details.currency)), details.currency)}
       </span>
     </>
   );

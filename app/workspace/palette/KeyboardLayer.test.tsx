@@ -120,6 +120,7 @@ describe("keyboard layer: palette", () => {
       "Recurring",
       "Accounts",
       "Forecast",
+      "Open reports",
       "Rules",
       "Close split view",
       "Exit focus mode",

@@ -35,6 +35,7 @@ describe("palette commands", () => {
       "Recurring",
       "Accounts",
       "Forecast",
+      "Open reports",
       "Rules",
       "Add expense",
       "Add income",
@@ -60,7 +61,7 @@ describe("palette commands", () => {
     ["no transaction", {}, []],
   ])("adds the transaction commands for %s", (_, extra, expected) => {
     const labels = paletteCommands({ ...context, ...extra }).map((c) => c.label);
-    expect(labels.slice(16, -1)).toEqual(expected);
+    expect(labels.slice(17, -1)).toEqual(expected);
   });
 
   it("names the split and focus commands by their state", () => {

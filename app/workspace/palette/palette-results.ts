@@ -31,7 +31,11 @@ export function paletteCommands(context: PaletteContext): PaletteCommand[] {
   if (context.hasSettings) commands.push({ id: "settings", label: "Settings", icon: "cog" });
   commands.push({ id: "keyboard-help", label: "Keyboard shortcuts", icon: "keyboard", hint: "F1" });
   for (const view of VIEW_KEYS) {
-    commands.push({ id: `view:${view}`, label: VIEW_LABELS[view], icon: "chart" });
+    commands.push({
+      id: `view:${view}`,
+      label: view === "reports" ? "Open reports" : VIEW_LABELS[view],
+      icon: view === "reports" ? "report" : "chart",
+    });
   }
   commands.push(
     { id: "new-expense", label: "Add expense", icon: "receipt" },

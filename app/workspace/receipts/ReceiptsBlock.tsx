@@ -100,8 +100,7 @@ export const ReceiptsBlock = forwardRef<ReceiptsBlockHandle, ReceiptsBlockProps>
       guard.current = null;
       handle.detach();
     };
-    // The title is read when registering; the block is keyed by its note.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the title is read when registering; the block is keyed by its note
   }, [runtime, files]);
   useEffect(() => {
     guard.current?.changed();
