@@ -11,6 +11,9 @@ export interface BudgetCell {
   readonly carry: number;
   /** planned + carry − spent */
   readonly remaining: number;
+  /** Whether the month has a plan for the category: a budget, money carried in, or rollover on. */
+  readonly budgeted: boolean;
+  /** A plan that was overspent. */
   readonly over: boolean;
 }
 
@@ -27,12 +30,14 @@ export interface BudgetReport {
 }
 
 function cellOf(e: Envelope): BudgetCell {
+  const budgeted = e.assigned !== 0 || e.carry !== 0 || e.rollover;
   return {
     planned: e.assigned,
     spent: e.spent,
     carry: e.carry,
     remaining: e.available,
-    over: e.available < 0,
+    budgeted,
+    over: budgeted && e.available < 0,
   };
 }
 

@@ -175,9 +175,14 @@ describe("budget against actual", () => {
     });
     const report = budgetReport(ledger, [rollover], { from: "2026-01-01", to: "2026-02-28" }, "EUR");
     const groceries = report.lines.find((l) => l.key === "groceries");
+    // Spending without any plan is listed, but not as an overspent plan.
+    expect(report.lines.find((l) => l.key === "home")?.cells[0]).toMatchObject({
+      budgeted: false,
+      over: false,
+    });
     expect(groceries?.cells).toEqual([
-      { planned: 6000, spent: 7000, carry: 0, remaining: -1000, over: true },
-      { planned: 6000, spent: 0, carry: -1000, remaining: 5000, over: false },
+      { planned: 6000, spent: 7000, carry: 0, remaining: -1000, budgeted: true, over: true },
+      { planned: 6000, spent: 0, carry: -1000, remaining: 5000, budgeted: true, over: false },
     ]);
   });
 });

@@ -130,7 +130,7 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
 
     await user.click(boxes[2] as HTMLElement);
     await user.click(screen.getByRole("button", { name: "Import 2 selected transactions" }));
-    await waitFor(() => expect(onClose).toHaveBeenCalledWith(2));
+    await waitFor(() => expect(onClose).toHaveBeenCalledWith(2, { month: "2026-02", currency: "EUR" }));
     const titles = () => transactionRows(runtime.store.get().state).map((r) => r.record.title);
     expect(titles().filter((t) => t === "Bakery")).toHaveLength(2);
     expect(runtime.dispatcher.undoList()).toHaveLength(2);
@@ -214,7 +214,7 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
     expect(screen.getByText("2026-02-03 · Other · No account")).toBeTruthy();
     expect(screen.getByText(/· Income 2450.00 EUR$/)).toBeTruthy();
     await user.click(screen.getByRole("button", { name: "Import 2 selected transactions" }));
-    await waitFor(() => expect(onClose).toHaveBeenCalledWith(2));
+    await waitFor(() => expect(onClose).toHaveBeenCalledWith(2, { month: "2026-02", currency: "EUR" }));
     const amounts = transactionRows(runtime.store.get().state).map(
       (r) => `${r.details.entryType} ${r.details.amount}`,
     );

@@ -187,8 +187,13 @@ export function MoneyPage({
   // The import panel takes its controls with it when it closes: a caret left on the page's
   // body goes back to the view's "Import CSV" toggle.
   const closeImport = useCallback(
-    (imported: number | null) => {
+    (imported: number | null, shown?: { month: string; currency: string }) => {
       update({ type: "importing", open: false });
+      // The page moves to the imported rows' month and currency, so they show at once.
+      if (shown) {
+        update({ type: "currency", currency: shown.currency });
+        update({ type: "month", month: shown.month });
+      }
       update({ type: "status", status: importStatus(imported) });
     },
     [update],

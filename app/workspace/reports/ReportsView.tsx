@@ -309,7 +309,7 @@ function ReportPanel({
             table={report.table}
             caption={`${REPORT_NAMES[kind]} table`}
             currencyOf={(col) => columnCurrency(report, col, currency)}
-            over={kind === "budget" ? (row) => isNegative(row[row.length - 1]) : undefined}
+            over={kind === "budget" ? (row) => isOverBudget(row[row.length - 1]) : undefined}
             onLabel={kind === "spending" ? (label) => onCategory(label, period, currency) : undefined}
           />
           <ExportReportButton
@@ -442,7 +442,8 @@ function Legend({ items, lines = false }: { items: readonly string[]; lines?: bo
   );
 }
 
-const isNegative = (cell: ReportCell | undefined) => !!cell && "cents" in cell && cell.cents < 0;
+const isOverBudget = (cell: ReportCell | undefined) =>
+  !!cell && "text" in cell && cell.text === "Over budget";
 
 function ReportTableView({
   table,
@@ -491,7 +492,6 @@ function ReportTableView({
                       </th>
                     );
                   }
-                  const last = c === row.length - 1;
                   return (
                     <td key={c} className={cell && "cents" in cell ? "rp-amount" : undefined}>
                       {cell === null
@@ -499,7 +499,6 @@ function ReportTableView({
                         : "cents" in cell
                           ? formatCurrency(cell.cents, currencyOf(c))
                           : cell.text}
-                      {isOver && last ? <span className="rp-over-mark"> Over budget</span> : null}
                     </td>
                   );
                 })}

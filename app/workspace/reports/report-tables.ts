@@ -161,10 +161,11 @@ export function budgetTable(report: BudgetReport): ReportTable {
         cents(cell.spent),
         cents(cell.carry),
         cents(cell.remaining),
+        text(cell.over ? "Over budget" : cell.budgeted ? "Within budget" : "No budget"),
       ]);
     }
   });
-  return { header: ["Month", "Category", "Planned", "Spent", "Carried in", "Remaining"], rows };
+  return { header: ["Month", "Category", "Planned", "Spent", "Carried in", "Remaining", "Status"], rows };
 }
 
 export function budgetSummaryText(report: BudgetReport): string {
