@@ -1,7 +1,7 @@
 // The money details of a transaction: the JSON object stored as the text of the
 // note property `vanta-product-details`. Validation stops at the first failure,
 // in a fixed order, so the message the user sees is always the same one.
-import { OpError } from "../store/engine/op-error";
+import { OpError, messageOf } from "../store/engine/op-error";
 import { DETAILS_PROPERTY, bodyFacet, notePropertyText } from "../notes/note-properties";
 import { amountMessage, amountToCents, isAmountText, isCurrency, splitAmountToCents } from "./amounts";
 import type { Currency } from "./amounts";
@@ -66,7 +66,7 @@ function onField<T>(field: string, run: () => T): T {
     return run();
   } catch (error) {
     if (error instanceof OpError) throw error;
-    return fail(error instanceof Error ? error.message : String(error), field);
+    return fail(messageOf(error), field);
   }
 }
 
@@ -150,7 +150,7 @@ export function parseSplits(text: unknown, amount: string, currency?: string): S
   try {
     parsed = JSON.parse(text);
   } catch (error) {
-    fail(error instanceof Error ? error.message : String(error), "splits");
+    fail(messageOf(error), "splits");
   }
   if (!Array.isArray(parsed) || parsed.length < 2 || parsed.length > 20) {
     fail("Use 2\u201320 category splits", "splits");

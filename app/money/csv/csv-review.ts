@@ -14,6 +14,7 @@ import {
 } from "./csv-import";
 import { nameKey } from "../categories";
 import { lastUsedKey, payeeKey, usedMoreRecently, type TransactionRow } from "../transactions";
+import { messageOf } from "../../store/engine/op-error";
 
 export interface ReviewRow {
   /** Line number in the file; the header is line 1. */
@@ -108,7 +109,7 @@ export function startReview(input: ReviewInput): ReviewBuild {
     } catch (error) {
       out.push({
         line,
-        error: error instanceof Error ? error.message : String(error),
+        error: messageOf(error),
         duplicate: false,
         selected: false,
       });

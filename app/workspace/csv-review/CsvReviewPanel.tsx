@@ -38,6 +38,8 @@ import {
 } from "./csv-review-text";
 import { accountLabel } from "../../money/statements/statement-read";
 import "./csv-review.css";
+import { messageOf } from "../../store/engine/op-error";
+import { SCREEN_SHOWS_FAILURE } from "../state/failures";
 
 // CSV and the statement formats read beside it; the content decides how a file is read.
 const STATEMENT_FILE_TYPES =
@@ -114,8 +116,7 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
     }
     file.arrayBuffer().then(
       (buffer) => send({ type: "file-read", name: file.name, bytes: new Uint8Array(buffer) }),
-      (error: unknown) =>
-        send({ type: "file-failed", message: error instanceof Error ? error.message : String(error) }),
+      (error: unknown) => send({ type: "file-failed", message: messageOf(error) }),
     );
   };
 
@@ -127,8 +128,7 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
     return runInSlices(
       startDetection(text, encoding),
       (found) => send({ type: "detected", text, encoding, found }),
-      (error) =>
-        send({ type: "error", message: `Error: ${error instanceof Error ? error.message : String(error)}` }),
+      (error) => send({ type: "error", message: `Error: ${messageOf(error)}` }),
     );
   }, [detecting, text, encoding]);
 
@@ -173,7 +173,7 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
       (error) => {
         stopBuilding.current = null;
         setBuildingFrom(null);
-        send({ type: "error", message: `Error: ${error instanceof Error ? error.message : String(error)}` });
+        send({ type: "error", message: `Error: ${messageOf(error)}` });
       },
     );
   };
@@ -185,16 +185,12 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
     try {
       args = importArguments(state.review);
     } catch (error) {
-      send({ type: "import-failed", message: error instanceof Error ? error.message : String(error) });
+      send({ type: "import-failed", message: messageOf(error) });
       return;
     }
-    let failure = "";
-    const done = await dispatch("money.statement.import", args, {
-      quiet: true,
-      onError: (e) => (failure = e.message),
-    });
-    if (!done) {
-      send({ type: "import-failed", message: failure || "Import failed" });
+    const done = await dispatch("money.statement.import", args, SCREEN_SHOWS_FAILURE);
+    if (!done.ok) {
+      send({ type: "import-failed", message: done.error.message || "Import failed" });
       return;
     }
     close(args.entries.length, importedPlace(args.entries) ?? undefined);

@@ -18,6 +18,7 @@ import type { SavedCsvMapping } from "../../money/csv/csv-mapping-bank";
 import { CSV_MAX_CHARS, type CsvSeparator } from "../../money/csv/csv-reader";
 import { applyReviewSuggestion, setRowSelected, type ReviewRow } from "../../money/csv/csv-review";
 import { readBankTable, type CsvLayout, type CsvTable } from "../../money/csv/csv-table";
+import { messageOf } from "../../store/engine/op-error";
 import {
   readStatement,
   recogniseFormat,
@@ -221,10 +222,6 @@ export function reviewBasis(state: ReviewBasis): ReviewBasis {
 
 export function sameBasis(a: ReviewBasis, b: ReviewBasis): boolean {
   return a.table === b.table && a.map === b.map && a.settings === b.settings && a.bank === b.bank;
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 /** The amount choice shown under "Amounts represent". */

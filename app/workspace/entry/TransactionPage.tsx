@@ -10,8 +10,8 @@ import { useWorkspaceServices } from "../state/workspace-services";
 import { backRoute, draftKeptText, pageEyebrow, viewOf } from "./entry-draft";
 import { entrySuggestions } from "./entry-suggestions";
 import { EntryForm } from "./EntryForm";
-import { messageOf } from "./run-op";
 import { useTransactionEditor } from "./use-transaction-editor";
+import { messageOf } from "../../store/engine/op-error";
 
 export interface TransactionPageProps {
   record: VaultRecord;

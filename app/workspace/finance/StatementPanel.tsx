@@ -21,6 +21,7 @@ import { Field } from "../../ui/Field";
 import { AccountOptions, FinanceMessages, useMessageLines } from "./FinanceFields";
 import { useFocusAfterRender } from "./focus-return";
 import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
+import { messageOf } from "../../store/engine/op-error";
 
 export const MAX_STATEMENT_TEXT = 1_000_000;
 export const STATEMENT_TOO_LONG = "Choose a CSV smaller than 1 MB";
@@ -109,7 +110,7 @@ export const StatementPanel = memo(function StatementPanel({
       setError("");
     } catch (e) {
       dropReview();
-      setError(`Error: ${e instanceof Error ? e.message : String(e)}`);
+      setError(`Error: ${messageOf(e)}`);
     }
   };
 
@@ -125,7 +126,7 @@ export const StatementPanel = memo(function StatementPanel({
     try {
       picked = clearRows(choices, review.snapshot);
     } catch (e) {
-      setError(`Error: ${e instanceof Error ? e.message : String(e)}`);
+      setError(`Error: ${messageOf(e)}`);
       return;
     }
     setBusy(true);

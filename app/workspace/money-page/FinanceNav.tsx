@@ -2,6 +2,7 @@ import { useState } from "react";
 import type { EntryType } from "../../money/money-details";
 import { VIEW_KEYS, VIEW_LABELS, type ViewKey } from "../routing/money-routes";
 import { Icon, type IconName } from "../../ui/icons";
+import { messageOf } from "../../store/engine/op-error";
 
 export const VIEW_ICONS: Readonly<Record<ViewKey, IconName>> = {
   overview: "gauge",
@@ -14,8 +15,6 @@ export const VIEW_ICONS: Readonly<Record<ViewKey, IconName>> = {
   reports: "report",
   rules: "filter",
 };
-
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 /**
  * The rail's "Quick entry" and "Finance navigation" groups. `current` is the view the

@@ -29,6 +29,7 @@ import type { PageApi } from "./page-api";
 import type { ReportMemory } from "../reports/report-choices";
 import { MonthBar, PageHeader } from "./PageHeader";
 import { scrollingAncestor } from "./scrolling-ancestor";
+import { messageOf } from "../../store/engine/op-error";
 
 export interface MoneyPageProps {
   folderId?: string | null;
@@ -49,7 +50,6 @@ export function importStatus(imported: number | null): string {
   return `${imported} ${imported === 1 ? "transaction" : "transactions"} imported.`;
 }
 
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 const MONTH_BAR_VIEWS: readonly ViewKey[] = ["overview", "expenses", "income", "budgets"];
 
 /** The money page: one page with eight views over the ledger's rows. */
@@ -170,16 +170,12 @@ export function MoneyPage({
 
   const saveRollover = useCallback(
     async (envelope: Envelope, enabled: boolean, start: string): Promise<string | null> => {
-      let failure: string | null = null;
       const args = rolloverSaveArgs(envelope, stateRef.current.currency as Currency, enabled, start, () =>
         crypto.randomUUID(),
       );
-      const entry = await dispatch("money.finance.save", args, {
-        onError: (error) => {
-          failure = error.message;
-        },
-      });
-      return entry || failure !== null ? failure : "";
+      // The operation's own toast (with Undo) reports success; the envelope shows a failure.
+      const done = await dispatch("money.finance.save", args, { errors: "caller" });
+      return done.ok ? null : done.cancelled ? "" : done.error.message;
     },
     [dispatch],
   );

@@ -30,6 +30,7 @@ import {
 } from "./report-choices";
 import { buildReport, columnCurrency, type BuiltReport } from "./build-report";
 import { REPORT_KINDS, REPORT_NAMES, periodText, type ReportKind } from "./report-tables";
+import { messageOf } from "../../store/engine/op-error";
 
 /** Opens the expense list on one category over a report's period. */
 export type DrillDown = (label: string, period: ReportPeriod, currency: string) => void;
@@ -127,7 +128,7 @@ function ReportPanel({
     try {
       return { period: reportPeriod(choices.period, today, choices), rangeError: "" };
     } catch (error) {
-      return { period: null, rangeError: error instanceof Error ? error.message : String(error) };
+      return { period: null, rangeError: messageOf(error) };
     }
   }, [choices, today]);
   const accountChoices = useMemo(() => distinctValues(rows, "account"), [rows]);
