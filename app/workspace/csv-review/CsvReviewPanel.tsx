@@ -160,7 +160,9 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
       newId,
       ...(state.statementRows
         ? { problems: state.statementRows.problems, bankIds: state.statementRows.bankIds }
-        : {}),
+        : state.table.problems
+          ? { problems: state.table.problems }
+          : {}),
     });
     setBuildingFrom(from);
     stopBuilding.current = runInSlices(
