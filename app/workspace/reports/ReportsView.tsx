@@ -3,7 +3,6 @@ import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react"
 import { formatCurrency } from "../../money/amounts";
 import { accountRows, financeRowsOf } from "../../money/accounts";
 import { nameKey } from "../../money/categories";
-import { distinctValues, tagList } from "../../money/figures";
 import { CSV_EXPORT_TYPE } from "../../money/csv/csv-export";
 import { reportCsv, reportFileName, type ReportCell, type ReportTable } from "../../money/reports/report-csv";
 import {
@@ -19,6 +18,7 @@ import { CurrencyOptions } from "../../ui/CurrencyOptions";
 import { downloadBlob } from "../../ui/download";
 import { useVaultState } from "../state/runtime-context";
 import { shortMonthName } from "../money-page/chart-geometry";
+import { listChoices } from "../money-page/list-choices";
 import type { PageApi } from "../money-page/page-api";
 import { CashFlowChart, CategoryBars, LinesChart } from "./ReportChart";
 import {
@@ -131,16 +131,12 @@ function ReportPanel({
       return { period: null, rangeError: messageOf(error) };
     }
   }, [choices, today]);
-  const accountChoices = useMemo(() => distinctValues(rows, "account"), [rows]);
-  const tagChoices = useMemo(() => tagList(rows), [rows]);
-  const categoryChoices = useMemo(
-    () =>
-      distinctValues(
-        rows.filter((r) => r.details.entryType === "Expense"),
-        "category",
-      ),
-    [rows],
-  );
+  // The lists' own choices, built once per state and shared with the expense list.
+  const {
+    categories: categoryChoices,
+    tags: tagChoices,
+    accounts: accountChoices,
+  } = listChoices(rows, "Expense");
   const accounts = useMemo(() => accountRows(finance), [finance]);
 
   const report = useMemo(
