@@ -62,7 +62,7 @@ import {
   type PaneNumber,
 } from "./pane-rules";
 import type { PaneSizesStore } from "./pane-sizes-store";
-import { rememberedSheet, secondPaneWidth, widthClass, withSheet } from "./pane-widths";
+import { rememberedSheet, secondPaneWidth, sidebarWidth, widthClass, withSheet } from "./pane-widths";
 import { PaneContent } from "./PaneContent";
 import { landFocus } from "./pane-landing";
 import { Rail, type RailTool } from "./Rail";
@@ -259,6 +259,10 @@ export function HostFrame(props: HostFrameProps) {
         }
         setLayout(change.layout);
         props.closeSettings();
+        // The new pane opens blank, with the caret on its chooser.
+        const pane = change.layout.third !== null ? 3 : 2;
+        const blank = pane === 3 ? change.layout.third : change.layout.second;
+        if (blank) landIn(pane, blank);
       } catch (error) {
         failed("open-pane")(error);
       }
@@ -555,7 +559,14 @@ export function HostFrame(props: HostFrameProps) {
     props.sizes.set(withSheet(props.sizes.get(), width), when);
   };
   const formulaSizes = liveSheet === null ? sizes : withSheet(sizes, liveSheet);
-  const sheetWidth = secondPaneWidth({ sizes: formulaSizes, windowWidth, focusMode });
+  const sidebarOpen = composer !== null || (detailsOpen && activeRecord !== null);
+  const sheetWidth = secondPaneWidth({
+    sizes: formulaSizes,
+    windowWidth,
+    focusMode,
+    sidebar: sidebarOpen ? sidebarWidth(windowWidth) : 0,
+    thirdPane: layout.third !== null,
+  });
 
   const command = (id: string) => props.commands.find((c) => c.id === id);
   const runCommand = (control: VaultControl | undefined) => () => {

@@ -38,7 +38,7 @@ export interface MoneyPageProps {
   /** Replaces the route's `view` query when the person switches view. */
   onViewChange?: (view: ViewKey) => void;
   /** Given when the page fills an empty pane: a "Money view" selector, and rows open here. */
-  chooser?: { onOpen: (record: VaultRecord) => void; startEntry?: boolean };
+  chooser?: { onOpen: (record: VaultRecord) => void };
   memory?: ViewMemory;
   /** Where the reports keep their choices; the window's own by default. */
   reportMemory?: ReportMemory;
@@ -153,14 +153,6 @@ export function MoneyPage({
     [services, folderId],
   );
 
-  const startedEntry = useRef(false);
-  useEffect(() => {
-    if (chooser?.startEntry && !startedEntry.current) {
-      startedEntry.current = true;
-      startEntry("Expense");
-    }
-  }, [chooser?.startEntry, startEntry]);
-
   const openRow = useCallback(
     (row: TransactionRow) => {
       setAlert("");
@@ -223,6 +215,7 @@ export function MoneyPage({
           <select
             className="mp-input"
             aria-label="Money view"
+            data-pane-chooser=""
             value={view}
             onChange={(e) => switchView(e.currentTarget.value as ViewKey)}
           >

@@ -334,6 +334,7 @@ function ReportChartFor({
   switch (report.kind) {
     case "spending": {
       const r = report.data;
+      if (r.categories.length === 0) return null;
       return (
         <CategoryBars
           items={r.categories.map((c) => ({
@@ -350,6 +351,7 @@ function ReportChartFor({
     }
     case "payees": {
       const r = report.data;
+      if (r.length === 0) return null;
       const sum = r.reduce((s, p) => s + p.total, 0);
       return (
         <CategoryBars
@@ -361,7 +363,6 @@ function ReportChartFor({
           }))}
           currency={currency}
           summary={report.summary}
-          onPick={() => undefined}
         />
       );
     }
