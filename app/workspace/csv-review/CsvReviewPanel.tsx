@@ -98,9 +98,10 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
   }, [unsavedWork, close]);
   useEffect(() => guard.current?.changed(), [state.text]);
 
-  // The notebook is read from a copy of the vault, so only when the mappings are wanted.
+  // The newest stored notebook, read when the mappings are wanted (it is replaced, never
+  // changed in place, so holding it is safe).
   const readTemplates = useCallback(() => {
-    setTemplates(runtime.backend.snapshot().notebook?.templates ?? []);
+    setTemplates(runtime.notebook()?.templates ?? []);
   }, [runtime]);
 
   const header = headerOf(state);
