@@ -14,8 +14,11 @@ export function isCurrency(value: unknown): value is Currency {
   return isKnownCurrency(value);
 }
 
-/** Whether a statement's currency can be imported as it stands (the starting list). */
-export function isImportCurrency(value: unknown): value is Currency {
+/**
+ * Whether a statement's currency can be imported as it stands (the starting list). Not a type
+ * guard: every code is a `Currency`, so a guard would leave its "no" branch typed `never`.
+ */
+export function isImportCurrency(value: unknown): boolean {
   return typeof value === "string" && CURRENCIES.includes(value);
 }
 

@@ -138,7 +138,13 @@ export function bankRowToEntry(
   const named = cellCurrency ?? (currencyCell !== "" ? currencyCell.toUpperCase() : null);
   if (named !== null && !isImportCurrency(named) && /^[A-Z]{3}$/.test(named))
     throw new Error(foreignMessage(named));
-  if (options.bankAmounts && map.currency >= 0 && currencyCell !== "" && isImportCurrency(named))
+  if (
+    options.bankAmounts &&
+    map.currency >= 0 &&
+    currencyCell !== "" &&
+    named !== null &&
+    isImportCurrency(named)
+  )
     out[map.currency] = named;
   const fromHeader = amountColumn >= 0 ? headerCurrency(header[amountColumn] ?? "") : null;
   if (fromHeader !== null && named === null) {
