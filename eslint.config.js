@@ -1,9 +1,7 @@
 // Lint gate: `npx eslint . --max-warnings 0` (in scripts/test.sh after the format check), over
 // every TypeScript and JavaScript file: the page, its tests, the host's injected scripts and the
 // build scripts.
-// Type-aware rules are limited to the ones that catch real faults (promises left
-// floating or passed where a void callback is expected); the rest read syntax only,
-// so the run stays around a minute on two cores.
+// typescript-eslint's type-checked preset, less the three rules named below.
 import comments from "@eslint-community/eslint-plugin-eslint-comments/configs";
 import js from "@eslint/js";
 import importX, { createNodeResolver } from "eslint-plugin-import-x";

@@ -161,14 +161,22 @@ scroll_to() {
   local pattern="main $1 $2 at [0-9-]+ [0-9-]+$" window="${3:-}" y wheel
   [ -n "$window" ] || window=$(main_window)
   for _ in $(seq 1 30); do
-    in_window "$1" "$2" && return 0
+    in_window "$1" "$2" && break
     y=$(last_line "$pattern" | awk '{print $NF}')
     [ "${y:-1}" -le 0 ] && wheel=4 || wheel=5
     mark
     xdotool mousemove --window "$window" 550 400 click --repeat 3 "$wheel"
     wait_new "$pattern" 10
   done
-  fail "the $1 '$2' never came into the window"
+  in_window "$1" "$2" || fail "the $1 '$2' never came into the window"
+  # The page eases each turn of the wheel: wait until the control has stopped moving.
+  local place="" now
+  for _ in $(seq 1 40); do
+    now=$(last_line "$pattern")
+    [ "$now" = "$place" ] && return 0
+    place="$now"
+    sleep 0.25
+  done
 }
 
 # close_request WINDOW [LABEL]: the OS close request (WM_DELETE_WINDOW through the window
