@@ -5,7 +5,7 @@ import { nameKey } from "../../money/categories";
 import { canResetFilters, hasNarrowingFilter } from "../state/page-state";
 import { longMonthName } from "./chart-geometry";
 import { ExportCsvButton } from "./ExportCsvButton";
-import { listChoices } from "./list-choices";
+import { categoryChoices, listChoices } from "./list-choices";
 import type { PageApi } from "./page-api";
 import { VirtualRows } from "./VirtualRows";
 
@@ -57,7 +57,8 @@ export function ListView({ api, kind }: { api: PageApi; kind: "expenses" | "inco
     [rows, entryType, month, currency, period, query, category, account, tag, sort],
   );
   const total = useMemo(() => listTotal(list, state.category), [list, state.category]);
-  const { categories, tags, accounts } = listChoices(rows, entryType);
+  const { tags, accounts } = listChoices(rows, entryType);
+  const categories = categoryChoices(rows, entryType, state.category);
   const narrowing = hasNarrowingFilter(state);
   const totalText = formatCurrency(total, state.currency);
   const countLine =
