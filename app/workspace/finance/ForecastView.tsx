@@ -20,6 +20,7 @@ import {
   CHART_HEIGHT,
   CHART_WIDTH,
   amountTicks,
+  lastPoint,
   chartPoints,
   dateTicks,
   polylinePoints,
@@ -143,7 +144,9 @@ function AccountForecast({
   const [tableOpen, setTableOpen] = useState(false);
   return (
     <li className="finance-card" aria-label={accountLabel(account.data)}>
-      <h3 className="finance-card-title">{accountLabel(account.data)}</h3>
+      <h3 className="finance-card-title" title={accountLabel(account.data)}>
+        {accountLabel(account.data)}
+      </h3>
       <p
         className={last < 0 ? "amount-negative" : undefined}
       >{`${formatCurrency(last, currency)} projected`}</p>
@@ -236,6 +239,8 @@ function ForecastChart({
 }) {
   const amounts = amountTicks(events);
   const dates = dateTicks(today, horizon);
+  // After the last event the balance holds until the horizon: drawn as a dashed level.
+  const hold = lastPoint(events, today, horizon);
   const percent = (at: number, of: number) => `${(at / of) * 100}%`;
   return (
     <div className="forecast-plot">
@@ -265,12 +270,15 @@ function ForecastChart({
         )}
         <line className="forecast-base" x1={0} y1={CHART_BASE} x2={CHART_WIDTH} y2={CHART_BASE} />
         {events.length > 0 ? <polyline className="forecast-line" points={points} /> : null}
+        {hold ? (
+          <line className="forecast-hold" x1={hold.x} y1={hold.y} x2={CHART_WIDTH} y2={hold.y} />
+        ) : null}
       </svg>
       <div className="forecast-x" aria-hidden="true">
         {dates.map((t, i) => (
           <span
             key={t.day}
-            className={`forecast-x-label${i === 0 ? " forecast-x-first" : i === dates.length - 1 ? " forecast-x-last" : ""}`}
+            className={`forecast-x-label ${i === 0 ? "forecast-x-first" : i === dates.length - 1 ? "forecast-x-last" : "forecast-x-middle"}`}
             style={{ left: percent(t.at, CHART_WIDTH) }}
           >
             {dayLabel(t.day)}

@@ -62,6 +62,17 @@ export function dateTicks(today: string, horizon: string): AxisTick[] {
   }));
 }
 
+/** The last event's point, when it lies before the horizon's edge. */
+export function lastPoint(
+  events: readonly { date: string; balance: number }[],
+  today: string,
+  horizon: string,
+): ChartPoint | null {
+  const points = chartPoints(events, today, horizon);
+  const last = points[points.length - 1];
+  return last && last.x < CHART_WIDTH ? last : null;
+}
+
 /** The polyline's points attribute. */
 export function polylinePoints(points: readonly ChartPoint[]): string {
   return points.map((p) => `${round(p.x)},${round(p.y)}`).join(" ");
