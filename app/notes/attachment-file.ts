@@ -12,7 +12,7 @@ export const UNREADABLE_MESSAGE = "Cannot read this file";
 export const DEFAULT_MIME = "application/octet-stream";
 
 const MIME = /^[\w.+-]+\/[\w.+-]+$/;
-// eslint-disable-next-line no-control-regex
+// eslint-disable-next-line no-control-regex -- control characters are what a file name may not hold
 const UNSAFE_NAME_CHARS = /[\u0000-\u001f/\\]/g;
 const MAX_NAME = 240;
 

@@ -39,6 +39,7 @@ import {
   type FinanceDraft,
 } from "./finance-drafts";
 import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
+import { messageOf } from "../../store/engine/op-error";
 
 export type FinanceMode = "accounts" | "rules" | "forecast";
 
@@ -163,7 +164,7 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
         const fresh = compareStatement(account, draft.date, draft.observed, ledger);
         data = reconciliationToSave(account, draft.date, comparison, fresh, approved);
       } catch (e) {
-        setError(e instanceof Error ? e.message : String(e));
+        setError(messageOf(e));
         return;
       }
     } else {

@@ -25,6 +25,7 @@ import {
   dateTicks,
   polylinePoints,
 } from "./forecast-chart";
+import { messageOf } from "../../store/engine/op-error";
 
 const ASSUMPTIONS = [
   "Starting values come from your saved opening balances and recorded transactions through today.",
@@ -58,7 +59,7 @@ export function ForecastView({
   try {
     events = forecastEvents(shown, rows, finance, records.values(), today, horizon);
   } catch (e) {
-    failure = e instanceof Error ? e.message : String(e);
+    failure = messageOf(e);
   }
   return (
     <>

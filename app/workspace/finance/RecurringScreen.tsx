@@ -21,6 +21,7 @@ import { FinanceMessages, useMessageLines } from "./FinanceFields";
 import { cancelOnEscape, editFocusKey, useFocusReturn } from "./focus-return";
 import { planButtonsDisabled, planState, planSummary, recordLabel, scheduleToSave } from "./recurring-rules";
 import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
+import { messageOf } from "../../store/engine/op-error";
 
 const INBOX = "folder:notes-inbox";
 
@@ -134,7 +135,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
         ? await run("money.schedule.update", { id, ...basesOf(state, row), ...fields })
         : await run("money.schedule.create", { id, folder: folderId ?? INBOX, ...fields });
     } catch (e) {
-      failure = e instanceof Error ? e.message : "";
+      failure = messageOf(e);
     } finally {
       setBusy(false);
     }

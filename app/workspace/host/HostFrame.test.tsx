@@ -1,9 +1,10 @@
 // @vitest-environment jsdom
+import type { MoneyDetails } from "../../money/money-details";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { runQuietOp } from "../entry/run-op";
-import { testRuntime, type TestRuntime } from "../testing/test-runtime";
+import { testRuntime, type TestRuntime, runOp } from "../testing/test-runtime";
+import { seedAccount } from "../testing/finance-fixtures";
 import type { VaultControl } from "../../vault/settings/vault-controls";
 import { HostFrame, type HostFrameProps } from "./HostFrame";
 import { SINGLE_PANE } from "./pane-rules";
@@ -19,7 +20,7 @@ afterEach(() => {
 });
 
 const RENT = "note:rent";
-const DETAILS = {
+const DETAILS: MoneyDetails = {
   entryType: "Expense",
   date: "2026-10-01",
   amount: "700.00",
@@ -56,7 +57,7 @@ async function setup(
   const t: TestRuntime = await testRuntime();
   if (Object.keys(prefs).length > 0)
     await t.runtime.backend.savePrefs({ ...t.runtime.backend.prefs(), ...prefs });
-  await runQuietOp(t.runtime.dispatcher.dispatch, "product.record.create", {
+  await runOp(t.runtime, "product.record.create", {
     id: RENT,
     title: "Rent",
     body: "",
@@ -198,6 +199,25 @@ describe("workspace frame", () => {
     await waitFor(() =>
       expect(screen.getByRole("button", { name: "Show right sidebar" }).hasAttribute("disabled")).toBe(true),
     );
+  });
+
+  it("offers no entry details, files or history for an account shown in pane 1", async () => {
+    const { t } = await setup();
+    await act(() => seedAccount(t.runtime, "note:checking", "Checking"));
+    const slug = t.runtime.store.get().state.recs.get("note:checking")!.slug;
+    act(() => {
+      window.location.hash = `#/notes/${slug}`;
+      window.dispatchEvent(new HashChangeEvent("hashchange"));
+    });
+    await waitFor(() =>
+      expect(screen.queryByRole("complementary", { name: /^Transaction details/ })).toBeNull(),
+    );
+    expect(screen.getByRole("button", { name: "Show right sidebar" }).hasAttribute("disabled")).toBe(true);
+    expect(screen.queryByRole("button", { name: "Entry actions" })).toBeNull();
+    fireEvent.keyDown(document.body, { key: "k", ctrlKey: true });
+    const results = await screen.findByRole("listbox", { name: "Transactions and commands" });
+    for (const name of ["Entry details", "Add files", "Outline", "History"])
+      expect(within(results).queryByRole("option", { name: new RegExp(`^${name}`) })).toBeNull();
   });
 
   // A window can draw its first frame after the keys have started coming in; the composer's

@@ -5,8 +5,7 @@ import { createRef } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { attachmentsOf } from "../../notes/notebook";
 import { decodeBase64 } from "../../notes/base64";
-import { runQuietOp } from "../entry/run-op";
-import { testRuntime, type TestRuntime } from "../testing/test-runtime";
+import { testRuntime, type TestRuntime, runOp } from "../testing/test-runtime";
 import { ReceiptsBlock, type ReceiptsBlockHandle } from "./ReceiptsBlock";
 
 const ID = "note:receipts";
@@ -22,7 +21,7 @@ afterEach(() => {
 
 async function openBlock() {
   const t = await testRuntime();
-  await runQuietOp(t.runtime.dispatcher.dispatch, "product.record.create", {
+  await runOp(t.runtime, "product.record.create", {
     id: ID,
     title: "Lunch",
     body: "",
@@ -55,7 +54,7 @@ describe("receipts and files", () => {
   it("is hidden until revealed, then focuses the file field", async () => {
     const t = await testRuntime();
     const handle = createRef<ReceiptsBlockHandle>();
-    await runQuietOp(t.runtime.dispatcher.dispatch, "product.record.create", {
+    await runOp(t.runtime, "product.record.create", {
       id: ID,
       title: "x",
       body: "",
