@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, configure, render, screen, waitFor, within } from "@testing-library/react";
+import { cleanup, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeClock } from "../../dates/clock";
@@ -178,6 +178,23 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
     const { user } = await setup();
     await act(user);
     expect((await screen.findByText(message)).getAttribute("role")).toBe("alert");
+  });
+
+  it("refuses a pasted text over 1,000,000 characters whole and keeps the text read before", async () => {
+    const { user } = await setup();
+    const small = "Date,Description,Amount\n2026-02-20,Corner shop,-12.50";
+    await paste(user, small);
+    const area = screen.getByLabelText<HTMLTextAreaElement>("CSV text");
+    // A browser cuts a paste at the text area's maxlength without a word; there must be none.
+    expect(area.hasAttribute("maxlength")).toBe(false);
+    fireEvent.change(area, { target: { value: `${small}\n2026-02-21,Kiosk,-1.${"0".repeat(1_000_000)}` } });
+    expect(
+      (await screen.findByText("Choose a CSV smaller than 1 MB Your CSV review is still here.")).getAttribute(
+        "role",
+      ),
+    ).toBe("alert");
+    expect(area.value).toBe(small);
+    expect(screen.getByRole("button", { name: "Review 1 row" })).toBeTruthy();
   });
 
   it("imports a semicolon file with account lines above the header after using the detected settings", async () => {

@@ -10,7 +10,6 @@ import {
   reviewSummary,
   type ImportedPlace,
 } from "../../money/csv/csv-review";
-import { CSV_MAX_CHARS } from "../../money/csv/csv-reader";
 import { transactionRows } from "../../money/transactions";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import { useDispatch, useRuntime, useUnsavedWork, useVaultState } from "../state/runtime-context";
@@ -228,7 +227,6 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
                   <textarea
                     {...control}
                     className="csv-textarea"
-                    maxLength={CSV_MAX_CHARS}
                     value={state.bytes ? "" : state.text}
                     onChange={(e) => send({ type: "paste-changed", text: e.target.value })}
                   />

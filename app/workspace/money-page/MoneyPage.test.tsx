@@ -187,19 +187,9 @@ describe("the chooser of an empty pane", () => {
     expect(services.navigate).not.toHaveBeenCalled();
   });
 
-  it.each([
-    [true, 1],
-    [false, 0],
-  ])("with startEntry %s starts %i new expense", async (startEntry, starts) => {
-    const { services, rerender } = await mount({ chooser: { onOpen: vi.fn(), startEntry } });
+  it("starts no entry of its own: an empty pane stays empty until the person chooses", async () => {
+    const { services, rerender } = await mount({ chooser: { onOpen: vi.fn() } });
     act(() => rerender("overview"));
-    expect(services.openComposer).toHaveBeenCalledTimes(starts);
-    if (starts) {
-      expect(services.openComposer).toHaveBeenCalledWith({
-        entryType: "Expense",
-        month: "2024-05",
-        currency: "EUR",
-      });
-    }
+    expect(services.openComposer).not.toHaveBeenCalled();
   });
 });
