@@ -49,9 +49,18 @@ export function budgetReport(
   currency: string,
 ): BudgetReport {
   const months = monthsOf(period);
+  // The envelopes read only budget entries and expenses of the currency up to the viewed
+  // month, in row order; keeping just those (order kept) gives each month the same result.
+  const last = months.at(-1) ?? "";
+  const relevant = rows.filter(
+    ({ details: d }) =>
+      d.currency === currency &&
+      (d.entryType === "Budget" || d.entryType === "Expense") &&
+      d.date.slice(0, 7) <= last,
+  );
   const lines = new Map<string, { label: string; cells: (BudgetCell | null)[] }>();
   months.forEach((month, i) => {
-    for (const e of budgetEnvelopes(rows, finance, month, currency)) {
+    for (const e of budgetEnvelopes(relevant, finance, month, currency)) {
       let line = lines.get(e.category);
       if (!line) {
         line = { label: e.label, cells: months.map(() => null) };

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, configure, render, screen, waitFor, within } from "@testing-library/react";
+import { cleanup, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeClock } from "../../dates/clock";
@@ -23,7 +23,7 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-async function setup() {
+async function setup(panels = 1) {
   const runtime = createWorkspaceRuntime({
     vault: {
       content: seedVault(),
@@ -44,11 +44,14 @@ async function setup() {
   render(
     <OverlayProvider>
       <RuntimeProvider runtime={runtime}>
-        <CsvReviewPanel
-          folderId={null}
-          onClose={onClose}
-          newId={() => `00000000-0000-4000-8000-${String(++n).padStart(12, "0")}`}
-        />
+        {Array.from({ length: panels }, (_, i) => (
+          <CsvReviewPanel
+            key={i}
+            folderId={null}
+            onClose={onClose}
+            newId={() => `00000000-0000-4000-8000-${String(++n).padStart(12, "0")}`}
+          />
+        ))}
       </RuntimeProvider>
     </OverlayProvider>,
   );
@@ -180,6 +183,23 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
     expect((await screen.findByText(message)).getAttribute("role")).toBe("alert");
   });
 
+  it("refuses a pasted text over 1,000,000 characters whole and keeps the text read before", async () => {
+    const { user } = await setup();
+    const small = "Date,Description,Amount\n2026-02-20,Corner shop,-12.50";
+    await paste(user, small);
+    const area = screen.getByLabelText<HTMLTextAreaElement>("CSV text");
+    // A browser cuts a paste at the text area's maxlength without a word; there must be none.
+    expect(area.hasAttribute("maxlength")).toBe(false);
+    fireEvent.change(area, { target: { value: `${small}\n2026-02-21,Kiosk,-1.${"0".repeat(1_000_000)}` } });
+    expect(
+      (await screen.findByText("Choose a CSV smaller than 1 MB Your CSV review is still here.")).getAttribute(
+        "role",
+      ),
+    ).toBe("alert");
+    expect(area.value).toBe(small);
+    expect(screen.getByRole("button", { name: "Review 1 row" })).toBeTruthy();
+  });
+
   it("imports a semicolon file with account lines above the header after using the detected settings", async () => {
     const { runtime, onClose, user } = await setup();
     await chooseFile(
@@ -187,14 +207,14 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
       "Konto;DE12 3456 7890\nZeitraum;01.02.2026 - 28.02.2026\nKontostand;1.234,56\nBuchungstag;Verwendungszweck;Betrag\n03.02.2026;Miete;-850,00\n15.02.2026;Gehalt;2.450,00",
     );
     expect(await screen.findByText(/^Error: All rows must have the same number of columns/)).toBeTruthy();
-    expect(screen.getByText(/^Detected: Semicolon separator · header on line 4/)).toBeTruthy();
+    expect(await screen.findByText(/^Detected: Semicolon separator · header on line 4/)).toBeTruthy();
     await user.click(screen.getByRole("button", { name: "Use detected settings" }));
     expect(
       screen.getByText("Detected settings applied. Review every transaction before importing."),
     ).toBeTruthy();
     expect((screen.getByLabelText("Column separator") as HTMLSelectElement).value).toBe(";");
     await user.click(screen.getByRole("button", { name: "Review 2 rows" }));
-    expect(screen.getByText("2026-02-03 · Other · No account")).toBeTruthy();
+    expect(await screen.findByText("2026-02-03 · Other · No account")).toBeTruthy();
     expect(screen.getByText(/· Income 2450.00 EUR$/)).toBeTruthy();
     await user.click(screen.getByRole("button", { name: "Import 2 selected transactions" }));
     await waitFor(() => expect(onClose).toHaveBeenCalledWith(2, { month: "2026-02", currency: "EUR" }));
@@ -244,6 +264,43 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
     runtime.unsavedWork.discard(entry!.id);
     expect(onClose).toHaveBeenCalledWith(null);
   });
+
+  it("lists a mapping saved in one pane's panel in another pane's open list at once", async () => {
+    const { user } = await setup(2);
+    const [first, second] = screen.getAllByRole("region", { name: "Import CSV" }) as [
+      HTMLElement,
+      HTMLElement,
+    ];
+    await user.click(within(second).getByText("Saved CSV mappings"));
+    const offered = () =>
+      within(within(second).getByLabelText("Mapping"))
+        .getAllByRole("option")
+        .map((option) => option.textContent);
+    expect(offered()).toEqual(["Choose a saved mapping"]);
+
+    await user.click(within(first).getByText("Or paste CSV text"));
+    await user.click(within(first).getByLabelText("CSV text"));
+    await user.paste("Date,Amount\n2026-02-01,-1");
+    await user.click(within(first).getByRole("button", { name: "Read pasted CSV" }));
+    await user.click(within(first).getByText("Saved CSV mappings"));
+    await user.type(within(first).getByLabelText("Save current mapping as"), "House bank");
+    await user.click(within(first).getByRole("button", { name: "Save mapping" }));
+    await within(first).findByText("Mapping saved encrypted. No CSV rows were saved by this action.");
+    await waitFor(() => expect(offered()).toEqual(["Choose a saved mapping", "House bank"]));
+  }, 30_000);
+
+  it("names the 100-column limit when the file is too wide to save as a mapping", async () => {
+    const { user } = await setup();
+    const extra = Array.from({ length: 99 }, (_, i) => `Note ${i + 1}`);
+    const text = `Date,Amount,${extra.join(",")}\n2026-02-01,-1,${extra.map(() => "x").join(",")}`;
+    await paste(user, text);
+    await user.click(screen.getByText("Saved CSV mappings"));
+    await user.type(screen.getByLabelText("Save current mapping as"), "Wide bank");
+    await user.click(screen.getByRole("button", { name: "Save mapping" }));
+    expect(
+      await screen.findByText("A saved CSV mapping holds at most 100 columns; this file has 101."),
+    ).toBeTruthy();
+  }, 30_000);
 
   it("saves a mapping and applies it only to a file with the same headers and separator", async () => {
     const { user } = await setup();

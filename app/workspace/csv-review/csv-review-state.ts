@@ -15,7 +15,7 @@ import {
 import type { DetectedFormat } from "../../money/csv/csv-detect";
 import { decodeCsvBytes, detectEncoding, isUtf8, type CsvEncoding } from "../../money/csv/csv-encoding";
 import type { SavedCsvMapping } from "../../money/csv/csv-mapping-bank";
-import type { CsvSeparator } from "../../money/csv/csv-reader";
+import { CSV_MAX_CHARS, type CsvSeparator } from "../../money/csv/csv-reader";
 import { applyReviewSuggestion, setRowSelected, type ReviewRow } from "../../money/csv/csv-review";
 import { readBankTable, type CsvLayout, type CsvTable } from "../../money/csv/csv-table";
 import { messageOf } from "../../store/engine/op-error";
@@ -29,6 +29,7 @@ import {
 import type { StatementFile } from "../../money/statements/statement-types";
 
 export const CSV_FILE_MAX_BYTES = 1_000_000;
+export const CSV_TOO_BIG = "Choose a CSV smaller than 1 MB";
 
 export interface CsvPanelState {
   text: string;
@@ -231,7 +232,7 @@ export function amountMode(state: Pick<CsvPanelState, "settings" | "bank">): Csv
 export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPanelState {
   switch (action.type) {
     case "file-too-big":
-      return { ...state, error: "Choose a CSV smaller than 1 MB" };
+      return { ...state, error: CSV_TOO_BIG };
     case "file-failed":
       return { ...state, error: `Error: ${action.message}` };
     case "file-read": {
@@ -241,8 +242,11 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
       return next.bytes === action.bytes ? { ...next, encodingChoice: !utf8 } : next;
     }
     case "paste-changed":
+      // A paste over the limit is refused whole (the text area has no cap that would cut it).
+      if (action.text.length > CSV_MAX_CHARS) return { ...state, error: CSV_TOO_BIG };
       return {
         ...state,
+        error: "",
         text: action.text,
         bytes: null,
         encodingChoice: false,

@@ -150,16 +150,13 @@ describe("workspace frame", () => {
     await setup();
     fireEvent.click(await screen.findByRole("button", { name: "Open new pane" }));
     await screen.findByRole("complementary", { name: "Second note pane" });
-    // The blank pane starts an expense; its untouched composer closes on Cancel.
-    fireEvent.click(await screen.findByRole("button", { name: "Cancel" }));
-    await waitFor(() =>
-      expect(screen.queryByRole("complementary", { name: "New transaction sidebar" })).toBeNull(),
-    );
     // jsdom lays nothing out; the region focus takes only controls that are drawn.
     const drawn = vi
       .spyOn(Element.prototype, "getClientRects")
       .mockReturnValue([new DOMRect(0, 0, 10, 10)] as unknown as DOMRectList);
     try {
+      // The new pane's chooser takes the caret first.
+      await waitFor(() => expect(document.activeElement?.getAttribute("aria-label")).toBe("Money view"));
       const close = screen.getByRole("button", { name: "Close second pane" });
       close.focus();
       fireEvent.click(close);
@@ -312,5 +309,32 @@ describe("workspace frame", () => {
     expect(screen.getByRole("complementary", { name: "New transaction sidebar" })).toBe(composer);
     expect(screen.queryByRole("complementary", { name: /^Transaction details/ })).toBeNull();
     expect(within(composer).getByLabelText("Description")).toHaveProperty("value", "No amount yet");
+  });
+
+  it.each([
+    {
+      way: "Ctrl+Shift+\\",
+      open: () =>
+        fireEvent.keyDown(document.body, { key: "\\", code: "Backslash", ctrlKey: true, shiftKey: true }),
+    },
+    {
+      way: "the rail's new-pane tool",
+      open: () => fireEvent.click(screen.getByRole("button", { name: "Open new pane" })),
+    },
+  ])("$way opens a blank pane with the caret on its chooser and no composer", async ({ open }) => {
+    await setup();
+    await screen.findByRole("region", { name: "First note pane" });
+    const drawn = vi
+      .spyOn(Element.prototype, "getClientRects")
+      .mockReturnValue([new DOMRect(0, 0, 10, 10)] as unknown as DOMRectList);
+    try {
+      open();
+      const second = await screen.findByRole("complementary", { name: "Second note pane" });
+      const chooser = await within(second).findByRole("combobox", { name: "Money view" });
+      await waitFor(() => expect(document.activeElement).toBe(chooser));
+      expect(screen.queryByRole("complementary", { name: "New transaction sidebar" })).toBeNull();
+    } finally {
+      drawn.mockRestore();
+    }
   });
 });

@@ -63,7 +63,7 @@ import {
   type PaneNumber,
 } from "./pane-rules";
 import type { PaneSizesStore } from "./pane-sizes-store";
-import { rememberedSheet, secondPaneWidth, widthClass, withSheet } from "./pane-widths";
+import { rememberedSheet, secondPaneWidth, sidebarWidth, widthClass, withSheet } from "./pane-widths";
 import { PaneContent } from "./PaneContent";
 import { landFocus } from "./pane-landing";
 import { rememberFocus, type FocusReturn } from "./focus-return";
@@ -274,6 +274,10 @@ export function HostFrame(props: HostFrameProps) {
         }
         setLayout(change.layout);
         props.closeSettings();
+        // The new pane opens blank, with the caret on its chooser.
+        const pane = change.layout.third !== null ? 3 : 2;
+        const blank = pane === 3 ? change.layout.third : change.layout.second;
+        if (blank) landIn(pane, blank);
       } catch (error) {
         failed("open-pane")(error);
       }
@@ -395,7 +399,7 @@ export function HostFrame(props: HostFrameProps) {
       await actions.openComposer({
         entryType: "Expense",
         month: today.slice(0, 7),
-        currency: "EUR",
+        currency: runtime.currencies.get().fallback,
         ...(folderId ? { folderId } : {}),
       });
     },
@@ -446,7 +450,12 @@ export function HostFrame(props: HostFrameProps) {
     openSettings: () => props.openSettings(),
     closeSettings: () => (props.settingsOpen ? props.closeSettings() : false),
     addExpense: () => actions.addExpense(),
-    addIncome: () => actions.openComposer({ entryType: "Income", month: today.slice(0, 7), currency: "EUR" }),
+    addIncome: () =>
+      actions.openComposer({
+        entryType: "Income",
+        month: today.slice(0, 7),
+        currency: runtime.currencies.get().fallback,
+      }),
     toggleSplit: () => actions.toggleSplit(),
     focusPane: (pane) => (actions.focusPane(pane) ? undefined : false),
     toggleFocusMode: () => actions.toggleFocusMode(),
@@ -566,7 +575,14 @@ export function HostFrame(props: HostFrameProps) {
     props.sizes.set(withSheet(props.sizes.get(), width), when);
   };
   const formulaSizes = liveSheet === null ? sizes : withSheet(sizes, liveSheet);
-  const sheetWidth = secondPaneWidth({ sizes: formulaSizes, windowWidth, focusMode });
+  const sidebarOpen = composer !== null || (detailsOpen && activeRecord !== null);
+  const sheetWidth = secondPaneWidth({
+    sizes: formulaSizes,
+    windowWidth,
+    focusMode,
+    sidebar: sidebarOpen ? sidebarWidth(windowWidth) : 0,
+    thirdPane: layout.third !== null,
+  });
 
   const command = (id: string) => props.commands.find((c) => c.id === id);
   const runCommand = (control: VaultControl | undefined) => () => {
@@ -830,7 +846,11 @@ export function HostFrame(props: HostFrameProps) {
                   navigate(moneyRoute(next));
                 }}
                 onEntry={(entryType) =>
-                  actions.openComposer({ entryType, month: today.slice(0, 7), currency: "EUR" })
+                  actions.openComposer({
+                    entryType,
+                    month: today.slice(0, 7),
+                    currency: runtime.currencies.get().fallback,
+                  })
                 }
               />
             }

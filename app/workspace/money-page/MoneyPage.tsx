@@ -6,7 +6,7 @@ import type { EntryType } from "../../money/money-details";
 import { transactionRows, type TransactionRow } from "../../money/transactions";
 import type { VaultRecord } from "../../store/types";
 import { recordRoute, VIEW_KEYS, VIEW_LABELS, type ViewKey } from "../routing/money-routes";
-import { useDispatch, useToday, useVaultState } from "../state/runtime-context";
+import { useCurrencies, useDispatch, useToday, useVaultState } from "../state/runtime-context";
 import { initialPageState, pageReducer, rememberedFilters, type PageAction } from "../state/page-state";
 import { viewMemoryKey, windowViewMemory, type ViewMemory } from "../state/view-memory";
 import { useWorkspaceServices } from "../state/workspace-services";
@@ -38,7 +38,7 @@ export interface MoneyPageProps {
   /** Replaces the route's `view` query when the person switches view. */
   onViewChange?: (view: ViewKey) => void;
   /** Given when the page fills an empty pane: a "Money view" selector, and rows open here. */
-  chooser?: { onOpen: (record: VaultRecord) => void; startEntry?: boolean };
+  chooser?: { onOpen: (record: VaultRecord) => void };
   memory?: ViewMemory;
   /** Where the reports keep their choices; the window's own by default. */
   reportMemory?: ReportMemory;
@@ -63,11 +63,12 @@ export function MoneyPage({
 }: MoneyPageProps) {
   const vault = useVaultState();
   const today = useToday();
+  const fallbackCurrency = useCurrencies().fallback;
   const dispatch = useDispatch();
   const services = useWorkspaceServices();
   const openedView = useRef<ViewKey>(chooser ? "overview" : routeView).current;
   const [state, rawUpdate] = useReducer(pageReducer, undefined, () =>
-    initialPageState(openedView, today.slice(0, 7)),
+    initialPageState(openedView, today.slice(0, 7), fallbackCurrency),
   );
   const update = useCallback((action: PageAction) => rawUpdate(action), []);
   const [alert, setAlert] = useState("");
@@ -152,14 +153,6 @@ export function MoneyPage({
     [services, folderId],
   );
 
-  const startedEntry = useRef(false);
-  useEffect(() => {
-    if (chooser?.startEntry && !startedEntry.current) {
-      startedEntry.current = true;
-      startEntry("Expense");
-    }
-  }, [chooser?.startEntry, startEntry]);
-
   const openRow = useCallback(
     (row: TransactionRow) => {
       setAlert("");
@@ -222,6 +215,7 @@ export function MoneyPage({
           <select
             className="mp-input"
             aria-label="Money view"
+            data-pane-chooser=""
             value={view}
             onChange={(e) => switchView(e.currentTarget.value as ViewKey)}
           >

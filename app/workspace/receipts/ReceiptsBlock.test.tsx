@@ -97,6 +97,29 @@ describe("receipts and files", () => {
     expect(list.getByText("1 KB · text/plain")).toBeTruthy();
   });
 
+  it("counts the waiting files down file by file and reports the stored ones when a later one fails", async () => {
+    const { t } = await openBlock();
+    const late = new File(["late"], "late.txt", { type: "text/plain" });
+    let release = () => undefined as void;
+    late.arrayBuffer = () =>
+      new Promise((resolve) => {
+        release = () => resolve(new TextEncoder().encode("late").buffer);
+      });
+    const big = new File([new Uint8Array(9 * MIB)], "scan.pdf", { type: "application/pdf" });
+    await choose([new File(["first"], "first.txt", { type: "text/plain" }), late, big]);
+    // The first is stored while the second is still being read.
+    expect(screen.getByText(/^2 files waiting ·/)).toBeTruthy();
+    expect(screen.getByRole("status").textContent).toBe("Attachment saved encrypted");
+    await act(async () => {
+      release();
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    });
+    expect(stored(t).map((a) => a.name)).toEqual(["first.txt", "late.txt"]);
+    expect(screen.getByText(/^1 file waiting ·/)).toBeTruthy();
+    expect(screen.getByRole("alert").textContent).toBe("Choose a non-empty file up to 8 MiB");
+    expect(screen.getByRole("status").textContent).toBe("Attachment saved encrypted");
+  });
+
   it("refuses an empty file and stores a file without a type as octet-stream", async () => {
     const { t, user } = await openBlock();
     await choose([new File([], "empty.txt")]);

@@ -58,6 +58,10 @@ export const ReceiptsBlock = forwardRef<ReceiptsBlockHandle, ReceiptsBlockProps>
         },
         newId,
         now: () => runtime.clock.iso,
+        stored: () => {
+          setWaiting(files.waiting.length);
+          setStatus(SAVED_TEXT);
+        },
       }),
   );
 
@@ -68,11 +72,12 @@ export const ReceiptsBlock = forwardRef<ReceiptsBlockHandle, ReceiptsBlockProps>
     const outcome = await files.upload();
     setUploading(files.uploading);
     setWaiting(files.waiting.length);
+    // The files stored before a failure stay stored, and the status says so beside the error.
+    if (outcome.stored > 0) setStatus(SAVED_TEXT);
     if (!outcome.ok) {
       setError(outcome.message);
       throw new Error(outcome.message);
     }
-    if (outcome.stored > 0) setStatus(SAVED_TEXT);
   };
   const discardPending = () => {
     files.discard();
@@ -173,7 +178,7 @@ export const ReceiptsBlock = forwardRef<ReceiptsBlockHandle, ReceiptsBlockProps>
           </div>
           {waiting > 0 ? (
             <p className="receipts-waiting">
-              {`${waiting} files waiting · `}
+              {`${waiting} ${waiting === 1 ? "file" : "files"} waiting · `}
               <button
                 type="button"
                 className="button"

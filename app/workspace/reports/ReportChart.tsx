@@ -197,7 +197,8 @@ export function CategoryBars({
   items: readonly { key: string; label: string; total: number; share: string }[];
   currency: string;
   summary: string;
-  onPick: (label: string) => void;
+  /** A press on a bar; bars without one are not pressable. */
+  onPick?: (label: string) => void;
 }) {
   const largest = Math.max(1, ...items.map((i) => i.total));
   const [active, setActive] = useState<number | null>(null);
@@ -220,10 +221,10 @@ export function CategoryBars({
         {items.map((item, i) => (
           <div
             key={item.key}
-            className={`rp-hbar${i === active ? " rp-hbar-active" : ""}`}
+            className={`rp-hbar${i === active ? " rp-hbar-active" : ""}${onPick ? " rp-hbar-pick" : ""}`}
             onPointerEnter={() => setActive(i)}
             onPointerLeave={() => setActive(null)}
-            onClick={() => onPick(item.label)}
+            onClick={onPick ? () => onPick(item.label) : undefined}
             title={`${item.label}: ${formatCurrency(item.total, currency)} (${item.share})`}
           >
             <span className="rp-hbar-label">{item.label}</span>

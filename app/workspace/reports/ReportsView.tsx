@@ -3,7 +3,6 @@ import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react"
 import { formatCurrency } from "../../money/amounts";
 import { accountRows, financeRowsOf } from "../../money/accounts";
 import { nameKey } from "../../money/categories";
-import { distinctValues, tagList } from "../../money/figures";
 import { CSV_EXPORT_TYPE } from "../../money/csv/csv-export";
 import { reportCsv, reportFileName, type ReportCell, type ReportTable } from "../../money/reports/report-csv";
 import {
@@ -15,10 +14,11 @@ import {
 } from "../../money/reports/report-period";
 import { shareText } from "../../money/reports/spending-report";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
-import { CurrencyOptions } from "../../ui/CurrencyOptions";
+import { CurrencyOptions } from "../state/CurrencyOptions";
 import { downloadBlob } from "../../ui/download";
 import { useVaultState } from "../state/runtime-context";
 import { shortMonthName } from "../money-page/chart-geometry";
+import { listChoices } from "../money-page/list-choices";
 import type { PageApi } from "../money-page/page-api";
 import { CashFlowChart, CategoryBars, LinesChart } from "./ReportChart";
 import {
@@ -131,16 +131,12 @@ function ReportPanel({
       return { period: null, rangeError: messageOf(error) };
     }
   }, [choices, today]);
-  const accountChoices = useMemo(() => distinctValues(rows, "account"), [rows]);
-  const tagChoices = useMemo(() => tagList(rows), [rows]);
-  const categoryChoices = useMemo(
-    () =>
-      distinctValues(
-        rows.filter((r) => r.details.entryType === "Expense"),
-        "category",
-      ),
-    [rows],
-  );
+  // The lists' own choices, built once per state and shared with the expense list.
+  const {
+    categories: categoryChoices,
+    tags: tagChoices,
+    accounts: accountChoices,
+  } = listChoices(rows, "Expense");
   const accounts = useMemo(() => accountRows(finance), [finance]);
 
   const report = useMemo(
@@ -201,7 +197,7 @@ function ReportPanel({
               value={currency}
               onChange={(e) => set({ currency: e.currentTarget.value })}
             >
-              <CurrencyOptions />
+              <CurrencyOptions current={currency} />
             </select>
           </label>
         ) : (
@@ -212,7 +208,7 @@ function ReportPanel({
               value={choices.display}
               onChange={(e) => set({ display: e.currentTarget.value })}
             >
-              <CurrencyOptions />
+              <CurrencyOptions current={choices.display} />
             </select>
           </label>
         )}
@@ -315,6 +311,7 @@ function ReportPanel({
           />
           <ExportReportButton
             table={report.table}
+            currencyOf={(col) => columnCurrency(report, col, currency)}
             name={reportFileName(kind, period.from, period.to, kind === "net-worth" ? "all" : currency)}
           />
         </>
@@ -337,6 +334,7 @@ function ReportChartFor({
   switch (report.kind) {
     case "spending": {
       const r = report.data;
+      if (r.categories.length === 0) return null;
       return (
         <CategoryBars
           items={r.categories.map((c) => ({
@@ -353,6 +351,7 @@ function ReportChartFor({
     }
     case "payees": {
       const r = report.data;
+      if (r.length === 0) return null;
       const sum = r.reduce((s, p) => s + p.total, 0);
       return (
         <CategoryBars
@@ -364,7 +363,6 @@ function ReportChartFor({
           }))}
           currency={currency}
           summary={report.summary}
-          onPick={() => undefined}
         />
       );
     }
@@ -512,7 +510,15 @@ function ReportTableView({
   );
 }
 
-function ExportReportButton({ table, name }: { table: ReportTable; name: string }) {
+function ExportReportButton({
+  table,
+  name,
+  currencyOf,
+}: {
+  table: ReportTable;
+  name: string;
+  currencyOf: (column: number) => string;
+}) {
   const [asking, setAsking] = useState(false);
   return (
     <div className="rp-actions">
@@ -532,7 +538,7 @@ function ExportReportButton({ table, name }: { table: ReportTable; name: string 
           onCancel={() => setAsking(false)}
           onConfirm={() => {
             setAsking(false);
-            downloadBlob(name, reportCsv(table), CSV_EXPORT_TYPE);
+            downloadBlob(name, reportCsv(table, currencyOf), CSV_EXPORT_TYPE);
           }}
         />
       ) : null}
