@@ -42,7 +42,7 @@ describe("detectEncoding", () => {
       "UTF-8 with a byte order mark",
       new TextEncoder().encode(`\ufeff${RUSSIAN}`),
       "utf-8",
-      `\ufeff${RUSSIAN}`,
+      RUSSIAN,
     ],
     ["Windows-1252", singleByte(GERMAN, "windows-1252"), "windows-1252", GERMAN],
     ["Windows-1250", singleByte(SLOVENE, "windows-1250"), "windows-1250", SLOVENE],
