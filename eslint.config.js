@@ -1,7 +1,10 @@
-// Lint gate: `npx eslint . --max-warnings 0` (in scripts/test.sh after the format check).
+// Lint gate: `npx eslint . --max-warnings 0` (in scripts/test.sh after the format check), over
+// every TypeScript and JavaScript file: the page, its tests, the host's injected scripts and the
+// build scripts.
 // Type-aware rules are limited to the ones that catch real faults (promises left
 // floating or passed where a void callback is expected); the rest read syntax only,
 // so the run stays around a minute on two cores.
+import comments from "@eslint-community/eslint-plugin-eslint-comments/configs";
 import js from "@eslint/js";
 import importX, { createNodeResolver } from "eslint-plugin-import-x";
 import reactHooks from "eslint-plugin-react-hooks";
@@ -27,9 +30,10 @@ const layerZones = Object.entries(LAYERS).map(([target, above]) => ({
 }));
 
 export default tseslint.config(
-  { ignores: ["build/**", "node_modules/**", "host/**", "assets/**", "scripts/**", "**/*.d.ts"] },
+  { ignores: ["build/**", "node_modules/**", "assets/**", "**/*.d.ts"] },
   js.configs.recommended,
   ...tseslint.configs.recommended,
+  comments.recommended,
   {
     files: ["**/*.{ts,tsx}"],
     languageOptions: {
@@ -75,7 +79,25 @@ export default tseslint.config(
     rules: { "import-x/no-restricted-paths": "off" },
   },
   {
-    // eslint-disable comments must say why on the same line.
+    // Scripts the host injects into its web view, and the test host's pages: plain browser
+    // scripts, not modules. The host writes its JSON in place of the two tokens before it
+    // injects them; the title-bar script keeps to ES5, where a catch must name its error.
+    files: ["host/**/*.js"],
+    languageOptions: {
+      sourceType: "script",
+      globals: { ...globals.browser, __APP_NAME_JSON__: "readonly", __APP_ORIGINS_JSON__: "readonly" },
+    },
+    rules: { "@typescript-eslint/no-unused-vars": ["error", { caughtErrors: "none" }] },
+  },
+  {
+    // The build and test scripts run in Node.
+    files: ["scripts/**/*.{js,mjs}", "*.js"],
+    languageOptions: { globals: globals.node },
+  },
+  {
+    // eslint-disable comments must say why on the same line ("-- because ..."), and each
+    // must still be needed.
     linterOptions: { reportUnusedDisableDirectives: "error" },
+    rules: { "@eslint-community/eslint-comments/require-description": "error" },
   },
 );

@@ -227,6 +227,19 @@ export function bindTitlebarNavigation(
   };
 }
 
+/**
+ * Marks the document as showing the workspace: the title bar then lies over the panes' own
+ * toolbars (which carry their own Back and Forward) and keeps only the window controls. Returns
+ * the function that takes the mark away again.
+ */
+export function layTitlebarOverWorkspace(
+  root: Element | undefined = typeof document === "undefined" ? undefined : document.documentElement,
+): () => void {
+  if (!root) return () => {};
+  root.setAttribute("data-vanta-note-workspace", "");
+  return () => root.removeAttribute("data-vanta-note-workspace");
+}
+
 export interface DragPress {
   button: number;
   detail: number;

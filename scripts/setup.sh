@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs what building and testing Orlo Money needs on Debian 12: the Debian packages
-# (toolchain, GTK 4, WebKitGTK 6.0, brotli, GoogleTest, Chromium, Xvfb and the window tools
-# the host tests use, the icon renderer and the package checks) and the npm packages from
-# package-lock.json. Safe to run again.
+# (toolchain with clang-format and clang-tidy, GTK 4, WebKitGTK 6.0, brotli, GoogleTest,
+# Chromium, Xvfb and the window tools the host tests use, the icon renderer and the package
+# checks) and the npm packages from package-lock.json. Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git clang-format clang-tidy
   libgtk-4-dev libwebkitgtk-6.0-dev libbrotli-dev libgtest-dev
   chromium xvfb xdotool x11-utils openbox imagemagick procps
   librsvg2-bin desktop-file-utils appstream lintian strace

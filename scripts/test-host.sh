@@ -1,12 +1,25 @@
 #!/usr/bin/env bash
-# Builds the desktop host (with its test build) and runs its tests through ctest: the core unit
-# tests, then the window tests on the real executables under a private Xvfb with openbox.
+# Checks the host's C++ (clang-format, clang-tidy), builds the desktop host (with its test build)
+# and runs its tests through ctest: the core unit tests, then the window tests on the real
+# executables under a private Xvfb with openbox.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 [ -f build/page/index.html ] || npx vite build --logLevel warn
 
 cmake -S host -B build/host -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+# The C++ gates: one formatting (.clang-format) and clang-tidy (.clang-tidy), both with no
+# findings. clang-tidy reads the compile commands the configure step just wrote.
+find host -name '*.cpp' -o -name '*.hpp' -o -name '*.c' -o -name '*.h' |
+  xargs clang-format --dry-run --Werror
+if ! find host/core host/linux host/tools host/tests -name '*.cpp' |
+  xargs -P "$(nproc)" -n 1 clang-tidy -p build/host --quiet >build/host/clang-tidy.log 2>&1; then
+  grep -v ' warnings\? generated\.$' build/host/clang-tidy.log >&2
+  echo "clang-tidy found the above" >&2
+  exit 1
+fi
+
 cmake --build build/host --parallel "$(nproc)" --target orlo-money orlo-money-testhost orlo-core-tests
 
 xvfb_pid=""

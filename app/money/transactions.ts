@@ -190,23 +190,36 @@ export function allocationsOf(details: Readonly<MoneyDetails>): readonly Allocat
   if (cached) return cached;
   const allocations: Allocation[] =
     details.splits !== undefined && details.splits !== ""
-      ? parseSplits(details.splits, details.amount).map((s) => ({
+      ? parseSplits(details.splits, details.amount, details.currency).map((s) => ({
           category: s.category,
           key: nameKey(s.category),
           amount: s.amount,
-          cents: amountToCents(s.amount),
+          cents: amountToCents(s.amount, details.currency),
         }))
       : [
           {
             category: details.category,
             key: nameKey(details.category),
             amount: details.amount,
-            cents: amountToCents(details.amount),
+            cents: amountToCents(details.amount, details.currency),
           },
         ];
   // Only frozen (stored) details are immutable enough to cache against.
   if (Object.isFrozen(details)) allocationCache.set(details, allocations);
   return allocations;
+}
+
+/** The categories a transaction books to: a split's categories joined by " + ", else its one category. */
+export function categoriesText(details: Readonly<MoneyDetails>): string {
+  if (details.splits === undefined || details.splits.trim() === "") return details.category;
+  try {
+    return allocationsOf(details)
+      .map((a) => a.category.trim())
+      .join(" + ");
+  } catch {
+    // An unreadable draft's splits: its own category is all there is to show.
+    return details.category;
+  }
 }
 
 /** One copy of the details per allocation, with that category and amount and no splits. */

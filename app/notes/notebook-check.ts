@@ -10,7 +10,7 @@ type Obj = { [key: string]: unknown };
 const RESOURCE_ID = /^[A-Za-z0-9:_-]{1,100}$/;
 const MIME = /^[\w.+-]+\/[\w.+-]+$/;
 const COLOR = /^#[0-9a-fA-F]{6}$/;
-// eslint-disable-next-line no-control-regex
+// eslint-disable-next-line no-control-regex -- control characters are exactly what this finds
 const CONTROL = /[\u0000-\u001f]/;
 
 /** 1 to 100 letters, digits, ":", "_" and "-". */

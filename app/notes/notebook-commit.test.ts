@@ -247,6 +247,13 @@ describe("captureRevisions", () => {
     ).toBe(false);
   });
 
+  it("keeps no revision of an empty memo, so the change after its first text is kept", () => {
+    const first = capture([], "2026-03-01T10:00:00", write("note:a", "", "first"));
+    expect(first).toEqual({ history: [], captured: false });
+    const next = capture(first.history, "2026-03-01T10:00:05", write("note:a", "first", "second"));
+    expect(next.history.map((r) => r.body)).toEqual(["first"]);
+  });
+
   it("drops the note's oldest revision at the 21st, and other notes' oldest beyond 400", () => {
     const own = Array.from({ length: 20 }, (_, i) =>
       rev("note:a", `2026-01-${String(i + 1).padStart(2, "0")}T10:00:00`, `a${i}`),

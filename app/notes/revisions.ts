@@ -28,8 +28,11 @@ export function captureRevisions(
   let captured = false;
   const now = wallClockMs(at);
   for (const write of writes) {
-    // A new note (no earlier text) or a removed one keeps no revision.
-    if (write.before === null || write.after === null || write.before === write.after) continue;
+    // A new note (no earlier text), a removed one, or a first text typed into an empty
+    // memo keeps no revision: an empty text is nothing to go back to, and counting it
+    // would start the quiet window that then skips the next real change.
+    if (write.before === null || write.before === "" || write.after === null || write.before === write.after)
+      continue;
     // A record id outside the notebook's id alphabet (possible for converted legacy
     // items) cannot name a revision; keeping none beats refusing the user's edit.
     if (!isResourceId(write.id)) continue;

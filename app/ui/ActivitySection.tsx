@@ -73,7 +73,7 @@ export function ActivitySection({ recordId, formerIds, version, now, query }: Ac
   const entries = useMemo(
     () => recordActivity(query, idsKey.split("\n")),
     // `version` changes with every new vault state; that is when the log can have grown.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- `version` is the trigger, not a value read
     [query, idsKey, version],
   );
   const summary = activitySummary(entries, (at) => relativeStamp(at, now));

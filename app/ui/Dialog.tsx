@@ -64,8 +64,7 @@ export function Dialog({
       cancelAnimationFrame(frame);
       if (previous && previous.isConnected && typeof previous.focus === "function") previous.focus();
     };
-    // Only on open and close.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only on open and close
   }, []);
 
   // Focus that wanders outside (a click on the page behind) is brought back in.

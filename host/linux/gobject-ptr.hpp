@@ -2,6 +2,7 @@
 
 #include <glib-object.h>
 
+#include <memory>
 #include <utility>
 
 namespace orlo::gtk {
@@ -38,12 +39,29 @@ class GPtr {
   void reset() {
     if (object_) g_object_unref(std::exchange(object_, nullptr));
   }
+  // Hands the reference to the caller (to pass through a C callback's user data).
+  [[nodiscard]] T* release() { return std::exchange(object_, nullptr); }
   T* get() const { return object_; }
   explicit operator bool() const { return object_ != nullptr; }
 
  private:
   T* object_ = nullptr;
 };
+
+// Owns a string GLib allocated (a "transfer full" gchar*).
+struct GFree {
+  void operator()(gpointer memory) const { g_free(memory); }
+};
+using GCharPtr = std::unique_ptr<gchar, GFree>;
+
+// Owns one reference to a value that is not a GObject (GBytes, GMainLoop, WebKit's boxed
+// types), released through that type's own unref function.
+template <typename T, void (*Unref)(T*)>
+struct UnrefWith {
+  void operator()(T* value) const { Unref(value); }
+};
+template <typename T, void (*Unref)(T*)>
+using GBoxPtr = std::unique_ptr<T, UnrefWith<T, Unref>>;
 
 // A signal handler that is disconnected when this object goes away, if its instance still
 // exists. It holds only a weak reference, so it never keeps a window alive.
@@ -80,7 +98,7 @@ class SignalConnection {
   }
 
  private:
-  GWeakRef instance_;
+  GWeakRef instance_{};
   gulong id_ = 0;
 };
 

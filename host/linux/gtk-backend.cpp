@@ -2,10 +2,10 @@
 
 #include <glib/gstdio.h>
 #include <sys/stat.h>
-#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "core/app-identity.hpp"
 #include "core/download-name.hpp"
@@ -17,37 +17,37 @@ namespace orlo::gtk {
 namespace {
 
 void finish_empty(WebKitURISchemeRequest* request, guint status, const char* reason) {
-  GInputStream* stream = g_memory_input_stream_new();
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, 0);
-  webkit_uri_scheme_response_set_status(response, status, reason);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
+  const auto stream = GPtr<GInputStream>::adopt(g_memory_input_stream_new());
+  const auto response =
+      GPtr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), 0));
+  webkit_uri_scheme_response_set_status(response.get(), status, reason);
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 void enable_feature(WebKitSettings* settings, const char* identifier) {
-  WebKitFeatureList* features = webkit_settings_get_all_features();
-  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-    WebKitFeature* feature = webkit_feature_list_get(features, i);
+  const GBoxPtr<WebKitFeatureList, webkit_feature_list_unref> features(
+      webkit_settings_get_all_features());
+  for (gsize i = 0; i < webkit_feature_list_get_length(features.get()); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features.get(), i);
     if (g_strcmp0(webkit_feature_get_identifier(feature), identifier) == 0) {
       webkit_settings_set_feature_enabled(settings, feature, TRUE);
     }
   }
-  webkit_feature_list_unref(features);
 }
 
 // Saves a download (a backup file, a CSV export, an attachment) in the user's download folder
 // under the page's file name, numbered rather than failing when that name is taken.
-gboolean decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
+gboolean decide_destination(WebKitDownload* download, const gchar* suggested, gpointer) {
   const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   if (!folder) folder = g_get_home_dir();
   const std::string name = orlo::safe_download_name(suggested ? suggested : "");
   for (int n = 1; n < 10000; ++n) {
-    gchar* path = g_build_filename(folder, orlo::numbered_download_name(name, n).c_str(), nullptr);
-    const bool taken = g_file_test(path, G_FILE_TEST_EXISTS);
-    if (!taken) webkit_download_set_destination(download, path);
-    g_free(path);
-    if (!taken) return TRUE;
+    const GCharPtr path(
+        g_build_filename(folder, orlo::numbered_download_name(name, n).c_str(), nullptr));
+    if (!g_file_test(path.get(), G_FILE_TEST_EXISTS)) {
+      webkit_download_set_destination(download, path.get());
+      return TRUE;
+    }
   }
   webkit_download_cancel(download);
   return TRUE;
@@ -61,8 +61,8 @@ struct PendingCall {
   GtkBackend* backend;
   std::string label;
   std::string request;
-  WebKitScriptMessageReply* reply;
-  JSCContext* js;  // the reply's value must live in the calling page's context
+  GBoxPtr<WebKitScriptMessageReply, webkit_script_message_reply_unref> reply;
+  GPtr<JSCContext> js;  // the reply's value must live in the calling page's context
 };
 
 }  // namespace
@@ -71,7 +71,6 @@ GtkBackend::GtkBackend(const StaticContext& context) : context_(context) {}
 
 GtkBackend::~GtkBackend() {
   windows_.clear();
-  if (loop_) g_main_loop_unref(loop_);
 }
 
 std::optional<StartError> GtkBackend::start(const std::string& start_path) {
@@ -109,14 +108,14 @@ std::optional<StartError> GtkBackend::start(const std::string& start_path) {
   enable_feature(settings, "StorageAPI");  // navigator.storage.persist()
   enable_feature(settings, "StorageAPIEstimate");
 
-  loop_ = g_main_loop_new(nullptr, FALSE);
+  loop_.reset(g_main_loop_new(nullptr, FALSE));
   const std::string label(kMainLabel);
   windows_.emplace(label, std::make_unique<HostWindow>(*this, label, app_url(start_path)));
   return std::nullopt;
 }
 
 void GtkBackend::run() {
-  if (!windows_.empty()) g_main_loop_run(loop_);
+  if (!windows_.empty()) g_main_loop_run(loop_.get());
 }
 
 HostWindow* GtkBackend::find(std::string_view label) {
@@ -152,27 +151,26 @@ std::optional<CommandError> GtkBackend::open_note_window(const std::string& labe
 void GtkBackend::handle_bridge_message(const std::string& label, std::string request,
                                        WebKitScriptMessageReply* reply, JSCContext* js) {
   // Commands run as their own task on the window loop, never inside the web view's signal.
-  auto* call =
-      new PendingCall{this, label, std::move(request), webkit_script_message_reply_ref(reply),
-                      JSC_CONTEXT(g_object_ref(js))};
+  auto call = std::make_unique<PendingCall>(
+      PendingCall{this, label, std::move(request),
+                  decltype(PendingCall::reply)(webkit_script_message_reply_ref(reply)),
+                  GPtr<JSCContext>::retain(js)});
   g_idle_add_once(
       [](gpointer data) {
-        auto* pending = static_cast<PendingCall*>(data);
+        const std::unique_ptr<PendingCall> pending(static_cast<PendingCall*>(data));
         const CommandResult result =
             pending->backend->commands_.invoke(pending->label, pending->request);
         if (result.ok) {
           // The shim parses the JSON text itself.
-          JSCValue* value = jsc_value_new_string(pending->js, result.text.c_str());
-          webkit_script_message_reply_return_value(pending->reply, value);
-          g_object_unref(value);
+          const auto value =
+              GPtr<JSCValue>::adopt(jsc_value_new_string(pending->js.get(), result.text.c_str()));
+          webkit_script_message_reply_return_value(pending->reply.get(), value.get());
         } else {
-          webkit_script_message_reply_return_error_message(pending->reply, result.text.c_str());
+          webkit_script_message_reply_return_error_message(pending->reply.get(),
+                                                           result.text.c_str());
         }
-        webkit_script_message_reply_unref(pending->reply);
-        g_object_unref(pending->js);
-        delete pending;
       },
-      call);
+      call.release());
 }
 
 void GtkBackend::window_destroyed(const std::string& label) {
@@ -182,7 +180,7 @@ void GtkBackend::window_destroyed(const std::string& label) {
   HostWindow* gone = it->second.release();
   windows_.erase(it);
   g_idle_add_once([](gpointer data) { delete static_cast<HostWindow*>(data); }, gone);
-  if (windows_.empty() && loop_) g_main_loop_quit(loop_);
+  if (windows_.empty() && loop_) g_main_loop_quit(loop_.get());
 }
 
 void GtkBackend::serve_app(WebKitURISchemeRequest* request, gpointer self) {
@@ -205,24 +203,21 @@ void GtkBackend::serve_app(WebKitURISchemeRequest* request, gpointer self) {
     return;
   }
   auto* body = new std::vector<unsigned char>(std::move(found.asset->body));
-  GBytes* bytes = g_bytes_new_with_free_func(
+  const GBoxPtr<GBytes, g_bytes_unref> bytes(g_bytes_new_with_free_func(
       body->data(), body->size(),
-      [](gpointer data) { delete static_cast<std::vector<unsigned char>*>(data); }, body);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
-  webkit_uri_scheme_response_set_status(response, 200, "OK");
-  webkit_uri_scheme_response_set_content_type(response, found.asset->content_type.c_str());
+      [](gpointer data) { delete static_cast<std::vector<unsigned char>*>(data); }, body));
+  const auto stream = GPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+  const auto response = GPtr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(
+      stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
+  webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response.get(), found.asset->content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", found.asset->content_type.c_str());
   soup_message_headers_append(headers, "Content-Security-Policy",
                               std::string(me->context_.content_security_policy).c_str());
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 void GtkBackend::serve_nothing(WebKitURISchemeRequest* request, gpointer) {

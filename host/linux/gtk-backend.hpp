@@ -61,7 +61,7 @@ class GtkBackend final : public WindowSystem {
   GPtr<WebKitNetworkSession> session_;
   GPtr<WebKitSettings> settings_;
   std::unique_ptr<SignalConnection> downloads_;
-  GMainLoop* loop_ = nullptr;
+  GBoxPtr<GMainLoop, g_main_loop_unref> loop_;
   std::map<std::string, std::unique_ptr<HostWindow>, std::less<>> windows_;
 };
 

@@ -21,11 +21,10 @@ constexpr char kCloseRequestScript[] = "window.dispatchEvent(new Event('vanta-cl
 
 void add_script(WebKitUserContentManager* manager, const std::string& source) {
   if (source.empty()) return;
-  WebKitUserScript* script =
+  const GBoxPtr<WebKitUserScript, webkit_user_script_unref> script(
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager, script);
-  webkit_user_script_unref(script);
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(manager, script.get());
 }
 
 }  // namespace
@@ -137,12 +136,11 @@ void HostWindow::destroy_soon() {
   destroy_pending_ = true;
   g_idle_add_once(
       [](gpointer data) {
-        // The window holds a reference of its own until it is destroyed.
-        GtkWindow* window = GTK_WINDOW(data);
-        gtk_window_destroy(window);
-        g_object_unref(window);
+        // The task holds a reference of its own until the window is destroyed.
+        const auto window = GPtr<GtkWindow>::adopt(GTK_WINDOW(data));
+        gtk_window_destroy(window.get());
       },
-      g_object_ref(window_));
+      GPtr<GtkWindow>::retain(window_).release());
 }
 
 std::optional<CommandError> HostWindow::begin_drag(std::optional<GdkSurfaceEdge> edge) {
@@ -288,9 +286,8 @@ gboolean HostWindow::on_bridge_message(WebKitUserContentManager*, JSCValue* valu
                                                      "The command request is not valid JSON");
     return TRUE;
   }
-  char* text = jsc_value_to_string(value);
-  std::string request(text ? text : "");
-  g_free(text);
+  const GCharPtr text(jsc_value_to_string(value));
+  std::string request(text ? text.get() : "");
   me->backend_.handle_bridge_message(me->label_, std::move(request), reply,
                                      jsc_value_get_context(value));
   return TRUE;
@@ -299,9 +296,8 @@ gboolean HostWindow::on_bridge_message(WebKitUserContentManager*, JSCValue* valu
 #ifdef ORLO_TEST_HOST
 void HostWindow::on_test_report(WebKitUserContentManager*, JSCValue* value, gpointer self) {
   auto* me = static_cast<HostWindow*>(self);
-  char* text = jsc_value_to_string(value);
-  me->backend_.report(me->label_, text ? text : "");
-  g_free(text);
+  const GCharPtr text(jsc_value_to_string(value));
+  me->backend_.report(me->label_, text ? text.get() : "");
 }
 #endif
 

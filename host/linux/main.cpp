@@ -12,6 +12,7 @@
 #include "core/app-identity.hpp"
 #include "core/command-line.hpp"
 #include "core/static-context.hpp"
+#include "gobject-ptr.hpp"
 #include "gtk-backend.hpp"
 #include "profile.hpp"
 
@@ -26,6 +27,8 @@ extern const std::size_t orlo_test_assets_count;
 #endif
 
 namespace {
+
+using orlo::gtk::GCharPtr;
 
 constexpr int kFatalExit = 101;
 
@@ -57,19 +60,15 @@ void use_app_icon() {
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return;
   GtkIconTheme* theme = gtk_icon_theme_get_for_display(display);
-  if (gchar* exe = g_file_read_link("/proc/self/exe", nullptr)) {
-    gchar* dir = g_path_get_dirname(exe);
+  if (const GCharPtr exe{g_file_read_link("/proc/self/exe", nullptr)}) {
+    const GCharPtr dir(g_path_get_dirname(exe.get()));
     for (const char* relative : {"icons", "../share/icons"}) {
-      gchar* candidate = g_build_filename(dir, relative, nullptr);
-      gchar* resolved = g_canonicalize_filename(candidate, nullptr);
-      if (g_file_test(resolved, G_FILE_TEST_IS_DIR)) {
-        gtk_icon_theme_add_search_path(theme, resolved);
+      const GCharPtr candidate(g_build_filename(dir.get(), relative, nullptr));
+      const GCharPtr resolved(g_canonicalize_filename(candidate.get(), nullptr));
+      if (g_file_test(resolved.get(), G_FILE_TEST_IS_DIR)) {
+        gtk_icon_theme_add_search_path(theme, resolved.get());
       }
-      g_free(resolved);
-      g_free(candidate);
     }
-    g_free(dir);
-    g_free(exe);
   }
   gtk_window_set_default_icon_name(std::string(orlo::kAppId).c_str());
 }

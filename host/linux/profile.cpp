@@ -6,15 +6,15 @@
 
 #include <cerrno>
 
+#include "gobject-ptr.hpp"
+
 namespace orlo::gtk {
 
 namespace {
 
 std::string app_folder(const char* base) {
-  gchar* path = g_build_filename(base, "orlo-money", nullptr);
-  std::string dir(path);
-  g_free(path);
-  return dir;
+  const GCharPtr path(g_build_filename(base, "orlo-money", nullptr));
+  return path.get();
 }
 
 }  // namespace

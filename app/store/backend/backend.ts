@@ -106,6 +106,8 @@ export interface LocalBackend extends Backend {
   savePrefs(next: Prefs, base?: Prefs): Promise<void>;
   refresh(): Promise<void>;
   idle(): Promise<void>;
+  /** How many submitted operations have ended refused since the backend opened. */
+  refusedEdits(): number;
   close(): void;
   readonly closed: boolean;
 }
@@ -229,6 +231,7 @@ export function createLocalBackend(options: BackendOptions): LocalBackend {
   const stopPriming = options.primeSave?.(content) ?? (() => undefined);
   let closed = false;
   let tail: Promise<void> = Promise.resolve();
+  let refused = 0;
   const journal = new Map<string, JournalEntry>();
   const remote = new Set<(state: VaultState) => void>();
   const handle: StorageHandle = encryptedStorage({
@@ -376,6 +379,7 @@ export function createLocalBackend(options: BackendOptions): LocalBackend {
         try {
           return await run(call);
         } catch (error) {
+          refused++;
           return { kind: "rejected", error: toOpError(error, "Could not save") };
         }
       });
@@ -415,6 +419,7 @@ export function createLocalBackend(options: BackendOptions): LocalBackend {
       );
     },
     refresh: () => enqueue(() => onNewest(async () => undefined)),
+    refusedEdits: () => refused,
     async idle() {
       let seen: Promise<void> | undefined;
       while (seen !== tail) {

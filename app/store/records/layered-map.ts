@@ -52,7 +52,7 @@ export class LayeredMap<K, V> implements ReadonlyMap<K, V> {
   }
 
   get(key: K): V | undefined {
-    // eslint-disable-next-line @typescript-eslint/no-this-alias
+    // eslint-disable-next-line @typescript-eslint/no-this-alias -- walks the chain of layers from this one down
     let node: LayeredMap<K, V> | null = this;
     while (node) {
       if (node.flat) return node.flat.get(key);
@@ -64,7 +64,7 @@ export class LayeredMap<K, V> implements ReadonlyMap<K, V> {
   }
 
   has(key: K): boolean {
-    // eslint-disable-next-line @typescript-eslint/no-this-alias
+    // eslint-disable-next-line @typescript-eslint/no-this-alias -- walks the chain of layers from this one down
     let node: LayeredMap<K, V> | null = this;
     while (node) {
       if (node.flat) return node.flat.has(key);

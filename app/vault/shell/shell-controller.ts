@@ -10,9 +10,10 @@ import { WindowSession, type SessionPlatform } from "../session";
 import { deriveVaultKey, type CryptoOptions } from "../vault-crypto";
 import type { DeviceAccess, StoredVault, VaultStorage } from "../vault-db";
 import { VaultStore } from "../vault-store";
-import { IDLE_LIMIT_MS, isLockShortcut, isLowerUuid, messageOf, themeOf, type Theme } from "./edition";
+import { IDLE_LIMIT_MS, isLockShortcut, isLowerUuid, themeOf, type Theme } from "./edition";
 import { MSG } from "./messages";
 import type { UnlockedVault, WorkspaceController } from "./shell-types";
+import { messageOf } from "../../store/engine/op-error";
 
 /** A journal is folded into a new base after this long without input. */
 export const COMPACT_IDLE_MS = 30_000;

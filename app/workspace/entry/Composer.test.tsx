@@ -113,10 +113,41 @@ describe("composer", () => {
     await fill(user, field("Memo"), "lunch receipt");
     await user.keyboard("{Escape}");
     expect((await screen.findByRole("alert")).textContent).toBe(
-      "Enter a positive amount with up to two decimal places Your draft is still here.",
+      "Enter a positive amount with up to two decimal places. Your draft is still here.",
     );
     expect(onClose).not.toHaveBeenCalled();
     expect(field("Memo").value).toBe("lunch receipt");
+  });
+
+  it("shows a save error beside the field it names and clears it once that input changes", async () => {
+    const { user } = await openComposer();
+    await user.type(field("Amount"), "5");
+    await user.click(screen.getByRole("checkbox", { name: "Split across categories" }));
+    await fill(user, field("Split amount 2"), "1");
+    await user.click(screen.getByRole("button", { name: "Add expense" }));
+    const alert = await screen.findByRole("alert");
+    expect(alert.textContent).toBe(
+      "Split amounts must equal the transaction amount exactly. Your draft is still here.",
+    );
+    // After the split editor and before the tags, not under the buttons.
+    const splits = screen.getByRole("checkbox", { name: "Split across categories" });
+    const follows = (a: Node, b: Node) =>
+      (a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
+    expect(follows(field("Split amount 2"), alert)).toBe(true);
+    expect(follows(alert, field("Tags"))).toBe(true);
+    expect(follows(splits, alert)).toBe(true);
+    await user.type(field("Split amount 1"), "0");
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
+  it("an amount error marks the amount field invalid", async () => {
+    const { user } = await openComposer();
+    await user.type(field("Amount"), "1.234");
+    await fill(user, combo("Category"), "Home");
+    await user.click(screen.getByRole("button", { name: "Add expense" }));
+    await screen.findByRole("alert");
+    expect(field("Amount").getAttribute("aria-invalid")).toBe("true");
+    expect(field("Description").getAttribute("aria-invalid")).toBeNull();
   });
 
   it("a refused write keeps the draft and says so", async () => {
@@ -125,7 +156,7 @@ describe("composer", () => {
     await user.type(combo("Category"), "Home");
     t.failNextSave("Vault is locked");
     await user.click(screen.getByRole("button", { name: "Add expense" }));
-    expect((await screen.findByRole("alert")).textContent).toBe("Vault is locked Your draft is still here.");
+    expect((await screen.findByRole("alert")).textContent).toBe("Vault is locked. Your draft is still here.");
     expect(field("Amount").value).toBe("9");
     expect(onClose).not.toHaveBeenCalled();
     expect(rowsOf(t)).toHaveLength(0);

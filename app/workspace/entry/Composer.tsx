@@ -12,14 +12,17 @@ import {
   composerDirty,
   composerHeading,
   draftKeptText,
+  entryError,
   nextDraftAfterSave,
   startDraft,
   type EntryDraft,
+  type EntryError,
 } from "./entry-draft";
 import { Icon } from "../../ui/icons";
 import { entrySuggestions } from "./entry-suggestions";
 import { EntryForm, type EntryFormHandle } from "./EntryForm";
-import { messageOf, runQuietOp } from "./run-op";
+import { messageOf } from "../../store/engine/op-error";
+import { SCREEN_SHOWS_FAILURE } from "../state/failures";
 
 export interface ComposerProps {
   start: ComposerStart;
@@ -52,7 +55,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
   const [memo, setMemo] = useState("");
   const [busy, setBusy] = useState(false);
   const [status, setStatus] = useState("");
-  const [error, setError] = useState("");
+  const [error, setError] = useState<EntryError | null>(null);
   const saving = useRef(false);
   const [focusRequest, setFocusRequest] = useState(0);
   useEffect(() => {
@@ -70,7 +73,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
 
   const save = async (addAnother: boolean): Promise<void> => {
     if (saving.current) {
-      setError(WAIT_FOR_SAVE);
+      setError({ text: WAIT_FOR_SAVE, place: "form" });
       throw new Error(WAIT_FOR_SAVE);
     }
     const l = latest.current;
@@ -80,21 +83,20 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
     }
     saving.current = true;
     setBusy(true);
-    setError("");
+    setError(null);
     let saved: EntryDraft;
     try {
       const { details, title } = normalizeEntry(l.draft, l.description);
       saved = validateMoneyDetails(details);
-      await runQuietOp(dispatch, "product.record.create", {
-        id: newId(),
-        title,
-        body: l.memo,
-        details: { ...saved },
-        folder: start.folderId ?? NOTES_INBOX_ID,
-      });
+      const done = await dispatch(
+        "product.record.create",
+        { id: newId(), title, body: l.memo, details: { ...saved }, folder: start.folderId ?? NOTES_INBOX_ID },
+        SCREEN_SHOWS_FAILURE,
+      );
+      if (!done.ok) throw done.error;
     } catch (failure) {
       const text = draftKeptText(messageOf(failure));
-      setError(text);
+      setError(entryError(text, failure));
       throw new Error(text, { cause: failure });
     } finally {
       saving.current = false;
@@ -122,7 +124,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
     setMemo("");
     setBase(reset);
     setDraft(reset);
-    setError("");
+    setError(null);
     latest.current.onClose();
   };
   const actions = useRef({ save, cancel });
@@ -161,7 +163,11 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
   }, [draft, description, memo, base]);
 
   const ignore = (promise: Promise<void>) => promise.catch(() => undefined);
-  const changed = () => setStatus("");
+  // Any change clears the status line, and the error of a save the change may have mended.
+  const changed = () => {
+    setStatus("");
+    setError(null);
+  };
 
   return (
     <aside
@@ -212,12 +218,8 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
         onSave={(addAnother) => void ignore(save(addAnother))}
         onCancel={cancel}
         onChange={changed}
+        error={error}
       />
-      {error ? (
-        <p className="line-error" role="alert">
-          {error}
-        </p>
-      ) : null}
     </aside>
   );
 });

@@ -3,6 +3,7 @@
 import { forwardRef, useEffect, useImperativeHandle, useLayoutEffect, useRef, useState } from "react";
 import { amountToCents, formatCurrency } from "../../money/amounts";
 import { parseTags, readMoneyDetails } from "../../money/money-details";
+import { categoriesText } from "../../money/transactions";
 import { attachmentsOf, revisionsOf } from "../../notes/notebook";
 import { handleDragPress } from "../../bridge";
 import { ActivitySection } from "../../ui/ActivitySection";
@@ -37,7 +38,7 @@ function kilobytes(size: number): number {
 
 function amountText(amount: string, currency: string): string {
   try {
-    return formatCurrency(amountToCents(amount), currency);
+    return formatCurrency(amountToCents(amount, currency), currency);
   } catch {
     return amount;
   }
@@ -167,7 +168,7 @@ export const DetailsSidebar = forwardRef<DetailsSidebarHandle, DetailsSidebarPro
             <dt>Date</dt>
             <dd>{details.date}</dd>
             <dt>Category</dt>
-            <dd>{details.category}</dd>
+            <dd>{categoriesText(details)}</dd>
             {details.payee.trim() !== "" ? (
               <>
                 <dt>{payeeLabel(details.entryType)}</dt>

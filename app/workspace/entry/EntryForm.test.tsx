@@ -188,8 +188,27 @@ describe("entry form fields", () => {
   });
 });
 
+describe("direction switch", () => {
+  it("Expense to Income drops the expense's category and tags but keeps the rest", async () => {
+    const { user, current } = renderForm({ amount: "8", category: "Groceries", tags: "food", payee: "Spar" });
+    await user.click(screen.getByRole("button", { name: "↙ Income" }));
+    expect(current()).toMatchObject({
+      entryType: "Income",
+      amount: "8",
+      category: "",
+      tags: "",
+      payee: "Spar",
+    });
+    expect((screen.getByRole("combobox", { name: "Category" }) as HTMLInputElement).value).toBe("");
+    // Pressing the current direction changes nothing.
+    await user.type(screen.getByRole("combobox", { name: "Category" }), "Salary");
+    await user.click(screen.getByRole("button", { name: "↙ Income" }));
+    expect(current().category).toBe("Salary");
+  });
+});
+
 describe("split editor", () => {
-  it("checking it on 12,50 with no category shows two rows, fully allocated, without Remove buttons", async () => {
+  it("checking it on 12,50 with no category shows two rows without Remove buttons; the 0.00 row still needs an amount", async () => {
     const { user, current } = renderForm({ amount: "12,50" });
     await user.click(screen.getByRole("checkbox", { name: "Split across categories" }));
     expect((screen.getByRole("combobox", { name: "Split category 1" }) as HTMLInputElement).value).toBe(
@@ -200,7 +219,7 @@ describe("split editor", () => {
       "Other",
     );
     expect((screen.getByRole("textbox", { name: "Split amount 2" }) as HTMLInputElement).value).toBe("0.00");
-    expect(screen.getByText("Fully allocated")).toBeTruthy();
+    expect(screen.getByText("Give every split an amount above zero.")).toBeTruthy();
     expect(screen.queryByRole("button", { name: /Remove split/ })).toBeNull();
     expect(screen.queryByRole("combobox", { name: "Category" })).toBeNull();
     expect(current().category).toBe("Split transaction");
@@ -229,7 +248,7 @@ describe("split editor", () => {
     expect(screen.getByText("Enter valid amounts")).toBeTruthy();
     await user.type(second, "12,5");
     expect((second as HTMLInputElement).value).toBe("12.5");
-    expect(screen.getByText("Remaining to allocate: -12.50 EUR")).toBeTruthy();
+    expect(screen.getByText("Over-allocated by 12.50 EUR")).toBeTruthy();
   });
 });
 

@@ -2,7 +2,16 @@
 // editor. The draft, description and memo are owned by the caller; every rule the
 // form applies lives in entry-draft.ts.
 import "../../../assets/entry.css";
-import { forwardRef, useId, useImperativeHandle, useRef, useState, type FormEvent } from "react";
+import {
+  forwardRef,
+  useEffect,
+  useId,
+  useImperativeHandle,
+  useRef,
+  useState,
+  type FormEvent,
+  type ReactNode,
+} from "react";
 import { AMOUNT_INPUT_MAX_LENGTH, isCurrency } from "../../money/amounts";
 import { CurrencyOptions } from "../../ui/CurrencyOptions";
 import { categoryShortcuts } from "../../money/categories";
@@ -17,7 +26,10 @@ import {
   payeeLabel,
   primaryLabel,
   secondaryLabel,
+  switchDirection,
   type EntryDraft,
+  type EntryError,
+  type ErrorPlace,
 } from "./entry-draft";
 import { lastUsedOffer, type EntrySuggestions } from "./entry-suggestions";
 import { SplitEditor } from "./SplitEditor";
@@ -42,6 +54,10 @@ export interface EntryFormProps {
   onCancel: () => void;
   /** Called after every change of any field. */
   onChange?: () => void;
+  /** A save's failure, shown beside the field it concerns (or by the buttons). */
+  error?: EntryError | null;
+  /** Shown beside the error, e.g. a way to drop the draft. */
+  errorAction?: ReactNode;
 }
 
 export interface EntryFormHandle {
@@ -51,6 +67,22 @@ export interface EntryFormHandle {
 
 function Optional() {
   return <span className="entry-optional">Optional</span>;
+}
+
+/** The save error at its place, scrolled into view whenever a new one arrives. */
+function ErrorLine({ text, action }: { text: string; action?: ReactNode }) {
+  const ref = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    ref.current?.scrollIntoView?.({ block: "nearest" });
+  }, [text]);
+  return (
+    <div ref={ref} className="entry-error">
+      <p className="line-error" role="alert">
+        {text}
+      </p>
+      {action}
+    </div>
+  );
 }
 
 export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function EntryForm(
@@ -71,6 +103,8 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
     onSave,
     onCancel,
     onChange,
+    error = null,
+    errorAction,
   },
   ref,
 ) {
@@ -95,6 +129,17 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
   const accounts = suggestions.accounts(draft.currency);
   const memoOpen = memoOpened || memo !== "";
 
+  // A field that is not shown has its error by the buttons.
+  const shownPlace: ErrorPlace | null = !error
+    ? null
+    : (error.place === "category" && splitting) ||
+        (budget && (error.place === "splits" || error.place === "payee"))
+      ? "form"
+      : error.place;
+  const errorAt = (place: ErrorPlace) =>
+    error && shownPlace === place ? <ErrorLine text={error.text} action={errorAction} /> : null;
+  const invalid = (place: ErrorPlace) => (shownPlace === place ? { "aria-invalid": true as const } : {});
+
   const submit = (event: FormEvent) => {
     event.preventDefault();
     if (busy) return;
@@ -116,7 +161,7 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
                 type="button"
                 aria-pressed={draft.entryType === type}
                 className="entry-direction-button"
-                onClick={() => set("entryType", type)}
+                onClick={() => change(switchDirection(draft, type))}
               >
                 {type === "Expense" ? "↗ Expense" : "↙ Income"}
               </button>
@@ -137,6 +182,7 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
               placeholder="0.00"
               maxLength={AMOUNT_INPUT_MAX_LENGTH}
               required
+              {...invalid("amount")}
               value={draft.amount}
               onChange={(event) => set("amount", event.target.value)}
             />
@@ -158,6 +204,7 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
             </select>
           </div>
         </div>
+        {errorAt("amount")}
 
         <div className="entry-row">
           <div className="field entry-grow">
@@ -184,11 +231,13 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
               id={`${id}-date`}
               type="date"
               required
+              {...invalid("date")}
               value={draft.date}
               onChange={(event) => set("date", event.target.value)}
             />
           </div>
         </div>
+        {errorAt("date")}
 
         <datalist id={`${id}-categories`}>
           {categories.map((c) => (
@@ -207,6 +256,7 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
                 placeholder="Choose or type a category"
                 maxLength={FIELD_MAX}
                 required
+                {...invalid("category")}
                 value={draft.category}
                 onChange={(event) => set("category", event.target.value)}
               />
@@ -227,21 +277,15 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
                 </button>
               ))}
             </div>
-            {rule ? (
-              <button
-                type="button"
-                className="button entry-offer"
-                onClick={() => change(applyRuleToDraft(draft, rule))}
-              >
-                {ruleButtonLabel(rule)}
-              </button>
-            ) : null}
+            {errorAt("category")}
           </div>
         ) : null}
 
         {!budget ? <SplitEditor draft={draft} onDraft={change} categoryListId={`${id}-categories`} /> : null}
+        {errorAt("splits")}
 
         <TagEditor tags={draft.tags} usedTags={suggestions.tags} onTags={(tags) => set("tags", tags)} />
+        {errorAt("tags")}
 
         {!budget ? (
           <div className="entry-row">
@@ -254,6 +298,7 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
                 aria-label="Payee"
                 list={`${id}-payees`}
                 maxLength={FIELD_MAX}
+                {...invalid("payee")}
                 value={draft.payee}
                 onChange={(event) => set("payee", event.target.value)}
               />
@@ -262,15 +307,6 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
                   <option key={p} value={p} />
                 ))}
               </datalist>
-              {lastUsed ? (
-                <button
-                  type="button"
-                  className="button entry-offer"
-                  onClick={() => set("category", lastUsed.category)}
-                >
-                  {lastUsedText(lastUsed)}
-                </button>
-              ) : null}
             </div>
             <div className="field entry-grow">
               <label className="field-label" htmlFor={`${id}-account`}>
@@ -291,6 +327,33 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
             </div>
           </div>
         ) : null}
+        {!budget ? (
+          // What the payee offers sits in a strip of its own height below the payee, so
+          // an offer that comes or goes while typing moves no field.
+          <div className="entry-offers">
+            {rule ? (
+              <button
+                type="button"
+                className="button entry-offer"
+                title={ruleButtonLabel(rule)}
+                onClick={() => change(applyRuleToDraft(draft, rule))}
+              >
+                {ruleButtonLabel(rule)}
+              </button>
+            ) : null}
+            {lastUsed ? (
+              <button
+                type="button"
+                className="button entry-offer"
+                title={lastUsedText(lastUsed)}
+                onClick={() => set("category", lastUsed.category)}
+              >
+                {lastUsedText(lastUsed)}
+              </button>
+            ) : null}
+          </div>
+        ) : null}
+        {errorAt("payee")}
 
         <details
           className="entry-memo"
@@ -313,6 +376,7 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
 
         {budget ? <p className="field-note">{BUDGET_HINT}</p> : null}
       </fieldset>
+      {errorAt("form")}
 
       <div className="entry-actions">
         <button type="submit" className="button button-primary" disabled={busy}>

@@ -29,15 +29,17 @@ export function TagEditor({ tags, usedTags, onTags }: TagEditorProps) {
           onChange={(event) => onTags(event.target.value)}
         />
       </div>
-      {applied.length > 0 ? (
-        <div className="entry-chip-row">
-          <span className="entry-mini-label" id={`${inputId}-applied`}>
-            Applied tags
-          </span>
+      {/* Both rows keep their place while empty, so adding the first tag or taking the
+          last suggestion moves nothing below them. */}
+      <div className="entry-chip-row entry-chip-slot">
+        <span className="entry-mini-label" id={`${inputId}-applied`}>
+          Applied tags
+        </span>
+        {applied.length > 0 ? (
           <ul className="entry-chips" aria-labelledby={`${inputId}-applied`}>
             {applied.map((tag) => (
               <li key={tag} className="entry-chip">
-                <span>{`#${tag}`}</span>
+                <span className="entry-chip-text" title={`#${tag}`}>{`#${tag}`}</span>
                 <button
                   type="button"
                   className="entry-chip-remove"
@@ -49,25 +51,29 @@ export function TagEditor({ tags, usedTags, onTags }: TagEditorProps) {
               </li>
             ))}
           </ul>
-        </div>
-      ) : null}
-      {suggested.length > 0 ? (
-        <div className="entry-chip-row" role="group" aria-label="Add a tag">
-          <span className="entry-mini-label" aria-hidden="true">
-            Add a tag
-          </span>
-          {suggested.map((tag) => (
-            <button
-              key={tag}
-              type="button"
-              className="entry-suggest"
-              onClick={() => onTags(addTag(tags, tag))}
-            >
-              {`+ ${tag}`}
-            </button>
-          ))}
-        </div>
-      ) : null}
+        ) : (
+          <span className="entry-mini-label">None yet</span>
+        )}
+      </div>
+      <div className="entry-chip-slot">
+        {suggested.length > 0 ? (
+          <div className="entry-chip-row" role="group" aria-label="Add a tag">
+            <span className="entry-mini-label" aria-hidden="true">
+              Add a tag
+            </span>
+            {suggested.map((tag) => (
+              <button
+                key={tag}
+                type="button"
+                className="entry-suggest"
+                onClick={() => onTags(addTag(tags, tag))}
+              >
+                {`+ ${tag}`}
+              </button>
+            ))}
+          </div>
+        ) : null}
+      </div>
       <p id={hintId} className="field-note">
         {TAG_HINT}
       </p>

@@ -1,15 +1,15 @@
 // @vitest-environment jsdom
+import type { MoneyDetails } from "../../money/money-details";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { readMoneyDetails } from "../../money/money-details";
 import { DETAILS_PROPERTY, notePropertyText } from "../../notes/note-properties";
 import { contentHash } from "../../store/records/content-hash";
-import { testRuntime, type TestRuntime } from "../testing/test-runtime";
-import { runQuietOp } from "./run-op";
+import { testRuntime, type TestRuntime, runOp } from "../testing/test-runtime";
 import { TransactionRoute } from "./TransactionPage";
 
 const ID = "note:page-test";
-const DETAILS = {
+const DETAILS: MoneyDetails = {
   entryType: "Expense",
   date: "2026-10-01",
   amount: "12.50",
@@ -31,13 +31,22 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-async function openPage(): Promise<TestRuntime> {
+const SPLIT = {
+  ...DETAILS,
+  category: "Split transaction",
+  splits: JSON.stringify([
+    { category: "Groceries", amount: "10.00" },
+    { category: "Health", amount: "2.50" },
+  ]),
+};
+
+async function openPage(details: MoneyDetails = DETAILS): Promise<TestRuntime> {
   const t = await testRuntime();
-  await runQuietOp(t.runtime.dispatcher.dispatch, "product.record.create", {
+  await runOp(t.runtime, "product.record.create", {
     id: ID,
     title: "Weekly shop",
     body: "first memo",
-    details: DETAILS,
+    details,
   });
   t.saved.length = 0;
   render(t.wrap(<TransactionRoute id={ID} />));
@@ -58,13 +67,13 @@ async function editElsewhere(t: TestRuntime, change: { title?: string; body?: st
   const rec = stored(t);
   const memo = t.runtime.store.get().state.bodies.get(ID) ?? "";
   await act(() =>
-    runQuietOp(t.runtime.dispatcher.dispatch, "money.transaction.update", {
+    runOp(t.runtime, "money.transaction.update", {
       id: ID,
       baseDetails: notePropertyText(rec, DETAILS_PROPERTY),
-      baseTitle: rec.title,
+      baseTitle: rec.title ?? "",
       baseBody: contentHash(memo),
       details: DETAILS,
-      title: change.title ?? rec.title,
+      title: change.title ?? rec.title ?? "",
       body: change.body ?? memo,
     }),
   );
@@ -84,6 +93,11 @@ describe("transaction page", () => {
     expect(screen.getByRole("button", { name: "Discard changes" })).toBeTruthy();
     expect(screen.queryByRole("button", { name: "Save & add another" })).toBeNull();
     expect(screen.getByRole("status").textContent).toBe("Changes save automatically on this device.");
+  });
+
+  it("a split transaction's header names every category it books to", async () => {
+    await openPage(SPLIT);
+    expect(screen.getByText("2026-10-01 · Groceries + Health")).toBeTruthy();
   });
 
   it("two edits 500 ms apart make one save 700 ms after the second", async () => {
@@ -136,7 +150,7 @@ describe("transaction page", () => {
     await act(() => vi.advanceTimersByTimeAsync(700));
     await settle(t);
     expect(screen.getByRole("alert").textContent).toBe(
-      "Enter a positive amount with up to two decimal places Your draft is still here.",
+      "Enter a positive amount with up to two decimal places. Your draft is still here.",
     );
     expect(t.saved).toHaveLength(0);
   });
@@ -153,7 +167,7 @@ describe("transaction page", () => {
     t.failNextSave("Vault is locked");
     fireEvent.click(screen.getByRole("button", { name: "‹ Back to expenses" }));
     await settle(t);
-    expect(screen.getByRole("alert").textContent).toBe("Error: Vault is locked Your draft is still here.");
+    expect(screen.getByRole("alert").textContent).toBe("Error: Vault is locked. Your draft is still here.");
     expect(t.services.routes).toHaveLength(1);
     expect(field("Amount").value).toBe("2");
   });

@@ -3,14 +3,15 @@
 import { useState } from "react";
 import { amountToCents, signedEntryAmountText } from "../../money/amounts";
 import { readMoneyDetails } from "../../money/money-details";
+import { categoriesText } from "../../money/transactions";
 import type { VaultRecord } from "../../store/types";
 import { useVaultState } from "../state/runtime-context";
 import { useWorkspaceServices } from "../state/workspace-services";
 import { backRoute, draftKeptText, pageEyebrow, viewOf } from "./entry-draft";
 import { entrySuggestions } from "./entry-suggestions";
 import { EntryForm } from "./EntryForm";
-import { messageOf } from "./run-op";
 import { useTransactionEditor } from "./use-transaction-editor";
+import { messageOf } from "../../store/engine/op-error";
 
 export interface TransactionPageProps {
   record: VaultRecord;
@@ -18,7 +19,7 @@ export interface TransactionPageProps {
 
 function storedAmountText(entryType: string, amount: string, currency: string): string {
   try {
-    return signedEntryAmountText(entryType, amountToCents(amount), currency);
+    return signedEntryAmountText(entryType, amountToCents(amount, currency), currency);
   } catch {
     return amount;
   }
@@ -58,11 +59,11 @@ export function TransactionPage({ record }: TransactionPageProps) {
       </button>
       <header className="txn-head">
         <p className="eyebrow">{pageEyebrow(stored.entryType)}</p>
-        <h1 id={`${record.id}-title`} className="txn-title">
+        <h1 id={`${record.id}-title`} className="txn-head-title">
           {title}
         </h1>
-        <p className="txn-line">{[stored.date, stored.category].join(" · ")}</p>
-        <p className="txn-amount" data-type={stored.entryType}>
+        <p className="txn-head-line">{[stored.date, categoriesText(stored)].join(" · ")}</p>
+        <p className="txn-head-amount" data-type={stored.entryType}>
           {storedAmountText(stored.entryType, stored.amount, stored.currency)}
         </p>
       </header>
@@ -80,20 +81,16 @@ export function TransactionPage({ record }: TransactionPageProps) {
           busy={editor.busy}
           onSave={() => void editor.save().catch(() => undefined)}
           onCancel={editor.reload}
+          error={editor.error}
+          errorAction={
+            <button type="button" className="button" onClick={editor.reload}>
+              Discard detail changes
+            </button>
+          }
         />
         <p className="entry-status" role="status">
           {editor.status}
         </p>
-        {editor.error ? (
-          <div className="txn-error">
-            <p className="line-error" role="alert">
-              {editor.error}
-            </p>
-            <button type="button" className="button" onClick={editor.reload}>
-              Discard detail changes
-            </button>
-          </div>
-        ) : null}
       </section>
     </article>
   );

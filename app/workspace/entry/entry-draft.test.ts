@@ -51,14 +51,14 @@ describe("entry draft", () => {
 });
 
 describe("split editor rules", () => {
-  it("switching splits on with an empty category starts Split transaction and Other, fully allocated", () => {
+  it("switching splits on with an empty category starts Split transaction and Other at 0.00, which still needs an amount", () => {
     const on = splitsOn(draft({ amount: "12,50" }));
     expect(on.category).toBe("Split transaction");
     expect(splitRows(on)).toEqual([
       { category: "Split transaction", amount: "12.50" },
       { category: "Other", amount: "0.00" },
     ]);
-    expect(splitStatus(on)).toBe("Fully allocated");
+    expect(splitStatus(on)).toBe("Give every split an amount above zero.");
     expect(splitsOn(draft({ category: "Home", amount: "5" })).category).toBe("Home");
     expect("splits" in splitsOff(on)).toBe(false);
   });
@@ -78,7 +78,7 @@ describe("split editor rules", () => {
         ["A", "10.00"],
         ["B", "5.00"],
       ]),
-      "Remaining to allocate: -3.00 EUR",
+      "Over-allocated by 3.00 EUR",
     ],
     [
       "a part left",
@@ -95,6 +95,14 @@ describe("split editor rules", () => {
         ["B", "2.25"],
       ]),
       "Fully allocated",
+    ],
+    [
+      "an exact sum with a split of zero",
+      withRows("12.00", [
+        ["A", "12.00"],
+        ["B", "0,00"],
+      ]),
+      "Give every split an amount above zero.",
     ],
     [
       "an unreadable amount",
@@ -169,8 +177,9 @@ describe("labels and texts", () => {
   });
 
   it.each([
-    ["Enter a valid date", "Enter a valid date Your draft is still here."],
-    ["", "Could not save this transaction Your draft is still here."],
+    ["Enter a valid date", "Enter a valid date. Your draft is still here."],
+    ["", "Could not save this transaction. Your draft is still here."],
+    ["Wait for the current save?", "Wait for the current save? Your draft is still here."],
     [
       "This transaction changed in another window. Your draft is still here.",
       "This transaction changed in another window. Your draft is still here.",

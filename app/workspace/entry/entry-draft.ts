@@ -1,6 +1,6 @@
 // The entry form's rules as plain functions over the draft: dirty tests, split and tag
 // edits, labels by entry type, and the texts a save shows. The components stay thin.
-import { amountToCents, type Currency } from "../../money/amounts";
+import { amountToCents, centsDecimalText, remainingToAllocateText, type Currency } from "../../money/amounts";
 import {
   MAX_DETAIL_LENGTH,
   MAX_TITLE_CHARS,
@@ -28,6 +28,7 @@ export const TAG_HINT = "Use commas to separate tags. Categories say what it was
 export const DRAFT_KEPT = "Your draft is still here.";
 export const SAVE_FALLBACK = "Could not save this transaction";
 export const WAIT_FOR_SAVE = "Wait for the current save";
+export const SPLIT_NEEDS_AMOUNT = "Give every split an amount above zero.";
 
 /** A new form draft: `newEntryDraft` with the category emptied and the chosen entry type. */
 export function startDraft(
@@ -158,23 +159,25 @@ export function removeSplit(draft: EntryDraft, index: number): EntryDraft {
   );
 }
 
-/** Signed cents as "-3.00": integer arithmetic, no floating point. */
-export function centsText(cents: number): string {
-  const abs = Math.abs(cents);
-  return `${cents < 0 ? "-" : ""}${Math.floor(abs / 100)}.${String(abs % 100).padStart(2, "0")}`;
-}
-
 /** The split editor's status line. */
 export function splitStatus(draft: EntryDraft): string {
   let remaining: number;
+  let emptySplit = false;
   try {
-    remaining = amountToCents(firstCommaToPoint(draft.amount));
-    for (const row of splitRows(draft)) remaining -= amountToCents(firstCommaToPoint(row.amount));
+    remaining = amountToCents(firstCommaToPoint(draft.amount), draft.currency);
+    for (const row of splitRows(draft)) {
+      const cents = amountToCents(firstCommaToPoint(row.amount), draft.currency);
+      if (cents <= 0) emptySplit = true;
+      remaining -= cents;
+    }
   } catch {
     return "Enter valid amounts";
   }
-  if (remaining === 0) return "Fully allocated";
-  return `Remaining to allocate: ${centsText(remaining)} ${draft.currency}`;
+  if (remaining < 0)
+    return `Over-allocated by ${centsDecimalText(-remaining, draft.currency)} ${draft.currency}`;
+  if (remaining > 0) return remainingToAllocateText(remaining, draft.currency);
+  // Adding up is not enough: a split of 0.00 is refused on saving.
+  return emptySplit ? SPLIT_NEEDS_AMOUNT : "Fully allocated";
 }
 
 // ---- tags ----
@@ -191,6 +194,16 @@ export function removeTag(tagsText: string, tag: string): string {
   return parseTags(tagsText)
     .filter((t) => t !== tag)
     .join(", ");
+}
+
+/**
+ * Pressing the other direction: the category and tags were picked for the old one, so
+ * they go (a split keeps its rows and its "Split transaction" category).
+ */
+export function switchDirection(draft: EntryDraft, entryType: EntryType): EntryDraft {
+  if (draft.entryType === entryType) return draft;
+  const category = draft.splits !== undefined ? draft.category : "";
+  return { ...draft, entryType, category, tags: "" };
 }
 
 // ---- labels ----
@@ -239,13 +252,48 @@ export function addedText(entryType: EntryType): string {
   return "Expense added.";
 }
 
+/** A message as a finished sentence, so another can follow it. */
+export function asSentence(text: string): string {
+  return /[.!?…]$/.test(text) ? text : `${text}.`;
+}
+
 /**
  * "{message} Your draft is still here.", with the fallback for a failure without a
  * message. Conflict messages already say the draft is kept; it is not said twice.
  */
 export function draftKeptText(message: string | undefined): string {
   const text = message && message.trim() !== "" ? message.trim() : SAVE_FALLBACK;
-  return text.endsWith(DRAFT_KEPT) ? text : `${text} ${DRAFT_KEPT}`;
+  return text.endsWith(DRAFT_KEPT) ? text : `${asSentence(text)} ${DRAFT_KEPT}`;
+}
+
+/** Where in the form a save error is shown: beside the field it concerns, else by the buttons. */
+export type ErrorPlace = "amount" | "date" | "category" | "splits" | "tags" | "payee" | "form";
+
+export interface EntryError {
+  text: string;
+  place: ErrorPlace;
+}
+
+const PLACE_OF_FIELD: Readonly<Record<string, ErrorPlace>> = {
+  amount: "amount",
+  currency: "amount",
+  entryType: "amount",
+  date: "date",
+  title: "date",
+  category: "category",
+  splits: "splits",
+  tags: "tags",
+  payee: "payee",
+  account: "payee",
+};
+
+/** A failure's text placed by the field its error names (`OpError.field`). */
+export function entryError(text: string, failure: unknown): EntryError {
+  const field =
+    typeof failure === "object" && failure !== null && "field" in failure
+      ? (failure as { field?: unknown }).field
+      : "";
+  return { text, place: (typeof field === "string" && PLACE_OF_FIELD[field]) || "form" };
 }
 
 /** After "Save & add another": the reset draft with the saved entry's type, date, currency, category, account and tags. */

@@ -7,8 +7,16 @@ import { DETAILS_PROPERTY, notePropertyText } from "../../notes/note-properties"
 import { contentHash } from "../../store/records/content-hash";
 import type { VaultRecord } from "../../store/types";
 import { useDispatch, useUnsavedWork } from "../state/runtime-context";
-import { draftKeptText, sameSnapshot, snapshotOfRecord, type EntrySnapshot } from "./entry-draft";
-import { messageOf, runQuietOp } from "./run-op";
+import {
+  draftKeptText,
+  entryError,
+  sameSnapshot,
+  snapshotOfRecord,
+  type EntryError,
+  type EntrySnapshot,
+} from "./entry-draft";
+import { messageOf } from "../../store/engine/op-error";
+import { SCREEN_SHOWS_FAILURE } from "../state/failures";
 
 export const AUTOSAVE_MS = 700;
 export const IDLE_STATUS = "Changes save automatically on this device.";
@@ -37,7 +45,7 @@ export interface TransactionEditor {
   edit(next: EntrySnapshot): void;
   busy: boolean;
   status: string;
-  error: string;
+  error: EntryError | null;
   /** Saves now (the timer, "Save transaction", the guard); rejects with the shown failure. */
   save(): Promise<void>;
   /** Reloads the stored values ("Discard changes", "Discard detail changes"). */
@@ -51,7 +59,7 @@ export function useTransactionEditor(record: VaultRecord, storedMemo: string): T
   const [snapshot, setSnapshot] = useState<EntrySnapshot>(() => snapshotOfRecord(record, storedMemo));
   const [busy, setBusy] = useState(false);
   const [status, setStatus] = useState("");
-  const [error, setError] = useState("");
+  const [error, setError] = useState<EntryError | null>(null);
   const saved = useRef<EntrySnapshot>(snapshot);
   const base = useRef<BaseValues>(baseOf(record, storedMemo));
   const current = useRef<EntrySnapshot>(snapshot);
@@ -77,7 +85,7 @@ export function useTransactionEditor(record: VaultRecord, storedMemo: string): T
     base.current = baseOf(rec, memo);
     setSnapshot(fresh);
     setStatus("");
-    setError("");
+    setError(null);
   }, []);
 
   const saveOnce = useCallback(async (): Promise<void> => {
@@ -87,15 +95,20 @@ export function useTransactionEditor(record: VaultRecord, storedMemo: string): T
     try {
       const { details, title } = normalizeEntry(snap.draft, snap.description);
       const valid = validateMoneyDetails(details);
-      await runQuietOp(dispatch, "money.transaction.update", {
-        id: stored.current.record.id,
-        baseDetails: base.current.details,
-        baseTitle: base.current.title,
-        baseBody: base.current.body,
-        details: { ...valid },
-        title,
-        body: snap.memo,
-      });
+      const done = await dispatch(
+        "money.transaction.update",
+        {
+          id: stored.current.record.id,
+          baseDetails: base.current.details,
+          baseTitle: base.current.title,
+          baseBody: base.current.body,
+          details: { ...valid },
+          title,
+          body: snap.memo,
+        },
+        SCREEN_SHOWS_FAILURE,
+      );
+      if (!done.ok) throw done.error;
       // What the operation wrote: the validated details serialised, the title, the memo.
       base.current = { details: JSON.stringify(valid), title, body: contentHash(snap.memo) };
       const written: EntrySnapshot = { draft: { ...valid }, description: title, memo: snap.memo };
@@ -104,11 +117,11 @@ export function useTransactionEditor(record: VaultRecord, storedMemo: string): T
         current.current = written;
         setSnapshot(written);
       }
-      setError("");
+      setError(null);
       setStatus(dirty() ? UNSAVED : SAVED);
     } catch (failure) {
       const text = draftKeptText(messageOf(failure));
-      setError(text);
+      setError(entryError(text, failure));
       setStatus(UNSAVED);
       throw new Error(text, { cause: failure });
     } finally {
@@ -137,6 +150,8 @@ export function useTransactionEditor(record: VaultRecord, storedMemo: string): T
       current.current = next;
       setSnapshot(next);
       setStatus(UNSAVED);
+      // The change may mend what the last save refused; the next save says again if not.
+      setError(null);
       stopTimer();
       timer.current = setTimeout(() => {
         timer.current = null;
@@ -167,5 +182,6 @@ export function useTransactionEditor(record: VaultRecord, storedMemo: string): T
     guard.current?.changed();
   }, [snapshot, busy]);
 
-  return { snapshot, edit, busy, status: status || IDLE_STATUS, error, save, reload, showError: setError };
+  const showError = useCallback((text: string) => setError({ text, place: "form" }), []);
+  return { snapshot, edit, busy, status: status || IDLE_STATUS, error, save, reload, showError };
 }

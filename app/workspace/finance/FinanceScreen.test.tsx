@@ -2,7 +2,7 @@
 import { cleanup, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { AccountsScreen, ForecastScreen } from "./FinanceScreen";
+import { AccountsScreen, ForecastScreen, RulesScreen } from "./FinanceScreen";
 import { seedAccount, seedPlan, seedTransaction } from "../testing/finance-fixtures";
 import { testRuntime } from "../testing/test-runtime";
 
@@ -13,6 +13,53 @@ vi.setConfig({ testTimeout: 30_000 });
 /** The screens' tests run on 2026-03-10 unless they need another day. */
 const startAt = (day = "2026-03-10") => testRuntime(undefined, { day });
 const button = (name: string) => screen.getByRole("button", { name });
+
+describe("removing a finance entry", () => {
+  it.each([
+    ["a rule", "Remove rule", "Remove this rule?"],
+    [
+      "a transfer",
+      "Remove transfer",
+      "Remove this transfer? Both sides of a transfer will be removed together.",
+    ],
+  ])("the question for %s speaks only of what it removes", async (_name, remove, question) => {
+    const user = userEvent.setup();
+    const { runtime, wrap } = await startAt();
+    await seedAccount(runtime, "note:bank", "Bank");
+    await seedAccount(runtime, "note:cash", "Cash");
+    await runtime.dispatcher.dispatch("money.finance.save", {
+      id: "note:rule",
+      base: null,
+      data: {
+        kind: "rule",
+        payee: "Spar",
+        match: "Exact",
+        direction: "Expense",
+        currency: "EUR",
+        category: "Groceries",
+        tags: "",
+        enabled: true,
+      },
+    });
+    await runtime.dispatcher.dispatch("money.finance.save", {
+      id: "note:move",
+      base: null,
+      data: {
+        kind: "transfer",
+        from: "note:bank",
+        to: "note:cash",
+        date: "2026-03-01",
+        sent: "5.00",
+        received: "5.00",
+        memo: "",
+      },
+    });
+    render(wrap(remove === "Remove rule" ? <RulesScreen /> : <AccountsScreen />));
+    await user.click(button(remove));
+    const dialog = screen.getByRole("dialog", { name: "Remove finance entry?" });
+    expect(within(dialog).getByText(question)).toBeTruthy();
+  });
+});
 
 describe("accounts screen", () => {
   it("adds accounts through the editor, with buttons disabled by account count and while editing", async () => {
@@ -44,6 +91,22 @@ describe("accounts screen", () => {
     expect(within(card).getByText("Opening 2026-03-10: 12.50 EUR")).toBeTruthy();
     expect(button("Transfer")).toHaveProperty("disabled", true);
     expect(button("Reconcile")).toHaveProperty("disabled", false);
+  });
+
+  it("a status line goes with the next piece of work and never stands above a failure", async () => {
+    const user = userEvent.setup();
+    const { wrap } = await startAt();
+    render(wrap(<AccountsScreen />));
+    await user.click(button("+ Account"));
+    await user.type(screen.getByLabelText("Account name"), "Bank");
+    await user.click(button("Save"));
+    await screen.findByText("Saved.");
+    await user.click(button("+ Account"));
+    expect(screen.queryByText("Saved.")).toBeNull();
+    await user.type(screen.getByLabelText("Account name"), "bank");
+    await user.click(button("Save"));
+    await screen.findByRole("alert");
+    expect(screen.queryByRole("status")).toBeNull();
   });
 
   it("keeps the draft and shows the operation's message when a save is refused", async () => {

@@ -25,7 +25,7 @@ import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import { useToday, useVaultState } from "../state/runtime-context";
 import { ownRows } from "./account-ledger";
 import { FinanceEditor } from "./FinanceEditor";
-import { CurrencySelect, FinanceMessages } from "./FinanceFields";
+import { CurrencySelect, FinanceMessages, useMessageLines } from "./FinanceFields";
 import { editFocusKey, useFocusReturn } from "./focus-return";
 import { ForecastView } from "./ForecastView";
 import { StatementPanel } from "./StatementPanel";
@@ -39,6 +39,7 @@ import {
   type FinanceDraft,
 } from "./finance-drafts";
 import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
+import { messageOf } from "../../store/engine/op-error";
 
 export type FinanceMode = "accounts" | "rules" | "forecast";
 
@@ -75,8 +76,7 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
   const [busy, setBusy] = useState(false);
   const [comparison, setComparison] = useState<Comparison | null>(null);
   const [approved, setApproved] = useState(false);
-  const [error, setError] = useState("");
-  const [status, setStatus] = useState("");
+  const { error, setError, status, setStatus } = useMessageLines();
   const [removing, setRemoving] = useState<FinanceRow | null>(null);
   const [display, setDisplay] = useState<Currency>("EUR");
   const rootRef = useRef<HTMLElement>(null);
@@ -105,9 +105,11 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
       });
       setComparison(null);
       setApproved(false);
+      // A new piece of work: the last one's lines go.
       setError("");
+      setStatus("");
     },
-    [opened],
+    [opened, setError, setStatus],
   );
   const openNew = (kind: DraftKind, opener: Element) => open(newFinanceDraft(kind, accounts, today), opener);
   const openEdit = useCallback(
@@ -162,7 +164,7 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
         const fresh = compareStatement(account, draft.date, draft.observed, ledger);
         data = reconciliationToSave(account, draft.date, comparison, fresh, approved);
       } catch (e) {
-        setError(e instanceof Error ? e.message : String(e));
+        setError(messageOf(e));
         return;
       }
     } else {

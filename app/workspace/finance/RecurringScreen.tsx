@@ -17,10 +17,11 @@ import { useToday, useVaultState } from "../state/runtime-context";
 import { EntryForm, type EntryFormHandle } from "../entry/EntryForm";
 import type { EntryDraft } from "../entry/entry-draft";
 import { entrySuggestions } from "../entry/entry-suggestions";
-import { FinanceMessages } from "./FinanceFields";
+import { FinanceMessages, useMessageLines } from "./FinanceFields";
 import { cancelOnEscape, editFocusKey, useFocusReturn } from "./focus-return";
 import { planButtonsDisabled, planState, planSummary, recordLabel, scheduleToSave } from "./recurring-rules";
 import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
+import { messageOf } from "../../store/engine/op-error";
 
 const INBOX = "folder:notes-inbox";
 
@@ -70,8 +71,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
   const run = useRunOperation();
   const [editor, setEditor] = useState<PlanEditor | null>(null);
   const [busy, setBusy] = useState(false);
-  const [error, setError] = useState("");
-  const [status, setStatus] = useState("");
+  const { error, setError, status, setStatus } = useMessageLines();
   const [skipping, setSkipping] = useState<ScheduleRow | null>(null);
   const editorHeadingId = useId();
   const formRef = useRef<EntryFormHandle>(null);
@@ -99,6 +99,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
     };
     setEditor({ ...next, initial: snapshotOf(next) });
     setError("");
+    setStatus("");
   };
 
   const openEdit = (row: ScheduleRow, opener: Element) => {
@@ -115,6 +116,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
     };
     setEditor({ ...next, initial: snapshotOf(next) });
     setError("");
+    setStatus("");
   };
 
   /** Saves the open editor; resolves to the failure's message, or null when saved or nothing to save. */
@@ -133,7 +135,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
         ? await run("money.schedule.update", { id, ...basesOf(state, row), ...fields })
         : await run("money.schedule.create", { id, folder: folderId ?? INBOX, ...fields });
     } catch (e) {
-      failure = e instanceof Error ? e.message : "";
+      failure = messageOf(e);
     } finally {
       setBusy(false);
     }

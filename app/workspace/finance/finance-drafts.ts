@@ -65,8 +65,17 @@ const HEADINGS: Readonly<Record<DraftKind, string>> = {
   rule: "Category rule",
 };
 
+// A stored record's editor names the thing edited ("Edit account", not "Edit Add an account").
+const EDIT_HEADINGS: Readonly<Record<DraftKind, string>> = {
+  account: "Edit account",
+  transfer: "Edit transfer",
+  reconciliation: "Edit reconciliation",
+  rate: "Edit exchange rate",
+  rule: "Edit category rule",
+};
+
 export function editorHeading(kind: DraftKind, editing: boolean): string {
-  return editing ? `Edit ${HEADINGS[kind]}` : HEADINGS[kind];
+  return editing ? EDIT_HEADINGS[kind] : HEADINGS[kind];
 }
 
 export function saveLabel(kind: DraftKind): string {
@@ -95,8 +104,11 @@ export function accountLabel(account: { name: string; currency: Currency | strin
   return `${account.name} \u00b7 ${account.currency}`;
 }
 
+/** The remove confirmation; only a transfer has two sides to mention. */
 export function removeMessage(kind: DraftKind): string {
-  return `Remove this ${kind}? Both sides of a transfer will be removed together.`;
+  return kind === "transfer"
+    ? "Remove this transfer? Both sides of a transfer will be removed together."
+    : `Remove this ${kind}?`;
 }
 
 export interface FinanceButtonState {

@@ -61,10 +61,12 @@ describe("new finance drafts", () => {
 
   it.each([
     ["account", false, "Add an account", "Save"],
-    ["transfer", true, "Edit Transfer money", "Save"],
+    ["account", true, "Edit account", "Save"],
+    ["transfer", true, "Edit transfer", "Save"],
     ["reconciliation", false, "Reconcile a statement", "Save reconciliation"],
-    ["rate", true, "Edit Exchange rate", "Save"],
+    ["rate", true, "Edit exchange rate", "Save"],
     ["rule", false, "Category rule", "Save"],
+    ["rule", true, "Edit category rule", "Save"],
   ] as const)("%s heading (editing %s) and save label", (kind, editing, heading, label) => {
     expect(editorHeading(kind, editing)).toBe(heading);
     expect(saveLabel(kind)).toBe(label);

@@ -1,8 +1,10 @@
 // @vitest-environment jsdom
+import type { MoneyDetails } from "../../money/money-details";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { runQuietOp } from "../entry/run-op";
-import { testRuntime, type TestRuntime } from "../testing/test-runtime";
+import { testRuntime, type TestRuntime, runOp } from "../testing/test-runtime";
+import { seedAccount } from "../testing/finance-fixtures";
 import type { VaultControl } from "../../vault/settings/vault-controls";
 import { HostFrame, type HostFrameProps } from "./HostFrame";
 import { SINGLE_PANE } from "./pane-rules";
@@ -18,7 +20,7 @@ afterEach(() => {
 });
 
 const RENT = "note:rent";
-const DETAILS = {
+const DETAILS: MoneyDetails = {
   entryType: "Expense",
   date: "2026-10-01",
   amount: "700.00",
@@ -33,11 +35,29 @@ function control(id: string, label: string, run = vi.fn()): VaultControl {
   return { id, label, icon: "lock", run };
 }
 
-async function setup(overrides: Partial<HostFrameProps> = {}, prefs: Record<string, unknown> = {}) {
+/** The frame with settings it can open and close, as the workspace host gives them. */
+function WithSettings(props: HostFrameProps) {
+  const [open, setOpen] = useState(true);
+  return (
+    <HostFrame
+      {...props}
+      settingsOpen={open}
+      openSettings={() => setOpen(true)}
+      closeSettings={() => setOpen(false)}
+      renderSettings={() => <section aria-label="Settings screen" />}
+    />
+  );
+}
+
+async function setup(
+  overrides: Partial<HostFrameProps> = {},
+  prefs: Record<string, unknown> = {},
+  options: { settingsShown?: boolean } = {},
+) {
   const t: TestRuntime = await testRuntime();
   if (Object.keys(prefs).length > 0)
     await t.runtime.backend.savePrefs({ ...t.runtime.backend.prefs(), ...prefs });
-  await runQuietOp(t.runtime.dispatcher.dispatch, "product.record.create", {
+  await runOp(t.runtime, "product.record.create", {
     id: RENT,
     title: "Rent",
     body: "",
@@ -67,7 +87,7 @@ async function setup(overrides: Partial<HostFrameProps> = {}, prefs: Record<stri
   };
   const slug = t.runtime.store.get().state.recs.get(RENT)!.slug;
   window.location.hash = `#/notes/${slug}`;
-  render(t.wrap(<HostFrame {...props} />));
+  render(t.wrap(options.settingsShown ? <WithSettings {...props} /> : <HostFrame {...props} />));
   return { t, props };
 }
 
@@ -130,16 +150,13 @@ describe("workspace frame", () => {
     await setup();
     fireEvent.click(await screen.findByRole("button", { name: "Open new pane" }));
     await screen.findByRole("complementary", { name: "Second note pane" });
-    // The blank pane starts an expense; its untouched composer closes on Cancel.
-    fireEvent.click(await screen.findByRole("button", { name: "Cancel" }));
-    await waitFor(() =>
-      expect(screen.queryByRole("complementary", { name: "New transaction sidebar" })).toBeNull(),
-    );
     // jsdom lays nothing out; the region focus takes only controls that are drawn.
     const drawn = vi
       .spyOn(Element.prototype, "getClientRects")
       .mockReturnValue([new DOMRect(0, 0, 10, 10)] as unknown as DOMRectList);
     try {
+      // The new pane's chooser takes the caret first.
+      await waitFor(() => expect(document.activeElement?.getAttribute("aria-label")).toBe("Money view"));
       const close = screen.getByRole("button", { name: "Close second pane" });
       close.focus();
       fireEvent.click(close);
@@ -181,6 +198,25 @@ describe("workspace frame", () => {
     );
   });
 
+  it("offers no entry details, files or history for an account shown in pane 1", async () => {
+    const { t } = await setup();
+    await act(() => seedAccount(t.runtime, "note:checking", "Checking"));
+    const slug = t.runtime.store.get().state.recs.get("note:checking")!.slug;
+    act(() => {
+      window.location.hash = `#/notes/${slug}`;
+      window.dispatchEvent(new HashChangeEvent("hashchange"));
+    });
+    await waitFor(() =>
+      expect(screen.queryByRole("complementary", { name: /^Transaction details/ })).toBeNull(),
+    );
+    expect(screen.getByRole("button", { name: "Show right sidebar" }).hasAttribute("disabled")).toBe(true);
+    expect(screen.queryByRole("button", { name: "Entry actions" })).toBeNull();
+    fireEvent.keyDown(document.body, { key: "k", ctrlKey: true });
+    const results = await screen.findByRole("listbox", { name: "Transactions and commands" });
+    for (const name of ["Entry details", "Add files", "Outline", "History"])
+      expect(within(results).queryByRole("option", { name: new RegExp(`^${name}`) })).toBeNull();
+  });
+
   // A window can draw its first frame after the keys have started coming in; the composer's
   // late focus must not pull a caret the person has moved back to Amount.
   it.each([
@@ -207,6 +243,98 @@ describe("workspace frame", () => {
       expect(document.activeElement).toBe(within(composer).getByLabelText(lands));
     } finally {
       raf.mockRestore();
+    }
+  });
+
+  it.each([
+    { press: "Add expense", then: "the composer", shown: "New transaction sidebar" },
+    { press: "Expenses", then: "the expenses view", shown: "First note pane" },
+  ])("pressing $press while settings show closes them and shows $then", async ({ press, shown }) => {
+    await setup({}, {}, { settingsShown: true });
+    await screen.findByRole("region", { name: "Settings screen" });
+    const views = screen.getByRole("group", { name: "Finance navigation" });
+    // Rent is an expense, but while settings show no view is the current one.
+    expect(within(views).queryByRole("button", { current: "page" })).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: press }));
+    await waitFor(() => expect(screen.queryByRole("region", { name: "Settings screen" })).toBeNull());
+    expect(
+      screen.getByRole(shown === "First note pane" ? "region" : "complementary", { name: shown }),
+    ).toBeTruthy();
+    if (press === "Expenses")
+      expect(within(views).getByRole("button", { current: "page" }).getAttribute("aria-label")).toBe(
+        "Expenses",
+      );
+  });
+
+  async function typeExpense(fields: Record<string, string>) {
+    fireEvent.click(await screen.findByRole("button", { name: "Add expense" }));
+    const composer = await screen.findByRole("complementary", { name: "New transaction sidebar" });
+    for (const [label, value] of Object.entries(fields))
+      fireEvent.change(within(composer).getByLabelText(label), { target: { value } });
+    return composer;
+  }
+  const openHistoryBy = {
+    "the entry menu": async () => {
+      fireEvent.click(screen.getByRole("button", { name: "Entry actions" }));
+      fireEvent.click(await screen.findByRole("menuitem", { name: "History" }));
+    },
+    "the palette's History": () => runFromPalette("History"),
+    "the palette's Outline": () => runFromPalette("Outline"),
+  };
+  async function runFromPalette(label: string) {
+    fireEvent.keyDown(document.body, { key: "k", ctrlKey: true });
+    const field = await screen.findByRole("combobox", { name: "Search ledger and commands" });
+    fireEvent.change(field, { target: { value: label } });
+    fireEvent.click(await screen.findByRole("option", { name: new RegExp(`^${label}`) }));
+  }
+  const titles = (t: TestRuntime) => [...t.runtime.store.get().state.recs.values()].map((r) => r.title);
+
+  it.each(Object.keys(openHistoryBy) as (keyof typeof openHistoryBy)[])(
+    "%s saves a typed expense before the details sidebar takes the composer's place",
+    async (way) => {
+      const { t } = await setup();
+      await typeExpense({ Amount: "4.20", Description: "Coffee beans", Category: "Groceries" });
+      await openHistoryBy[way]();
+      await screen.findByRole("complementary", { name: "Transaction details for Rent" });
+      expect(screen.queryByRole("complementary", { name: "New transaction sidebar" })).toBeNull();
+      expect(titles(t)).toContain("Coffee beans");
+    },
+  );
+
+  it("keeps a composer whose save fails open with its error instead of opening the history", async () => {
+    await setup();
+    const composer = await typeExpense({ Description: "No amount yet" });
+    await openHistoryBy["the entry menu"]();
+    await within(composer).findByRole("alert");
+    expect(screen.getByRole("complementary", { name: "New transaction sidebar" })).toBe(composer);
+    expect(screen.queryByRole("complementary", { name: /^Transaction details/ })).toBeNull();
+    expect(within(composer).getByLabelText("Description")).toHaveProperty("value", "No amount yet");
+  });
+
+  it.each([
+    {
+      way: "Ctrl+Shift+\\",
+      open: () =>
+        fireEvent.keyDown(document.body, { key: "\\", code: "Backslash", ctrlKey: true, shiftKey: true }),
+    },
+    {
+      way: "the rail's new-pane tool",
+      open: () => fireEvent.click(screen.getByRole("button", { name: "Open new pane" })),
+    },
+  ])("$way opens a blank pane with the caret on its chooser and no composer", async ({ open }) => {
+    await setup();
+    await screen.findByRole("region", { name: "First note pane" });
+    const drawn = vi
+      .spyOn(Element.prototype, "getClientRects")
+      .mockReturnValue([new DOMRect(0, 0, 10, 10)] as unknown as DOMRectList);
+    try {
+      open();
+      const second = await screen.findByRole("complementary", { name: "Second note pane" });
+      const chooser = await within(second).findByRole("combobox", { name: "Money view" });
+      await waitFor(() => expect(document.activeElement).toBe(chooser));
+      expect(screen.queryByRole("complementary", { name: "New transaction sidebar" })).toBeNull();
+    } finally {
+      drawn.mockRestore();
     }
   });
 });

@@ -11,8 +11,8 @@ import {
   useSyncExternalStore,
   type MouseEvent,
 } from "react";
-import { bindTitlebarNavigation, handleDragPress } from "../../bridge";
-import { moneyViewOf } from "../../money/record-class";
+import { bindTitlebarNavigation, handleDragPress, layTitlebarOverWorkspace } from "../../bridge";
+import { moneyViewOf, recordClass } from "../../money/record-class";
 import type { VaultRecord } from "../../store/types";
 import { ToastHost } from "../../ui/ToastHost";
 import { IconButton } from "../../ui/IconButton";
@@ -62,7 +62,7 @@ import {
   type PaneNumber,
 } from "./pane-rules";
 import type { PaneSizesStore } from "./pane-sizes-store";
-import { rememberedSheet, secondPaneWidth, widthClass, withSheet } from "./pane-widths";
+import { rememberedSheet, secondPaneWidth, sidebarWidth, widthClass, withSheet } from "./pane-widths";
 import { PaneContent } from "./PaneContent";
 import { landFocus } from "./pane-landing";
 import { Rail, type RailTool } from "./Rail";
@@ -72,6 +72,7 @@ import { focusRegion, moveRegion } from "./region-focus";
 import { Splitter } from "./Splitter";
 import { UnsavedWorkPanel } from "./UnsavedWorkPanel";
 import type { RegionName } from "./regions";
+import { reportFailure, type FailingAction, type FailureSinks } from "../state/failures";
 
 export const FOCUS_PREF = "notes.focus";
 export const RAIL_PREF = "notes.rail";
@@ -110,8 +111,6 @@ export interface HostFrameProps {
   onActions?: (actions: HostActions) => void;
 }
 
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
-
 function useWindowWidth(): number {
   return useSyncExternalStore(
     (listener) => {
@@ -124,6 +123,10 @@ function useWindowWidth(): number {
 
 function reducedMotion(): boolean {
   return typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
+}
+
+function transactionOnly(record: VaultRecord | null): VaultRecord | null {
+  return record && recordClass(record) === "transaction" ? record : null;
 }
 
 function recordTitle(record: VaultRecord): string {
@@ -187,7 +190,8 @@ export function HostFrame(props: HostFrameProps) {
     const record = id ? state.recs.get(id) : undefined;
     return record && !record.archived ? record : null;
   };
-  const activeRecord = recordOf(layout.active);
+  /** The transaction the active pane shows: an account or a plan has no entry details. */
+  const activeRecord = transactionOnly(recordOf(layout.active));
 
   // A route change shows the route in pane 1 again and closes settings; a record shown in
   // pane 1 closes its twin in another pane.
@@ -212,8 +216,8 @@ export function HostFrame(props: HostFrameProps) {
   }, [activeRecord]);
 
   const flush = props.flush;
-  const showError = (error: unknown) => toasts.show({ text: `Error: ${messageOf(error)}` });
-  const hostFailure = (error: unknown) => props.setHostError(`Error: ${messageOf(error)}`);
+  const sinks: FailureSinks = { toast: (text) => toasts.show({ text }), hostLine: props.setHostError };
+  const failed = (action: FailingAction) => (error: unknown) => reportFailure(action, error, sinks);
   const newBlank = () => blankPaneId(crypto.randomUUID());
 
   const navigate = useCallback((target: string) => {
@@ -255,8 +259,12 @@ export function HostFrame(props: HostFrameProps) {
         }
         setLayout(change.layout);
         props.closeSettings();
+        // The new pane opens blank, with the caret on its chooser.
+        const pane = change.layout.third !== null ? 3 : 2;
+        const blank = pane === 3 ? change.layout.third : change.layout.second;
+        if (blank) landIn(pane, blank);
       } catch (error) {
-        showError(error);
+        failed("open-pane")(error);
       }
     },
     async toggleSplit() {
@@ -266,7 +274,7 @@ export function HostFrame(props: HostFrameProps) {
         setLayout(closeSplit(layoutRef.current));
         caretToActivePane();
       } catch (error) {
-        hostFailure(error);
+        failed("close-split")(error);
       }
     },
     async threePanes() {
@@ -275,7 +283,7 @@ export function HostFrame(props: HostFrameProps) {
         setLayout(threePanes(layoutRef.current, newBlank));
         props.closeSettings();
       } catch (error) {
-        showError(error);
+        failed("open-pane")(error);
       }
     },
     async openInPane(id: string | null) {
@@ -291,7 +299,7 @@ export function HostFrame(props: HostFrameProps) {
         showInHistory(change.layout.third === id ? 3 : 2, id);
         props.closeSettings();
       } catch (error) {
-        showError(error);
+        failed("open-in-pane")(error);
       }
     },
     async choose(pane: PaneNumber, id: string, fromHistory?: { 2: PaneHistory; 3: PaneHistory }) {
@@ -320,7 +328,7 @@ export function HostFrame(props: HostFrameProps) {
         setHistories((all) => (pane === 2 ? { 2: all[3], 3: EMPTY_HISTORY } : { ...all, 3: EMPTY_HISTORY }));
         caretToActivePane();
       } catch (error) {
-        hostFailure(error);
+        failed("close-pane")(error);
       }
     },
     toggleFocusMode() {
@@ -341,7 +349,7 @@ export function HostFrame(props: HostFrameProps) {
           await flush();
           setComposer(null);
         } catch (error) {
-          showError(error);
+          failed("toggle-details")(error);
         }
         return;
       }
@@ -356,6 +364,7 @@ export function HostFrame(props: HostFrameProps) {
     async openComposer(start: ComposerStart) {
       if (composer && composer.start.entryType !== start.entryType) await flush();
       setDetailsOpen(false);
+      props.closeSettings();
       setComposer((open) =>
         open && open.start.entryType === start.entryType ? open : { start, key: (open?.key ?? 0) + 1 },
       );
@@ -385,7 +394,7 @@ export function HostFrame(props: HostFrameProps) {
         await flush();
         await props.onWindow(id);
       } catch (error) {
-        toasts.show({ text: messageOf(error) });
+        failed("window")(error);
       } finally {
         opening.current.delete(id);
       }
@@ -401,9 +410,11 @@ export function HostFrame(props: HostFrameProps) {
     moveRegion: (direction: 1 | -1) => moveRegion(direction),
     focusRegion: (name: RegionName) => focusRegion(name),
   };
-  const revealDetails = (tab: "summary" | "history") => {
-    if (!activeRecord) return false;
+  /** Opens the details sidebar on a tab; an open composer is saved (or kept with its error) first. */
+  const revealDetails = async (tab: "summary" | "history", pane: PaneNumber = layoutRef.current.active) => {
+    if (composer) await flush();
     setComposer(null);
+    setLayout(makeActive(layoutRef.current, pane));
     setDetailsOpen(true);
     requestAnimationFrame(() => sidebarRef.current?.reveal(tab));
   };
@@ -440,7 +451,7 @@ export function HostFrame(props: HostFrameProps) {
         labelled?.control?.focus();
       });
     },
-    reportFailure: (message) => toasts.show({ text: message }),
+    reportFailure: (text) => toasts.show({ text }),
     undo: () => runtime.dispatcher.undo(),
     redo: () => runtime.dispatcher.redo(),
     openTransaction: (id, pane) => actions.choose(pane, id),
@@ -460,8 +471,8 @@ export function HostFrame(props: HostFrameProps) {
       reveal.revealAttachments();
     },
     // Outline and History open the sidebar on their tab, whether or not it is open already.
-    openOutline: () => revealDetails("summary"),
-    openHistory: () => revealDetails("history"),
+    openOutline: () => (activeRecord ? revealDetails("summary") : false),
+    openHistory: () => (activeRecord ? revealDetails("history") : false),
     ...(controlRun("backup", props.commands) ? { backUp: controlRun("backup", props.commands)! } : {}),
     ...(controlRun("import", props.commands) ? { restoreBackup: controlRun("import", props.commands)! } : {}),
     ...(controlRun("lock", props.commands) ? { lock: controlRun("lock", props.commands)! } : {}),
@@ -517,11 +528,12 @@ export function HostFrame(props: HostFrameProps) {
       setLayout({ ...layoutRef.current, firstBlank: null });
       navigate(backTarget);
     } catch (error) {
-      showError(error);
+      failed("back")(error);
     }
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- showError reads the stable toast queue
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- failed() reads the stable toast queue
   }, [props.settingsOpen, props.closeSettings, backTarget, flush, navigate, setLayout]);
   const titlebar = useRef<ReturnType<typeof bindTitlebarNavigation> | null>(null);
+  useEffect(() => layTitlebarOverWorkspace(), []);
   useEffect(() => {
     const binding = bindTitlebarNavigation();
     titlebar.current = binding;
@@ -542,21 +554,28 @@ export function HostFrame(props: HostFrameProps) {
     props.sizes.set(withSheet(props.sizes.get(), width), when);
   };
   const formulaSizes = liveSheet === null ? sizes : withSheet(sizes, liveSheet);
-  const sheetWidth = secondPaneWidth({ sizes: formulaSizes, windowWidth, focusMode });
+  const sidebarOpen = composer !== null || (detailsOpen && activeRecord !== null);
+  const sheetWidth = secondPaneWidth({
+    sizes: formulaSizes,
+    windowWidth,
+    focusMode,
+    sidebar: sidebarOpen ? sidebarWidth(windowWidth) : 0,
+    thirdPane: layout.third !== null,
+  });
 
   const command = (id: string) => props.commands.find((c) => c.id === id);
   const runCommand = (control: VaultControl | undefined) => () => {
     if (!control) return;
     Promise.resolve()
       .then(() => control.run())
-      .catch((error: unknown) => showError(error));
+      .catch(failed("pane-menu"));
   };
   const paneMenu = (pane: PaneNumber): MenuEntry[] => {
     const record = recordOf(pane);
     const items: MenuEntry[] = [
       {
         label: "Add expense",
-        onSelect: () => void actions.addExpense().catch((e: unknown) => toasts.show({ text: messageOf(e) })),
+        onSelect: () => void actions.addExpense().catch(failed("start-expense")),
       },
       {
         label: "Open new pane",
@@ -575,7 +594,10 @@ export function HostFrame(props: HostFrameProps) {
       onSelect: () => actions.toggleFocusMode(),
     });
     items.push({ label: "Keyboard shortcuts", shortcut: "F1", onSelect: () => keyboard.current?.openHelp() });
-    items.push({ label: "Money overview", onSelect: () => void actions.openOverview().catch(showError) });
+    items.push({
+      label: "Money overview",
+      onSelect: () => void actions.openOverview().catch(failed("pane-menu")),
+    });
     items.push({ label: "Settings", onSelect: props.openSettings });
     const backup = command("backup");
     if (backup) items.push({ label: backup.label, onSelect: runCommand(backup) });
@@ -588,6 +610,7 @@ export function HostFrame(props: HostFrameProps) {
     const openWindow: MenuEntry[] = props.onWindow
       ? [{ label: "Open in new window", onSelect: () => void actions.openWindow(record.id) }]
       : [];
+    if (!transactionOnly(record)) return openWindow;
     const reveal = () => receipts.current.get(pane)?.revealAttachments();
     if (pane !== 1) {
       return [
@@ -606,15 +629,7 @@ export function HostFrame(props: HostFrameProps) {
       { label: "Entry details", onSelect: () => void actions.toggleDetails(1) },
       { kind: "divider" },
       { label: "Attach receipt", onSelect: reveal },
-      {
-        label: "History",
-        onSelect: () => {
-          setComposer(null);
-          setLayout(makeActive(layoutRef.current, 1));
-          setDetailsOpen(true);
-          requestAnimationFrame(() => sidebarRef.current?.reveal("history"));
-        },
-      },
+      { label: "History", onSelect: () => void revealDetails("history", 1).catch(failed("pane-menu")) },
     ];
   };
 
@@ -640,7 +655,7 @@ export function HostFrame(props: HostFrameProps) {
       available(id) && id !== pane1Record && id !== (pane === 2 ? layout.third : layout.second);
     const view = record ? (moneyViewOf(record) as ViewKey) : null;
     const word = paneWord(pane);
-    const detailsDisabled = !detailsOpen && !record;
+    const detailsDisabled = !detailsOpen && !transactionOnly(record);
     const toolbar = (
       <PaneToolbar
         pane={pane}
@@ -659,21 +674,23 @@ export function HostFrame(props: HostFrameProps) {
       if (!found) return;
       void actions
         .choose(pane, found.id, { ...histories, [pane]: found.history } as { 2: PaneHistory; 3: PaneHistory })
-        .catch(showError);
+        .catch(failed("back"));
     };
-    const actionsButton = record ? (
-      <EntryActionsButton
-        label={
-          pane === 1
-            ? route.kind === "money" && route.folderId
-              ? "Folder actions"
-              : "Entry actions"
-            : `${word} entry actions`
-        }
-        menuLabel={pane === 1 ? "Entry actions" : `${word} transaction actions`}
-        items={entryActions(pane, record)}
-      />
-    ) : null;
+    const entryItems = record ? entryActions(pane, record) : [];
+    const actionsButton =
+      entryItems.length > 0 ? (
+        <EntryActionsButton
+          label={
+            pane === 1
+              ? route.kind === "money" && route.folderId
+                ? "Folder actions"
+                : "Entry actions"
+              : `${word} entry actions`
+          }
+          menuLabel={pane === 1 ? "Entry actions" : `${word} transaction actions`}
+          items={entryItems}
+        />
+      ) : null;
     const navigation = (
       <NavigationBar
         pane={pane}
@@ -685,7 +702,7 @@ export function HostFrame(props: HostFrameProps) {
           view: record && view ? { label: VIEW_LABELS[view], route: moneyRoute(view) } : null,
           title: record ? recordTitle(record) : null,
         }}
-        onPath={(target) => void flush().then(() => navigate(target), showError)}
+        onPath={(target) => void flush().then(() => navigate(target), failed("back"))}
         actions={actionsButton}
       />
     );
@@ -701,7 +718,7 @@ export function HostFrame(props: HostFrameProps) {
           if (handle) receipts.current.set(pane, handle);
           else receipts.current.delete(pane);
         }}
-        onChoose={(id) => void actions.choose(pane, id).catch(showError)}
+        onChoose={(id) => void actions.choose(pane, id).catch(failed("open-in-pane"))}
         onViewChange={(next) => navigate(withView(hash, next))}
       />
     );
@@ -775,8 +792,10 @@ export function HostFrame(props: HostFrameProps) {
       })),
   ];
 
-  const currentView: ViewKey | null =
-    route.kind === "money" && !layout.firstBlank
+  // While settings show, no view is the current one.
+  const currentView: ViewKey | null = props.settingsOpen
+    ? null
+    : route.kind === "money" && !layout.firstBlank
       ? route.view
       : routeRecord
         ? (moneyViewOf(routeRecord) as ViewKey)
@@ -801,6 +820,8 @@ export function HostFrame(props: HostFrameProps) {
                 onView={async (next) => {
                   await flush();
                   setLayout(makeActive({ ...layoutRef.current, firstBlank: null }, 1));
+                  // The same view again changes no route, so settings close here too.
+                  props.closeSettings();
                   navigate(moneyRoute(next));
                 }}
                 onEntry={(entryType) =>

@@ -7,7 +7,7 @@ import { RecordRoute } from "../routing/RecordRoute";
 import { TransactionRoute } from "../entry/TransactionPage";
 import type { PaneNumber } from "./pane-rules";
 
-export const CHOOSE_ENTRY = "Choose a entry to open in this pane.";
+export const CHOOSE_ENTRY = "Choose an entry to open in this pane.";
 
 export interface PaneContentProps {
   pane: PaneNumber;
@@ -58,7 +58,7 @@ export function PaneContent(props: PaneContentProps) {
     return (
       <MoneyPage
         key={`chooser-${props.shownId ?? props.pane}`}
-        chooser={{ onOpen: (record) => props.onChoose(record.id), startEntry: true }}
+        chooser={{ onOpen: (record) => props.onChoose(record.id) }}
       />
     );
   }

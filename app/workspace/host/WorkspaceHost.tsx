@@ -10,28 +10,16 @@ import type { WorkspaceProps } from "../../vault/shell/workspace-props";
 import { createWorkspaceRuntime, type WorkspaceRuntime } from "../state/runtime";
 import { RuntimeProvider, useWindowSnapshot } from "../state/runtime-context";
 import { parseRoute, recordRoute } from "../routing/money-routes";
-import { flush as runFlush, type EditsStatus } from "./flush";
+import { createHostFlush } from "./host-flush";
 import { FOCUS_PREF, HostFrame } from "./HostFrame";
 import { SINGLE_PANE, isBlankPaneId, type PaneLayout } from "./pane-rules";
 import { createPaneSizesStore, type PaneSizesStore } from "./pane-sizes-store";
 import { createPreferencesWriter, type PreferencesWriter } from "./preferences-writer";
 import { waitUntilReady } from "./when-ready";
+import { messageOf } from "../../store/engine/op-error";
 import { LedgerSettings } from "../settings/LedgerSettings";
 
-/** How long one wait for running edits lasts before the flush looks again. */
-const EDIT_WAIT_MS = 200;
 export const NOTE_UNAVAILABLE = "This note is no longer available";
-
-async function waitForEdits(idle: () => Promise<void>): Promise<EditsStatus> {
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  const settled = await Promise.race([
-    idle().then(() => true),
-    new Promise<boolean>((resolve) => (timer = setTimeout(() => resolve(false), EDIT_WAIT_MS))),
-  ]);
-  clearTimeout(timer);
-  // A refused or failed edit is reported by the dispatcher's own toast and undo list.
-  return { running: settled ? 0 : 1, failed: false };
-}
 
 /** A theme stored by another window reaches this one's shell as a window event. */
 function announceTheme(stored: unknown): void {
@@ -93,20 +81,17 @@ export function WorkspaceHost(props: WorkspaceProps) {
       stored: runtime.backend.prefs()["panes"],
       write: (next) => preferences.set("panes", next),
     });
-    const flush = () =>
-      runFlush({
-        blur: () => (document.activeElement as HTMLElement | null)?.blur?.(),
-        saveUnsavedWork: () => runtime.unsavedWork.saveAll(),
-        waitForEdits: () => waitForEdits(() => runtime.backend.idle()),
-        writePaneWidths: () => sizes.writeIfChanged(),
-        vaultIdle: () => runtime.backend.idle(),
-        retryFailedPreferences: () => preferences.retryFailed(),
-        clearHostError: () => setHostError(""),
-      });
+    const flush = createHostFlush({
+      backend: runtime.backend,
+      unsavedWork: runtime.unsavedWork,
+      sizes,
+      preferences,
+      clearHostError: () => setHostError(""),
+    });
     let closed = false;
     const started = runtime.start();
     started.catch((error: unknown) => {
-      if (!closed) setHostError(`Error: ${error instanceof Error ? error.message : String(error)}`);
+      if (!closed) setHostError(`Error: ${messageOf(error)}`);
     });
     const ticking = setInterval(() => runtime.tick(), CLOCK_REFRESH_MS);
     const controller: WorkspaceController = {
@@ -114,7 +99,7 @@ export function WorkspaceHost(props: WorkspaceProps) {
         try {
           await flush();
         } catch (error) {
-          runtime.toasts.show({ text: error instanceof Error ? error.message : String(error) });
+          runtime.toasts.show({ text: messageOf(error) });
           return;
         }
         returnFocus.current = deepActiveElement();

@@ -18,6 +18,7 @@ async function mount(
     view?: ViewKey;
     services?: Partial<WorkspaceServices>;
     chooser?: MoneyPageProps["chooser"];
+    memory?: ReturnType<typeof createViewMemory>;
   } = {},
 ) {
   const base = seedVault();
@@ -48,7 +49,7 @@ async function mount(
     ...options.services,
   };
   const onViewChange = vi.fn();
-  const memory = createViewMemory();
+  const memory = options.memory ?? createViewMemory();
   const ui = (view: ViewKey) => (
     <RuntimeProvider runtime={runtime}>
       <WorkspaceServicesProvider services={services}>
@@ -62,7 +63,13 @@ async function mount(
     </RuntimeProvider>
   );
   const view = render(ui(options.view ?? "expenses"));
-  return { services, onViewChange, rent, rerender: (v: ViewKey) => view.rerender(ui(v)) };
+  return {
+    services,
+    onViewChange,
+    rent,
+    rerender: (v: ViewKey) => view.rerender(ui(v)),
+    unmount: () => view.unmount(),
+  };
 }
 
 afterEach(cleanup);
@@ -120,6 +127,25 @@ describe("money page actions", () => {
     expect(document.activeElement).toBe(toggle);
   });
 
+  it("the import's status line goes when the person moves to another view", async () => {
+    const { rerender } = await mount();
+    fireEvent.click(screen.getByRole("button", { name: "Import CSV" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Close import" }, { timeout: 10_000 }));
+    expect((await screen.findByText("CSV review closed.")).getAttribute("role")).toBe("status");
+    act(() => rerender("income"));
+    expect(screen.queryByText("CSV review closed.")).toBeNull();
+  });
+
+  it("filters set after a tile's switch are remembered for that view (overview → Expenses → record → Back)", async () => {
+    const memory = createViewMemory();
+    const first = await mount({ view: "overview", memory });
+    fireEvent.click(screen.getByRole("button", { name: "View expenses ↗" }));
+    fireEvent.change(screen.getByRole("combobox", { name: "Tag filter" }), { target: { value: "fixed" } });
+    first.unmount();
+    await mount({ view: "expenses", memory });
+    expect((screen.getByRole("combobox", { name: "Tag filter" }) as HTMLSelectElement).value).toBe("fixed");
+  });
+
   it("a tile switches view and tells the route", async () => {
     const { onViewChange } = await mount({ view: "overview" });
     fireEvent.click(screen.getByRole("button", { name: "View expenses ↗" }));
@@ -129,7 +155,7 @@ describe("money page actions", () => {
 });
 
 describe("the chooser of an empty pane", () => {
-  it("offers the eight views, starts on the overview and keeps the route out of it", async () => {
+  it("offers the nine views, starts on the overview and keeps the route out of it", async () => {
     const { onViewChange, rerender } = await mount({ view: "budgets", chooser: { onOpen: vi.fn() } });
     const select = screen.getByRole("combobox", { name: "Money view" }) as HTMLSelectElement;
     expect([...select.options].map((o) => [o.value, o.textContent])).toEqual([
@@ -140,6 +166,7 @@ describe("the chooser of an empty pane", () => {
       ["recurring", "Recurring"],
       ["accounts", "Accounts"],
       ["forecast", "Forecast"],
+      ["reports", "Reports"],
       ["rules", "Rules"],
     ]);
     expect(select.value).toBe("overview");
@@ -160,19 +187,9 @@ describe("the chooser of an empty pane", () => {
     expect(services.navigate).not.toHaveBeenCalled();
   });
 
-  it.each([
-    [true, 1],
-    [false, 0],
-  ])("with startEntry %s starts %i new expense", async (startEntry, starts) => {
-    const { services, rerender } = await mount({ chooser: { onOpen: vi.fn(), startEntry } });
+  it("starts no entry of its own: an empty pane stays empty until the person chooses", async () => {
+    const { services, rerender } = await mount({ chooser: { onOpen: vi.fn() } });
     act(() => rerender("overview"));
-    expect(services.openComposer).toHaveBeenCalledTimes(starts);
-    if (starts) {
-      expect(services.openComposer).toHaveBeenCalledWith({
-        entryType: "Expense",
-        month: "2024-05",
-        currency: "EUR",
-      });
-    }
+    expect(services.openComposer).not.toHaveBeenCalled();
   });
 });

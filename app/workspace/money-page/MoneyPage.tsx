@@ -20,13 +20,16 @@ import {
   LazyScreen,
   preloadScreens,
   RecurringScreen,
+  ReportsView,
   RulesScreen,
 } from "./lazy-screens";
 import { ListView } from "./ListView";
 import { OverviewView } from "./OverviewView";
 import type { PageApi } from "./page-api";
+import type { ReportMemory } from "../reports/report-choices";
 import { MonthBar, PageHeader } from "./PageHeader";
 import { scrollingAncestor } from "./scrolling-ancestor";
+import { messageOf } from "../../store/engine/op-error";
 
 export interface MoneyPageProps {
   folderId?: string | null;
@@ -35,8 +38,10 @@ export interface MoneyPageProps {
   /** Replaces the route's `view` query when the person switches view. */
   onViewChange?: (view: ViewKey) => void;
   /** Given when the page fills an empty pane: a "Money view" selector, and rows open here. */
-  chooser?: { onOpen: (record: VaultRecord) => void; startEntry?: boolean };
+  chooser?: { onOpen: (record: VaultRecord) => void };
   memory?: ViewMemory;
+  /** Where the reports keep their choices; the window's own by default. */
+  reportMemory?: ReportMemory;
 }
 
 /** The page's status line after the CSV review closes. */
@@ -45,7 +50,6 @@ export function importStatus(imported: number | null): string {
   return `${imported} ${imported === 1 ? "transaction" : "transactions"} imported.`;
 }
 
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 const MONTH_BAR_VIEWS: readonly ViewKey[] = ["overview", "expenses", "income", "budgets"];
 
 /** The money page: one page with eight views over the ledger's rows. */
@@ -55,6 +59,7 @@ export function MoneyPage({
   onViewChange,
   chooser,
   memory = windowViewMemory,
+  reportMemory,
 }: MoneyPageProps) {
   const vault = useVaultState();
   const today = useToday();
@@ -77,7 +82,9 @@ export function MoneyPage({
   useEffect(() => runWhenIdle(warmUpSteps(rows)), [rows]);
   useEffect(() => runWhenIdle([preloadScreens]), []);
 
-  // View memory: restore after the first render, scroll after the next; keep both at close.
+  // View memory: restore after the first render, scroll after the next; keep both at close,
+  // under the view shown then (the overview's tile may have led to Expenses, which is
+  // where Back from a record comes to).
   const memoryKey = viewMemoryKey(folderId, openedView);
   const scrollTop = useRef(0);
   const [pendingScroll, setPendingScroll] = useState<number | null>(null);
@@ -95,12 +102,12 @@ export function MoneyPage({
     scroller?.addEventListener("scroll", onScroll, { passive: true });
     return () => {
       scroller?.removeEventListener("scroll", onScroll);
-      memory.remember(memoryKey, {
+      memory.remember(viewMemoryKey(folderId, stateRef.current.view), {
         filters: rememberedFilters(stateRef.current),
         scrollTop: scrollTop.current,
       });
     };
-  }, [memory, memoryKey]);
+  }, [memory, memoryKey, folderId]);
   useLayoutEffect(() => {
     if (pendingScroll === null || !rootRef.current) return;
     const scroller = scrollingAncestor(rootRef.current);
@@ -125,6 +132,15 @@ export function MoneyPage({
     [chooser, onViewChange],
   );
 
+  // A report's category opens the expense list on that category over the report's days.
+  const drillDown = useCallback(
+    (label: string, range: { from: string; to: string }, currency: string) => {
+      rawUpdate({ type: "view", view: "expenses", category: label, range, currency });
+      if (!chooser) onViewChange?.("expenses");
+    },
+    [chooser, onViewChange],
+  );
+
   const startEntry = useCallback(
     (entryType: EntryType) => {
       setAlert("");
@@ -135,14 +151,6 @@ export function MoneyPage({
     },
     [services, folderId],
   );
-
-  const startedEntry = useRef(false);
-  useEffect(() => {
-    if (chooser?.startEntry && !startedEntry.current) {
-      startedEntry.current = true;
-      startEntry("Expense");
-    }
-  }, [chooser?.startEntry, startEntry]);
 
   const openRow = useCallback(
     (row: TransactionRow) => {
@@ -162,16 +170,12 @@ export function MoneyPage({
 
   const saveRollover = useCallback(
     async (envelope: Envelope, enabled: boolean, start: string): Promise<string | null> => {
-      let failure: string | null = null;
       const args = rolloverSaveArgs(envelope, stateRef.current.currency as Currency, enabled, start, () =>
         crypto.randomUUID(),
       );
-      const entry = await dispatch("money.finance.save", args, {
-        onError: (error) => {
-          failure = error.message;
-        },
-      });
-      return entry || failure !== null ? failure : "";
+      // The operation's own toast (with Undo) reports success; the envelope shows a failure.
+      const done = await dispatch("money.finance.save", args, { errors: "caller" });
+      return done.ok ? null : done.cancelled ? "" : done.error.message;
     },
     [dispatch],
   );
@@ -179,8 +183,13 @@ export function MoneyPage({
   // The import panel takes its controls with it when it closes: a caret left on the page's
   // body goes back to the view's "Import CSV" toggle.
   const closeImport = useCallback(
-    (imported: number | null) => {
+    (imported: number | null, shown?: { month: string; currency: string }) => {
       update({ type: "importing", open: false });
+      // The page moves to the imported rows' month and currency, so they show at once.
+      if (shown) {
+        update({ type: "currency", currency: shown.currency });
+        update({ type: "month", month: shown.month });
+      }
       update({ type: "status", status: importStatus(imported) });
     },
     [update],
@@ -205,6 +214,7 @@ export function MoneyPage({
           <select
             className="mp-input"
             aria-label="Money view"
+            data-pane-chooser=""
             value={view}
             onChange={(e) => switchView(e.currentTarget.value as ViewKey)}
           >
@@ -241,6 +251,9 @@ export function MoneyPage({
         {view === "accounts" ? <AccountsScreen /> : null}
         {view === "forecast" ? <ForecastScreen /> : null}
         {view === "rules" ? <RulesScreen /> : null}
+        {view === "reports" ? (
+          <ReportsView api={api} onCategory={drillDown} {...(reportMemory ? { memory: reportMemory } : {})} />
+        ) : null}
       </LazyScreen>
     </div>
   );

@@ -4,7 +4,7 @@ import { signedEntryAmountText } from "../../money/amounts";
 import { amountToCents } from "../../money/amounts";
 import { recordTitle } from "../../notes/note-properties";
 import { parseTags } from "../../money/money-details";
-import { allocationsOf, type TransactionRow } from "../../money/transactions";
+import { categoriesText, type TransactionRow } from "../../money/transactions";
 
 export function directionMark(entryType: string): string {
   return entryType === "Income" ? "↙" : entryType === "Budget" ? "◷" : "↗";
@@ -15,19 +15,10 @@ export function rowTitle(row: TransactionRow): string {
   return recordTitle(row.record).trim() || row.details.category;
 }
 
-function categoryText(row: TransactionRow): string {
-  const d = row.details;
-  if (d.splits && d.splits.trim() !== "")
-    return allocationsOf(d)
-      .map((a) => a.category.trim())
-      .join(" + ");
-  return d.category;
-}
-
 /** "date · category" (split categories joined by " + "), then the payee and the account when they add something. */
 export function rowLine(row: TransactionRow): string {
   const d = row.details;
-  const parts = [d.date, categoryText(row)];
+  const parts = [d.date, categoriesText(d)];
   const payee = d.payee.trim();
   if (payee !== "" && payee !== rowTitle(row)) parts.push(payee);
   if (d.account.trim() !== "") parts.push(d.account.trim());
@@ -38,7 +29,7 @@ export function rowLine(row: TransactionRow): string {
 export function rowAmountText(row: TransactionRow): string {
   return signedEntryAmountText(
     row.details.entryType,
-    amountToCents(row.details.amount),
+    amountToCents(row.details.amount, row.details.currency),
     row.details.currency,
   );
 }

@@ -7,13 +7,21 @@ import type { EntryType } from "../../money/money-details";
 import { isMonthText } from "../../dates/days";
 import type { ViewKey } from "../routing/money-routes";
 
-export type Period = "month" | "all";
+/** "range" is a span of days a report opened the list on. */
+export type Period = "month" | "all" | "range";
+
+export interface DayRange {
+  readonly from: string;
+  readonly to: string;
+}
 
 export interface PageState {
   view: ViewKey;
   month: string;
   currency: Currency;
   period: Period;
+  /** The days of the "range" period; null for the others. */
+  range: DayRange | null;
   query: string;
   category: string;
   account: string;
@@ -26,7 +34,7 @@ export interface PageState {
 /** What view memory keeps of a page. */
 export type RememberedFilters = Pick<
   PageState,
-  "month" | "currency" | "period" | "query" | "category" | "account" | "tag" | "sort"
+  "month" | "currency" | "period" | "range" | "query" | "category" | "account" | "tag" | "sort"
 >;
 
 export function initialPageState(view: ViewKey, month: string): PageState {
@@ -35,6 +43,7 @@ export function initialPageState(view: ViewKey, month: string): PageState {
     month,
     currency: "EUR",
     period: "month",
+    range: null,
     query: "",
     category: "",
     account: "",
@@ -46,7 +55,7 @@ export function initialPageState(view: ViewKey, month: string): PageState {
 }
 
 export type PageAction =
-  | { type: "view"; view: ViewKey; category?: string }
+  | { type: "view"; view: ViewKey; category?: string; range?: DayRange; currency?: string }
   | { type: "month"; month: string }
   | { type: "shift-month"; by: number; currentMonth: string }
   | { type: "currency"; currency: string }
@@ -74,21 +83,32 @@ export function pageReducer(state: PageState, action: PageAction): PageState {
         category: action.category ? key(action.category) : "",
         account: "",
         tag: "",
-        period: "month",
+        period: action.range ? "range" : "month",
+        range: action.range ?? null,
+        ...(action.currency && (CURRENCIES as readonly string[]).includes(action.currency)
+          ? { currency: action.currency as Currency }
+          : {}),
+        // A status line speaks of the view it was shown on.
+        status: "",
       };
     case "month":
       // Invalid text never becomes the selected month.
-      return isMonthText(action.month) && action.month !== state.month
-        ? { ...state, month: action.month }
-        : state;
+      if (!isMonthText(action.month)) return state;
+      if (state.period === "range") return { ...state, month: action.month, period: "month", range: null };
+      return action.month !== state.month ? { ...state, month: action.month } : state;
     case "shift-month":
-      return { ...state, month: shiftMonth(state.month, action.by, () => action.currentMonth) };
+      return {
+        ...state,
+        month: shiftMonth(state.month, action.by, () => action.currentMonth),
+        ...(state.period === "range" ? { period: "month" as const, range: null } : {}),
+      };
     case "currency":
       return (CURRENCIES as readonly string[]).includes(action.currency)
         ? { ...state, currency: action.currency as Currency }
         : state;
     case "period":
-      return { ...state, period: action.period };
+      // A range comes only from a report; choosing a period here leaves it.
+      return action.period === "range" ? state : { ...state, period: action.period, range: null };
     case "query":
       return { ...state, query: action.query };
     case "category":
@@ -100,19 +120,19 @@ export function pageReducer(state: PageState, action: PageAction): PageState {
     case "sort":
       return SORTS.includes(action.sort) ? { ...state, sort: action.sort } : state;
     case "reset-filters":
-      return { ...state, query: "", category: "", account: "", tag: "", period: "month" };
+      return { ...state, query: "", category: "", account: "", tag: "", period: "month", range: null };
     case "restore":
       return { ...state, ...action.filters };
     case "importing":
-      return { ...state, importing: action.open };
+      return { ...state, importing: action.open, status: action.open ? "" : state.status };
     case "status":
       return { ...state, status: action.status };
   }
 }
 
 export function rememberedFilters(state: PageState): RememberedFilters {
-  const { month, currency, period, query, category, account, tag, sort } = state;
-  return { month, currency, period, query, category, account, tag, sort };
+  const { month, currency, period, range, query, category, account, tag, sort } = state;
+  return { month, currency, period, range, query, category, account, tag, sort };
 }
 
 /** A search, category, account or tag filter narrows the list ("matching your filters"). */
@@ -122,7 +142,7 @@ export function hasNarrowingFilter(state: PageState): boolean {
 
 /** "Reset filters" shows for any narrowing filter or the period "All dates". */
 export function canResetFilters(state: PageState): boolean {
-  return hasNarrowingFilter(state) || state.period === "all";
+  return hasNarrowingFilter(state) || state.period !== "month";
 }
 
 export function listFilter(state: PageState, type: EntryType): ListFilter {
@@ -130,6 +150,7 @@ export function listFilter(state: PageState, type: EntryType): ListFilter {
     month: state.month,
     currency: state.currency,
     period: state.period,
+    ...(state.range ? { from: state.range.from, to: state.range.to } : {}),
     type,
     category: state.category,
     account: state.account,

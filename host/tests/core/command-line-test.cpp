@@ -25,14 +25,18 @@ TEST(CommandLine, KnowsOnlyHelpAndVersion) {
       {{"orlo-money", "--help"}, LaunchMode::ShowHelp, ""},
       {{"orlo-money", "-h"}, LaunchMode::ShowHelp, ""},
       {{"orlo-money", "--version"}, LaunchMode::ShowVersion, ""},
-      {{"orlo-money", "--verbose"}, LaunchMode::Refuse,
+      {{"orlo-money", "--verbose"},
+       LaunchMode::Refuse,
        "orlo-money: unknown option '--verbose'. Try 'orlo-money --help'."},
-      {{"orlo-money", "-V"}, LaunchMode::Refuse,
+      {{"orlo-money", "-V"},
+       LaunchMode::Refuse,
        "orlo-money: unknown option '-V'. Try 'orlo-money --help'."},
-      {{"orlo-money", "vault.vanta"}, LaunchMode::Refuse,
+      {{"orlo-money", "vault.vanta"},
+       LaunchMode::Refuse,
        "orlo-money: unexpected argument 'vault.vanta'. Try 'orlo-money --help'."},
       // Options do not combine: the second word is the one refused.
-      {{"orlo-money", "--version", "--help"}, LaunchMode::Refuse,
+      {{"orlo-money", "--version", "--help"},
+       LaunchMode::Refuse,
        "orlo-money: unexpected argument '--help'. Try 'orlo-money --help'."},
   };
   for (const auto& c : cases) {
@@ -52,12 +56,12 @@ TEST(CommandLine, VersionIsPackageJsonVersion) {
 }
 
 TEST(CommandLine, HelpNamesThePlacesItUses) {
-  const auto help = orlo::help_text({"/home/ana/.local/share/orlo-money",
-                                     "/home/ana/.cache/orlo-money", "/home/ana/Downloads"});
+  const auto help = orlo::help_text(
+      {"/home/ana/.local/share/orlo-money", "/home/ana/.cache/orlo-money", "/home/ana/Downloads"});
   EXPECT_TRUE(help.starts_with("Usage: orlo-money [--help | --version]\n"));
-  for (const char* part : {"/home/ana/.local/share/orlo-money", "/home/ana/.cache/orlo-money",
-                           "/home/ana/Downloads", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                           "XDG_CONFIG_HOME", "no network connection"}) {
+  for (const char* part :
+       {"/home/ana/.local/share/orlo-money", "/home/ana/.cache/orlo-money", "/home/ana/Downloads",
+        "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "no network connection"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
 }

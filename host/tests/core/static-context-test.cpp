@@ -36,9 +36,9 @@ TEST(ContentSecurityPolicy, HostPolicyMatchesThePageDocument) {
 
 TEST(ContentSecurityPolicy, HasTheDirectivesInOrder) {
   EXPECT_EQ(std::string(orlo::kContentSecurityPolicy),
-            "default-src 'none'; script-src 'self'; worker-src 'self'; style-src 'self'; img-src 'self' data:; "
-            "font-src 'self'; connect-src 'none'; object-src 'none'; base-uri 'none'; "
-            "form-action 'none'; frame-src 'none'");
+            "default-src 'none'; script-src 'self'; worker-src 'self'; style-src 'self'; "
+            "img-src 'self' data:; font-src 'self'; connect-src 'none'; object-src 'none'; "
+            "base-uri 'none'; form-action 'none'; frame-src 'none'");
   EXPECT_FALSE(orlo::meta_policy_of("<meta name=x content=\"y\">"));
 }
 
