@@ -41,7 +41,7 @@ export function cashFlowReport(
     if (d.entryType !== "Income" && d.entryType !== "Expense") continue;
     const s = sums[bucketIndex(buckets, d.date.slice(0, 10))];
     if (!s) continue;
-    const exact = amountToCents(d.amount);
+    const exact = amountToCents(d.amount, d.currency);
     if (d.entryType === "Income") {
       s.income = addCents(s.income, exact);
       income = addCents(income, exact);

@@ -49,16 +49,16 @@ function accountChanges(
   for (const { details: d } of rows) {
     if (d.date < data.date || d.entryType === "Budget" || d.currency !== data.currency) continue;
     if (nameKey(d.account) !== key) continue;
-    const cents = amountToCents(d.amount);
+    const cents = amountToCents(d.amount, data.currency);
     changes.push({ day: d.date, cents: d.entryType === "Income" ? cents : -cents });
   }
   for (const { data: f } of finance) {
     if (f.kind === "transfer") {
       if (f.date < data.date) continue;
-      if (f.to === record.id) changes.push({ day: f.date, cents: amountToCents(f.received) });
-      if (f.from === record.id) changes.push({ day: f.date, cents: -amountToCents(f.sent) });
+      if (f.to === record.id) changes.push({ day: f.date, cents: amountToCents(f.received, data.currency) });
+      if (f.from === record.id) changes.push({ day: f.date, cents: -amountToCents(f.sent, data.currency) });
     } else if (f.kind === "reconciliation" && f.account === record.id && f.date >= data.date) {
-      changes.push({ day: f.date, cents: balanceToCents(f.adjustment) });
+      changes.push({ day: f.date, cents: balanceToCents(f.adjustment, data.currency) });
     }
   }
   return changes.sort((a, b) => (a.day < b.day ? -1 : a.day > b.day ? 1 : 0));
@@ -66,7 +66,7 @@ function accountChanges(
 
 /** The account's balance through each day (ascending), as the account balance rule gives it. */
 function balancesThrough(account: AccountRow, changes: readonly Change[], days: readonly string[]): number[] {
-  let total = balanceToCents(account.data.opening);
+  let total = balanceToCents(account.data.opening, account.data.currency);
   let next = 0;
   return days.map((day) => {
     if (day < account.data.date) return 0;
@@ -119,7 +119,10 @@ export function netWorthReport(
       // Each account is rounded to cents on its own, as the combined valuation does.
       for (const a of accounts) {
         const v = a.values[i]!;
-        sum = addCents(sum, a.currency === display ? v : convertCents(v, rates.get(a.currency)!.rate));
+        sum = addCents(
+          sum,
+          a.currency === display ? v : convertCents(v, rates.get(a.currency)!.rate, a.currency, display),
+        );
       }
     } catch {
       return null;

@@ -27,7 +27,7 @@ export function topPayees(
     if (d.entryType !== "Expense") continue;
     const key = nameKey(d.payee);
     const s = sums.get(key);
-    const cents = amountToCents(d.amount);
+    const cents = amountToCents(d.amount, d.currency);
     if (s) {
       s.total = addCents(s.total, cents);
       s.count += 1;

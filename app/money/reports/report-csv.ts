@@ -11,15 +11,19 @@ export interface ReportTable {
   readonly rows: readonly (readonly ReportCell[])[];
 }
 
-function cellText(cell: ReportCell): string {
+function cellText(cell: ReportCell, currency: string | undefined): string {
   if (cell === null) return "";
-  return "cents" in cell ? centsToBalanceText(cell.cents) : protectCsvText(cell.text);
+  return "cents" in cell ? centsToBalanceText(cell.cents, currency) : protectCsvText(cell.text);
 }
 
-/** CRLF between rows, no line break after the last, no byte order mark. */
-export function reportCsv(table: ReportTable): string {
+/**
+ * CRLF between rows, no line break after the last, no byte order mark. Amounts are written in
+ * the digits of their column's currency (`currencyOf`, two digits when not given).
+ */
+export function reportCsv(table: ReportTable, currencyOf?: (column: number) => string): string {
   const lines = [table.header.map((h) => csvField(protectCsvText(h))).join(",")];
-  for (const row of table.rows) lines.push(row.map((c) => csvField(cellText(c))).join(","));
+  for (const row of table.rows)
+    lines.push(row.map((c, i) => csvField(cellText(c, currencyOf?.(i)))).join(","));
   return lines.join("\r\n");
 }
 

@@ -22,7 +22,7 @@ import {
 } from "../../money/reconciliation";
 import { transactionRows } from "../../money/transactions";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
-import { useToday, useVaultState } from "../state/runtime-context";
+import { useCurrencies, useToday, useVaultState } from "../state/runtime-context";
 import { ownRows } from "./account-ledger";
 import { FinanceEditor } from "./FinanceEditor";
 import { CurrencySelect, FinanceMessages, useMessageLines } from "./FinanceFields";
@@ -78,7 +78,8 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
   const [approved, setApproved] = useState(false);
   const { error, setError, status, setStatus } = useMessageLines();
   const [removing, setRemoving] = useState<FinanceRow | null>(null);
-  const [display, setDisplay] = useState<Currency>("EUR");
+  const currencies = useCurrencies();
+  const [display, setDisplay] = useState<Currency>(currencies.fallback);
   const rootRef = useRef<HTMLElement>(null);
   const { opened, closed } = useFocusReturn(rootRef);
 
@@ -111,7 +112,8 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
     },
     [opened, setError, setStatus],
   );
-  const openNew = (kind: DraftKind, opener: Element) => open(newFinanceDraft(kind, accounts, today), opener);
+  const openNew = (kind: DraftKind, opener: Element) =>
+    open(newFinanceDraft(kind, accounts, today, currencies), opener);
   const openEdit = useCallback(
     (row: FinanceRow, opener: Element) => {
       const draft = draftFromData(row.data);
@@ -120,8 +122,8 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
     [open],
   );
   const openRule = useCallback(
-    (opener: Element) => open(newFinanceDraft("rule", accounts, today), opener),
-    [open, accounts, today],
+    (opener: Element) => open(newFinanceDraft("rule", accounts, today, currencies), opener),
+    [open, accounts, today, currencies],
   );
   const askRemove = useCallback(
     (row: FinanceRow, opener: Element) => {
@@ -384,7 +386,9 @@ function AccountCard({
   );
   return (
     <li className="finance-card" aria-label={name}>
-      <h3 className="finance-card-title">{name}</h3>
+      <h3 className="finance-card-title" title={name}>
+        {name}
+      </h3>
       <p className={balance !== null && balance < 0 ? "finance-balance amount-negative" : "finance-balance"}>
         {balance === null ? "Balance exceeds the supported range" : formatCurrency(balance, currency)}
       </p>
@@ -472,7 +476,9 @@ const TransferList = memo(function TransferList({
         const line = [date, `${sent} sent`, `${received} received`, ...(memo ? [memo] : [])].join(" \u00b7 ");
         return (
           <li key={row.record.id} className="finance-card" aria-label={names}>
-            <h3 className="finance-card-title">{names}</h3>
+            <h3 className="finance-card-title" title={names}>
+              {names}
+            </h3>
             <p>{line}</p>
             <RowActions
               row={row}
@@ -598,7 +604,9 @@ const RulesView = memo(function RulesView({
               ` \u00b7 ${d.enabled ? "Enabled" : "Paused"}`;
             return (
               <li key={row.record.id} className="finance-card" aria-label={d.payee}>
-                <h3 className="finance-card-title">{d.payee}</h3>
+                <h3 className="finance-card-title" title={d.payee}>
+                  {d.payee}
+                </h3>
                 <p>{line}</p>
                 <RowActions
                   row={row}

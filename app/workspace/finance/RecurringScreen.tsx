@@ -13,7 +13,7 @@ import {
 import type { VaultState } from "../../store/types";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import { Field } from "../../ui/Field";
-import { useToday, useVaultState } from "../state/runtime-context";
+import { useCurrencies, useToday, useVaultState } from "../state/runtime-context";
 import { EntryForm, type EntryFormHandle } from "../entry/EntryForm";
 import type { EntryDraft } from "../entry/entry-draft";
 import { entrySuggestions } from "../entry/entry-suggestions";
@@ -68,6 +68,7 @@ function basesOf(state: VaultState, row: ScheduleRow) {
 export function RecurringScreen({ folderId, recordId }: { folderId?: string; recordId?: string }) {
   const state = useVaultState();
   const today = useToday();
+  const currencies = useCurrencies();
   const run = useRunOperation();
   const [editor, setEditor] = useState<PlanEditor | null>(null);
   const [busy, setBusy] = useState(false);
@@ -90,7 +91,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
 
   const openNew = (opener: Element) => {
     opened(opener);
-    const draft = newRecurringDraft(today.slice(0, 7), today);
+    const draft = newRecurringDraft(today.slice(0, 7), today, currencies.fallback);
     const next = {
       recordId: null,
       entry: { details: draft.details, description: "", memo: "" },
@@ -265,7 +266,9 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
             const title = row.record.title ?? "";
             return (
               <li key={row.record.id} className="finance-card" aria-label={title}>
-                <h3 className="finance-card-title">{title}</h3>
+                <h3 className="finance-card-title" title={title}>
+                  {title}
+                </h3>
                 <p>{planSummary(row.details)}</p>
                 <p>{planState(row.schedule, today, row.details.account)}</p>
                 <div className="finance-actions">

@@ -383,7 +383,7 @@ export function HostFrame(props: HostFrameProps) {
       await actions.openComposer({
         entryType: "Expense",
         month: today.slice(0, 7),
-        currency: "EUR",
+        currency: runtime.currencies.get().fallback,
         ...(folderId ? { folderId } : {}),
       });
     },
@@ -434,7 +434,12 @@ export function HostFrame(props: HostFrameProps) {
     openSettings: () => props.openSettings(),
     closeSettings: () => (props.settingsOpen ? props.closeSettings() : false),
     addExpense: () => actions.addExpense(),
-    addIncome: () => actions.openComposer({ entryType: "Income", month: today.slice(0, 7), currency: "EUR" }),
+    addIncome: () =>
+      actions.openComposer({
+        entryType: "Income",
+        month: today.slice(0, 7),
+        currency: runtime.currencies.get().fallback,
+      }),
     toggleSplit: () => actions.toggleSplit(),
     focusPane: (pane) => (actions.focusPane(pane) ? undefined : false),
     toggleFocusMode: () => actions.toggleFocusMode(),
@@ -825,7 +830,11 @@ export function HostFrame(props: HostFrameProps) {
                   navigate(moneyRoute(next));
                 }}
                 onEntry={(entryType) =>
-                  actions.openComposer({ entryType, month: today.slice(0, 7), currency: "EUR" })
+                  actions.openComposer({
+                    entryType,
+                    month: today.slice(0, 7),
+                    currency: runtime.currencies.get().fallback,
+                  })
                 }
               />
             }

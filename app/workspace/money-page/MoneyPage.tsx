@@ -6,7 +6,7 @@ import type { EntryType } from "../../money/money-details";
 import { transactionRows, type TransactionRow } from "../../money/transactions";
 import type { VaultRecord } from "../../store/types";
 import { recordRoute, VIEW_KEYS, VIEW_LABELS, type ViewKey } from "../routing/money-routes";
-import { useDispatch, useToday, useVaultState } from "../state/runtime-context";
+import { useCurrencies, useDispatch, useToday, useVaultState } from "../state/runtime-context";
 import { initialPageState, pageReducer, rememberedFilters, type PageAction } from "../state/page-state";
 import { viewMemoryKey, windowViewMemory, type ViewMemory } from "../state/view-memory";
 import { useWorkspaceServices } from "../state/workspace-services";
@@ -63,11 +63,12 @@ export function MoneyPage({
 }: MoneyPageProps) {
   const vault = useVaultState();
   const today = useToday();
+  const fallbackCurrency = useCurrencies().fallback;
   const dispatch = useDispatch();
   const services = useWorkspaceServices();
   const openedView = useRef<ViewKey>(chooser ? "overview" : routeView).current;
   const [state, rawUpdate] = useReducer(pageReducer, undefined, () =>
-    initialPageState(openedView, today.slice(0, 7)),
+    initialPageState(openedView, today.slice(0, 7), fallbackCurrency),
   );
   const update = useCallback((action: PageAction) => rawUpdate(action), []);
   const [alert, setAlert] = useState("");

@@ -1,6 +1,6 @@
 import type { ViewKey } from "../routing/money-routes";
 import type { PageApi } from "./page-api";
-import { CurrencyOptions } from "../../ui/CurrencyOptions";
+import { CurrencyOptions } from "../state/CurrencyOptions";
 
 const SHARED_SUBTITLE = "See what comes in, what goes out, and where it goes.";
 
@@ -81,7 +81,7 @@ export function MonthBar({ api }: { api: PageApi }) {
         value={state.currency}
         onChange={(e) => update({ type: "currency", currency: e.currentTarget.value })}
       >
-        <CurrencyOptions />
+        <CurrencyOptions current={state.currency} />
       </select>
     </div>
   );

@@ -14,7 +14,7 @@ import {
 } from "../../money/reports/report-period";
 import { shareText } from "../../money/reports/spending-report";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
-import { CurrencyOptions } from "../../ui/CurrencyOptions";
+import { CurrencyOptions } from "../state/CurrencyOptions";
 import { downloadBlob } from "../../ui/download";
 import { useVaultState } from "../state/runtime-context";
 import { shortMonthName } from "../money-page/chart-geometry";
@@ -197,7 +197,7 @@ function ReportPanel({
               value={currency}
               onChange={(e) => set({ currency: e.currentTarget.value })}
             >
-              <CurrencyOptions />
+              <CurrencyOptions current={currency} />
             </select>
           </label>
         ) : (
@@ -208,7 +208,7 @@ function ReportPanel({
               value={choices.display}
               onChange={(e) => set({ display: e.currentTarget.value })}
             >
-              <CurrencyOptions />
+              <CurrencyOptions current={choices.display} />
             </select>
           </label>
         )}
@@ -311,6 +311,7 @@ function ReportPanel({
           />
           <ExportReportButton
             table={report.table}
+            currencyOf={(col) => columnCurrency(report, col, currency)}
             name={reportFileName(kind, period.from, period.to, kind === "net-worth" ? "all" : currency)}
           />
         </>
@@ -509,7 +510,15 @@ function ReportTableView({
   );
 }
 
-function ExportReportButton({ table, name }: { table: ReportTable; name: string }) {
+function ExportReportButton({
+  table,
+  name,
+  currencyOf,
+}: {
+  table: ReportTable;
+  name: string;
+  currencyOf: (column: number) => string;
+}) {
   const [asking, setAsking] = useState(false);
   return (
     <div className="rp-actions">
@@ -529,7 +538,7 @@ function ExportReportButton({ table, name }: { table: ReportTable; name: string 
           onCancel={() => setAsking(false)}
           onConfirm={() => {
             setAsking(false);
-            downloadBlob(name, reportCsv(table), CSV_EXPORT_TYPE);
+            downloadBlob(name, reportCsv(table, currencyOf), CSV_EXPORT_TYPE);
           }}
         />
       ) : null}

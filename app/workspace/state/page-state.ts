@@ -1,7 +1,7 @@
 // The money page's state and every change to it, as a pure reducer. Switching
 // view clears the narrowing filters and the period, but keeps month, currency
 // and sort: the person changes what they look at, not when or in which money.
-import { CURRENCIES, type Currency } from "../../money/amounts";
+import { DEFAULT_CURRENCY, isCurrency, type Currency } from "../../money/amounts";
 import { shiftMonth, type ListFilter, type ListSort } from "../../money/figures";
 import type { EntryType } from "../../money/money-details";
 import { isMonthText } from "../../dates/days";
@@ -37,11 +37,15 @@ export type RememberedFilters = Pick<
   "month" | "currency" | "period" | "range" | "query" | "category" | "account" | "tag" | "sort"
 >;
 
-export function initialPageState(view: ViewKey, month: string): PageState {
+export function initialPageState(
+  view: ViewKey,
+  month: string,
+  currency: Currency = DEFAULT_CURRENCY,
+): PageState {
   return {
     view,
     month,
-    currency: "EUR",
+    currency,
     period: "month",
     range: null,
     query: "",
@@ -85,9 +89,7 @@ export function pageReducer(state: PageState, action: PageAction): PageState {
         tag: "",
         period: action.range ? "range" : "month",
         range: action.range ?? null,
-        ...(action.currency && (CURRENCIES as readonly string[]).includes(action.currency)
-          ? { currency: action.currency as Currency }
-          : {}),
+        ...(action.currency && isCurrency(action.currency) ? { currency: action.currency } : {}),
         // A status line speaks of the view it was shown on.
         status: "",
       };
@@ -103,9 +105,7 @@ export function pageReducer(state: PageState, action: PageAction): PageState {
         ...(state.period === "range" ? { period: "month" as const, range: null } : {}),
       };
     case "currency":
-      return (CURRENCIES as readonly string[]).includes(action.currency)
-        ? { ...state, currency: action.currency as Currency }
-        : state;
+      return isCurrency(action.currency) ? { ...state, currency: action.currency } : state;
     case "period":
       // A range comes only from a report; choosing a period here leaves it.
       return action.period === "range" ? state : { ...state, period: action.period, range: null };
