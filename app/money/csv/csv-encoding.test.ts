@@ -38,12 +38,7 @@ describe("detectEncoding", () => {
     ],
     ["UTF-16 LE without one", utf16(GERMAN, true, false), "utf-16le", GERMAN],
     ["UTF-16 BE without one", utf16(GERMAN, false, false), "utf-16be", GERMAN],
-    [
-      "UTF-8 with a byte order mark",
-      new TextEncoder().encode(`\ufeff${RUSSIAN}`),
-      "utf-8",
-      RUSSIAN,
-    ],
+    ["UTF-8 with a byte order mark", new TextEncoder().encode(`\ufeff${RUSSIAN}`), "utf-8", RUSSIAN],
     ["Windows-1252", singleByte(GERMAN, "windows-1252"), "windows-1252", GERMAN],
     ["Windows-1250", singleByte(SLOVENE, "windows-1250"), "windows-1250", SLOVENE],
     ["ISO-8859-2", singleByte(SLOVENE, "iso-8859-2"), "iso-8859-2", SLOVENE],
