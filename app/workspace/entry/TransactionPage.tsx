@@ -1,17 +1,15 @@
-// One stored transaction: the back button, the header of its stored values, and the
-// "Money details" region whose form saves by itself 700 ms after the last change.
-import { useState } from "react";
+// One stored transaction: the header of its stored values and the "Money details" region,
+// whose form saves by itself 700 ms after the last change and shows where that stands. The
+// way back is the pane's own navigation bar.
 import { amountToCents, signedEntryAmountText } from "../../money/amounts";
 import { readMoneyDetails } from "../../money/money-details";
 import { categoriesText } from "../../money/transactions";
 import type { VaultRecord } from "../../store/types";
 import { useVaultState } from "../state/runtime-context";
-import { useWorkspaceServices } from "../state/workspace-services";
-import { backRoute, draftKeptText, pageEyebrow, viewOf } from "./entry-draft";
+import { pageEyebrow } from "./entry-draft";
 import { entrySuggestions } from "./entry-suggestions";
 import { EntryForm } from "./EntryForm";
 import { useTransactionEditor } from "./use-transaction-editor";
-import { messageOf } from "../../store/engine/op-error";
 
 export interface TransactionPageProps {
   record: VaultRecord;
@@ -27,36 +25,14 @@ function storedAmountText(entryType: string, amount: string, currency: string): 
 
 export function TransactionPage({ record }: TransactionPageProps) {
   const state = useVaultState();
-  const { flush, navigate } = useWorkspaceServices();
   const storedMemo = state.bodies.get(record.id) ?? "";
   const editor = useTransactionEditor(record, storedMemo);
-  const [leaving, setLeaving] = useState(false);
   const stored = readMoneyDetails(record);
   const title = typeof record.title === "string" && record.title !== "" ? record.title : stored.category;
   const { snapshot } = editor;
 
-  const back = async () => {
-    setLeaving(true);
-    try {
-      await flush();
-      navigate(backRoute(stored.entryType));
-    } catch (failure) {
-      editor.showError(`Error: ${draftKeptText(messageOf(failure))}`);
-    } finally {
-      setLeaving(false);
-    }
-  };
-
   return (
     <article className="txn-page" aria-labelledby={`${record.id}-title`}>
-      <button
-        type="button"
-        className="button button-quiet txn-back"
-        disabled={leaving}
-        onClick={() => void back()}
-      >
-        {`‹ Back to ${viewOf(stored.entryType)}`}
-      </button>
       <header className="txn-head">
         <p className="eyebrow">{pageEyebrow(stored.entryType)}</p>
         <h1 id={`${record.id}-title`} className="txn-head-title">
@@ -70,6 +46,7 @@ export function TransactionPage({ record }: TransactionPageProps) {
       <section className="txn-details" aria-label="Money details" data-note-editor="">
         <EntryForm
           editing
+          autosaves
           allowEditsWhileSaving
           draft={snapshot.draft}
           description={snapshot.description}
