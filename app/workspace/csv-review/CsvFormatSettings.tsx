@@ -19,13 +19,14 @@ import {
   type CsvDateFormat,
   type CsvDecimal,
 } from "../../money/csv/csv-columns";
-import { CSV_ENCODING_LABELS, type CsvEncoding } from "../../money/csv/csv-encoding";
+import { CSV_ENCODINGS, CSV_ENCODING_LABELS, type CsvEncoding } from "../../money/csv/csv-encoding";
 import { CSV_SEPARATORS, type CsvSeparator } from "../../money/csv/csv-reader";
 import { readBankRecords } from "../../money/csv/csv-table";
 import { amountMode, type CsvPanelState, type PanelAction } from "./csv-review-state";
 import { headerLineLabel } from "./csv-review-text";
 
-const OFFERED_ENCODINGS: readonly CsvEncoding[] = ["windows-1252", "iso-8859-2"];
+// Every encoding but UTF-8, which the file already failed to be.
+const OFFERED_ENCODINGS: readonly CsvEncoding[] = CSV_ENCODINGS.filter((e) => e !== "utf-8");
 const HEADER_LINES_SHOWN = 30;
 
 interface Props {
