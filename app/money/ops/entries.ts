@@ -19,7 +19,8 @@ import type { NoteProperty, OpContext, OpDef, VaultRecord } from "../../store/ty
 import { idArg, moneyOp } from "./shared";
 
 export const ENTRY_NOT_FOUND = "This entry no longer exists.";
-export const FINANCE_NOT_DELETABLE = "Remove accounts, transfers, rules and rates on the Accounts or Rules screen.";
+export const FINANCE_NOT_DELETABLE =
+  "Remove accounts, transfers, rules and rates on the Accounts or Rules screen.";
 export const NOT_DELETED = "This entry is not in Deleted.";
 
 /** Whether a record is a deleted entry: archived and marked. */
