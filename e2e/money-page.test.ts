@@ -6,8 +6,7 @@ import { screenshot, watchProblems, type Page } from "./support/browser";
 import { financeRecord, openSeeded, serveBlank, txnRecord, vaultWith, type Txn } from "./support/money-vault";
 import { MoneyPageModel } from "./support/money-page";
 import { PageSession, inHooks } from "./support/page-session";
-import { PASSPHRASE, readStorage } from "./support/shell-page";
-import { openBackup } from "./support/shell-crypto";
+import { PASSPHRASE, storedVaultContent } from "./support/shell-page";
 
 const session = inHooks(new PageSession(serveBlank));
 
@@ -349,7 +348,7 @@ describe("money page", () => {
     await expect.poll(() => groceries.innerText()).toContain(`${await euros(page, 2000)} carried in`);
     await expect(groceries.innerText()).resolves.toContain(`${await euros(page, 9750)} available`);
 
-    const stored = openBackup((await readStorage(page)).current!, PASSPHRASE) as {
+    const stored = (await storedVaultContent(page, PASSPHRASE)) as {
       recs: { title: string; body?: { properties?: { id: string; value: string }[] } }[];
     };
     const policies = stored.recs.filter((r) => r.title === "Rollover: Groceries");

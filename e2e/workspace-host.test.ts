@@ -216,6 +216,38 @@ describe("focus mode and the splitter", () => {
   });
 });
 
+describe("where the caret goes back to", () => {
+  const focusedName = (page: Page) =>
+    page.evaluate(
+      () => document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.tagName,
+    );
+
+  it("settings opened with Ctrl+, and closed with Escape give the caret back to where it was", async () => {
+    const ws = await openAt(route(SHOP));
+    await ws.page.getByRole("button", { name: "Entry actions" }).focus();
+    await ws.page.keyboard.press("Control+Comma");
+    await ws.page.locator('[data-region="settings"]').waitFor();
+    await ws.page.keyboard.press("Escape");
+    await ws.page.locator('[data-region="settings"]').waitFor({ state: "detached" });
+    await expect.poll(() => focusedName(ws.page)).toBe("Entry actions");
+  });
+
+  it("F6 reaches the composer, and closing the composer gives the caret back to its opener", async () => {
+    const ws = await openAt(route(SHOP));
+    await ws.page.getByRole("button", { name: "Entry actions" }).focus();
+    await ws.page.keyboard.press("Control+n");
+    const composer = ws.page.getByRole("complementary", { name: "New transaction sidebar" });
+    await expect.poll(() => ws.focusedRegion()).toBe("composer");
+    await ws.page.keyboard.press("Shift+F6");
+    expect(await ws.focusedRegion()).toBe("pane-1-surface");
+    await ws.page.keyboard.press("F6");
+    expect(await ws.focusedRegion()).toBe("composer");
+    await composer.getByRole("button", { name: "Close transaction sidebar" }).click();
+    await composer.waitFor({ state: "detached" });
+    await expect.poll(() => focusedName(ws.page)).toBe("Entry actions");
+  });
+});
+
 describe("rail arrangement by dragging", () => {
   /** The rail's tools by accessible name, per area, in drawing order. */
   async function railOrder(page: Page): Promise<{ top: string[]; bottom: string[] }> {

@@ -207,7 +207,9 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
       "Konto;DE12 3456 7890\nZeitraum;01.02.2026 - 28.02.2026\nKontostand;1.234,56\nBuchungstag;Verwendungszweck;Betrag\n03.02.2026;Miete;-850,00\n15.02.2026;Gehalt;2.450,00",
     );
     expect(await screen.findByText(/^Error: All rows must have the same number of columns/)).toBeTruthy();
-    expect(await screen.findByText(/^Detected: Semicolon separator · header on line 4/)).toBeTruthy();
+    expect(
+      await screen.findByText(/^Detected a file with semicolon-separated columns, its header on line 4,/),
+    ).toBeTruthy();
     await user.click(screen.getByRole("button", { name: "Use detected settings" }));
     expect(
       screen.getByText("Detected settings applied. Review every transaction before importing."),
@@ -232,7 +234,7 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
     await chooseFile(user, bytes);
     const select = (await screen.findByLabelText("Encoding")) as HTMLSelectElement;
     expect(select.value).toBe("windows-1252");
-    expect(screen.getByText(/^Detected: Windows-1252 \(Western European\)/)).toBeTruthy();
+    expect(screen.getByText(/^Detected Windows-1252 \(Western European\) text/)).toBeTruthy();
   });
 
   it("asks before closing a loaded review and closes an empty one at once", async () => {
