@@ -334,6 +334,36 @@ describe("rail arrangement by dragging", () => {
   });
 });
 
+describe("the rail", () => {
+  it("shows each tool's tooltip beside it, inside the window, and draws the brand mark as no button", async () => {
+    const ws = await openAt("#/notes?library=all&view=expenses");
+    const top = ws.page.getByRole("group", { name: "Top rail tools" }).getByRole("button");
+    const bottom = ws.page.getByRole("group", { name: "Bottom rail tools" }).getByRole("button");
+    const boxOf = (locator: Locator) =>
+      locator.evaluate((el) => {
+        const box = el.getBoundingClientRect();
+        return { left: box.left, right: box.right, top: box.top, bottom: box.bottom };
+      });
+    for (const [index, tool] of [top.first(), bottom.last()].entries()) {
+      await tool.hover();
+      const tip = ws.page.getByRole("tooltip");
+      await tip.waitFor();
+      const [box, tipBox] = [await boxOf(tool), await boxOf(tip)];
+      expect(tipBox.left).toBeGreaterThanOrEqual(box.right);
+      expect(tipBox.right).toBeLessThanOrEqual(1100);
+      expect(tipBox.top).toBeGreaterThanOrEqual(0);
+      expect(tipBox.bottom).toBeLessThanOrEqual(760);
+      if (index === 0) await screenshot(ws.page, "workspace-rail-tooltip");
+      await ws.page.mouse.move(600, 400);
+      await tip.waitFor({ state: "detached" });
+    }
+    // The brand mark is the rail's only decoration hidden from assistive technology.
+    const brand = ws.page.locator('[data-region="rail"] > [aria-hidden="true"]').first();
+    expect(await brand.evaluate((el) => getComputedStyle(el).backgroundColor)).toBe("rgba(0, 0, 0, 0)");
+    expect(await brand.evaluate((el) => el.closest("button, [role=button], [tabindex]"))).toBeNull();
+  });
+});
+
 describe("sizes", () => {
   it("shows one pane at the main window size and on a phone-sized window, in both themes", async () => {
     const ws = await openAt("#/notes?library=all&view=expenses");
