@@ -323,6 +323,16 @@ export function sidebarEyebrow(entryType: string): string {
   return "EXPENSE";
 }
 
+export function viewOf(entryType: string): "expenses" | "income" | "budgets" {
+  if (entryType === "Income") return "income";
+  if (entryType === "Budget") return "budgets";
+  return "expenses";
+}
+
+export function backRoute(entryType: string): string {
+  return `#/notes?library=all&view=${viewOf(entryType)}`;
+}
+
 /** A stored time as "YYYY-MM-DD HH:MM". */
 export function stampText(stored: unknown): string {
   return typeof stored === "string" ? stored.slice(0, 16).replace("T", " ") : "";
