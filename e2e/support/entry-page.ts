@@ -104,9 +104,8 @@ export async function storedContent(
 
 /** The stored preferences, decrypted like `storedContent`: what a reload will find. */
 export async function storedPrefs(page: Page, passphrase = PASSPHRASE): Promise<Record<string, unknown>> {
-  const { current } = await readStorage(page);
-  if (!current) return {};
-  return (openBackup(current, passphrase) as { prefs?: Record<string, unknown> }).prefs ?? {};
+  const content = await storedVaultContent(page, passphrase);
+  return (content.prefs as Record<string, unknown> | undefined) ?? {};
 }
 
 /** The parsed money details of a stored record. */
