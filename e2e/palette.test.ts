@@ -192,7 +192,6 @@ describe("focus after running a palette result", () => {
     await page.keyboard.press("Control+Shift+Backslash");
     const second = page.getByRole("complementary", { name: "Second note pane" });
     await second.waitFor();
-    await composer.getByRole("button", { name: "Cancel", exact: true }).click();
     await second.getByRole("button", { name: "Second pane actions" }).focus();
     await runInPalette(page, "Purchase 042");
     await holdsFocus(second.getByRole("heading", { level: 1, name: "Purchase 042" }));

@@ -70,6 +70,47 @@ describe("panes", () => {
     }
   });
 
+  it("opens a blank pane on Ctrl+Shift+\\ and keeps both panes above their minimum beside the composer", async () => {
+    for (const viewport of [
+      { width: 1100, height: 760 },
+      { width: 390, height: 844 },
+    ]) {
+      const ws = await openAt(route(SHOP), viewport);
+      await ws.page
+        .getByRole("region", { name: "First note pane" })
+        .getByRole("heading", { level: 1 })
+        .waitFor();
+      await ws.page.keyboard.press("Control+Shift+Backslash");
+      await ws.pane(2).waitFor();
+      await expect
+        .poll(() => ws.page.evaluate(() => document.activeElement?.getAttribute("aria-label")))
+        .toBe("Money view");
+      expect(await ws.page.getByRole("complementary", { name: "New transaction sidebar" }).count()).toBe(0);
+      const phone = viewport.width < 761;
+      await ws.page
+        .getByRole("group", { name: "Quick entry" })
+        .getByRole("button", { name: "Add expense" })
+        .click();
+      const composer = ws.page.getByRole("complementary", { name: "New transaction sidebar" });
+      await composer.waitFor();
+      const width = (locator: Locator) => locator.evaluate((el) => el.getBoundingClientRect().width);
+      if (!phone) {
+        // 1100 − 58 (rail) − 380 (composer): pane 2 takes 300, pane 1 keeps its 320 and more.
+        expect(await width(ws.page.getByRole("region", { name: "First note pane" }))).toBeGreaterThanOrEqual(
+          320,
+        );
+        expect(await width(ws.pane(2))).toBeGreaterThanOrEqual(300);
+      }
+      const right = await composer.evaluate((el) => el.getBoundingClientRect().right);
+      expect(right).toBeLessThanOrEqual(viewport.width);
+      await noSeriousViolations(ws.page);
+      for (const theme of ["light", "dark"] as const) {
+        await setTheme(ws.page, theme);
+        await screenshot(ws.page, `workspace-split-composer-${phone ? "phone" : "1100"}-${theme}`);
+      }
+    }
+  });
+
   it("closes pane 3 when pane 1 navigates to its transaction, and moves pane 3 to 2 when pane 2 closes", async () => {
     const ws = await openAt(route(SHOP));
     await ws.openTwoBeside(["Rent", "Train ticket"]);

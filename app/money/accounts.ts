@@ -10,10 +10,11 @@ import {
   balanceToCents,
   convertCents,
   formatCurrency,
+  isBalanceText,
 } from "./amounts";
 import type { Currency } from "./amounts";
 import { nameKey } from "./categories";
-import { parseFinanceText } from "./finance-records";
+import { parseFinanceText, transferAmountProblem } from "./finance-records";
 import type { AccountData, FinanceData, RateData, TransferData } from "./finance-records";
 import type { TransactionRow } from "./transactions";
 
@@ -109,23 +110,25 @@ export function accountBalance(
   through: string,
 ): number {
   if (through < account.date) return 0;
-  let total = balanceToCents(account.opening);
+  let total = balanceToCents(account.opening, account.currency);
   const key = nameKey(account.name);
   for (const row of rows) {
     const d = row.details;
     if (d.date < account.date || d.date > through) continue;
     if (d.entryType === "Budget" || d.currency !== account.currency || nameKey(d.account) !== key) continue;
-    const cents = amountToCents(d.amount);
+    const cents = amountToCents(d.amount, d.currency);
     total = addCents(total, d.entryType === "Income" ? cents : -cents, BALANCE_RANGE_MESSAGE);
   }
   for (const { data } of finance) {
     if (data.kind !== "transfer" && data.kind !== "reconciliation") continue;
     if (data.date < account.date || data.date > through) continue;
     if (data.kind === "transfer") {
-      if (data.to === id) total = addCents(total, amountToCents(data.received), BALANCE_RANGE_MESSAGE);
-      if (data.from === id) total = addCents(total, -amountToCents(data.sent), BALANCE_RANGE_MESSAGE);
+      if (data.to === id)
+        total = addCents(total, amountToCents(data.received, account.currency), BALANCE_RANGE_MESSAGE);
+      if (data.from === id)
+        total = addCents(total, -amountToCents(data.sent, account.currency), BALANCE_RANGE_MESSAGE);
     } else if (data.account === id) {
-      total = addCents(total, balanceToCents(data.adjustment), BALANCE_RANGE_MESSAGE);
+      total = addCents(total, balanceToCents(data.adjustment, account.currency), BALANCE_RANGE_MESSAGE);
     }
   }
   return total;
@@ -178,7 +181,7 @@ export function combinedValuation(
         cents = balance;
       } else {
         rate = rates.find((r) => r.data.from === currency && r.data.to === display)?.data;
-        if (rate) cents = convertCents(balance, rate.rate);
+        if (rate) cents = convertCents(balance, rate.rate, currency, display);
         else problem = `Missing ${currency} \u2192 ${display} rate`;
       }
     } catch {
@@ -252,13 +255,16 @@ export function checkFinanceIntegrity(records: readonly VaultRecord[]): void {
       to !== undefined &&
       data.date >= from.date &&
       data.date >= to.date &&
-      (from.currency !== to.currency || amountToCents(data.sent) === amountToCents(data.received));
+      transferAmountProblem(data, from.currency, to.currency) === null;
     if (!sound) throw new Error("Invalid transfer account or amounts");
   }
   for (const { data } of active) {
     if (data.kind !== "reconciliation") continue;
     const account = accounts.get(data.account);
     if (!account || data.date < account.date) throw new Error("Invalid reconciliation account");
+    // Written in the account's digits; a checkpoint read in others would move the balance.
+    if (!isBalanceText(data.observed, account.currency) || !isBalanceText(data.adjustment, account.currency))
+      throw new Error("Invalid reconciliation account");
   }
 }
 

@@ -1,7 +1,7 @@
 // Money values are stored as text and computed as integer cents. Floating
 // point appears only when a value is handed to a display formatter.
 
-import { DEFAULT_CURRENCY_LIST, isKnownCurrency } from "./currencies";
+import { DEFAULT_CURRENCY_LIST, currencyDigits, isKnownCurrency } from "./currencies";
 
 /** A code of the currency table; which ones a person offers is their own list. */
 export type Currency = string;
@@ -28,20 +28,43 @@ export const CONVERSION_RANGE_MESSAGE = "Conversion exceeds the supported range"
 export const BALANCE_RANGE_MESSAGE = "Balance exceeds the supported range";
 export const VALUE_RANGE_MESSAGE = "Value exceeds the supported range";
 
-/** Largest amount text value: 999999999.99. */
+/** Largest amount in minor units, whatever the currency: 999999999.99, 99999999999 yen. */
 export const MAX_AMOUNT_CENTS = 99_999_999_999;
 
-const AMOUNT_RE = /^(\d{1,9})(?:\.(\d{1,2}))?$/;
-const RATE_RE = /^(\d{1,5})(?:\.(\d{1,6}))?$/;
+// "Cents" throughout are the currency's minor units: hundredths of a euro, whole yen,
+// thousandths of a dinar. A call without a currency reads two digits, as the ledger always did.
+type Digits = 0 | 2 | 3;
 
-/** Whether a value is an unsigned amount text (zero included). */
-export function isAmountText(value: unknown): value is string {
-  return typeof value === "string" && parseAmount(value) !== null;
+function digitsOf(currency: string | undefined): Digits {
+  return currency === undefined ? 2 : currencyDigits(currency);
 }
 
-/** Whether a value is a signed balance text. */
-export function isBalanceText(value: unknown): value is string {
-  return typeof value === "string" && AMOUNT_RE.test(value.startsWith("-") ? value.slice(1) : value);
+/** The amount message for a currency's digits; two-digit currencies keep the original text. */
+export function amountMessage(currency?: string): string {
+  const digits = digitsOf(currency);
+  if (digits === 2) return AMOUNT_MESSAGE;
+  if (digits === 0) return "Enter a positive amount with no decimal places";
+  return `Enter a positive amount with up to ${digits} decimal places`;
+}
+
+/** The split amount message for a currency's digits. */
+export function splitAmountMessage(currency?: string): string {
+  const digits = digitsOf(currency);
+  if (digits === 2) return SPLIT_AMOUNT_MESSAGE;
+  if (digits === 0) return "Use positive amounts with no decimals";
+  return `Use positive amounts with up to ${digits} decimals`;
+}
+
+const RATE_RE = /^(\d{1,5})(?:\.(\d{1,6}))?$/;
+
+/** Whether a value is an unsigned amount text (zero included) of the currency. */
+export function isAmountText(value: unknown, currency?: string): value is string {
+  return typeof value === "string" && parseAmount(value, digitsOf(currency)) !== null;
+}
+
+/** Whether a value is a signed balance text of the currency. */
+export function isBalanceText(value: unknown, currency?: string): value is string {
+  return typeof value === "string" && isAmountText(value.startsWith("-") ? value.slice(1) : value, currency);
 }
 
 /** Whether a value is a rate text above zero (up to five whole digits, six decimals). */
@@ -52,68 +75,72 @@ export function isRateText(value: unknown): value is string {
   return /[1-9]/.test(value);
 }
 
+const SCALE = [1, 10, 100, 1000] as const;
+
 /**
- * Cents of a text in the amount grammar (`AMOUNT_RE`: 1-9 digits, then optionally a point
- * and 1-2 digits), or null. Read digit by digit: every view sums thousands of amounts.
+ * Minor units of a text in a currency's amount grammar, or null: whole digits (at most
+ * 11 - digits of them, so the largest value is 99,999,999,999 minor units), then, where the
+ * currency has minor digits, optionally a point and one up to that many digits. Read digit by
+ * digit: every view sums thousands of amounts.
  */
-function parseAmount(text: string): number | null {
+function parseAmount(text: string, digits: Digits): number | null {
   const n = text.length;
+  const maxWhole = 11 - digits;
   let i = 0;
   let whole = 0;
-  for (; i < n && i < 10; i++) {
+  for (; i < n && i <= maxWhole; i++) {
     const digit = text.charCodeAt(i) - 48;
     if (digit < 0 || digit > 9) break;
     whole = whole * 10 + digit;
   }
-  if (i === 0 || i > 9) return null;
-  if (i === n) return whole * 100;
+  if (i === 0 || i > maxWhole) return null;
+  const scale = SCALE[digits];
+  if (i === n) return whole * scale;
   const decimals = n - i - 1;
-  if (text.charCodeAt(i) !== 46 || decimals < 1 || decimals > 2) return null;
-  const tenths = text.charCodeAt(i + 1) - 48;
-  if (tenths < 0 || tenths > 9) return null;
-  if (decimals === 1) return whole * 100 + tenths * 10;
-  const hundredths = text.charCodeAt(i + 2) - 48;
-  if (hundredths < 0 || hundredths > 9) return null;
-  return whole * 100 + tenths * 10 + hundredths;
+  if (text.charCodeAt(i) !== 46 || decimals < 1 || decimals > digits) return null;
+  let fraction = 0;
+  for (let k = i + 1; k < n; k++) {
+    const digit = text.charCodeAt(k) - 48;
+    if (digit < 0 || digit > 9) return null;
+    fraction = fraction * 10 + digit;
+  }
+  return whole * scale + fraction * SCALE[digits - decimals]!;
 }
 
-/** Amount text to cents; anything outside the grammar fails with the amount message. */
-export function amountToCents(text: unknown): number {
-  const cents = typeof text === "string" ? parseAmount(text) : null;
-  if (cents === null) throw new Error(AMOUNT_MESSAGE);
+/** Amount text to minor units; anything outside the currency's grammar fails with its message. */
+export function amountToCents(text: unknown, currency?: string): number {
+  const cents = typeof text === "string" ? parseAmount(text, digitsOf(currency)) : null;
+  if (cents === null) throw new Error(amountMessage(currency));
   return cents;
 }
 
 /** The same grammar for the amounts inside category splits, with their own message. */
-export function splitAmountToCents(text: unknown): number {
-  const cents = typeof text === "string" ? parseAmount(text) : null;
-  if (cents === null) throw new Error(SPLIT_AMOUNT_MESSAGE);
+export function splitAmountToCents(text: unknown, currency?: string): number {
+  const cents = typeof text === "string" ? parseAmount(text, digitsOf(currency)) : null;
+  if (cents === null) throw new Error(splitAmountMessage(currency));
   return cents;
 }
 
-/** Signed balance text to cents. Only a single leading minus is a sign. */
-export function balanceToCents(text: unknown): number {
+/** Signed balance text to minor units. Only a single leading minus is a sign. */
+export function balanceToCents(text: unknown, currency?: string): number {
   if (typeof text !== "string") throw new Error(INVALID_BALANCE_MESSAGE);
   if (text.startsWith("-")) {
-    const cents = amountToCents(text.slice(1));
+    const cents = amountToCents(text.slice(1), currency);
     return cents === 0 ? 0 : -cents;
   }
-  return amountToCents(text);
+  return amountToCents(text, currency);
 }
 
-/** Cents to a plain signed balance text: -1205 gives "-12.05". */
-export function centsToBalanceText(cents: number): string {
+/** Minor units to a plain signed balance text: -1205 gives "-12.05", 1200 yen "1200". */
+export function centsToBalanceText(cents: number, currency?: string): string {
   if (!Number.isSafeInteger(cents)) throw new Error(AMOUNT_RANGE_MESSAGE);
-  const abs = Math.abs(cents);
-  const units = Math.floor(abs / 100);
-  const rest = abs % 100;
-  return `${cents < 0 ? "-" : ""}${units}.${String(rest).padStart(2, "0")}`;
+  return centsDecimalText(cents, currency);
 }
 
-/** Cents to an unsigned amount text (for values known to be zero or more). */
-export function centsToAmountText(cents: number): string {
+/** Minor units to an unsigned amount text (for values known to be zero or more). */
+export function centsToAmountText(cents: number, currency?: string): string {
   if (!Number.isSafeInteger(cents) || cents < 0) throw new Error(AMOUNT_RANGE_MESSAGE);
-  return centsToBalanceText(cents);
+  return centsToBalanceText(cents, currency);
 }
 
 /**
@@ -127,14 +154,19 @@ export function addCents(a: number, b: number, message: string = AMOUNT_RANGE_ME
 }
 
 /**
- * Exact conversion of cents by a rate text. The product is formed in BigInt and
- * rounded half away from zero on the absolute value; the sign comes back last.
+ * Exact conversion of minor units of `from` by a rate text (units of `to` per unit of
+ * `from`) into minor units of `to`: the product rate × 10^(digits of to − digits of from)
+ * is formed in BigInt and rounded half away from zero on the absolute value; the sign
+ * comes back last. Without currencies both count as two-digit.
  */
-export function convertCents(cents: number, rate: string): number {
+export function convertCents(cents: number, rate: string, from?: string, to?: string): number {
   if (!Number.isSafeInteger(cents) || !isRateText(rate)) throw new Error(INVALID_CONVERSION_MESSAGE);
   const [whole, decimals = ""] = rate.split(".");
-  const scale = 10n ** BigInt(decimals.length);
-  const factor = BigInt(`${whole ?? ""}${decimals}`);
+  const shift = digitsOf(to) - digitsOf(from);
+  let scale = 10n ** BigInt(decimals.length);
+  let factor = BigInt(`${whole ?? ""}${decimals}`);
+  if (shift > 0) factor *= 10n ** BigInt(shift);
+  else if (shift < 0) scale *= 10n ** BigInt(-shift);
   const product = BigInt(Math.abs(cents)) * factor;
   const quotient = (product + scale / 2n) / scale;
   const signed = cents < 0 ? -quotient : quotient;
@@ -156,37 +188,63 @@ export const AMOUNT_INPUT_MAX_LENGTH = 12;
 const currencyFormats = new Map<string, Intl.NumberFormat>();
 
 /**
- * Cents as exact decimal text ("-1234.05"). Dividing by 100 in floating point is a cent
- * off for about one value in three above 7e15 cents; the digits of an integer are exact.
+ * Minor units as exact decimal text ("-1234.05", "1200" yen). Dividing in floating point is
+ * a unit off for about one value in three above 7e15; the digits of an integer are exact.
  */
-export function centsDecimalText(cents: number): string {
-  const digits = String(Math.abs(cents)).padStart(3, "0");
-  return `${cents < 0 ? "-" : ""}${digits.slice(0, -2)}.${digits.slice(-2)}`;
+export function centsDecimalText(cents: number, currency?: string): string {
+  const digits = digitsOf(currency);
+  const text = String(Math.abs(cents));
+  const sign = cents < 0 ? "-" : "";
+  if (digits === 0) return sign + text;
+  const padded = text.padStart(digits + 1, "0");
+  return `${sign}${padded.slice(0, -digits)}.${padded.slice(-digits)}`;
 }
 
 // Engines format a decimal string exactly (Intl.NumberFormat's string input); the ES2022
 // typings only know numbers.
 type DecimalTextFormat = { format(value: string): string };
 
-/** Locale currency formatting in the user's default locale. */
+let displayLocale: string | undefined;
+
+/** The locale amounts are shown in; undefined is the platform's own. */
+export function setDisplayLocale(locale: string | undefined): void {
+  if (locale === displayLocale) return;
+  displayLocale = locale;
+  currencyFormats.clear();
+}
+
+export function getDisplayLocale(): string | undefined {
+  return displayLocale;
+}
+
+/**
+ * Locale currency formatting (the chosen display locale, else the platform's) with the
+ * currency's own number of minor digits from the currency table, not the engine's.
+ */
 export function formatCurrency(
   cents: number,
   currency: string,
   options?: { maxFractionDigits?: number },
 ): string {
+  const digits = digitsOf(currency);
   const key = `${currency}|${options?.maxFractionDigits ?? ""}`;
   let format = currencyFormats.get(key);
   if (!format) {
-    const opts: Intl.NumberFormatOptions = { style: "currency", currency };
+    const opts: Intl.NumberFormatOptions = {
+      style: "currency",
+      currency,
+      minimumFractionDigits: digits,
+      maximumFractionDigits: digits,
+    };
     if (options?.maxFractionDigits !== undefined) {
-      opts.maximumFractionDigits = options.maxFractionDigits;
+      opts.maximumFractionDigits = Math.min(options.maxFractionDigits, digits);
       opts.minimumFractionDigits = 0;
     }
-    format = new Intl.NumberFormat(undefined, opts);
+    format = new Intl.NumberFormat(displayLocale, opts);
     currencyFormats.set(key, format);
   }
-  if (!Number.isSafeInteger(cents)) return format.format(cents / 100);
-  return (format as unknown as DecimalTextFormat).format(centsDecimalText(cents));
+  if (!Number.isSafeInteger(cents)) return format.format(cents / SCALE[digits]);
+  return (format as unknown as DecimalTextFormat).format(centsDecimalText(cents, currency));
 }
 
 const MINUS = "\u2212";
@@ -223,11 +281,11 @@ export function groupedNumberText(value: number, decimals = 0): string {
   return value < 0 ? MINUS + text : text;
 }
 
-/** Split editor status: "Remaining to allocate: 12.50 EUR". */
+/** Split editor status: "Remaining to allocate: 12.50 EUR", "Remaining to allocate: 1200 JPY". */
 export function remainingToAllocateText(remainderCents: number, currency: string): string {
   const text = Number.isSafeInteger(remainderCents)
-    ? centsDecimalText(remainderCents)
-    : (remainderCents / 100).toFixed(2);
+    ? centsDecimalText(remainderCents, currency)
+    : (remainderCents / SCALE[digitsOf(currency)]).toFixed(digitsOf(currency));
   return `Remaining to allocate: ${text} ${currency}`;
 }
 

@@ -46,7 +46,7 @@ export function monthTotals(
   const categories = new Map<string, CategorySums>();
   for (const d of list) {
     if (d.currency !== currency || !inMonth(d.date, month)) continue;
-    const cents = amountToCents(d.amount);
+    const cents = amountToCents(d.amount, currency);
     if (d.entryType === "Income") income = addCents(income, cents);
     else if (d.entryType === "Expense") expense = addCents(expense, cents);
     else budget = addCents(budget, cents);

@@ -45,8 +45,8 @@ export function sixMonthSeries(
     let expense = 0;
     for (const { details: d } of rowsOfMonth(rows, month)) {
       if (d.currency !== currency) continue;
-      if (d.entryType === "Income") income = addCents(income, amountToCents(d.amount));
-      else if (d.entryType === "Expense") expense = addCents(expense, amountToCents(d.amount));
+      if (d.entryType === "Income") income = addCents(income, amountToCents(d.amount, currency));
+      else if (d.entryType === "Expense") expense = addCents(expense, amountToCents(d.amount, currency));
     }
     return { month, income, expense, net: addCents(income, -expense, AMOUNT_RANGE_MESSAGE) };
   });
@@ -101,7 +101,10 @@ export type ListSort = "date" | "amount" | "title";
 export interface ListFilter {
   month: string;
   currency: string;
-  period: "month" | "all";
+  /** "range" keeps the days from `from` to `to` (both included). */
+  period: "month" | "all" | "range";
+  from?: string;
+  to?: string;
   /** Entry type, or empty. */
   type: string;
   /** Category key, or empty. */
@@ -146,7 +149,9 @@ function byDateNewest(a: TransactionRow, b: TransactionRow): number {
 function sorter(sort: ListSort): (a: TransactionRow, b: TransactionRow) => number {
   if (sort === "amount") {
     return (a, b) => {
-      const diff = amountToCents(b.details.amount) - amountToCents(a.details.amount);
+      const diff =
+        amountToCents(b.details.amount, b.details.currency) -
+        amountToCents(a.details.amount, a.details.currency);
       if (diff !== 0) return diff;
       return a.details.date === b.details.date ? 0 : a.details.date < b.details.date ? 1 : -1;
     };
@@ -183,7 +188,9 @@ export function sortByDateNewest(rows: TransactionRow[]): TransactionRow[] {
 /** The rows a list shows for its filter, in the filter's order. */
 export function filterTransactions(rows: readonly TransactionRow[], filter: ListFilter): TransactionRow[] {
   const matches = queryMatcher(filter.query);
-  const allDates = filter.period === "all";
+  const allDates = filter.period !== "month";
+  const from = filter.period === "range" ? (filter.from ?? "") : "";
+  const to = filter.period === "range" ? (filter.to ?? "") : "";
   // All dates by date: filter the rows kept sorted, which keeps their order.
   const presorted = allDates && filter.sort === "date";
   const source = !allDates
@@ -194,6 +201,7 @@ export function filterTransactions(rows: readonly TransactionRow[], filter: List
   const out = source.filter((row) => {
     const d = row.details;
     if (d.currency !== filter.currency) return false;
+    if (from !== "" && (d.date < from || d.date > to)) return false;
     if (filter.type && d.entryType !== filter.type) return false;
     if (filter.category && !allocationsOf(d).some((a) => nameKey(a.category) === filter.category))
       return false;
@@ -232,7 +240,7 @@ export function newestMatches(
 
 /** The part of a row a list total counts: the allocations of one category, or the full amount. */
 export function filteredAmount(details: Readonly<MoneyDetails>, categoryKey?: string | null): number {
-  if (!categoryKey) return amountToCents(details.amount);
+  if (!categoryKey) return amountToCents(details.amount, details.currency);
   let total = 0;
   for (const a of allocationsOf(details))
     if (nameKey(a.category) === categoryKey) total = addCents(total, a.cents);

@@ -4,6 +4,8 @@
 import { OpError } from "../store/engine/op-error";
 import {
   AMOUNT_MESSAGE,
+  INVALID_BALANCE_MESSAGE,
+  amountMessage,
   amountToCents,
   balanceToCents,
   isAmountText,
@@ -101,18 +103,44 @@ function currency(d: Record<string, unknown>, key: string): void {
   if (!isCurrency(d[key])) fail("Choose EUR, USD or GBP", key);
 }
 
-function balance(d: Record<string, unknown>, key: string): void {
+function balance(d: Record<string, unknown>, key: string, currency?: string): void {
   try {
-    balanceToCents(d[key]);
+    balanceToCents(d[key], currency);
   } catch (error) {
     fail((error as Error).message, key);
   }
 }
 
+// A transfer's and a checkpoint's amounts are in their accounts' currencies, which the record
+// alone does not name: here they need only fit some currency's grammar, and the checks that
+// see the accounts read them in the right digits and say so in the currency's own message
+// (`transferAmountProblem`, the reconciliation save).
+const DECIMAL_TEXT = /^\d{1,11}(?:\.\d{1,6})?$/;
+
+function anyBalance(d: Record<string, unknown>, key: string): void {
+  const value = d[key];
+  if (typeof value !== "string") fail(INVALID_BALANCE_MESSAGE, key);
+  if (!DECIMAL_TEXT.test(value.startsWith("-") ? value.slice(1) : value)) fail(AMOUNT_MESSAGE, key);
+}
+
 function positiveAmount(d: Record<string, unknown>, key: string): void {
   const value = d[key];
-  if (!isAmountText(value)) fail(AMOUNT_MESSAGE, key);
-  if (amountToCents(value) <= 0) fail("Transfer amounts must be greater than zero", key);
+  if (typeof value !== "string" || !DECIMAL_TEXT.test(value)) fail(AMOUNT_MESSAGE, key);
+  if (!/[1-9]/.test(value)) fail("Transfer amounts must be greater than zero", key);
+}
+
+/** The first problem of a transfer's amounts read in its accounts' currencies, or null. */
+export function transferAmountProblem(
+  data: TransferData,
+  from: string,
+  to: string,
+): { message: string; field: "sent" | "received" } | null {
+  if (!isAmountText(data.sent, from)) return { message: amountMessage(from), field: "sent" };
+  if (!isAmountText(data.received, to)) return { message: amountMessage(to), field: "received" };
+  if (from === to && amountToCents(data.sent, from) !== amountToCents(data.received, to)) {
+    return { message: "Same-currency transfers must have equal amounts", field: "received" };
+  }
+  return null;
 }
 
 const HEX40 = /^[0-9a-f]{40}$/;
@@ -139,7 +167,7 @@ export function validateFinanceRecord(value: unknown): FinanceData {
     case "account":
       required(d, "name");
       currency(d, "currency");
-      balance(d, "opening");
+      balance(d, "opening", d["currency"] as string);
       break;
     case "transfer":
       required(d, "from");
@@ -151,8 +179,8 @@ export function validateFinanceRecord(value: unknown): FinanceData {
       break;
     case "reconciliation":
       required(d, "account");
-      balance(d, "observed");
-      balance(d, "adjustment");
+      anyBalance(d, "observed");
+      anyBalance(d, "adjustment");
       if (typeof d["fingerprint"] !== "string" || !HEX40.test(d["fingerprint"])) {
         fail("Invalid balance review", "fingerprint");
       }

@@ -78,7 +78,7 @@ function accountEvents(
   for (const { details: d } of rows) {
     if (d.date <= today || d.date > horizon || d.date < data.date) continue;
     if (d.entryType !== "Income" && d.entryType !== "Expense") continue;
-    const cents = amountToCents(d.amount);
+    const cents = amountToCents(d.amount, d.currency);
     pending.push({
       date: d.date,
       title: "Dated transaction",
@@ -89,14 +89,15 @@ function accountEvents(
   for (const { data: t } of finance) {
     if (t.kind !== "transfer" || (t.from !== id && t.to !== id)) continue;
     if (t.date <= today || t.date > horizon || t.date < data.date) continue;
-    const change = t.from === id ? -amountToCents(t.sent) : amountToCents(t.received);
+    const change =
+      t.from === id ? -amountToCents(t.sent, data.currency) : amountToCents(t.received, data.currency);
     pending.push({ date: t.date, title: "Scheduled transfer", change });
   }
 
   for (const { record: plan, schedule, details: d } of schedules) {
     if (schedule.paused || d.currency !== data.currency || nameKey(d.account) !== key) continue;
     if (d.entryType !== "Income" && d.entryType !== "Expense") continue;
-    const cents = amountToCents(d.amount);
+    const cents = amountToCents(d.amount, d.currency);
     const change = d.entryType === "Income" ? cents : -cents;
     const title = recordTitle(plan) || d.category;
     let s = schedule;

@@ -1,9 +1,9 @@
 // The money details of a transaction: the JSON object stored as the text of the
 // note property `vanta-product-details`. Validation stops at the first failure,
 // in a fixed order, so the message the user sees is always the same one.
-import { OpError } from "../store/engine/op-error";
+import { OpError, messageOf } from "../store/engine/op-error";
 import { DETAILS_PROPERTY, bodyFacet, notePropertyText } from "../notes/note-properties";
-import { AMOUNT_MESSAGE, amountToCents, isAmountText, isCurrency, splitAmountToCents } from "./amounts";
+import { amountMessage, amountToCents, isAmountText, isCurrency, splitAmountToCents } from "./amounts";
 import type { Currency } from "./amounts";
 import { isValidDay } from "../dates/days";
 import { isPlainObject } from "../store/records/plain-object";
@@ -66,7 +66,7 @@ function onField<T>(field: string, run: () => T): T {
     return run();
   } catch (error) {
     if (error instanceof OpError) throw error;
-    return fail(error instanceof Error ? error.message : String(error), field);
+    return fail(messageOf(error), field);
   }
 }
 
@@ -113,12 +113,14 @@ function checkedDetails(value: unknown, reuse: boolean): MoneyDetails {
     if (key === "currency" && !isCurrency(field)) fail("Choose a valid currency", key);
     if (key === "date" && field !== "" && !isValidDay(field)) fail("Enter a valid date", key);
   }
-  if (!isAmountText(value["amount"])) fail(AMOUNT_MESSAGE, "amount");
+  // The currency was checked above, so the amount reads in its digits.
+  const currency = value["currency"] as Currency;
+  if (!isAmountText(value["amount"], currency)) fail(amountMessage(currency), "amount");
   const entryType = value["entryType"] as EntryType;
   const amount = value["amount"] as string;
   if ("splits" in value) {
     if (entryType === "Budget") fail("Budget entries cannot have category splits", "splits");
-    parseSplits(value["splits"], amount);
+    parseSplits(value["splits"], amount, currency);
   }
   const date = value["date"] as string;
   const category = value["category"] as string;
@@ -129,7 +131,7 @@ function checkedDetails(value: unknown, reuse: boolean): MoneyDetails {
     entryType,
     date,
     amount,
-    currency: value["currency"] as Currency,
+    currency,
     category,
     account: value["account"] as string,
     payee: value["payee"] as string,
@@ -140,7 +142,7 @@ function checkedDetails(value: unknown, reuse: boolean): MoneyDetails {
 }
 
 /** Parses a category splits text and checks it against the transaction amount. */
-export function parseSplits(text: unknown, amount: string): Split[] {
+export function parseSplits(text: unknown, amount: string, currency?: string): Split[] {
   if (typeof text !== "string" || text.length > MAX_SPLITS_LENGTH) {
     fail("Split data exceeds the supported limit", "splits");
   }
@@ -148,7 +150,7 @@ export function parseSplits(text: unknown, amount: string): Split[] {
   try {
     parsed = JSON.parse(text);
   } catch (error) {
-    fail(error instanceof Error ? error.message : String(error), "splits");
+    fail(messageOf(error), "splits");
   }
   if (!Array.isArray(parsed) || parsed.length < 2 || parsed.length > 20) {
     fail("Use 2\u201320 category splits", "splits");
@@ -166,12 +168,12 @@ export function parseSplits(text: unknown, amount: string): Split[] {
       element["category"].trim() !== "" &&
       element["category"].length <= MAX_SPLIT_CATEGORY_LENGTH;
     if (!shaped) fail("Every split needs a category and a positive amount", "splits");
-    const cents = onField("splits", () => splitAmountToCents(element["amount"]));
+    const cents = onField("splits", () => splitAmountToCents(element["amount"], currency));
     if (cents <= 0) fail("Every split needs a category and a positive amount", "splits");
     sum += cents;
     splits.push({ amount: element["amount"] as string, category: element["category"] as string });
   }
-  if (sum !== amountToCents(amount))
+  if (sum !== amountToCents(amount, currency))
     fail("Split amounts must equal the transaction amount exactly", "splits");
   return splits;
 }

@@ -87,14 +87,14 @@ export function compareStatement(
   try {
     if (!isValidDay(day)) return null;
     const observed = prepareBalanceInput(closing);
-    const observedCents = balanceToCents(observed);
+    const observedCents = balanceToCents(observed, account.data.currency);
     const balance = accountBalance(account.data, account.record.id, ledger.rows, ledger.finance, day);
     const difference = addCents(observedCents, -balance, BALANCE_RANGE_MESSAGE);
     return {
       observed,
       ledger: balance,
       difference,
-      adjustment: centsToBalanceText(difference),
+      adjustment: centsToBalanceText(difference, account.data.currency),
       fingerprint: reconciliationFingerprint(account, ledger.records, ledger.finance, day),
     };
   } catch {
@@ -124,7 +124,7 @@ export function reconciliationToSave(
     account: account.record.id,
     date: day,
     observed: fresh.observed,
-    adjustment: centsToBalanceText(fresh.difference),
+    adjustment: centsToBalanceText(fresh.difference, account.data.currency),
     fingerprint: fresh.fingerprint,
   };
 }
@@ -150,14 +150,21 @@ export function checkReconciliationSave(data: ReconciliationData, ctx: Reconcili
     throw new OpError("conflict", "Your account changed since review. Compare the statement again.");
   }
   const balance = accountBalance(account.data, account.record.id, ctx.rows, ctx.finance, data.date);
-  const difference = addCents(balanceToCents(data.observed), -balance, BALANCE_RANGE_MESSAGE);
+  const currency = account.data.currency;
+  let observed: number;
+  try {
+    observed = balanceToCents(data.observed, currency);
+  } catch (error) {
+    throw new OpError("invalid", (error as Error).message, { field: "observed" });
+  }
+  const difference = addCents(observed, -balance, BALANCE_RANGE_MESSAGE);
   if (difference !== 0 && !ctx.adjust) {
     throw new OpError(
       "invalid",
       "The statement differs from your ledger. Review transactions or explicitly create an adjustment.",
     );
   }
-  if (data.adjustment !== centsToBalanceText(difference)) {
+  if (data.adjustment !== centsToBalanceText(difference, currency)) {
     throw new OpError("invalid", "The reviewed adjustment is out of date");
   }
 }
@@ -177,7 +184,7 @@ export function checkpointStatus(
   finance: readonly FinanceRow[],
 ): CheckpointStatus {
   const balance = accountBalance(account.data, account.record.id, rows, finance, checkpoint.date);
-  return balance === balanceToCents(checkpoint.observed) ? "matches" : "changed";
+  return balance === balanceToCents(checkpoint.observed, account.data.currency) ? "matches" : "changed";
 }
 
 export interface StatementLine {
@@ -226,9 +233,9 @@ export function statementRows(
     const line = fileLines[i] ?? i + 1;
     if (!isValidDay(date)) throw new Error(`Line ${line}: invalid ISO date`);
     const { amount, negative } = parseCsvAmount(amountCell, ".");
-    const cents = negative ? -amountToCents(amount) || 0 : amountToCents(amount);
+    const cents = negative ? -amountToCents(amount, currency) || 0 : amountToCents(amount, currency);
     const matches = (byDay.get(date) ?? []).filter((row) => {
-      const c = amountToCents(row.details.amount);
+      const c = amountToCents(row.details.amount, currency);
       return (row.details.entryType === "Income" ? c : -c) === cents;
     });
     lines.push({ line, date, title, amount: cents, matches });

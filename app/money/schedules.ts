@@ -11,6 +11,7 @@ import {
   noteProperty,
 } from "../notes/note-properties";
 import { newEntryDraft, readMoneyDetails, type MoneyDetails } from "./money-details";
+import { DEFAULT_CURRENCY } from "./amounts";
 import { addDays, addMonths, daysBetween, isValidDay, monthsBetween } from "../dates/days";
 import { isPlainObject } from "../store/records/plain-object";
 
@@ -197,9 +198,10 @@ export function isDue(s: Schedule, today: string): boolean {
 export function newRecurringDraft(
   month: string,
   today: string,
+  currency: string = DEFAULT_CURRENCY,
 ): { details: MoneyDetails; frequency: Frequency; paused: boolean } {
   return {
-    details: { ...newEntryDraft(month, "EUR", today), category: "" },
+    details: { ...newEntryDraft(month, currency, today), category: "" },
     frequency: "Monthly",
     paused: false,
   };

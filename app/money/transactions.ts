@@ -190,18 +190,18 @@ export function allocationsOf(details: Readonly<MoneyDetails>): readonly Allocat
   if (cached) return cached;
   const allocations: Allocation[] =
     details.splits !== undefined && details.splits !== ""
-      ? parseSplits(details.splits, details.amount).map((s) => ({
+      ? parseSplits(details.splits, details.amount, details.currency).map((s) => ({
           category: s.category,
           key: nameKey(s.category),
           amount: s.amount,
-          cents: amountToCents(s.amount),
+          cents: amountToCents(s.amount, details.currency),
         }))
       : [
           {
             category: details.category,
             key: nameKey(details.category),
             amount: details.amount,
-            cents: amountToCents(details.amount),
+            cents: amountToCents(details.amount, details.currency),
           },
         ];
   // Only frozen (stored) details are immutable enough to cache against.

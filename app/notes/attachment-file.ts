@@ -12,8 +12,10 @@ export const UNREADABLE_MESSAGE = "Cannot read this file";
 export const DEFAULT_MIME = "application/octet-stream";
 
 const MIME = /^[\w.+-]+\/[\w.+-]+$/;
+// Control characters (C0, DEL, C1), the path separators, and the bidirectional marks,
+// embeddings, overrides and isolates that could show "a\u202Efdp.exe" as "aexe.pdf".
 // eslint-disable-next-line no-control-regex -- control characters are what a file name may not hold
-const UNSAFE_NAME_CHARS = /[\u0000-\u001f/\\]/g;
+const UNSAFE_NAME_CHARS = /[\u0000-\u001f\u007f-\u009f/\\\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]/g;
 const MAX_NAME = 240;
 
 /** The refusal for a file of this size, or null when it may be stored. */
@@ -21,7 +23,7 @@ export function chosenFileProblem(size: number): string | null {
   return size <= 0 || size > NOTEBOOK_LIMITS.fileBytes ? FILE_SIZE_MESSAGE : null;
 }
 
-/** Control characters, "/" and "\" become "_"; cut to 240 characters; "Attachment" when nothing is left. */
+/** Control and bidirectional characters, "/" and "\" become "_"; cut to 240 characters; "Attachment" when nothing is left. */
 export function attachmentName(fileName: string): string {
   let name = fileName.replace(UNSAFE_NAME_CHARS, "_").slice(0, MAX_NAME);
   // Do not leave half of a surrogate pair at the cut.

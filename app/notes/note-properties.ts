@@ -15,17 +15,20 @@ import type { NoteProperty, VaultRecord } from "../store/types";
 
 export type { NoteProperty, NotePropertyType } from "../store/types";
 
-/** The four text properties the money ledger writes, each at most once per note. */
+/** The text properties the money ledger writes, each at most once per note. */
 export const DETAILS_PROPERTY = "vanta-product-details";
 export const SCHEDULE_PROPERTY = "vanta-money-schedule";
 export const FINANCE_PROPERTY = "vanta-money-finance";
 export const CLEARED_PROPERTY = "orlo-statement-cleared";
+/** The bank's own id of an imported transaction, so a later import of the same rows finds it. */
+export const BANK_ID_PROPERTY = "orlo-bank-id";
 
 export const MONEY_PROPERTY_NAMES: Readonly<Record<string, string>> = {
   [DETAILS_PROPERTY]: "Record details",
   [SCHEDULE_PROPERTY]: "Recurring schedule",
   [FINANCE_PROPERTY]: "Finance data",
   [CLEARED_PROPERTY]: "Statement reviewed",
+  [BANK_ID_PROPERTY]: "Bank reference",
 };
 
 /** The default notes folder for new money records (titled "Vault"). */

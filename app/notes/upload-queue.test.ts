@@ -21,6 +21,11 @@ describe("attachment from a chosen file", () => {
     ["   ", "Attachment"],
     ["n".repeat(300), "n".repeat(240)],
     ["n".repeat(239) + "😀", "n".repeat(239)],
+    // Shown as "aexe.pdf" if the override were kept.
+    ["a\u202Efdp.exe", "a_fdp.exe"],
+    ["del\u007f c1\u0085\u009f.txt", "del_ c1__.txt"],
+    ["\u2067isolate\u2069 \u200fmark.txt", "_isolate_ _mark.txt"],
+    ["naïve café – 2026.pdf", "naïve café – 2026.pdf"],
   ])("names %j as %j", (name, stored) => {
     expect(attachmentName(name)).toBe(stored);
   });

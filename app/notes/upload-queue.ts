@@ -21,6 +21,8 @@ export interface UploadDeps<F extends QueuedFile> {
   store: (attachment: Attachment) => Promise<void>;
   newId: () => string;
   now: () => string;
+  /** Told after each file is stored and has left the queue, so a count can follow file by file. */
+  stored?: (file: F) => void;
 }
 
 export type UploadOutcome = { ok: true; stored: number } | { ok: false; stored: number; message: string };
@@ -86,6 +88,7 @@ export class UploadQueue<F extends QueuedFile> {
       // The file may have been discarded while it was being stored.
       if (this.files[0] === file) this.files.shift();
       stored++;
+      this.deps.stored?.(file);
     }
     return { ok: true, stored };
   }

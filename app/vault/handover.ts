@@ -11,7 +11,8 @@ import { openNoteWindow } from "../bridge";
 import { isVaultKey } from "./vault-crypto";
 import type { VaultStore } from "./vault-store";
 import type { VaultContent } from "../store/types";
-import { browserPlatform, errorText, isId, type ChannelLike, type SessionPlatform } from "./session";
+import { browserPlatform, isId, type ChannelLike, type SessionPlatform } from "./session";
+import { messageOf } from "../store/engine/op-error";
 
 export const HANDOVER_MS = 15_000;
 export const CONNECT_MS = 12_000;
@@ -205,7 +206,7 @@ export async function receiveNoteWindow(params: {
     link.ready(client);
   } catch (error) {
     params.vault.drop();
-    throw error instanceof Error ? error : new Error(errorText(error));
+    throw error instanceof Error ? error : new Error(messageOf(error));
   } finally {
     link.close();
   }

@@ -4,6 +4,7 @@
 import { PieceReader, type ContentPieces } from "./content-pieces";
 import { sealTextAndWrite } from "./seal-text";
 import { openVaultDb, writeSealed, type SealRequest } from "./vault-db";
+import { messageOf } from "../store/engine/op-error";
 
 export interface SealMessage {
   id: number;
@@ -60,8 +61,4 @@ export async function answerSealRequest(
     connection = null;
     return { id: message.id, ok: false, message: messageOf(error), notStarted: false };
   }
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }

@@ -7,6 +7,7 @@
 //   await session.flushPeers();   // every live peer saved its drafts
 //   session.lock();               // then everyone locks
 //   session.dispose();            // "pagehide" or moving to another session
+import { messageOf } from "../store/engine/op-error";
 
 const ID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/;
 
@@ -74,19 +75,6 @@ interface Round {
   ok: () => void;
   fail: (error: Error) => void;
   timer: unknown;
-}
-
-/** The failure's message, or its text form. */
-export function errorText(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  if (
-    typeof error === "object" &&
-    error !== null &&
-    typeof (error as { message?: unknown }).message === "string"
-  ) {
-    return (error as { message: string }).message;
-  }
-  return String(error);
 }
 
 export function sessionChannelName(kind: string, id: string): string {
@@ -230,7 +218,7 @@ export class WindowSession {
         this.preparation = preparation;
         preparation.then(
           () => this.send("prepared", { request }),
-          (error: unknown) => this.send("refused", { request, error: errorText(error) }),
+          (error: unknown) => this.send("refused", { request, error: messageOf(error) }),
         );
         break;
       }

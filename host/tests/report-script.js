@@ -25,7 +25,7 @@
   // in localStorage, so note windows opened later watch too): reports every newly shown text of
   // headings and paragraphs (third-level headings as sub-headings), alerts, every button's, menu
   // entry's and form field's label with its centre in window coordinates (for xdotool), the
-  // length of each field's text, the focused control, changes of the address and the document's
+  // length of each field's text, named panes' and sidebars' extents, the focused control, changes of the address and the document's
   // theme, and uncaught page errors.
   let watching = false;
   try {
@@ -122,6 +122,13 @@
       if ("value" in field) lines.push(`filled ${label} ${field.value.length}`);
       // What the engine made of the field (a month field may fall back to text).
       lines.push(`fieldtype ${label} ${field.type}`);
+    }
+    // Named panes and sidebars with their horizontal extent, so a test can check the layout.
+    for (const element of document.querySelectorAll("section[aria-label], aside[aria-label]")) {
+      const label = squash(element.getAttribute("aria-label"));
+      const box = element.getBoundingClientRect();
+      if (!label || box.width === 0 || box.height === 0) continue;
+      placeOf(element, `landmark ${label} from ${Math.round(box.left)} width ${Math.round(box.width)}`);
     }
     for (const element of document.querySelectorAll("h3")) {
       const text = squash(element.textContent);

@@ -16,6 +16,7 @@ function importWithDetectedSettings(file: string) {
   const rows = buildBankReview({
     rows: table.rows,
     lines: table.lines,
+    ...(table.problems ? { problems: table.problems } : {}),
     map: detected.map,
     settings: detected.settings,
     options: detected.options,
@@ -48,6 +49,16 @@ const IMPORTS: [string, string[]][] = [
   ["es-thousands.csv", ["2024-01-04 -108435", "2024-01-12 300000", "2024-01-30 -5812"]],
   ["app-timestamps.csv", ["2024-01-07 -840", "2024-01-09 20000", "2024-01-22 -1725"]],
   ["no-header.csv", ["2024-01-02 -350", "2024-01-09 1200", "2024-01-16 -2199"]],
+  // An unquoted separator in one purpose: that row alone is invalid, the header stays where it is.
+  [
+    "de-malformed-row.csv",
+    [
+      "2024-03-01 -420",
+      "line 6: This row has 7 fields where the header has 6",
+      "2024-03-11 231055",
+      "2024-03-15 -1299",
+    ],
+  ],
 ];
 
 // Files detection cannot make importable, and what it says about them.

@@ -178,6 +178,10 @@ export function bankRowToEntry(
 
 export interface BankReviewInput extends Omit<ReviewInput, "convert"> {
   options: CsvBankOptions;
+  /** Per row of `rows` (statement files): why the reader could not read it, or "". */
+  problems?: readonly string[];
+  /** Per row of `rows`: the bank's own id of the transaction, or "". */
+  bankIds?: readonly string[];
 }
 
 /** The review under the bank-format options; rows with a zero amount start unselected. */
@@ -190,11 +194,16 @@ export function startBankReview(input: BankReviewInput): ReviewBuild {
   const header = (input.rows[0] ?? []) as readonly string[];
   const build = startReview({
     ...input,
-    convert: (cells) =>
-      bankRowToEntry(cells, header, input.map, input.settings, input.options, {
+    convert: (cells, index) => {
+      const problem = input.problems?.[index];
+      if (problem) throw new Error(problem);
+      const entry = bankRowToEntry(cells, header, input.map, input.settings, input.options, {
         newId: input.newId,
         folder: input.folder ?? null,
-      }),
+      });
+      const bankId = input.bankIds?.[index];
+      return bankId ? { ...entry, bankId } : entry;
+    },
   });
   let result: ReviewRow[] | null = null;
   return {
@@ -203,7 +212,8 @@ export function startBankReview(input: BankReviewInput): ReviewBuild {
       const rows = build.step(more);
       if (!rows) return null;
       for (const row of rows) {
-        if (row.entry && amountToCents(row.entry.details.amount) === 0) row.selected = false;
+        if (row.entry && amountToCents(row.entry.details.amount, row.entry.details.currency) === 0)
+          row.selected = false;
       }
       result = rows;
       return rows;

@@ -186,3 +186,24 @@ describe("startDetection", () => {
     expect(found).toEqual(detectCsvFormat(text, "windows-1252"));
   });
 });
+
+describe("rows the detected start leaves out", () => {
+  it("keeps the header where it is when a row below it is malformed, and warns about transactions above it", () => {
+    const text = [
+      "Vorgemerkte Umsätze",
+      "28.03.2024;Tankstelle;-55,00",
+      "",
+      "Datum;Text;Betrag",
+      "01.03.2024;Miete;-900,00",
+      "02.03.2024;Kaffee; Kuchen;-4,50",
+      "03.03.2024;Lohn;2.000,00",
+      "04.03.2024;Bahn;-19,90",
+    ].join("\n");
+    const found = detectCsvFormat(text);
+    expect(found.headerLine).toBe(4);
+    expect(found.options.layout).toMatchObject({ headerRow: 2, hasHeader: true, unevenRows: true });
+    expect(found.problems).toEqual([
+      "Line 2 looks like a transaction but comes before the header on line 4.",
+    ]);
+  });
+});

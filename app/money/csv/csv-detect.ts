@@ -51,6 +51,8 @@ interface Block {
   start: number;
   width: number;
   dropEmptyLast: boolean;
+  /** Records after the start that fit the width. */
+  covered: number;
 }
 
 const MAX_PREAMBLE = 30;
@@ -59,8 +61,9 @@ function blank(cell: string | undefined): boolean {
   return cell === undefined || cell.trim() === "";
 }
 
-// The longest run of records to the end of the file that share one width (a row may
-// carry one more, empty, cell), starting at most MAX_PREAMBLE records in.
+// The first record, at most MAX_PREAMBLE records in, after which nearly every record shares
+// its width (a row may carry one more, empty, cell). A malformed row or two below it stay
+// in the block, to be shown as invalid rows: they never push the start further down.
 function findBlock(records: CsvRecord[], separator: CsvSeparator): Block | null {
   const last = Math.min(records.length - 1, MAX_PREAMBLE);
   for (let start = 0; start <= last; start++) {
@@ -68,14 +71,18 @@ function findBlock(records: CsvRecord[], separator: CsvSeparator): Block | null 
     const width = head.length - (head.length > 1 && blank(head.at(-1)) ? 1 : 0);
     if (width < 2) continue;
     let extra = head.length !== width;
-    let fits = true;
-    for (let i = start + 1; i < records.length && fits; i++) {
+    let fits = 0;
+    let misfits = 0;
+    for (let i = start + 1; i < records.length; i++) {
       const cells = (records[i] as CsvRecord).cells;
-      if (cells.length === width + 1 && blank(cells.at(-1))) extra = true;
-      else if (cells.length !== width) fits = false;
+      if (cells.length === width + 1 && blank(cells.at(-1))) {
+        extra = true;
+        fits++;
+      } else if (cells.length === width) fits++;
+      else misfits++;
     }
-    if (fits && records.length - start >= 2)
-      return { separator, records, start, width, dropEmptyLast: extra };
+    if (fits >= 1 && fits >= 2 * misfits && misfits <= Math.max(2, Math.floor((fits + misfits) / 10)))
+      return { separator, records, start, width, dropEmptyLast: extra, covered: fits };
   }
   return null;
 }
@@ -91,8 +98,8 @@ function chooseBlock(text: string): Block | null {
     }
     const block = findBlock(records, separator);
     if (!block) continue;
-    const covered = block.records.length - block.start;
-    const bestCovered = best ? best.records.length - best.start : -1;
+    const covered = block.covered;
+    const bestCovered = best ? best.covered : -1;
     if (covered > bestCovered || (covered === bestCovered && best && block.width > best.width)) best = block;
   }
   return best;
@@ -196,11 +203,48 @@ export function detectCsvFormat(text: string, encoding: CsvEncoding = "utf-8"): 
   // A preamble line as wide as the header belongs to the block; the header is the line just above the first transaction.
   const firstData = block.records.findIndex((r, i) => i >= block.start && isDataLike(r.cells));
   if (firstData > block.start) block.start = firstData - 1;
+  else if (firstData === block.start) {
+    // Transactions above the header (a bank's pending block, say): the header is the first
+    // line as wide that is no transaction and has transactions under it.
+    const records = block.records;
+    const headerAt = records.findIndex(
+      (r, i) =>
+        i > block.start &&
+        i <= block.start + MAX_PREAMBLE &&
+        r.cells.length >= block.width &&
+        !isDataLike(r.cells) &&
+        records[i + 1] !== undefined &&
+        isDataLike((records[i + 1] as CsvRecord).cells),
+    );
+    if (headerAt > 0) block.start = headerAt;
+  }
   const first = block.records[block.start] as CsvRecord;
   const hasHeader = !isDataLike(first.cells);
-  options.layout = { headerRow: block.start, hasHeader, dropEmptyLast: block.dropEmptyLast };
-  const dataRecords = block.records.slice(block.start + (hasHeader ? 1 : 0));
+  options.layout = {
+    headerRow: block.start,
+    hasHeader,
+    dropEmptyLast: block.dropEmptyLast,
+    ...(block.records
+      .slice(block.start + 1)
+      .some(
+        (r) =>
+          r.cells.length !== block.width && !(r.cells.length === block.width + 1 && blank(r.cells.at(-1))),
+      )
+      ? { unevenRows: true }
+      : {}),
+  };
   const width = block.width;
+  // Uneven rows are left out of the reading of the columns; the review shows them as invalid.
+  const dataRecords = block.records
+    .slice(block.start + (hasHeader ? 1 : 0))
+    .filter((r) => r.cells.length === width || (r.cells.length === width + 1 && blank(r.cells.at(-1))));
+  for (const record of block.records.slice(0, block.start)) {
+    if (isDataLike(record.cells)) {
+      problems.push(
+        `Line ${record.line} looks like a transaction but comes before the ${hasHeader ? "header" : "first row"} on line ${first.line}.`,
+      );
+    }
+  }
   const header = hasHeader ? first.cells.slice(0, width) : new Array<string>(width).fill("");
   const names = header.map(normalizeHeader);
   const columns: string[][] = [];

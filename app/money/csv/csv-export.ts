@@ -58,9 +58,12 @@ export function exportCsv(rows: readonly TransactionRow[]): string {
 /** "orlo-money-{view}-{period}-{currency}.csv"; the period is the month or "all-dates". */
 export function exportFileName(
   view: "expenses" | "income" | "budgets",
-  period: "month" | "all",
+  period: "month" | "all" | "range",
   month: string,
   currency: string,
+  range?: { from: string; to: string } | null,
 ): string {
-  return `orlo-money-${view}-${period === "all" ? "all-dates" : month}-${currency}.csv`;
+  const part =
+    period === "all" ? "all-dates" : period === "range" && range ? `${range.from}-${range.to}` : month;
+  return `orlo-money-${view}-${part}-${currency}.csv`;
 }

@@ -4,7 +4,7 @@
 import { contentHash } from "../../store/records/content-hash";
 import { OpError } from "../../store/engine/op-error";
 import type { VaultRecord } from "../../store/types";
-import { NOTES_INBOX_ID, recordTitle } from "../../notes/note-properties";
+import { BANK_ID_PROPERTY, NOTES_INBOX_ID, notePropertyText, recordTitle } from "../../notes/note-properties";
 import { amountToCents, centsToBalanceText } from "../amounts";
 import { isValidDay } from "../../dates/days";
 import {
@@ -43,7 +43,11 @@ export interface ImportEntry {
   body: string;
   details: MoneyDetails;
   folder: string;
+  /** The bank's own id of the transaction (a statement file's), kept with the transaction it becomes. */
+  bankId?: string;
 }
+
+export const MAX_BANK_ID_CHARS = 300;
 
 const DMY_RE = /^(\d{1,2})[/.-](\d{1,2})[/.-](\d{4})$/;
 
@@ -156,7 +160,11 @@ function checkEntryShape(entry: unknown): asserts entry is Record<string, unknow
     entry["title"].trim() === "" ||
     entry["title"].length > MAX_TITLE_CHARS ||
     typeof entry["body"] !== "string" ||
-    entry["body"].length > MAX_MEMO_CHARS
+    entry["body"].length > MAX_MEMO_CHARS ||
+    ("bankId" in entry &&
+      (typeof entry["bankId"] !== "string" ||
+        entry["bankId"] === "" ||
+        entry["bankId"].length > MAX_BANK_ID_CHARS))
   ) {
     throw new Error("Invalid imported transaction");
   }
@@ -180,7 +188,7 @@ export function duplicateKey(
   return JSON.stringify([
     details.date,
     details.entryType,
-    centsToBalanceText(amountToCents(details.amount)),
+    centsToBalanceText(amountToCents(details.amount, details.currency), details.currency),
     details.currency,
     details.account.trim().toLowerCase(),
     details.payee.trim().toLowerCase(),
@@ -204,34 +212,54 @@ export function rowDuplicateKey(row: TransactionRow): string {
   return key;
 }
 
+/** The bank id a stored transaction was imported with, or null. */
+export function storedBankId(row: TransactionRow): string | null {
+  return notePropertyText(row.record, BANK_ID_PROPERTY);
+}
+
+/** The match hash of a list of transaction ids. */
+export function matchHashOf(ids: readonly string[]): string {
+  return ids.length === 0 ? noMatchHash : contentHash([...ids].sort().join("|"));
+}
+
 /**
  * The match hash of each entry: the hash of the sorted ids of the transactions
- * (all folders) sharing its duplicate key. One pass over the rows serves every entry.
+ * (all folders) sharing its duplicate key, or for an entry with a bank id, of those
+ * imported with the same bank id (whatever was edited since). One pass over the rows
+ * serves every entry.
  */
 export function duplicateMatchHashes(
   rows: readonly TransactionRow[],
-  entries: readonly Pick<ImportEntry, "title" | "details">[],
+  entries: readonly Pick<ImportEntry, "title" | "details" | "bankId">[],
 ): string[] {
   const wanted = new Map<string, string[]>();
-  const keys = entries.map((entry) => duplicateKey(entry.title, entry.details));
-  for (const key of keys) wanted.set(key, []);
+  const banked = new Map<string, string[]>();
+  const keys = entries.map((entry) => (entry.bankId ? null : duplicateKey(entry.title, entry.details)));
+  for (const key of keys) if (key !== null) wanted.set(key, []);
+  for (const entry of entries) if (entry.bankId) banked.set(entry.bankId, []);
   // Only a row of the same day can share a key; the others need no key built.
-  const days = new Set(entries.map((entry) => entry.details.date));
+  const days = new Set(entries.filter((entry) => !entry.bankId).map((entry) => entry.details.date));
   for (const row of rows) {
+    if (banked.size > 0) {
+      const bankId = storedBankId(row);
+      if (bankId !== null) banked.get(bankId)?.push(row.record.id);
+    }
     if (!days.has(row.details.date)) continue;
     const ids = wanted.get(rowDuplicateKey(row));
     if (ids) ids.push(row.record.id);
   }
-  return keys.map((key) => {
-    const ids = wanted.get(key) as string[];
-    return ids.length === 0 ? noMatchHash : contentHash([...ids].sort().join("|"));
+  return entries.map((entry, i) => {
+    const key = keys[i];
+    return matchHashOf(
+      (key === null || key === undefined ? banked.get(entry.bankId as string) : wanted.get(key)) as string[],
+    );
   });
 }
 
 /** Hash of the sorted ids of the transactions (all folders) that share the entry's duplicate key. */
 export function duplicateMatchHash(
   rows: readonly TransactionRow[],
-  entry: Pick<ImportEntry, "title" | "details">,
+  entry: Pick<ImportEntry, "title" | "details" | "bankId">,
 ): string {
   return duplicateMatchHashes(rows, [entry])[0] as string;
 }

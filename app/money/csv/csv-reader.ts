@@ -28,6 +28,8 @@ export interface CsvTable {
   rows: string[][];
   /** The file line on which each row starts (1 for a header on the first line); quoted line breaks and blank lines count. */
   lines: number[];
+  /** Per row (the header first): why the row cannot be read, or "" (statement readers, uneven rows). */
+  problems?: string[];
 }
 
 export interface CsvRecord {

@@ -1,12 +1,20 @@
 // The review of a parsed statement: one row per data line with its entry or
 // error, duplicate flag, match hash and category suggestion. Nothing here writes.
 
-import { contentHash } from "../../store/records/content-hash";
 import type { CsvColumnMap, CsvImportSettings } from "./csv-columns";
 import { categoryRuleMatcher, appendTagText, type RuleSource } from "../category-rules";
-import { csvRowToEntry, duplicateKey, rowDuplicateKey, noMatchHash, type ImportEntry } from "./csv-import";
+import {
+  csvRowToEntry,
+  duplicateKey,
+  matchHashOf,
+  rowDuplicateKey,
+  noMatchHash,
+  storedBankId,
+  type ImportEntry,
+} from "./csv-import";
 import { nameKey } from "../categories";
 import { lastUsedKey, payeeKey, usedMoreRecently, type TransactionRow } from "../transactions";
+import { messageOf } from "../../store/engine/op-error";
 
 export interface ReviewRow {
   /** Line number in the file; the header is line 1. */
@@ -57,6 +65,8 @@ interface LedgerScan {
   lastUsed: Map<string, TransactionRow | null>;
   days: Set<string>;
   payeeNames: Set<string>;
+  /** Stored transactions by the bank id they were imported with, for the entries that carry one. */
+  banked: Map<string, string[]>;
 }
 
 /** Builds the review: every data row converted, checked for duplicates and given its suggestion. */
@@ -77,6 +87,7 @@ export function startReview(input: ReviewInput): ReviewBuild {
     lastUsed: new Map(),
     days: new Set(),
     payeeNames: new Set(),
+    banked: new Map(),
   };
   let keyed = 0;
   let scanned = 0;
@@ -98,7 +109,7 @@ export function startReview(input: ReviewInput): ReviewBuild {
     } catch (error) {
       out.push({
         line,
-        error: error instanceof Error ? error.message : String(error),
+        error: messageOf(error),
         duplicate: false,
         selected: false,
       });
@@ -133,10 +144,14 @@ export function startReview(input: ReviewInput): ReviewBuild {
 function keyEntry(scan: LedgerScan, row: ReviewRow, matchRule: ReturnType<typeof categoryRuleMatcher>): void {
   const entry = row.entry as ImportEntry;
   const d = entry.details;
-  const key = duplicateKey(entry.title, d);
+  // An entry with the bank's own id is a duplicate of exactly the transactions imported with it.
+  const key = entry.bankId ? `bank:${entry.bankId}` : duplicateKey(entry.title, d);
   scan.keys.push(key);
-  scan.ids.set(key, []);
-  scan.days.add(d.date);
+  if (entry.bankId) scan.banked.set(entry.bankId, []);
+  else {
+    scan.ids.set(key, []);
+    scan.days.add(d.date);
+  }
   const rule = matchRule(d);
   let payee: string | null = null;
   if (rule) {
@@ -156,6 +171,10 @@ function keyEntry(scan: LedgerScan, row: ReviewRow, matchRule: ReturnType<typeof
 // building their keys.
 function scanLedgerRow(scan: LedgerScan, row: TransactionRow): void {
   const d = row.details;
+  if (scan.banked.size > 0) {
+    const bankId = storedBankId(row);
+    if (bankId !== null) scan.banked.get(bankId)?.push(row.record.id);
+  }
   if (scan.days.has(d.date)) scan.ids.get(rowDuplicateKey(row))?.push(row.record.id);
   if (scan.payeeNames.size === 0 || !scan.payeeNames.has(nameKey(d.payee))) return;
   const payee = lastUsedKey(d);
@@ -169,8 +188,9 @@ function finishReview(valid: readonly ReviewRow[], scan: LedgerScan, out: Review
   const seen = new Set<string>();
   valid.forEach((row, i) => {
     const key = scan.keys[i] as string;
-    const found = scan.ids.get(key) as string[];
-    const matches = found.length === 0 ? noMatchHash : contentHash([...found].sort().join("|"));
+    const bankId = row.entry?.bankId;
+    const found = (bankId ? scan.banked.get(bankId) : scan.ids.get(key)) as string[];
+    const matches = matchHashOf(found);
     row.matches = matches;
     row.duplicate = seen.has(key) || matches !== noMatchHash;
     row.selected = !row.duplicate;
@@ -227,4 +247,29 @@ export function importArguments(rows: readonly ReviewRow[]): { entries: ImportEn
     entries: chosen.map((row) => row.entry as ImportEntry),
     matches: chosen.map((row) => row.matches ?? noMatchHash),
   };
+}
+
+/**
+ * Where the imported rows show on the money page: the currency most of them are in, and
+ * the latest month holding rows in it, so that nothing seems to vanish after an import.
+ */
+export interface ImportedPlace {
+  month: string;
+  currency: string;
+}
+
+export function importedPlace(entries: readonly ImportEntry[]): ImportedPlace | null {
+  const counts = new Map<string, number>();
+  for (const entry of entries)
+    counts.set(entry.details.currency, (counts.get(entry.details.currency) ?? 0) + 1);
+  let currency: string | null = null;
+  for (const [code, n] of counts)
+    if (currency === null || n > (counts.get(currency) as number)) currency = code;
+  if (currency === null) return null;
+  let month = "";
+  for (const entry of entries) {
+    const m = entry.details.date.slice(0, 7);
+    if (entry.details.currency === currency && m > month) month = m;
+  }
+  return { month, currency };
 }

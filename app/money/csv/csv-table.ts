@@ -14,6 +14,8 @@ export interface CsvLayout {
   hasHeader: boolean;
   /** Drop a blank last cell from rows one cell longer than the header. */
   dropEmptyLast: boolean;
+  /** Rows of another width than the header become invalid rows instead of failing the whole file. */
+  unevenRows?: boolean;
 }
 
 export const DEFAULT_LAYOUT: Readonly<CsvLayout> = { headerRow: 0, hasHeader: true, dropEmptyLast: false };
@@ -74,15 +76,34 @@ export function readBankTable(text: string, separator: string, layout: CsvLayout
 
   const rows: string[][] = [headerCells];
   const lines: number[] = [header.line];
+  const problems: string[] = [""];
+  let uneven = false;
   for (const record of data) {
     let cells = record.cells;
     if (layout.dropEmptyLast && cells.length === width + 1 && isBlank(cells.at(-1)))
       cells = cells.slice(0, -1);
-    if (cells.length !== width) throw atLine("All rows must have the same number of columns", record.line);
+    let problem = "";
+    if (cells.length !== width && !layout.unevenRows)
+      throw atLine("All rows must have the same number of columns", record.line);
+    if (cells.length !== width) {
+      // One malformed row is that row's problem: the rows around it still read.
+      problem = unevenRowMessage(cells.length, width);
+      cells =
+        cells.length > width
+          ? cells.slice(0, width)
+          : [...cells, ...new Array<string>(width - cells.length).fill("")];
+      uneven = true;
+    }
     rows.push(cells);
     lines.push(record.line);
+    problems.push(problem);
   }
-  return { rows, lines };
+  return uneven ? { rows, lines, problems } : { rows, lines };
+}
+
+export function unevenRowMessage(fields: number, width: number): string {
+  const noun = (n: number) => `${n.toLocaleString("en-US")} ${n === 1 ? "field" : "fields"}`;
+  return `This row has ${noun(fields)} where the header has ${width.toLocaleString("en-US")}`;
 }
 
 function isBlank(cell: string | undefined): boolean {

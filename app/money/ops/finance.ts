@@ -7,9 +7,14 @@ import { FINANCE_PROPERTY, MONEY_PROPERTY_NAMES, NOTES_INBOX_ID } from "../../no
 import { OpError } from "../../store/engine/op-error";
 import type { OpContext, OpDef, VaultRecord } from "../../store/types";
 import { accountRows, financeDataOf, financeRowsOf, findAccount } from "../accounts";
-import { amountToCents } from "../amounts";
 import { nameKey } from "../categories";
-import { financeTitle, parseFinanceText, validateFinanceRecord, type FinanceData } from "../finance-records";
+import {
+  financeTitle,
+  parseFinanceText,
+  transferAmountProblem,
+  validateFinanceRecord,
+  type FinanceData,
+} from "../finance-records";
 import { checkReconciliationSave } from "../reconciliation";
 import { checkDeviceDay } from "../schedules";
 import { transactionRows } from "../transactions";
@@ -58,12 +63,8 @@ function checkKindRules(
       if (data.date < from.data.date || data.date < to.data.date) {
         fail("A transfer cannot precede either opening balance", "date");
       }
-      if (
-        from.data.currency === to.data.currency &&
-        amountToCents(data.sent) !== amountToCents(data.received)
-      ) {
-        fail("Same-currency transfers must have equal amounts", "received");
-      }
+      const problem = transferAmountProblem(data, from.data.currency, to.data.currency);
+      if (problem) fail(problem.message, problem.field);
       break;
     }
     case "reconciliation":

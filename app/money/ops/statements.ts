@@ -4,7 +4,9 @@
 //   dispatch("money.statement.import", { entries, matches });        // from importArguments(review rows)
 //   dispatch("money.statement.clear", { statement, date, rows });   // rows from clearRows(choices, snapshot)
 import {
+  BANK_ID_PROPERTY,
   CLEARED_PROPERTY,
+  MONEY_PROPERTY_NAMES,
   FINANCE_PROPERTY,
   SCHEDULE_PROPERTY,
   bodyFacet,
@@ -26,6 +28,22 @@ function statementImport(ctx: OpContext, args: { entries?: unknown; matches?: un
   for (const entry of entries) {
     const { id, title, body, details, folder } = entry;
     runMoneySubOp(ctx, { op: "product.record.create", args: { id, title, body, details, folder } });
+    if (entry.bankId !== undefined) {
+      runMoneySubOp(ctx, {
+        op: "notes.property.set",
+        args: {
+          id,
+          key: BANK_ID_PROPERTY,
+          base: null,
+          property: {
+            id: BANK_ID_PROPERTY,
+            name: MONEY_PROPERTY_NAMES[BANK_ID_PROPERTY] as string,
+            type: "text",
+            value: entry.bankId,
+          },
+        },
+      });
+    }
   }
 }
 

@@ -1,5 +1,5 @@
 import { beforeAll, describe, expect, it, vi } from "vitest";
-import { createDispatcher, fillIdArgs, routeAfterUndo } from "./dispatch";
+import { createDispatcher, fillIdArgs, routeAfterUndo, type DispatchResult } from "./dispatch";
 import { execOp } from "./engine";
 import { registerEngineOps } from "./engine-ops";
 import { registerTestOps } from "./test-support";
@@ -14,6 +14,17 @@ import type { Backend, JournalEntry, OpCall, SubmitOutcome, VaultState } from ".
 beforeAll(() => {
   registerEngineOps();
   registerTestOps();
+  if (!opDef("t.guarded")) {
+    defineOp({
+      name: "t.guarded",
+      label: "Guarded",
+      mode: "offline",
+      protected: true,
+      undoable: false,
+      roles: ["web"],
+      exec: () => undefined,
+    });
+  }
   if (!opDef("t.web.online")) {
     defineOp({
       name: "t.web.online",
@@ -25,6 +36,12 @@ beforeAll(() => {
     });
   }
 });
+
+/** The transaction id of a call that must have succeeded. */
+function txOf(done: DispatchResult): string {
+  if (!done.ok) throw done.error;
+  return done.entry.txId;
+}
 
 class ManualTimers implements Timers {
   t = 0;
@@ -78,7 +95,7 @@ function fakeBackend(initial: VaultState) {
     onRemote: () => () => {},
     loadBody: (id) => state.bodies.get(id) ?? "",
     activity: () => [],
-    stepUp: async () => true,
+    stepUp: async (label) => label !== "Guarded",
     exportAll: async () => {
       throw new Error("This action is unavailable in this local app");
     },
@@ -123,9 +140,9 @@ describe("dispatch", () => {
     });
     expect(store.get().state.recs.has("id001")).toBe(true);
     expect(store.get().version).toBe(version + 1);
-    expect(d.undoList()).toEqual([entry!.txId]);
+    expect(d.undoList()).toEqual([txOf(entry)]);
     expect(toasts.list()).toMatchObject([
-      { text: "Created Rent", name: "Rent", undoTx: entry!.txId, tone: "info" },
+      { text: "Created Rent", name: "Rent", undoTx: txOf(entry), tone: "info" },
     ]);
   });
 
@@ -138,44 +155,54 @@ describe("dispatch", () => {
     expect(navigate).toHaveBeenCalledWith("#/notes/b");
   });
 
-  it("runs rules without undo entry, toast or result", async () => {
-    const { d, toasts, store } = setup();
+  it("runs rules without undo entry, toast or navigation", async () => {
+    const { d, toasts, store, navigate } = setup();
     expect(
       await d.dispatch("t.create", { id: "note:a", title: "A" }, { rule: true, nav: true }),
-    ).toBeUndefined();
+    ).toMatchObject({
+      ok: true,
+    });
+    expect(navigate).not.toHaveBeenCalled();
     expect(store.get().state.recs.get("note:a")!.createdBy).toBe("rule");
     expect(d.undoList()).toEqual([]);
     expect(toasts.list()).toEqual([]);
   });
 
-  it("hands errors with their field to onError, else shows an error toast", async () => {
+  it("returns errors with their field to a caller that shows them, else shows an error toast", async () => {
     const { d, toasts } = setup();
-    await d.dispatch("t.create", { id: "note:a", title: "A" });
-    const onError = vi.fn();
-    expect(await d.dispatch("t.patch", { id: "note:a", fields: { title: "" } }, { onError })).toBeUndefined();
-    expect(onError.mock.calls[0]![0]).toMatchObject({
-      code: "invalid",
-      message: "An item needs a title",
-      field: "title",
+    await d.dispatch("t.create", { id: "note:a", title: "A" }, { quiet: true });
+    const failed = await d.dispatch("t.patch", { id: "note:a", fields: { title: "" } }, { errors: "caller" });
+    expect(failed).toMatchObject({
+      ok: false,
+      cancelled: false,
+      error: { code: "invalid", message: "An item needs a title", field: "title" },
     });
+    expect(toasts.list()).toEqual([]);
     await d.dispatch("t.patch", { id: "note:a", fields: { title: "" } });
     expect(toasts.list().at(-1)).toMatchObject({ text: "An item needs a title", tone: "error" });
-    await d.dispatch("no.such", {}, { onError });
-    expect(onError.mock.calls[1]![0]).toMatchObject({ code: "invalid", message: "Unknown action no.such" });
+    expect(await d.dispatch("no.such", {}, { errors: "caller" })).toMatchObject({
+      ok: false,
+      error: { code: "invalid", message: "Unknown action no.such" },
+    });
+  });
+
+  it("reports a refused confirmation as cancelled, with no toast", async () => {
+    const { d, toasts, fake } = setup();
+    expect(await d.dispatch("t.guarded", {})).toMatchObject({ ok: false, cancelled: true });
+    expect(fake.calls).toEqual([]);
+    expect(toasts.list()).toEqual([]);
   });
 
   it("refuses online operations while offline, and everything without a backend", async () => {
     const { d, store } = setup();
-    const onError = vi.fn();
     store.update({ status: { online: false, pending: 0, locked: false, channel: "" } });
-    await d.dispatch("t.web.online", {}, { onError });
-    expect(onError.mock.calls[0]![0]).toMatchObject({
-      code: "needs-connection",
-      message: "Needs connection",
+    expect(await d.dispatch("t.web.online", {}, { errors: "caller" })).toMatchObject({
+      ok: false,
+      error: { code: "needs-connection", message: "Needs connection" },
     });
     d.setBackend(null);
-    await d.dispatch("t.create", { title: "x" }, { onError });
-    expect(onError.mock.calls[1]![0]).toBeInstanceOf(OpError);
+    const locked = await d.dispatch("t.create", { title: "x" }, { errors: "caller" });
+    expect(!locked.ok && locked.error).toBeInstanceOf(OpError);
   });
 
   it("keeps at most 100 undo entries and a new transaction empties the redo list", async () => {
@@ -183,7 +210,7 @@ describe("dispatch", () => {
     await d.dispatch("t.create", { id: "note:a", title: "A" });
     const txs: string[] = [];
     for (let i = 0; i < 101; i++)
-      txs.push((await d.dispatch("t.patch", { id: "note:a", fields: { title: `A${i}` } }))!.txId);
+      txs.push(txOf(await d.dispatch("t.patch", { id: "note:a", fields: { title: `A${i}` } })));
     expect(d.undoList()).toHaveLength(100);
     expect(d.undoList()[0]).toBe(txs[1]);
     await d.undo();
@@ -207,7 +234,7 @@ describe("undo and redo lists", () => {
     await d.undo();
     expect(store.get().state.recs.has("note:a")).toBe(false);
     expect(d.undoList()).toEqual([]);
-    expect(d.redoList()).toEqual([created!.txId]);
+    expect(d.redoList()).toEqual([txOf(created)]);
     expect(toasts.list().at(-1)).toEqual({
       id: expect.any(Number),
       text: "Undone: Created Rent",
@@ -215,7 +242,7 @@ describe("undo and redo lists", () => {
     });
     await d.redo();
     expect(store.get().state.recs.has("note:a")).toBe(true);
-    expect(d.undoList()).toEqual([created!.txId]);
+    expect(d.undoList()).toEqual([txOf(created)]);
     expect(toasts.list().at(-1)!.text).toBe("Redone: Created Rent");
   });
 
@@ -224,9 +251,9 @@ describe("undo and redo lists", () => {
     const a = await d.dispatch("t.create", { id: "note:a", title: "A" });
     const b = await d.dispatch("t.create", { id: "note:b", title: "B" });
     const c = await d.dispatch("t.create", { id: "note:c", title: "C" });
-    await d.undo(a!.txId);
+    await d.undo(txOf(a));
     expect(d.undoList()).toEqual([]);
-    expect(d.redoList()).toEqual([c!.txId, b!.txId, a!.txId]);
+    expect(d.redoList()).toEqual([txOf(c), txOf(b), txOf(a)]);
   });
 
   it("moves the lists even when the undo fails", async () => {
@@ -234,7 +261,7 @@ describe("undo and redo lists", () => {
     const a = await d.dispatch("t.create", { id: "note:a", title: "A" });
     fake.journal.clear();
     await d.undo();
-    expect(d.redoList()).toEqual([a!.txId]);
+    expect(d.redoList()).toEqual([txOf(a)]);
     expect(toasts.list().at(-1)).toMatchObject({ text: "Undo is no longer available", tone: "error" });
   });
 

@@ -3,7 +3,8 @@
 //
 //   const d = createDispatcher({ store: windowStore, toasts, clock, actor: () => interfaceActor(prefs.deviceName), navigate });
 //   d.setBackend(backend);
-//   const entry = await d.dispatch("item.create", { title: "Rent", facets: { body: { folder } } }, { nav: true });
+//   const done = await d.dispatch("item.create", { title: "Rent", facets: { body: { folder } } }, { nav: true });
+//   if (done.ok) use(done.entry); else show(done.error.message);   // failures also toast unless `errors: "caller"`
 //   await d.undo();  await d.redo();
 import { RULE_ACTOR } from "./actor";
 import { newRecordId } from "../records/ids";
@@ -18,15 +19,28 @@ import type { WindowStore } from "../registries/window-store";
 export const MAX_UNDO = 100;
 
 export interface DispatchOptions {
-  /** Show no toast. */
+  /** Show no success toast. */
   quiet?: boolean;
-  /** Receives the error instead of the error toast. */
-  onError?: (error: OpError) => void;
+  /**
+   * Who shows a failure: an error toast (the default), or the caller, which reads it
+   * from the result and shows it beside the user's draft.
+   */
+  errors?: "toast" | "caller";
   /** Go to the result's route. */
   nav?: boolean;
-  /** Run as the `rule` actor: no undo entry, no toast, no navigation, nothing returned. */
+  /** Run as the `rule` actor: no undo entry, no toast, no navigation. */
   rule?: boolean;
 }
+
+/**
+ * What a call came to. A failure carries the operation's error; `cancelled` marks a
+ * step-up the user refused, which nobody reports.
+ */
+export type DispatchResult =
+  | { readonly ok: true; readonly entry: JournalEntry }
+  | { readonly ok: false; readonly error: OpError; readonly cancelled: boolean };
+
+const CANCELLED = "The confirmation was refused.";
 
 export interface DispatcherDeps {
   store: WindowStore;
@@ -58,12 +72,8 @@ export interface Dispatcher<M extends OpArgsMap = UntypedOps> {
     name: K,
     args: M[K],
     options?: DispatchOptions,
-  ): Promise<JournalEntry | undefined>;
-  dispatchMany(
-    steps: BulkStepCall<M>[],
-    label: string,
-    options?: DispatchOptions,
-  ): Promise<JournalEntry | undefined>;
+  ): Promise<DispatchResult>;
+  dispatchMany(steps: BulkStepCall<M>[], label: string, options?: DispatchOptions): Promise<DispatchResult>;
   undo(txId?: string): Promise<void>;
   redo(): Promise<void>;
   undoList(): readonly string[];
@@ -149,16 +159,11 @@ export function createDispatcher<M extends OpArgsMap = UntypedOps>(deps: Dispatc
     for (const l of [...listeners]) l();
   };
 
-  const report = (error: OpError, options: DispatchOptions) => {
-    if (options.onError) options.onError(error);
-    else deps.toasts.show({ text: error.message, tone: "error" });
-  };
-
   async function dispatch(
     name: string,
     args: OpArgs = {},
     options: DispatchOptions = {},
-  ): Promise<JournalEntry | undefined> {
+  ): Promise<DispatchResult> {
     try {
       const def = opDef(name);
       if (!def) throw new OpError("invalid", `Unknown action ${name}`);
@@ -167,7 +172,8 @@ export function createDispatcher<M extends OpArgsMap = UntypedOps>(deps: Dispatc
       if (def.mode === "online" && !snap.status.online)
         throw new OpError("needs-connection", "Needs connection");
       if (!backend) throw new OpError("locked", "Vault is locked");
-      if (def.protected && !(await backend.stepUp(def.label))) return undefined;
+      if (def.protected && !(await backend.stepUp(def.label)))
+        return { ok: false, error: new OpError("forbidden", CANCELLED), cancelled: true };
       const call = {
         opId: newId(),
         op: name,
@@ -184,7 +190,7 @@ export function createDispatcher<M extends OpArgsMap = UntypedOps>(deps: Dispatc
       if (outcome.kind === "rejected") throw outcome.error;
       deps.store.setState(outcome.state);
       const entry = outcome.entry;
-      if (options.rule) return undefined;
+      if (options.rule) return { ok: true, entry };
       if (entry.undoable) {
         undoList = [...undoList, entry.txId].slice(-MAX_UNDO);
         redoList = [];
@@ -197,10 +203,11 @@ export function createDispatcher<M extends OpArgsMap = UntypedOps>(deps: Dispatc
         deps.toasts.show(toast);
       }
       if (options.nav && entry.nav !== undefined) deps.navigate(entry.nav);
-      return entry;
+      return { ok: true, entry };
     } catch (err) {
-      report(toOpError(err), options);
-      return undefined;
+      const error = toOpError(err);
+      if (options.errors !== "caller") deps.toasts.show({ text: error.message, tone: "error" });
+      return { ok: false, error, cancelled: false };
     }
   }
 
@@ -235,9 +242,9 @@ export function createDispatcher<M extends OpArgsMap = UntypedOps>(deps: Dispatc
       changed();
     }
     const undone = backend?.journal(target);
-    const entry = await dispatch("undo", { txId: target }, { quiet: true });
-    if (!entry) return;
-    if (entry.toast) deps.toasts.show({ text: entry.toast.text });
+    const done = await dispatch("undo", { txId: target }, { quiet: true });
+    if (!done.ok) return;
+    if (done.entry.toast) deps.toasts.show({ text: done.entry.toast.text });
     if (undone) {
       const route = routeAfterUndo(undone, deps.store.get().state, deps.currentRoute?.() ?? "");
       if (route !== undefined) deps.navigate(route);
@@ -253,8 +260,8 @@ export function createDispatcher<M extends OpArgsMap = UntypedOps>(deps: Dispatc
     redoList = redoList.slice(0, -1);
     undoList = [...undoList, target].slice(-MAX_UNDO);
     changed();
-    const entry = await dispatch("redo", { txId: target }, { quiet: true });
-    if (entry?.toast) deps.toasts.show({ text: entry.toast.text });
+    const done = await dispatch("redo", { txId: target }, { quiet: true });
+    if (done.ok && done.entry.toast) deps.toasts.show({ text: done.entry.toast.text });
   }
 
   return {

@@ -34,9 +34,23 @@ export function isOpError(value: unknown): value is OpError {
   return value instanceof OpError;
 }
 
+/**
+ * The user-facing text of any thrown value: an error's message (also of an error that
+ * came through a message channel as a plain object), a thrown string as it stands, and
+ * nothing for anything else, so the caller shows its own fallback text.
+ */
+export function messageOf(error: unknown): string {
+  if (error instanceof Error) return error.message;
+  if (typeof error === "string") return error;
+  if (typeof error === "object" && error !== null) {
+    const message = (error as { message?: unknown }).message;
+    if (typeof message === "string") return message;
+  }
+  return "";
+}
+
 /** Any thrown value as an OpError: OpErrors as they are, anything else `invalid` with its message. */
 export function toOpError(value: unknown, fallback = "Could not save"): OpError {
   if (value instanceof OpError) return value;
-  const message = value instanceof Error ? value.message : typeof value === "string" ? value : "";
-  return new OpError("invalid", message || fallback);
+  return new OpError("invalid", messageOf(value) || fallback);
 }

@@ -1,6 +1,6 @@
 import { useId, useState } from "react";
 import { Switch } from "../../ui/Switch";
-import { messageOf } from "../shell/edition";
+import { messageOf } from "../../store/engine/op-error";
 
 export interface ProtectionSectionProps {
   protected: boolean;

@@ -1,9 +1,10 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import { Icon } from "../../ui/icons";
 import type { Theme } from "../shell/edition";
-import { EDITION, messageOf } from "../shell/edition";
+import { EDITION } from "../shell/edition";
 import { MSG } from "../shell/messages";
 import { ProtectionSection } from "./ProtectionSection";
+import { messageOf } from "../../store/engine/op-error";
 
 export interface SettingsPageProps {
   theme: Theme;

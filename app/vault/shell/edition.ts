@@ -42,15 +42,3 @@ export function isLowerUuid(value: unknown): value is string {
     typeof value === "string" && /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/.test(value)
   );
 }
-
-/** The message of a failure, or its text form, or nothing when neither says anything. */
-export function messageOf(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  if (typeof error === "string") return error;
-  if (error === null || error === undefined) return "";
-  try {
-    return String(error);
-  } catch {
-    return "";
-  }
-}

@@ -10,10 +10,11 @@ import { WindowSession, type SessionPlatform } from "../session";
 import { deriveVaultKey, type CryptoOptions } from "../vault-crypto";
 import type { DeviceAccess, StoredVault, VaultStorage } from "../vault-db";
 import { VaultStore } from "../vault-store";
-import { IDLE_LIMIT_MS, isLockShortcut, isLowerUuid, messageOf, themeOf, type Theme } from "./edition";
+import { IDLE_LIMIT_MS, isLockShortcut, isLowerUuid, themeOf, type Theme } from "./edition";
 import { MSG } from "./messages";
 import type { SaveOutcome } from "../../ui/download";
 import type { UnlockedVault, WorkspaceController } from "./shell-types";
+import { messageOf } from "../../store/engine/op-error";
 
 export interface ShellEnv {
   kind: string;

@@ -1,7 +1,7 @@
 import { useMemo } from "react";
 import { Field } from "../../ui/Field";
 import type { Currency } from "../../money/amounts";
-import { CurrencyOptions } from "../../ui/CurrencyOptions";
+import { CurrencyOptions } from "../state/CurrencyOptions";
 import { DEBIT_CREDIT_LABEL, type CsvAmountMode } from "../../money/csv/csv-bank-rows";
 import {
   CSV_DATE_FORMATS,
@@ -123,7 +123,7 @@ export function CsvFormatSettings({ state, send }: Props) {
               value={settings.currency}
               onChange={(e) => send({ type: "setting", patch: { currency: e.target.value as Currency } })}
             >
-              <CurrencyOptions />
+              <CurrencyOptions current={settings.currency} />
             </select>
           )}
         </Field>

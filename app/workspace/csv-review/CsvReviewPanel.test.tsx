@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, configure, render, screen, waitFor, within } from "@testing-library/react";
+import { cleanup, configure, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeClock } from "../../dates/clock";
@@ -130,7 +130,7 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
 
     await user.click(boxes[2] as HTMLElement);
     await user.click(screen.getByRole("button", { name: "Import 2 selected transactions" }));
-    await waitFor(() => expect(onClose).toHaveBeenCalledWith(2));
+    await waitFor(() => expect(onClose).toHaveBeenCalledWith(2, { month: "2026-02", currency: "EUR" }));
     const titles = () => transactionRows(runtime.store.get().state).map((r) => r.record.title);
     expect(titles().filter((t) => t === "Bakery")).toHaveLength(2);
     expect(runtime.dispatcher.undoList()).toHaveLength(2);
@@ -180,6 +180,23 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
     expect((await screen.findByText(message)).getAttribute("role")).toBe("alert");
   });
 
+  it("refuses a pasted text over 1,000,000 characters whole and keeps the text read before", async () => {
+    const { user } = await setup();
+    const small = "Date,Description,Amount\n2026-02-20,Corner shop,-12.50";
+    await paste(user, small);
+    const area = screen.getByLabelText<HTMLTextAreaElement>("CSV text");
+    // A browser cuts a paste at the text area's maxlength without a word; there must be none.
+    expect(area.hasAttribute("maxlength")).toBe(false);
+    fireEvent.change(area, { target: { value: `${small}\n2026-02-21,Kiosk,-1.${"0".repeat(1_000_000)}` } });
+    expect(
+      (await screen.findByText("Choose a CSV smaller than 1 MB Your CSV review is still here.")).getAttribute(
+        "role",
+      ),
+    ).toBe("alert");
+    expect(area.value).toBe(small);
+    expect(screen.getByRole("button", { name: "Review 1 row" })).toBeTruthy();
+  });
+
   it("imports a semicolon file with account lines above the header after using the detected settings", async () => {
     const { runtime, onClose, user } = await setup();
     await chooseFile(
@@ -187,17 +204,17 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
       "Konto;DE12 3456 7890\nZeitraum;01.02.2026 - 28.02.2026\nKontostand;1.234,56\nBuchungstag;Verwendungszweck;Betrag\n03.02.2026;Miete;-850,00\n15.02.2026;Gehalt;2.450,00",
     );
     expect(await screen.findByText(/^Error: All rows must have the same number of columns/)).toBeTruthy();
-    expect(screen.getByText(/^Detected: Semicolon separator · header on line 4/)).toBeTruthy();
+    expect(await screen.findByText(/^Detected: Semicolon separator · header on line 4/)).toBeTruthy();
     await user.click(screen.getByRole("button", { name: "Use detected settings" }));
     expect(
       screen.getByText("Detected settings applied. Review every transaction before importing."),
     ).toBeTruthy();
     expect((screen.getByLabelText("Column separator") as HTMLSelectElement).value).toBe(";");
     await user.click(screen.getByRole("button", { name: "Review 2 rows" }));
-    expect(screen.getByText("2026-02-03 · Other · No account")).toBeTruthy();
+    expect(await screen.findByText("2026-02-03 · Other · No account")).toBeTruthy();
     expect(screen.getByText(/· Income 2450.00 EUR$/)).toBeTruthy();
     await user.click(screen.getByRole("button", { name: "Import 2 selected transactions" }));
-    await waitFor(() => expect(onClose).toHaveBeenCalledWith(2));
+    await waitFor(() => expect(onClose).toHaveBeenCalledWith(2, { month: "2026-02", currency: "EUR" }));
     const amounts = transactionRows(runtime.store.get().state).map(
       (r) => `${r.details.entryType} ${r.details.amount}`,
     );

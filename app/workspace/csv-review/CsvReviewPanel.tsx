@@ -4,8 +4,12 @@ import { Field } from "../../ui/Field";
 import { financeRowsOf } from "../../money/accounts";
 import { canReviewWith, startBankReview } from "../../money/csv/csv-bank-rows";
 import { startDetection } from "../../money/csv/csv-detect";
-import { importArguments, reviewSummary } from "../../money/csv/csv-review";
-import { CSV_MAX_CHARS } from "../../money/csv/csv-reader";
+import {
+  importArguments,
+  importedPlace,
+  reviewSummary,
+  type ImportedPlace,
+} from "../../money/csv/csv-review";
 import { transactionRows } from "../../money/transactions";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import { useDispatch, useRuntime, useUnsavedWork, useVaultState } from "../state/runtime-context";
@@ -32,13 +36,20 @@ import {
   importDisabled,
   reviewButtonLabel,
 } from "./csv-review-text";
+import { accountLabel } from "../../money/statements/statement-read";
 import "./csv-review.css";
+import { messageOf } from "../../store/engine/op-error";
+import { SCREEN_SHOWS_FAILURE } from "../state/failures";
+
+// CSV and the statement formats read beside it; the content decides how a file is read.
+const STATEMENT_FILE_TYPES =
+  ".csv,text/csv,text/tab-separated-values,.txt,.ofx,.qfx,.qif,.xml,.sta,.940,.mt940,application/x-ofx,application/xml,text/xml";
 
 export interface CsvReviewPanelProps {
   /** The page's folder; imported transactions go there, or to the notes inbox. */
   folderId: string | null;
-  /** Told the number imported, or null when the panel closed without importing. */
-  onClose: (imported: number | null) => void;
+  /** Told the number imported, or null when the panel closed without importing; and where the imported rows show. */
+  onClose: (imported: number | null, shown?: ImportedPlace) => void;
   /** Supplies random UUIDs (tests pass a fixed sequence). */
   newId?: () => string;
 }
@@ -60,10 +71,11 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
   const onCloseRef = useRef(onClose);
   onCloseRef.current = onClose;
 
-  const close = useCallback((imported: number | null) => {
+  const close = useCallback((imported: number | null, shown?: ImportedPlace) => {
     closed.current = true;
     send({ type: "clear" });
-    onCloseRef.current(imported);
+    if (shown) onCloseRef.current(imported, shown);
+    else onCloseRef.current(imported);
   }, []);
 
   // The guard: leaving, switching panes or locking is refused while a CSV is loaded.
@@ -104,8 +116,7 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
     }
     file.arrayBuffer().then(
       (buffer) => send({ type: "file-read", name: file.name, bytes: new Uint8Array(buffer) }),
-      (error: unknown) =>
-        send({ type: "file-failed", message: error instanceof Error ? error.message : String(error) }),
+      (error: unknown) => send({ type: "file-failed", message: messageOf(error) }),
     );
   };
 
@@ -117,8 +128,7 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
     return runInSlices(
       startDetection(text, encoding),
       (found) => send({ type: "detected", text, encoding, found }),
-      (error) =>
-        send({ type: "error", message: `Error: ${error instanceof Error ? error.message : String(error)}` }),
+      (error) => send({ type: "error", message: `Error: ${messageOf(error)}` }),
     );
   }, [detecting, text, encoding]);
 
@@ -148,6 +158,11 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
       finance: financeRowsOf(vault),
       folder: folderId,
       newId,
+      ...(state.statementRows
+        ? { problems: state.statementRows.problems, bankIds: state.statementRows.bankIds }
+        : state.table.problems
+          ? { problems: state.table.problems }
+          : {}),
     });
     setBuildingFrom(from);
     stopBuilding.current = runInSlices(
@@ -160,7 +175,7 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
       (error) => {
         stopBuilding.current = null;
         setBuildingFrom(null);
-        send({ type: "error", message: `Error: ${error instanceof Error ? error.message : String(error)}` });
+        send({ type: "error", message: `Error: ${messageOf(error)}` });
       },
     );
   };
@@ -172,19 +187,15 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
     try {
       args = importArguments(state.review);
     } catch (error) {
-      send({ type: "import-failed", message: error instanceof Error ? error.message : String(error) });
+      send({ type: "import-failed", message: messageOf(error) });
       return;
     }
-    let failure = "";
-    const done = await dispatch("money.statement.import", args, {
-      quiet: true,
-      onError: (e) => (failure = e.message),
-    });
-    if (!done) {
-      send({ type: "import-failed", message: failure || "Import failed" });
+    const done = await dispatch("money.statement.import", args, SCREEN_SHOWS_FAILURE);
+    if (!done.ok) {
+      send({ type: "import-failed", message: done.error.message || "Import failed" });
       return;
     }
-    close(args.entries.length);
+    close(args.entries.length, importedPlace(args.entries) ?? undefined);
   };
 
   const askClose = () => {
@@ -205,12 +216,7 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
         <div className="csv-section">
           <Field label="CSV file">
             {(control) => (
-              <input
-                {...control}
-                type="file"
-                accept=".csv,text/csv,text/tab-separated-values"
-                onChange={chooseFile}
-              />
+              <input {...control} type="file" accept={STATEMENT_FILE_TYPES} onChange={chooseFile} />
             )}
           </Field>
           {state.fileName !== "" && <p className="csv-file-name">{state.fileName}</p>}
@@ -221,7 +227,6 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
                   <textarea
                     {...control}
                     className="csv-textarea"
-                    maxLength={CSV_MAX_CHARS}
                     value={state.bytes ? "" : state.text}
                     onChange={(e) => send({ type: "paste-changed", text: e.target.value })}
                   />
@@ -232,6 +237,23 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
               </button>
             </div>
           </Disclosure>
+          {state.statement && state.statement.accounts.length > 1 && (
+            <Field label="Account in this file">
+              {(control) => (
+                <select
+                  {...control}
+                  value={state.statementAccount}
+                  onChange={(e) => send({ type: "statement-account", index: Number(e.target.value) })}
+                >
+                  {state.statement?.accounts.map((account, i) => (
+                    <option key={i} value={i}>
+                      {accountLabel(account, i)}
+                    </option>
+                  ))}
+                </select>
+              )}
+            </Field>
+          )}
           {state.detected && (
             <div className="csv-detected">
               <p>{state.detected.summary}</p>

@@ -11,6 +11,8 @@ import {
 import { useDispatch } from "../state/runtime-context";
 import type { CsvPanelState } from "./csv-review-state";
 import { MAPPINGS_TEXT, MAPPING_HINT } from "./csv-review-text";
+import { messageOf } from "../../store/engine/op-error";
+import { SCREEN_SHOWS_FAILURE } from "../state/failures";
 
 interface Props {
   state: CsvPanelState;
@@ -46,13 +48,8 @@ export function CsvSavedMappings({ state, header, templates, onOpen, onChanged, 
 
   const remove = async () => {
     if (!chosen) return;
-    let failure = "";
-    const done = await dispatch(
-      "vanta.template.remove",
-      { id: chosen.template.id },
-      { quiet: true, onError: (e) => (failure = e.message) },
-    );
-    if (!done) return report(failure || "Remove failed");
+    const done = await dispatch("vanta.template.remove", { id: chosen.template.id }, SCREEN_SHOWS_FAILURE);
+    if (!done.ok) return report(done.error.message || "Remove failed");
     setChosenId("");
     onChanged();
     succeed("Saved mapping removed. Imported transactions are unchanged.");
@@ -65,17 +62,12 @@ export function CsvSavedMappings({ state, header, templates, onOpen, onChanged, 
     try {
       template = savedMappingTemplate(typed, state.settings, header, state.map, state.bank, newId);
     } catch (e) {
-      return report(e instanceof Error ? e.message : String(e));
+      return report(messageOf(e));
     }
     setSaving(true);
-    let failure = "";
-    const done = await dispatch(
-      "vanta.template.put",
-      { template },
-      { quiet: true, onError: (e) => (failure = e.message) },
-    );
+    const done = await dispatch("vanta.template.put", { template }, SCREEN_SHOWS_FAILURE);
     setSaving(false);
-    if (!done) return report(failure || "Save failed");
+    if (!done.ok) return report(done.error.message || "Save failed");
     setName((current) => (current === typed ? "" : current));
     onChanged();
     succeed("Mapping saved encrypted. No CSV rows were saved by this action.");

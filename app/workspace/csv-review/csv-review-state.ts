@@ -1,7 +1,7 @@
 // The CSV review panel's state and its transitions, without React or the browser:
 // empty → text loaded → parsed → reviewed → importing → closed.
 
-import type { Currency } from "../../money/amounts";
+import { isCurrency, type Currency } from "../../money/amounts";
 import { DEFAULT_BANK_OPTIONS, type CsvAmountMode, type CsvBankOptions } from "../../money/csv/csv-bank-rows";
 import {
   DEFAULT_CSV_SETTINGS,
@@ -15,11 +15,21 @@ import {
 import type { DetectedFormat } from "../../money/csv/csv-detect";
 import { decodeCsvBytes, detectEncoding, isUtf8, type CsvEncoding } from "../../money/csv/csv-encoding";
 import type { SavedCsvMapping } from "../../money/csv/csv-mapping-bank";
-import type { CsvSeparator } from "../../money/csv/csv-reader";
+import { CSV_MAX_CHARS, type CsvSeparator } from "../../money/csv/csv-reader";
 import { applyReviewSuggestion, setRowSelected, type ReviewRow } from "../../money/csv/csv-review";
 import { readBankTable, type CsvLayout, type CsvTable } from "../../money/csv/csv-table";
+import { messageOf } from "../../store/engine/op-error";
+import {
+  readStatement,
+  recogniseFormat,
+  statementSummary,
+  statementTable,
+  type StatementTable,
+} from "../../money/statements/statement-read";
+import type { StatementFile } from "../../money/statements/statement-types";
 
 export const CSV_FILE_MAX_BYTES = 1_000_000;
+export const CSV_TOO_BIG = "Choose a CSV smaller than 1 MB";
 
 export interface CsvPanelState {
   text: string;
@@ -42,6 +52,12 @@ export interface CsvPanelState {
   /** The line telling what a settings action did ("Detected settings applied. …"). */
   notice: string;
   busy: boolean;
+  /** The statement read from an OFX, QIF, CAMT.053 or MT940 file, or null for CSV. */
+  statement: StatementFile | null;
+  /** Which of the statement's accounts is reviewed. */
+  statementAccount: number;
+  /** That account laid out as the review's table, with the rows' problems and bank ids. */
+  statementRows: StatementTable | null;
 }
 
 export function initialPanelState(): CsvPanelState {
@@ -61,6 +77,9 @@ export function initialPanelState(): CsvPanelState {
     error: "",
     notice: "",
     busy: false,
+    statement: null,
+    statementAccount: 0,
+    statementRows: null,
   };
 }
 
@@ -90,6 +109,7 @@ export type PanelAction =
   | { type: "column"; field: CsvField; index: number }
   | { type: "detected"; text: string; encoding: CsvEncoding; found: DetectedFormat }
   | { type: "use-detected" }
+  | { type: "statement-account"; index: number }
   | { type: "apply-mapping"; saved: SavedCsvMapping }
   | { type: "reviewed"; rows: ReviewRow[]; basis: ReviewBasis }
   | { type: "select-row"; index: number; selected: boolean }
@@ -101,6 +121,7 @@ export type PanelAction =
 
 /** Reads the text with the current separator and layout; the column map is guessed afresh. */
 function read(state: CsvPanelState): CsvPanelState {
+  if (state.statement) return readStatementAccount(state, state.statement, state.statementAccount);
   try {
     const table = readBankTable(state.text, state.settings.separator, state.bank.layout);
     return {
@@ -114,6 +135,76 @@ function read(state: CsvPanelState): CsvPanelState {
   } catch (error) {
     return { ...state, table: null, unread: false, review: null, error: `Error: ${messageOf(error)}` };
   }
+}
+
+/** One account of a statement file as the table to review, with its settings applied at once. */
+function readStatementAccount(state: CsvPanelState, file: StatementFile, index: number): CsvPanelState {
+  const found = statementTable(file, index);
+  const account = file.accounts[index] ?? file.accounts[0];
+  const code = account?.currency.toUpperCase() ?? "";
+  const settings: CsvImportSettings = {
+    ...DEFAULT_CSV_SETTINGS,
+    account: state.settings.account,
+    currency: isCurrency(code) ? code : state.settings.currency,
+    dateFormat: found.dateFormat,
+  };
+  const bank: CsvBankOptions = { ...DEFAULT_BANK_OPTIONS, encoding: state.bank.encoding };
+  const map = found.map;
+  const detected: DetectedFormat = {
+    settings,
+    map,
+    options: bank,
+    headerLine: 0,
+    foreignCurrency: null,
+    problems: [],
+    summary: statementSummary(file, index, found),
+  };
+  return {
+    ...state,
+    statement: file,
+    statementAccount: index,
+    statementRows: found,
+    table: found.table,
+    unread: false,
+    settings,
+    bank,
+    map,
+    detected,
+    detecting: false,
+    review: null,
+    error: "",
+  };
+}
+
+/** A chosen file's bytes: a statement format is read by its reader, anything else as CSV. */
+function readFile(
+  state: CsvPanelState,
+  name: string,
+  bytes: Uint8Array,
+  encoding: CsvEncoding,
+): CsvPanelState {
+  const text = decodeCsvBytes(bytes, encoding);
+  const format = recogniseFormat(text);
+  const next: CsvPanelState = {
+    ...state,
+    text,
+    fileName: name,
+    bytes,
+    bank: { ...state.bank, encoding },
+    notice: "",
+    statement: null,
+    statementRows: null,
+    statementAccount: 0,
+  };
+  if (format === null) return detectLater(read(next));
+  let file: StatementFile;
+  try {
+    file = readStatement(text, format);
+  } catch (error) {
+    // A file that cannot be read changes nothing the panel holds.
+    return { ...state, error: `Error: ${messageOf(error)}` };
+  }
+  return readStatementAccount(next, file, 0);
 }
 
 // Detection reads the whole text several times over; it runs after the reading, in
@@ -133,10 +224,6 @@ export function sameBasis(a: ReviewBasis, b: ReviewBasis): boolean {
   return a.table === b.table && a.map === b.map && a.settings === b.settings && a.bank === b.bank;
 }
 
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
-
 /** The amount choice shown under "Amounts represent". */
 export function amountMode(state: Pick<CsvPanelState, "settings" | "bank">): CsvAmountMode {
   return state.bank.debitCredit ? "DebitCredit" : state.settings.direction;
@@ -145,27 +232,21 @@ export function amountMode(state: Pick<CsvPanelState, "settings" | "bank">): Csv
 export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPanelState {
   switch (action.type) {
     case "file-too-big":
-      return { ...state, error: "Choose a CSV smaller than 1 MB" };
+      return { ...state, error: CSV_TOO_BIG };
     case "file-failed":
       return { ...state, error: `Error: ${action.message}` };
     case "file-read": {
       const utf8 = isUtf8(action.bytes);
       const encoding = utf8 ? "utf-8" : detectEncoding(action.bytes);
-      const text = decodeCsvBytes(action.bytes, encoding);
-      const next: CsvPanelState = {
-        ...state,
-        text,
-        fileName: action.name,
-        bytes: action.bytes,
-        encodingChoice: !utf8,
-        bank: { ...state.bank, encoding },
-        notice: "",
-      };
-      return detectLater(read(next));
+      const next = readFile(state, action.name, action.bytes, encoding);
+      return next.bytes === action.bytes ? { ...next, encodingChoice: !utf8 } : next;
     }
     case "paste-changed":
+      // A paste over the limit is refused whole (the text area has no cap that would cut it).
+      if (action.text.length > CSV_MAX_CHARS) return { ...state, error: CSV_TOO_BIG };
       return {
         ...state,
+        error: "",
         text: action.text,
         bytes: null,
         encodingChoice: false,
@@ -175,13 +256,15 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
         detected: null,
         detecting: false,
         bank: { ...state.bank, encoding: "utf-8" },
+        statement: null,
+        statementRows: null,
+        statementAccount: 0,
       };
     case "paste-read":
       return detectLater(read({ ...state, notice: "" }));
     case "encoding": {
       if (!state.bytes) return state;
-      const text = decodeCsvBytes(state.bytes, action.encoding);
-      return detectLater(read({ ...state, text, bank: { ...state.bank, encoding: action.encoding } }));
+      return readFile(state, state.fileName, state.bytes, action.encoding);
     }
     case "separator":
       return read({ ...state, settings: { ...state.settings, separator: action.separator } });
@@ -206,9 +289,15 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
       return state.detecting && state.text === action.text && state.bank.encoding === action.encoding
         ? { ...state, detected: action.found, detecting: false }
         : state;
+    case "statement-account":
+      return state.statement ? readStatementAccount(state, state.statement, action.index) : state;
     case "use-detected": {
       const found = state.detected;
       if (!found) return state;
+      if (state.statement) {
+        const next = readStatementAccount(state, state.statement, state.statementAccount);
+        return { ...next, notice: "Detected settings applied. Review every transaction before importing." };
+      }
       const next = read({
         ...state,
         settings: { ...found.settings, account: state.settings.account },

@@ -21,7 +21,8 @@ import {
 import { Icon } from "../../ui/icons";
 import { entrySuggestions } from "./entry-suggestions";
 import { EntryForm, type EntryFormHandle } from "./EntryForm";
-import { messageOf, runQuietOp } from "./run-op";
+import { messageOf } from "../../store/engine/op-error";
+import { SCREEN_SHOWS_FAILURE } from "../state/failures";
 
 export interface ComposerProps {
   start: ComposerStart;
@@ -87,13 +88,12 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
     try {
       const { details, title } = normalizeEntry(l.draft, l.description);
       saved = validateMoneyDetails(details);
-      await runQuietOp(dispatch, "product.record.create", {
-        id: newId(),
-        title,
-        body: l.memo,
-        details: { ...saved },
-        folder: start.folderId ?? NOTES_INBOX_ID,
-      });
+      const done = await dispatch(
+        "product.record.create",
+        { id: newId(), title, body: l.memo, details: { ...saved }, folder: start.folderId ?? NOTES_INBOX_ID },
+        SCREEN_SHOWS_FAILURE,
+      );
+      if (!done.ok) throw done.error;
     } catch (failure) {
       const text = draftKeptText(messageOf(failure));
       setError(entryError(text, failure));

@@ -1,13 +1,13 @@
 // @vitest-environment jsdom
+import type { MoneyDetails } from "../../money/money-details";
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { createRef, useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { DETAILS_PROPERTY, notePropertyText } from "../../notes/note-properties";
 import { contentHash } from "../../store/records/content-hash";
 import { useVaultState } from "../state/runtime-context";
-import { testRuntime, type TestRuntime } from "../testing/test-runtime";
+import { testRuntime, type TestRuntime, runOp } from "../testing/test-runtime";
 import { DetailsSidebar, type DetailsSidebarHandle } from "./DetailsSidebar";
-import { runQuietOp } from "./run-op";
 
 // A whole form in jsdom is slow on a busy machine; the default 5 s is too tight.
 vi.setConfig({ testTimeout: 30_000 });
@@ -15,7 +15,7 @@ vi.setConfig({ testTimeout: 30_000 });
 afterEach(cleanup);
 
 const ID = "note:details";
-const DETAILS = {
+const DETAILS: MoneyDetails = {
   entryType: "Income",
   date: "2026-10-01",
   amount: "1200.00",
@@ -39,20 +39,20 @@ function Harness({ handle }: { handle: React.RefObject<DetailsSidebarHandle | nu
 
 async function setup(): Promise<{ t: TestRuntime; handle: React.RefObject<DetailsSidebarHandle | null> }> {
   const t = await testRuntime();
-  await runQuietOp(t.runtime.dispatcher.dispatch, "product.record.create", {
+  await runOp(t.runtime, "product.record.create", {
     id: ID,
     title: "October salary",
     body: "first memo",
     details: DETAILS,
   });
   const rec = t.runtime.store.get().state.recs.get(ID)!;
-  await runQuietOp(t.runtime.dispatcher.dispatch, "money.transaction.update", {
+  await runOp(t.runtime, "money.transaction.update", {
     id: ID,
     baseDetails: notePropertyText(rec, DETAILS_PROPERTY),
-    baseTitle: rec.title,
+    baseTitle: rec.title ?? "",
     baseBody: contentHash("first memo"),
     details: DETAILS,
-    title: rec.title,
+    title: rec.title ?? "",
     body: "second memo",
   });
   const handle = createRef<DetailsSidebarHandle>();
@@ -91,7 +91,7 @@ describe("details sidebar", () => {
 
   it("a split transaction's summary names every category", async () => {
     const t = await testRuntime();
-    await runQuietOp(t.runtime.dispatcher.dispatch, "product.record.create", {
+    await runOp(t.runtime, "product.record.create", {
       id: ID,
       title: "Market",
       body: "",

@@ -38,7 +38,7 @@ function kilobytes(size: number): number {
 
 function amountText(amount: string, currency: string): string {
   try {
-    return formatCurrency(amountToCents(amount), currency);
+    return formatCurrency(amountToCents(amount, currency), currency);
   } catch {
     return amount;
   }

@@ -12,8 +12,8 @@ import {
   type FormEvent,
   type ReactNode,
 } from "react";
-import { AMOUNT_INPUT_MAX_LENGTH, isCurrency } from "../../money/amounts";
-import { CurrencyOptions } from "../../ui/CurrencyOptions";
+import { AMOUNT_INPUT_MAX_LENGTH, centsDecimalText, isCurrency } from "../../money/amounts";
+import { CurrencyOptions } from "../state/CurrencyOptions";
 import { categoryShortcuts } from "../../money/categories";
 import { applyRuleToDraft, ruleButtonLabel } from "../../money/category-rules";
 import { lastUsedText } from "../../money/transactions";
@@ -179,7 +179,7 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
               id={`${id}-amount`}
               className="entry-amount"
               inputMode="decimal"
-              placeholder="0.00"
+              placeholder={centsDecimalText(0, draft.currency)}
               maxLength={AMOUNT_INPUT_MAX_LENGTH}
               required
               {...invalid("amount")}
@@ -200,7 +200,7 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
                 if (isCurrency(event.target.value)) set("currency", event.target.value);
               }}
             >
-              <CurrencyOptions />
+              <CurrencyOptions current={draft.currency} />
             </select>
           </div>
         </div>

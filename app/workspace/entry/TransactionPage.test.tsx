@@ -1,15 +1,15 @@
 // @vitest-environment jsdom
+import type { MoneyDetails } from "../../money/money-details";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { readMoneyDetails } from "../../money/money-details";
 import { DETAILS_PROPERTY, notePropertyText } from "../../notes/note-properties";
 import { contentHash } from "../../store/records/content-hash";
-import { testRuntime, type TestRuntime } from "../testing/test-runtime";
-import { runQuietOp } from "./run-op";
+import { testRuntime, type TestRuntime, runOp } from "../testing/test-runtime";
 import { TransactionRoute } from "./TransactionPage";
 
 const ID = "note:page-test";
-const DETAILS = {
+const DETAILS: MoneyDetails = {
   entryType: "Expense",
   date: "2026-10-01",
   amount: "12.50",
@@ -40,9 +40,9 @@ const SPLIT = {
   ]),
 };
 
-async function openPage(details: Record<string, string> = DETAILS): Promise<TestRuntime> {
+async function openPage(details: MoneyDetails = DETAILS): Promise<TestRuntime> {
   const t = await testRuntime();
-  await runQuietOp(t.runtime.dispatcher.dispatch, "product.record.create", {
+  await runOp(t.runtime, "product.record.create", {
     id: ID,
     title: "Weekly shop",
     body: "first memo",
@@ -67,13 +67,13 @@ async function editElsewhere(t: TestRuntime, change: { title?: string; body?: st
   const rec = stored(t);
   const memo = t.runtime.store.get().state.bodies.get(ID) ?? "";
   await act(() =>
-    runQuietOp(t.runtime.dispatcher.dispatch, "money.transaction.update", {
+    runOp(t.runtime, "money.transaction.update", {
       id: ID,
       baseDetails: notePropertyText(rec, DETAILS_PROPERTY),
-      baseTitle: rec.title,
+      baseTitle: rec.title ?? "",
       baseBody: contentHash(memo),
       details: DETAILS,
-      title: change.title ?? rec.title,
+      title: change.title ?? rec.title ?? "",
       body: change.body ?? memo,
     }),
   );

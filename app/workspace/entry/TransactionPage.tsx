@@ -10,8 +10,8 @@ import { useWorkspaceServices } from "../state/workspace-services";
 import { backRoute, draftKeptText, pageEyebrow, viewOf } from "./entry-draft";
 import { entrySuggestions } from "./entry-suggestions";
 import { EntryForm } from "./EntryForm";
-import { messageOf } from "./run-op";
 import { useTransactionEditor } from "./use-transaction-editor";
+import { messageOf } from "../../store/engine/op-error";
 
 export interface TransactionPageProps {
   record: VaultRecord;
@@ -19,7 +19,7 @@ export interface TransactionPageProps {
 
 function storedAmountText(entryType: string, amount: string, currency: string): string {
   try {
-    return signedEntryAmountText(entryType, amountToCents(amount), currency);
+    return signedEntryAmountText(entryType, amountToCents(amount, currency), currency);
   } catch {
     return amount;
   }

@@ -1,6 +1,6 @@
 // The entry form's rules as plain functions over the draft: dirty tests, split and tag
 // edits, labels by entry type, and the texts a save shows. The components stay thin.
-import { amountToCents, type Currency } from "../../money/amounts";
+import { amountToCents, centsDecimalText, remainingToAllocateText, type Currency } from "../../money/amounts";
 import {
   MAX_DETAIL_LENGTH,
   MAX_TITLE_CHARS,
@@ -159,28 +159,23 @@ export function removeSplit(draft: EntryDraft, index: number): EntryDraft {
   );
 }
 
-/** Signed cents as "-3.00": integer arithmetic, no floating point. */
-export function centsText(cents: number): string {
-  const abs = Math.abs(cents);
-  return `${cents < 0 ? "-" : ""}${Math.floor(abs / 100)}.${String(abs % 100).padStart(2, "0")}`;
-}
-
 /** The split editor's status line. */
 export function splitStatus(draft: EntryDraft): string {
   let remaining: number;
   let emptySplit = false;
   try {
-    remaining = amountToCents(firstCommaToPoint(draft.amount));
+    remaining = amountToCents(firstCommaToPoint(draft.amount), draft.currency);
     for (const row of splitRows(draft)) {
-      const cents = amountToCents(firstCommaToPoint(row.amount));
+      const cents = amountToCents(firstCommaToPoint(row.amount), draft.currency);
       if (cents <= 0) emptySplit = true;
       remaining -= cents;
     }
   } catch {
     return "Enter valid amounts";
   }
-  if (remaining < 0) return `Over-allocated by ${centsText(-remaining)} ${draft.currency}`;
-  if (remaining > 0) return `Remaining to allocate: ${centsText(remaining)} ${draft.currency}`;
+  if (remaining < 0)
+    return `Over-allocated by ${centsDecimalText(-remaining, draft.currency)} ${draft.currency}`;
+  if (remaining > 0) return remainingToAllocateText(remaining, draft.currency);
   // Adding up is not enough: a split of 0.00 is refused on saving.
   return emptySplit ? SPLIT_NEEDS_AMOUNT : "Fully allocated";
 }

@@ -5,8 +5,7 @@ import { validateMoneyDetails, type MoneyDetails } from "../../money/money-detai
 import { DETAILS_PROPERTY, notePropertyText } from "../../notes/note-properties";
 import { checkNoteProperties, MAX_DETAILS_TEXT_VALUE } from "../../notes/property-check";
 import { openVault } from "../../store/backend/vault-open";
-import { testRuntime } from "../testing/test-runtime";
-import { runQuietOp } from "./run-op";
+import { testRuntime, runOp } from "../testing/test-runtime";
 
 /** Twenty splits whose text is as long as allowed, with characters JSON writes long. */
 function splitsText(fill: string): string {
@@ -62,7 +61,7 @@ describe("largest valid money details", () => {
     const t = await testRuntime();
     const details = largest('"\\');
     expect(JSON.stringify(details).length).toBeGreaterThan(4000);
-    await runQuietOp(t.runtime.dispatcher.dispatch, "product.record.create", {
+    await runOp(t.runtime, "product.record.create", {
       id: "note:largest",
       title: "Largest split",
       body: "",

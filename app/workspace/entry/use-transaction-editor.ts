@@ -15,7 +15,8 @@ import {
   type EntryError,
   type EntrySnapshot,
 } from "./entry-draft";
-import { messageOf, runQuietOp } from "./run-op";
+import { messageOf } from "../../store/engine/op-error";
+import { SCREEN_SHOWS_FAILURE } from "../state/failures";
 
 export const AUTOSAVE_MS = 700;
 export const IDLE_STATUS = "Changes save automatically on this device.";
@@ -94,15 +95,20 @@ export function useTransactionEditor(record: VaultRecord, storedMemo: string): T
     try {
       const { details, title } = normalizeEntry(snap.draft, snap.description);
       const valid = validateMoneyDetails(details);
-      await runQuietOp(dispatch, "money.transaction.update", {
-        id: stored.current.record.id,
-        baseDetails: base.current.details,
-        baseTitle: base.current.title,
-        baseBody: base.current.body,
-        details: { ...valid },
-        title,
-        body: snap.memo,
-      });
+      const done = await dispatch(
+        "money.transaction.update",
+        {
+          id: stored.current.record.id,
+          baseDetails: base.current.details,
+          baseTitle: base.current.title,
+          baseBody: base.current.body,
+          details: { ...valid },
+          title,
+          body: snap.memo,
+        },
+        SCREEN_SHOWS_FAILURE,
+      );
+      if (!done.ok) throw done.error;
       // What the operation wrote: the validated details serialised, the title, the memo.
       base.current = { details: JSON.stringify(valid), title, body: contentHash(snap.memo) };
       const written: EntrySnapshot = { draft: { ...valid }, description: title, memo: snap.memo };

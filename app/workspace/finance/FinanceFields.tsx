@@ -2,7 +2,7 @@
 import { useCallback, useState } from "react";
 import type { AccountRow } from "../../money/accounts";
 import { isCurrency, type Currency } from "../../money/amounts";
-import { CurrencyOptions } from "../../ui/CurrencyOptions";
+import { CurrencyOptions } from "../state/CurrencyOptions";
 import { Field } from "../../ui/Field";
 import { accountLabel } from "./finance-drafts";
 
@@ -77,7 +77,7 @@ export function CurrencySelect({
             if (isCurrency(e.target.value)) onPick(e.target.value);
           }}
         >
-          <CurrencyOptions />
+          <CurrencyOptions current={value} />
         </select>
       )}
     </Field>

@@ -22,7 +22,7 @@ import {
 } from "../../money/reconciliation";
 import { transactionRows } from "../../money/transactions";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
-import { useToday, useVaultState } from "../state/runtime-context";
+import { useCurrencies, useToday, useVaultState } from "../state/runtime-context";
 import { ownRows } from "./account-ledger";
 import { FinanceEditor } from "./FinanceEditor";
 import { CurrencySelect, FinanceMessages, useMessageLines } from "./FinanceFields";
@@ -39,6 +39,7 @@ import {
   type FinanceDraft,
 } from "./finance-drafts";
 import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
+import { messageOf } from "../../store/engine/op-error";
 
 export type FinanceMode = "accounts" | "rules" | "forecast";
 
@@ -77,7 +78,8 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
   const [approved, setApproved] = useState(false);
   const { error, setError, status, setStatus } = useMessageLines();
   const [removing, setRemoving] = useState<FinanceRow | null>(null);
-  const [display, setDisplay] = useState<Currency>("EUR");
+  const currencies = useCurrencies();
+  const [display, setDisplay] = useState<Currency>(currencies.fallback);
   const rootRef = useRef<HTMLElement>(null);
   const { opened, closed } = useFocusReturn(rootRef);
 
@@ -110,7 +112,8 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
     },
     [opened, setError, setStatus],
   );
-  const openNew = (kind: DraftKind, opener: Element) => open(newFinanceDraft(kind, accounts, today), opener);
+  const openNew = (kind: DraftKind, opener: Element) =>
+    open(newFinanceDraft(kind, accounts, today, currencies), opener);
   const openEdit = useCallback(
     (row: FinanceRow, opener: Element) => {
       const draft = draftFromData(row.data);
@@ -119,8 +122,8 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
     [open],
   );
   const openRule = useCallback(
-    (opener: Element) => open(newFinanceDraft("rule", accounts, today), opener),
-    [open, accounts, today],
+    (opener: Element) => open(newFinanceDraft("rule", accounts, today, currencies), opener),
+    [open, accounts, today, currencies],
   );
   const askRemove = useCallback(
     (row: FinanceRow, opener: Element) => {
@@ -163,7 +166,7 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
         const fresh = compareStatement(account, draft.date, draft.observed, ledger);
         data = reconciliationToSave(account, draft.date, comparison, fresh, approved);
       } catch (e) {
-        setError(e instanceof Error ? e.message : String(e));
+        setError(messageOf(e));
         return;
       }
     } else {

@@ -16,6 +16,7 @@ import { Field } from "../../ui/Field";
 import { accountLabel } from "./finance-drafts";
 import { AccountOptions, FinanceMessages } from "./FinanceFields";
 import { CHART_BASE, CHART_HEIGHT, CHART_WIDTH, chartPoints, polylinePoints } from "./forecast-chart";
+import { messageOf } from "../../store/engine/op-error";
 
 const ASSUMPTIONS = [
   "Starting values come from your saved opening balances and recorded transactions through today.",
@@ -49,7 +50,7 @@ export function ForecastView({
   try {
     events = forecastEvents(shown, rows, finance, records.values(), today, horizon);
   } catch (e) {
-    failure = e instanceof Error ? e.message : String(e);
+    failure = messageOf(e);
   }
   return (
     <>

@@ -13,7 +13,7 @@ import {
 import type { VaultState } from "../../store/types";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import { Field } from "../../ui/Field";
-import { useToday, useVaultState } from "../state/runtime-context";
+import { useCurrencies, useToday, useVaultState } from "../state/runtime-context";
 import { EntryForm, type EntryFormHandle } from "../entry/EntryForm";
 import type { EntryDraft } from "../entry/entry-draft";
 import { entrySuggestions } from "../entry/entry-suggestions";
@@ -21,6 +21,7 @@ import { FinanceMessages, useMessageLines } from "./FinanceFields";
 import { cancelOnEscape, editFocusKey, useFocusReturn } from "./focus-return";
 import { planButtonsDisabled, planState, planSummary, recordLabel, scheduleToSave } from "./recurring-rules";
 import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
+import { messageOf } from "../../store/engine/op-error";
 
 const INBOX = "folder:notes-inbox";
 
@@ -67,6 +68,7 @@ function basesOf(state: VaultState, row: ScheduleRow) {
 export function RecurringScreen({ folderId, recordId }: { folderId?: string; recordId?: string }) {
   const state = useVaultState();
   const today = useToday();
+  const currencies = useCurrencies();
   const run = useRunOperation();
   const [editor, setEditor] = useState<PlanEditor | null>(null);
   const [busy, setBusy] = useState(false);
@@ -89,7 +91,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
 
   const openNew = (opener: Element) => {
     opened(opener);
-    const draft = newRecurringDraft(today.slice(0, 7), today);
+    const draft = newRecurringDraft(today.slice(0, 7), today, currencies.fallback);
     const next = {
       recordId: null,
       entry: { details: draft.details, description: "", memo: "" },
@@ -134,7 +136,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
         ? await run("money.schedule.update", { id, ...basesOf(state, row), ...fields })
         : await run("money.schedule.create", { id, folder: folderId ?? INBOX, ...fields });
     } catch (e) {
-      failure = e instanceof Error ? e.message : "";
+      failure = messageOf(e);
     } finally {
       setBusy(false);
     }

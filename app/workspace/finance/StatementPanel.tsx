@@ -21,12 +21,14 @@ import { Field } from "../../ui/Field";
 import { AccountOptions, FinanceMessages, useMessageLines } from "./FinanceFields";
 import { useFocusAfterRender } from "./focus-return";
 import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
+import { messageOf } from "../../store/engine/op-error";
 
 export const MAX_STATEMENT_TEXT = 1_000_000;
 export const STATEMENT_TOO_LONG = "Choose a CSV smaller than 1 MB";
 
 interface Review {
   lines: StatementLine[];
+  currency: string;
   snapshot: Map<string, ReviewSnapshot>;
 }
 
@@ -102,13 +104,13 @@ export const StatementPanel = memo(function StatementPanel({
     }
     try {
       const lines = statementRows(text, rows, account.data.name, account.data.currency);
-      setReview({ lines, snapshot: snapshotTransactions(rows) });
+      setReview({ lines, currency: account.data.currency, snapshot: snapshotTransactions(rows) });
       setChoices(new Map());
       setReviewed(false);
       setError("");
     } catch (e) {
       dropReview();
-      setError(`Error: ${e instanceof Error ? e.message : String(e)}`);
+      setError(`Error: ${messageOf(e)}`);
     }
   };
 
@@ -124,7 +126,7 @@ export const StatementPanel = memo(function StatementPanel({
     try {
       picked = clearRows(choices, review.snapshot);
     } catch (e) {
-      setError(`Error: ${e instanceof Error ? e.message : String(e)}`);
+      setError(`Error: ${messageOf(e)}`);
       return;
     }
     setBusy(true);
@@ -261,7 +263,7 @@ export const StatementPanel = memo(function StatementPanel({
           <ul className="finance-cards" aria-label="Statement lines">
             {review.lines.map((line) => (
               <li key={line.line} className="finance-card">
-                <p>{`Line ${line.line}: ${line.date} \u00b7 ${line.title} \u00b7 ${centsToBalanceText(line.amount)}`}</p>
+                <p>{`Line ${line.line}: ${line.date} \u00b7 ${line.title} \u00b7 ${centsToBalanceText(line.amount, review.currency)}`}</p>
                 {line.matches.length === 0 ? (
                   <p className="finance-note">
                     No exact candidate. Correct or add the ledger entry separately.

@@ -1,6 +1,7 @@
 // The finance editor's drafts by kind, their labels, and what a save sends.
 import type { AccountRow } from "../../money/accounts";
 import type { Currency } from "../../money/amounts";
+import { DEFAULT_CURRENCY_PREFS, type CurrencyPrefs } from "../../money/currencies";
 import type {
   AccountData,
   FinanceData,
@@ -19,11 +20,13 @@ export function newFinanceDraft(
   kind: DraftKind,
   accounts: readonly AccountRow[],
   today: string,
+  currencies: CurrencyPrefs = DEFAULT_CURRENCY_PREFS,
 ): FinanceDraft {
   const first = accounts[0]?.record.id ?? "";
+  const fallback = currencies.fallback;
   switch (kind) {
     case "account":
-      return { kind, name: "", currency: "EUR", date: today, opening: "0.00" };
+      return { kind, name: "", currency: fallback, date: today, opening: "0.00" };
     case "transfer":
       return {
         kind,
@@ -42,13 +45,20 @@ export function newFinanceDraft(
         payee: "",
         match: "Exact",
         direction: "Expense",
-        currency: "EUR",
+        currency: fallback,
         category: "",
         tags: "",
         enabled: true,
       };
     case "rate":
-      return { kind, from: "USD", to: "EUR", date: today, rate: "" };
+      // Into the default, from the first other currency (USD into EUR for the starting list).
+      return {
+        kind,
+        from: currencies.list.find((c) => c !== fallback) ?? fallback,
+        to: fallback,
+        date: today,
+        rate: "",
+      };
   }
 }
 

@@ -17,14 +17,8 @@ export function useRunOperation(): <K extends AppOpName>(
   const dispatch = useDispatch();
   return useCallback(
     async <K extends AppOpName>(name: K, args: AppOpArgs[K], options?: { withToast?: boolean }) => {
-      let failure = "";
-      const entry = await dispatch(name, args, {
-        quiet: !options?.withToast,
-        onError: (error) => {
-          failure = error.message;
-        },
-      });
-      return entry ? null : failure;
+      const done = await dispatch(name, args, { quiet: !options?.withToast, errors: "caller" });
+      return done.ok ? null : done.cancelled ? "" : done.error.message;
     },
     [dispatch],
   );

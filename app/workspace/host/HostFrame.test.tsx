@@ -1,9 +1,10 @@
 // @vitest-environment jsdom
+import type { MoneyDetails } from "../../money/money-details";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { runQuietOp } from "../entry/run-op";
-import { testRuntime, type TestRuntime } from "../testing/test-runtime";
+import { testRuntime, type TestRuntime, runOp } from "../testing/test-runtime";
+import { seedAccount } from "../testing/finance-fixtures";
 import type { VaultControl } from "../../vault/settings/vault-controls";
 import { HostFrame, type HostFrameProps } from "./HostFrame";
 import { SINGLE_PANE } from "./pane-rules";
@@ -19,7 +20,7 @@ afterEach(() => {
 });
 
 const RENT = "note:rent";
-const DETAILS = {
+const DETAILS: MoneyDetails = {
   entryType: "Expense",
   date: "2026-10-01",
   amount: "700.00",
@@ -56,7 +57,7 @@ async function setup(
   const t: TestRuntime = await testRuntime();
   if (Object.keys(prefs).length > 0)
     await t.runtime.backend.savePrefs({ ...t.runtime.backend.prefs(), ...prefs });
-  await runQuietOp(t.runtime.dispatcher.dispatch, "product.record.create", {
+  await runOp(t.runtime, "product.record.create", {
     id: RENT,
     title: "Rent",
     body: "",
@@ -149,16 +150,13 @@ describe("workspace frame", () => {
     await setup();
     fireEvent.click(await screen.findByRole("button", { name: "Open new pane" }));
     await screen.findByRole("complementary", { name: "Second note pane" });
-    // The blank pane starts an expense; its untouched composer closes on Cancel.
-    fireEvent.click(await screen.findByRole("button", { name: "Cancel" }));
-    await waitFor(() =>
-      expect(screen.queryByRole("complementary", { name: "New transaction sidebar" })).toBeNull(),
-    );
     // jsdom lays nothing out; the region focus takes only controls that are drawn.
     const drawn = vi
       .spyOn(Element.prototype, "getClientRects")
       .mockReturnValue([new DOMRect(0, 0, 10, 10)] as unknown as DOMRectList);
     try {
+      // The new pane's chooser takes the caret first.
+      await waitFor(() => expect(document.activeElement?.getAttribute("aria-label")).toBe("Money view"));
       const close = screen.getByRole("button", { name: "Close second pane" });
       close.focus();
       fireEvent.click(close);
@@ -198,6 +196,25 @@ describe("workspace frame", () => {
     await waitFor(() =>
       expect(screen.getByRole("button", { name: "Show right sidebar" }).hasAttribute("disabled")).toBe(true),
     );
+  });
+
+  it("offers no entry details, files or history for an account shown in pane 1", async () => {
+    const { t } = await setup();
+    await act(() => seedAccount(t.runtime, "note:checking", "Checking"));
+    const slug = t.runtime.store.get().state.recs.get("note:checking")!.slug;
+    act(() => {
+      window.location.hash = `#/notes/${slug}`;
+      window.dispatchEvent(new HashChangeEvent("hashchange"));
+    });
+    await waitFor(() =>
+      expect(screen.queryByRole("complementary", { name: /^Transaction details/ })).toBeNull(),
+    );
+    expect(screen.getByRole("button", { name: "Show right sidebar" }).hasAttribute("disabled")).toBe(true);
+    expect(screen.queryByRole("button", { name: "Entry actions" })).toBeNull();
+    fireEvent.keyDown(document.body, { key: "k", ctrlKey: true });
+    const results = await screen.findByRole("listbox", { name: "Transactions and commands" });
+    for (const name of ["Entry details", "Add files", "Outline", "History"])
+      expect(within(results).queryByRole("option", { name: new RegExp(`^${name}`) })).toBeNull();
   });
 
   // A window can draw its first frame after the keys have started coming in; the composer's
@@ -292,5 +309,32 @@ describe("workspace frame", () => {
     expect(screen.getByRole("complementary", { name: "New transaction sidebar" })).toBe(composer);
     expect(screen.queryByRole("complementary", { name: /^Transaction details/ })).toBeNull();
     expect(within(composer).getByLabelText("Description")).toHaveProperty("value", "No amount yet");
+  });
+
+  it.each([
+    {
+      way: "Ctrl+Shift+\\",
+      open: () =>
+        fireEvent.keyDown(document.body, { key: "\\", code: "Backslash", ctrlKey: true, shiftKey: true }),
+    },
+    {
+      way: "the rail's new-pane tool",
+      open: () => fireEvent.click(screen.getByRole("button", { name: "Open new pane" })),
+    },
+  ])("$way opens a blank pane with the caret on its chooser and no composer", async ({ open }) => {
+    await setup();
+    await screen.findByRole("region", { name: "First note pane" });
+    const drawn = vi
+      .spyOn(Element.prototype, "getClientRects")
+      .mockReturnValue([new DOMRect(0, 0, 10, 10)] as unknown as DOMRectList);
+    try {
+      open();
+      const second = await screen.findByRole("complementary", { name: "Second note pane" });
+      const chooser = await within(second).findByRole("combobox", { name: "Money view" });
+      await waitFor(() => expect(document.activeElement).toBe(chooser));
+      expect(screen.queryByRole("complementary", { name: "New transaction sidebar" })).toBeNull();
+    } finally {
+      drawn.mockRestore();
+    }
   });
 });

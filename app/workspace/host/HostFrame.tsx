@@ -12,7 +12,7 @@ import {
   type MouseEvent,
 } from "react";
 import { bindTitlebarNavigation, handleDragPress, layTitlebarOverWorkspace } from "../../bridge";
-import { moneyViewOf } from "../../money/record-class";
+import { moneyViewOf, recordClass } from "../../money/record-class";
 import type { VaultRecord } from "../../store/types";
 import { ToastHost } from "../../ui/ToastHost";
 import { IconButton } from "../../ui/IconButton";
@@ -62,7 +62,7 @@ import {
   type PaneNumber,
 } from "./pane-rules";
 import type { PaneSizesStore } from "./pane-sizes-store";
-import { rememberedSheet, secondPaneWidth, widthClass, withSheet } from "./pane-widths";
+import { rememberedSheet, secondPaneWidth, sidebarWidth, widthClass, withSheet } from "./pane-widths";
 import { PaneContent } from "./PaneContent";
 import { landFocus } from "./pane-landing";
 import { Rail, type RailTool } from "./Rail";
@@ -72,6 +72,7 @@ import { focusRegion, moveRegion } from "./region-focus";
 import { Splitter } from "./Splitter";
 import { UnsavedWorkPanel } from "./UnsavedWorkPanel";
 import type { RegionName } from "./regions";
+import { reportFailure, type FailingAction, type FailureSinks } from "../state/failures";
 
 export const FOCUS_PREF = "notes.focus";
 export const RAIL_PREF = "notes.rail";
@@ -110,8 +111,6 @@ export interface HostFrameProps {
   onActions?: (actions: HostActions) => void;
 }
 
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
-
 function useWindowWidth(): number {
   return useSyncExternalStore(
     (listener) => {
@@ -124,6 +123,10 @@ function useWindowWidth(): number {
 
 function reducedMotion(): boolean {
   return typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
+}
+
+function transactionOnly(record: VaultRecord | null): VaultRecord | null {
+  return record && recordClass(record) === "transaction" ? record : null;
 }
 
 function recordTitle(record: VaultRecord): string {
@@ -187,7 +190,8 @@ export function HostFrame(props: HostFrameProps) {
     const record = id ? state.recs.get(id) : undefined;
     return record && !record.archived ? record : null;
   };
-  const activeRecord = recordOf(layout.active);
+  /** The transaction the active pane shows: an account or a plan has no entry details. */
+  const activeRecord = transactionOnly(recordOf(layout.active));
 
   // A route change shows the route in pane 1 again and closes settings; a record shown in
   // pane 1 closes its twin in another pane.
@@ -212,8 +216,8 @@ export function HostFrame(props: HostFrameProps) {
   }, [activeRecord]);
 
   const flush = props.flush;
-  const showError = (error: unknown) => toasts.show({ text: `Error: ${messageOf(error)}` });
-  const hostFailure = (error: unknown) => props.setHostError(`Error: ${messageOf(error)}`);
+  const sinks: FailureSinks = { toast: (text) => toasts.show({ text }), hostLine: props.setHostError };
+  const failed = (action: FailingAction) => (error: unknown) => reportFailure(action, error, sinks);
   const newBlank = () => blankPaneId(crypto.randomUUID());
 
   const navigate = useCallback((target: string) => {
@@ -255,8 +259,12 @@ export function HostFrame(props: HostFrameProps) {
         }
         setLayout(change.layout);
         props.closeSettings();
+        // The new pane opens blank, with the caret on its chooser.
+        const pane = change.layout.third !== null ? 3 : 2;
+        const blank = pane === 3 ? change.layout.third : change.layout.second;
+        if (blank) landIn(pane, blank);
       } catch (error) {
-        showError(error);
+        failed("open-pane")(error);
       }
     },
     async toggleSplit() {
@@ -266,7 +274,7 @@ export function HostFrame(props: HostFrameProps) {
         setLayout(closeSplit(layoutRef.current));
         caretToActivePane();
       } catch (error) {
-        hostFailure(error);
+        failed("close-split")(error);
       }
     },
     async threePanes() {
@@ -275,7 +283,7 @@ export function HostFrame(props: HostFrameProps) {
         setLayout(threePanes(layoutRef.current, newBlank));
         props.closeSettings();
       } catch (error) {
-        showError(error);
+        failed("open-pane")(error);
       }
     },
     async openInPane(id: string | null) {
@@ -291,7 +299,7 @@ export function HostFrame(props: HostFrameProps) {
         showInHistory(change.layout.third === id ? 3 : 2, id);
         props.closeSettings();
       } catch (error) {
-        showError(error);
+        failed("open-in-pane")(error);
       }
     },
     async choose(pane: PaneNumber, id: string, fromHistory?: { 2: PaneHistory; 3: PaneHistory }) {
@@ -320,7 +328,7 @@ export function HostFrame(props: HostFrameProps) {
         setHistories((all) => (pane === 2 ? { 2: all[3], 3: EMPTY_HISTORY } : { ...all, 3: EMPTY_HISTORY }));
         caretToActivePane();
       } catch (error) {
-        hostFailure(error);
+        failed("close-pane")(error);
       }
     },
     toggleFocusMode() {
@@ -341,7 +349,7 @@ export function HostFrame(props: HostFrameProps) {
           await flush();
           setComposer(null);
         } catch (error) {
-          showError(error);
+          failed("toggle-details")(error);
         }
         return;
       }
@@ -375,7 +383,7 @@ export function HostFrame(props: HostFrameProps) {
       await actions.openComposer({
         entryType: "Expense",
         month: today.slice(0, 7),
-        currency: "EUR",
+        currency: runtime.currencies.get().fallback,
         ...(folderId ? { folderId } : {}),
       });
     },
@@ -386,7 +394,7 @@ export function HostFrame(props: HostFrameProps) {
         await flush();
         await props.onWindow(id);
       } catch (error) {
-        toasts.show({ text: messageOf(error) });
+        failed("window")(error);
       } finally {
         opening.current.delete(id);
       }
@@ -426,7 +434,12 @@ export function HostFrame(props: HostFrameProps) {
     openSettings: () => props.openSettings(),
     closeSettings: () => (props.settingsOpen ? props.closeSettings() : false),
     addExpense: () => actions.addExpense(),
-    addIncome: () => actions.openComposer({ entryType: "Income", month: today.slice(0, 7), currency: "EUR" }),
+    addIncome: () =>
+      actions.openComposer({
+        entryType: "Income",
+        month: today.slice(0, 7),
+        currency: runtime.currencies.get().fallback,
+      }),
     toggleSplit: () => actions.toggleSplit(),
     focusPane: (pane) => (actions.focusPane(pane) ? undefined : false),
     toggleFocusMode: () => actions.toggleFocusMode(),
@@ -443,7 +456,7 @@ export function HostFrame(props: HostFrameProps) {
         labelled?.control?.focus();
       });
     },
-    reportFailure: (message) => toasts.show({ text: message }),
+    reportFailure: (text) => toasts.show({ text }),
     undo: () => runtime.dispatcher.undo(),
     redo: () => runtime.dispatcher.redo(),
     openTransaction: (id, pane) => actions.choose(pane, id),
@@ -520,9 +533,9 @@ export function HostFrame(props: HostFrameProps) {
       setLayout({ ...layoutRef.current, firstBlank: null });
       navigate(backTarget);
     } catch (error) {
-      showError(error);
+      failed("back")(error);
     }
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- showError reads the stable toast queue
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- failed() reads the stable toast queue
   }, [props.settingsOpen, props.closeSettings, backTarget, flush, navigate, setLayout]);
   const titlebar = useRef<ReturnType<typeof bindTitlebarNavigation> | null>(null);
   useEffect(() => layTitlebarOverWorkspace(), []);
@@ -546,21 +559,28 @@ export function HostFrame(props: HostFrameProps) {
     props.sizes.set(withSheet(props.sizes.get(), width), when);
   };
   const formulaSizes = liveSheet === null ? sizes : withSheet(sizes, liveSheet);
-  const sheetWidth = secondPaneWidth({ sizes: formulaSizes, windowWidth, focusMode });
+  const sidebarOpen = composer !== null || (detailsOpen && activeRecord !== null);
+  const sheetWidth = secondPaneWidth({
+    sizes: formulaSizes,
+    windowWidth,
+    focusMode,
+    sidebar: sidebarOpen ? sidebarWidth(windowWidth) : 0,
+    thirdPane: layout.third !== null,
+  });
 
   const command = (id: string) => props.commands.find((c) => c.id === id);
   const runCommand = (control: VaultControl | undefined) => () => {
     if (!control) return;
     Promise.resolve()
       .then(() => control.run())
-      .catch((error: unknown) => showError(error));
+      .catch(failed("pane-menu"));
   };
   const paneMenu = (pane: PaneNumber): MenuEntry[] => {
     const record = recordOf(pane);
     const items: MenuEntry[] = [
       {
         label: "Add expense",
-        onSelect: () => void actions.addExpense().catch((e: unknown) => toasts.show({ text: messageOf(e) })),
+        onSelect: () => void actions.addExpense().catch(failed("start-expense")),
       },
       {
         label: "Open new pane",
@@ -579,7 +599,10 @@ export function HostFrame(props: HostFrameProps) {
       onSelect: () => actions.toggleFocusMode(),
     });
     items.push({ label: "Keyboard shortcuts", shortcut: "F1", onSelect: () => keyboard.current?.openHelp() });
-    items.push({ label: "Money overview", onSelect: () => void actions.openOverview().catch(showError) });
+    items.push({
+      label: "Money overview",
+      onSelect: () => void actions.openOverview().catch(failed("pane-menu")),
+    });
     items.push({ label: "Settings", onSelect: props.openSettings });
     const backup = command("backup");
     if (backup) items.push({ label: backup.label, onSelect: runCommand(backup) });
@@ -592,6 +615,7 @@ export function HostFrame(props: HostFrameProps) {
     const openWindow: MenuEntry[] = props.onWindow
       ? [{ label: "Open in new window", onSelect: () => void actions.openWindow(record.id) }]
       : [];
+    if (!transactionOnly(record)) return openWindow;
     const reveal = () => receipts.current.get(pane)?.revealAttachments();
     if (pane !== 1) {
       return [
@@ -610,7 +634,7 @@ export function HostFrame(props: HostFrameProps) {
       { label: "Entry details", onSelect: () => void actions.toggleDetails(1) },
       { kind: "divider" },
       { label: "Attach receipt", onSelect: reveal },
-      { label: "History", onSelect: () => void revealDetails("history", 1).catch(showError) },
+      { label: "History", onSelect: () => void revealDetails("history", 1).catch(failed("pane-menu")) },
     ];
   };
 
@@ -636,7 +660,7 @@ export function HostFrame(props: HostFrameProps) {
       available(id) && id !== pane1Record && id !== (pane === 2 ? layout.third : layout.second);
     const view = record ? (moneyViewOf(record) as ViewKey) : null;
     const word = paneWord(pane);
-    const detailsDisabled = !detailsOpen && !record;
+    const detailsDisabled = !detailsOpen && !transactionOnly(record);
     const toolbar = (
       <PaneToolbar
         pane={pane}
@@ -655,21 +679,23 @@ export function HostFrame(props: HostFrameProps) {
       if (!found) return;
       void actions
         .choose(pane, found.id, { ...histories, [pane]: found.history } as { 2: PaneHistory; 3: PaneHistory })
-        .catch(showError);
+        .catch(failed("back"));
     };
-    const actionsButton = record ? (
-      <EntryActionsButton
-        label={
-          pane === 1
-            ? route.kind === "money" && route.folderId
-              ? "Folder actions"
-              : "Entry actions"
-            : `${word} entry actions`
-        }
-        menuLabel={pane === 1 ? "Entry actions" : `${word} transaction actions`}
-        items={entryActions(pane, record)}
-      />
-    ) : null;
+    const entryItems = record ? entryActions(pane, record) : [];
+    const actionsButton =
+      entryItems.length > 0 ? (
+        <EntryActionsButton
+          label={
+            pane === 1
+              ? route.kind === "money" && route.folderId
+                ? "Folder actions"
+                : "Entry actions"
+              : `${word} entry actions`
+          }
+          menuLabel={pane === 1 ? "Entry actions" : `${word} transaction actions`}
+          items={entryItems}
+        />
+      ) : null;
     const navigation = (
       <NavigationBar
         pane={pane}
@@ -681,7 +707,7 @@ export function HostFrame(props: HostFrameProps) {
           view: record && view ? { label: VIEW_LABELS[view], route: moneyRoute(view) } : null,
           title: record ? recordTitle(record) : null,
         }}
-        onPath={(target) => void flush().then(() => navigate(target), showError)}
+        onPath={(target) => void flush().then(() => navigate(target), failed("back"))}
         actions={actionsButton}
       />
     );
@@ -697,7 +723,7 @@ export function HostFrame(props: HostFrameProps) {
           if (handle) receipts.current.set(pane, handle);
           else receipts.current.delete(pane);
         }}
-        onChoose={(id) => void actions.choose(pane, id).catch(showError)}
+        onChoose={(id) => void actions.choose(pane, id).catch(failed("open-in-pane"))}
         onViewChange={(next) => navigate(withView(hash, next))}
       />
     );
@@ -804,7 +830,11 @@ export function HostFrame(props: HostFrameProps) {
                   navigate(moneyRoute(next));
                 }}
                 onEntry={(entryType) =>
-                  actions.openComposer({ entryType, month: today.slice(0, 7), currency: "EUR" })
+                  actions.openComposer({
+                    entryType,
+                    month: today.slice(0, 7),
+                    currency: runtime.currencies.get().fallback,
+                  })
                 }
               />
             }

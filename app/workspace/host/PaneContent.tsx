@@ -58,7 +58,7 @@ export function PaneContent(props: PaneContentProps) {
     return (
       <MoneyPage
         key={`chooser-${props.shownId ?? props.pane}`}
-        chooser={{ onOpen: (record) => props.onChoose(record.id), startEntry: true }}
+        chooser={{ onOpen: (record) => props.onChoose(record.id) }}
       />
     );
   }

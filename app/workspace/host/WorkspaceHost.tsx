@@ -16,6 +16,7 @@ import { SINGLE_PANE, isBlankPaneId, type PaneLayout } from "./pane-rules";
 import { createPaneSizesStore, type PaneSizesStore } from "./pane-sizes-store";
 import { createPreferencesWriter, type PreferencesWriter } from "./preferences-writer";
 import { waitUntilReady } from "./when-ready";
+import { messageOf } from "../../store/engine/op-error";
 import { LedgerSettings } from "../settings/LedgerSettings";
 
 export const NOTE_UNAVAILABLE = "This note is no longer available";
@@ -90,7 +91,7 @@ export function WorkspaceHost(props: WorkspaceProps) {
     let closed = false;
     const started = runtime.start();
     started.catch((error: unknown) => {
-      if (!closed) setHostError(`Error: ${error instanceof Error ? error.message : String(error)}`);
+      if (!closed) setHostError(`Error: ${messageOf(error)}`);
     });
     const ticking = setInterval(() => runtime.tick(), CLOCK_REFRESH_MS);
     const controller: WorkspaceController = {
@@ -98,7 +99,7 @@ export function WorkspaceHost(props: WorkspaceProps) {
         try {
           await flush();
         } catch (error) {
-          runtime.toasts.show({ text: error instanceof Error ? error.message : String(error) });
+          runtime.toasts.show({ text: messageOf(error) });
           return;
         }
         returnFocus.current = deepActiveElement();

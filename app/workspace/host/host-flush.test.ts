@@ -17,7 +17,7 @@ async function hostFlush() {
     t.runtime.dispatcher.dispatch(
       "item.create",
       { id, title: "Rent", facets: { body: { folder: "folder:notes-inbox" } }, body: "" },
-      { onError: () => undefined },
+      { errors: "caller" },
     );
   return { t, flush, create };
 }
@@ -28,15 +28,15 @@ describe("the host's flush", () => {
     t.failNextSave("The disk is full");
     const edit = create("note:rent");
     await expect(flush()).rejects.toThrow(EDIT_NOT_SAVED);
-    expect(await edit).toBeUndefined();
+    expect(await edit).toMatchObject({ ok: false });
   });
 
   it("leaves alone a refusal its screen showed before the flush began, and passes once edits land", async () => {
     const { t, flush, create } = await hostFlush();
     t.failNextSave("The disk is full");
-    expect(await create("note:rent")).toBeUndefined();
+    expect(await create("note:rent")).toMatchObject({ ok: false });
     const edit = create("note:rent");
     await expect(flush()).resolves.toBeUndefined();
-    expect(await edit).toBeDefined();
+    expect(await edit).toMatchObject({ ok: true });
   });
 });

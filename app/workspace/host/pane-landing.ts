@@ -9,8 +9,10 @@ const LANDING_WAIT_MS = 3000;
 
 export type PaneSurface = `pane-${1 | 2 | 3}-surface`;
 
-/** The element to focus in a pane's reading surface: its main heading, else its first control. */
+/** The element to focus in a pane's reading surface: a blank pane's chooser, else its main heading, else its first control. */
 export function landingTarget(surface: HTMLElement): HTMLElement | null {
+  const chooser = surface.querySelector<HTMLElement>("[data-pane-chooser]");
+  if (chooser && chooser.getClientRects().length > 0) return chooser;
   const heading = surface.querySelector<HTMLElement>("h1");
   if (heading && heading.getClientRects().length > 0) {
     // A heading takes the focus only from a script, never from Tab.
@@ -42,7 +44,11 @@ export function landFocus(region: PaneSurface, shows: string, waitMs = LANDING_W
     const showing = surface?.dataset.shows === shows;
     const target = showing && surface && !modalOpen() ? landingTarget(surface) : null;
     // Lazy screens draw their heading a moment after the pane switched.
-    const loaded = target !== null && (target.tagName === "H1" || performance.now() - started > 300);
+    const loaded =
+      target !== null &&
+      (target.tagName === "H1" ||
+        target.hasAttribute("data-pane-chooser") ||
+        performance.now() - started > 300);
     if (target && loaded) {
       cancel();
       target.focus();

@@ -4,6 +4,7 @@ import {
   readPaneSizes,
   sameSizes,
   secondPaneWidth,
+  sidebarWidth,
   splitterKeyWidth,
   widthClass,
 } from "./pane-widths";
@@ -30,6 +31,18 @@ describe("second pane width", () => {
     ["a stored width outside 380–720 is clamped", 2000, false, { sheet: { size: 9000 } }, 720],
   ])("%s", (_, windowWidth, focusMode, sizes, expected) => {
     expect(secondPaneWidth({ sizes, windowWidth, focusMode })).toBe(expected);
+  });
+
+  // At the default 1100 px, an open composer (380 px) beside the default 480 left pane 1 with
+  // 1100 − 58 (rail) − 480 − 380 = 182 px.
+  it.each([
+    ["the composer's 380 px come off the room", 1100, {}, sidebarWidth(1100), false, 300],
+    ["a wide window still fits the default", 1600, {}, sidebarWidth(1600), false, 480],
+    ["a narrow window's sidebar is 340 px", 1400, { sheet: { size: 720 } }, sidebarWidth(999), false, 460],
+    ["a third pane keeps its room too", 1400, { sheet: { size: 720 } }, 0, true, 480],
+    ["a phone's sidebar floats over the panes", 700, {}, sidebarWidth(700), false, 300],
+  ])("%s", (_, windowWidth, sizes, sidebar, thirdPane, expected) => {
+    expect(secondPaneWidth({ sizes, windowWidth, focusMode: false, sidebar, thirdPane })).toBe(expected);
   });
 
   it.each([

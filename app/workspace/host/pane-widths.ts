@@ -12,9 +12,11 @@ export const SHEET_DEFAULT = 480;
 export const SHEET_MIN = 380;
 export const SHEET_MAX = 720;
 export const TREE_DEFAULT = 280;
-/** Room kept for pane 1 beside the second pane. */
-const FIRST_PANE_ROOM = 320;
-const SECOND_PANE_FLOOR = 300;
+/** Room kept for pane 1 (and pane 3, when open) beside the second pane; also their CSS minimum. */
+export const FIRST_PANE_ROOM = 320;
+export const SECOND_PANE_FLOOR = 300;
+/** The composer's or details sidebar's width by window class (as drawn by workspace.css). */
+const SIDEBAR_WIDTH: Readonly<Record<WidthClass, number>> = { wide: 380, narrow: 340, phone: 0 };
 
 export const PANE_WIDTHS_WRITE_DELAY_MS = 300;
 
@@ -48,13 +50,26 @@ export function rememberedSheet(sizes: PaneSizes): number {
   return stored === undefined ? SHEET_DEFAULT : clampSheet(stored);
 }
 
+/** The width the composer or the details sidebar takes beside the panes (none on a phone: it floats). */
+export function sidebarWidth(windowWidth: number): number {
+  return SIDEBAR_WIDTH[widthClass(windowWidth)];
+}
+
+/**
+ * The second pane's width: the remembered one, but leaving pane 1 (and pane 3) their room
+ * beside the navigation and an open composer or details sidebar.
+ */
 export function secondPaneWidth(input: {
   sizes: PaneSizes;
   windowWidth: number;
   focusMode: boolean;
+  /** Width of the open composer or details sidebar; 0 when neither is open. */
+  sidebar?: number;
+  thirdPane?: boolean;
 }): number {
   const navigation = input.focusMode ? 0 : (input.sizes["tree"]?.size ?? TREE_DEFAULT);
-  const room = Math.max(SECOND_PANE_FLOOR, input.windowWidth - navigation - FIRST_PANE_ROOM);
+  const others = FIRST_PANE_ROOM * (input.thirdPane ? 2 : 1);
+  const room = Math.max(SECOND_PANE_FLOOR, input.windowWidth - navigation - (input.sidebar ?? 0) - others);
   return Math.min(rememberedSheet(input.sizes), room);
 }
 

@@ -4,6 +4,7 @@
 //   const writer = createPreferencesWriter(backend, showError);
 //   void writer.set("notes.focus", true);
 //   await writer.retryFailed();   // inside the flush
+import { messageOf } from "../../store/engine/op-error";
 
 export interface PreferenceStore {
   prefs(): Record<string, unknown>;
@@ -32,7 +33,7 @@ export function createPreferencesWriter(
       for (const key of values.keys()) failedValues.delete(key);
     } catch (error) {
       for (const [key, value] of values) failedValues.set(key, value);
-      showError(error instanceof Error ? error.message : String(error));
+      showError(messageOf(error));
       throw error;
     }
   }

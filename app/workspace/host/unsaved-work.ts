@@ -6,6 +6,7 @@
 //   handle.changed();   // after the screen's dirty state may have changed
 //   handle.detach();    // the screen is closing: dropped when clean, kept when dirty
 //   await unsavedWork.saveAll();   // the flush's pre-leave hooks; the first failure stops it
+import { messageOf } from "../../store/engine/op-error";
 
 export interface UnsavedWorkDef {
   title: string;
@@ -52,10 +53,6 @@ interface Slot {
   def: UnsavedWorkDef;
   detached: boolean;
   error: string | null;
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 export function createUnsavedWork(): UnsavedWork {

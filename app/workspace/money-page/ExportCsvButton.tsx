@@ -32,7 +32,7 @@ export function ExportCsvButton({
           onConfirm={() => {
             setAsking(false);
             downloadBlob(
-              exportFileName(view, state.period, state.month, state.currency),
+              exportFileName(view, state.period, state.month, state.currency, state.range),
               exportCsv(rows),
               CSV_EXPORT_TYPE,
             );

@@ -2,6 +2,7 @@ import { useState } from "react";
 import type { EntryType } from "../../money/money-details";
 import { VIEW_KEYS, VIEW_LABELS, type ViewKey } from "../routing/money-routes";
 import { Icon, type IconName } from "../../ui/icons";
+import { messageOf } from "../../store/engine/op-error";
 
 export const VIEW_ICONS: Readonly<Record<ViewKey, IconName>> = {
   overview: "gauge",
@@ -11,10 +12,9 @@ export const VIEW_ICONS: Readonly<Record<ViewKey, IconName>> = {
   recurring: "repeat",
   accounts: "building",
   forecast: "chart",
+  reports: "report",
   rules: "filter",
 };
-
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 /**
  * The rail's "Quick entry" and "Finance navigation" groups. `current` is the view the

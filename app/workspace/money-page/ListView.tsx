@@ -5,6 +5,7 @@ import { nameKey } from "../../money/categories";
 import { canResetFilters, hasNarrowingFilter } from "../state/page-state";
 import { longMonthName } from "./chart-geometry";
 import { ExportCsvButton } from "./ExportCsvButton";
+import { periodText } from "../reports/report-tables";
 import { listChoices } from "./list-choices";
 import type { PageApi } from "./page-api";
 import { VirtualRows } from "./VirtualRows";
@@ -47,14 +48,15 @@ export function ListView({ api, kind }: { api: PageApi; kind: "expenses" | "inco
   const { state, rows, update } = api;
   const income = kind === "income";
   const entryType = income ? "Income" : "Expense";
-  const { month, currency, period, query, category, account, tag, sort } = state;
+  const { month, currency, period, range, query, category, account, tag, sort } = state;
   const list = useMemo(
     () =>
       filterTransactions(rows, {
         ...{ month, currency, period, query, category, account, tag, sort },
+        ...(range ? { from: range.from, to: range.to } : {}),
         type: entryType,
       }),
-    [rows, entryType, month, currency, period, query, category, account, tag, sort],
+    [rows, entryType, month, currency, period, range, query, category, account, tag, sort],
   );
   const total = useMemo(() => listTotal(list, state.category), [list, state.category]);
   const { categories, tags, accounts } = listChoices(rows, entryType);
@@ -69,7 +71,12 @@ export function ListView({ api, kind }: { api: PageApi; kind: "expenses" | "inco
     <div className="mp-list-view">
       <section className="mp-summary" aria-label={income ? "Income summary" : "Expense summary"}>
         <p className="mp-summary-period">
-          {state.period === "all" ? "All dates" : longMonthName(state.month)} · {state.currency}
+          {state.period === "all"
+            ? "All dates"
+            : state.period === "range" && state.range
+              ? periodText(state.range)
+              : longMonthName(state.month)}{" "}
+          · {state.currency}
           {api.folderId ? " · current collection" : ""}
         </p>
         <p className={`mp-summary-total${income ? " amount-in" : ""}`}>
@@ -105,6 +112,9 @@ export function ListView({ api, kind }: { api: PageApi; kind: "expenses" | "inco
         >
           <option value="month">Selected month</option>
           <option value="all">All dates</option>
+          {state.period === "range" && state.range ? (
+            <option value="range">{periodText(state.range)}</option>
+          ) : null}
         </select>
         <FilterSelect
           label="Category filter"

@@ -155,7 +155,7 @@ describe("money page actions", () => {
 });
 
 describe("the chooser of an empty pane", () => {
-  it("offers the eight views, starts on the overview and keeps the route out of it", async () => {
+  it("offers the nine views, starts on the overview and keeps the route out of it", async () => {
     const { onViewChange, rerender } = await mount({ view: "budgets", chooser: { onOpen: vi.fn() } });
     const select = screen.getByRole("combobox", { name: "Money view" }) as HTMLSelectElement;
     expect([...select.options].map((o) => [o.value, o.textContent])).toEqual([
@@ -166,6 +166,7 @@ describe("the chooser of an empty pane", () => {
       ["recurring", "Recurring"],
       ["accounts", "Accounts"],
       ["forecast", "Forecast"],
+      ["reports", "Reports"],
       ["rules", "Rules"],
     ]);
     expect(select.value).toBe("overview");
@@ -186,19 +187,9 @@ describe("the chooser of an empty pane", () => {
     expect(services.navigate).not.toHaveBeenCalled();
   });
 
-  it.each([
-    [true, 1],
-    [false, 0],
-  ])("with startEntry %s starts %i new expense", async (startEntry, starts) => {
-    const { services, rerender } = await mount({ chooser: { onOpen: vi.fn(), startEntry } });
+  it("starts no entry of its own: an empty pane stays empty until the person chooses", async () => {
+    const { services, rerender } = await mount({ chooser: { onOpen: vi.fn() } });
     act(() => rerender("overview"));
-    expect(services.openComposer).toHaveBeenCalledTimes(starts);
-    if (starts) {
-      expect(services.openComposer).toHaveBeenCalledWith({
-        entryType: "Expense",
-        month: "2024-05",
-        currency: "EUR",
-      });
-    }
+    expect(services.openComposer).not.toHaveBeenCalled();
   });
 });

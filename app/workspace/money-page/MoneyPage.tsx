@@ -6,7 +6,7 @@ import type { EntryType } from "../../money/money-details";
 import { transactionRows, type TransactionRow } from "../../money/transactions";
 import type { VaultRecord } from "../../store/types";
 import { recordRoute, VIEW_KEYS, VIEW_LABELS, type ViewKey } from "../routing/money-routes";
-import { useDispatch, useToday, useVaultState } from "../state/runtime-context";
+import { useCurrencies, useDispatch, useToday, useVaultState } from "../state/runtime-context";
 import { initialPageState, pageReducer, rememberedFilters, type PageAction } from "../state/page-state";
 import { viewMemoryKey, windowViewMemory, type ViewMemory } from "../state/view-memory";
 import { useWorkspaceServices } from "../state/workspace-services";
@@ -20,13 +20,16 @@ import {
   LazyScreen,
   preloadScreens,
   RecurringScreen,
+  ReportsView,
   RulesScreen,
 } from "./lazy-screens";
 import { ListView } from "./ListView";
 import { OverviewView } from "./OverviewView";
 import type { PageApi } from "./page-api";
+import type { ReportMemory } from "../reports/report-choices";
 import { MonthBar, PageHeader } from "./PageHeader";
 import { scrollingAncestor } from "./scrolling-ancestor";
+import { messageOf } from "../../store/engine/op-error";
 
 export interface MoneyPageProps {
   folderId?: string | null;
@@ -35,8 +38,10 @@ export interface MoneyPageProps {
   /** Replaces the route's `view` query when the person switches view. */
   onViewChange?: (view: ViewKey) => void;
   /** Given when the page fills an empty pane: a "Money view" selector, and rows open here. */
-  chooser?: { onOpen: (record: VaultRecord) => void; startEntry?: boolean };
+  chooser?: { onOpen: (record: VaultRecord) => void };
   memory?: ViewMemory;
+  /** Where the reports keep their choices; the window's own by default. */
+  reportMemory?: ReportMemory;
 }
 
 /** The page's status line after the CSV review closes. */
@@ -45,7 +50,6 @@ export function importStatus(imported: number | null): string {
   return `${imported} ${imported === 1 ? "transaction" : "transactions"} imported.`;
 }
 
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 const MONTH_BAR_VIEWS: readonly ViewKey[] = ["overview", "expenses", "income", "budgets"];
 
 /** The money page: one page with eight views over the ledger's rows. */
@@ -55,14 +59,16 @@ export function MoneyPage({
   onViewChange,
   chooser,
   memory = windowViewMemory,
+  reportMemory,
 }: MoneyPageProps) {
   const vault = useVaultState();
   const today = useToday();
+  const fallbackCurrency = useCurrencies().fallback;
   const dispatch = useDispatch();
   const services = useWorkspaceServices();
   const openedView = useRef<ViewKey>(chooser ? "overview" : routeView).current;
   const [state, rawUpdate] = useReducer(pageReducer, undefined, () =>
-    initialPageState(openedView, today.slice(0, 7)),
+    initialPageState(openedView, today.slice(0, 7), fallbackCurrency),
   );
   const update = useCallback((action: PageAction) => rawUpdate(action), []);
   const [alert, setAlert] = useState("");
@@ -127,6 +133,15 @@ export function MoneyPage({
     [chooser, onViewChange],
   );
 
+  // A report's category opens the expense list on that category over the report's days.
+  const drillDown = useCallback(
+    (label: string, range: { from: string; to: string }, currency: string) => {
+      rawUpdate({ type: "view", view: "expenses", category: label, range, currency });
+      if (!chooser) onViewChange?.("expenses");
+    },
+    [chooser, onViewChange],
+  );
+
   const startEntry = useCallback(
     (entryType: EntryType) => {
       setAlert("");
@@ -137,14 +152,6 @@ export function MoneyPage({
     },
     [services, folderId],
   );
-
-  const startedEntry = useRef(false);
-  useEffect(() => {
-    if (chooser?.startEntry && !startedEntry.current) {
-      startedEntry.current = true;
-      startEntry("Expense");
-    }
-  }, [chooser?.startEntry, startEntry]);
 
   const openRow = useCallback(
     (row: TransactionRow) => {
@@ -164,16 +171,12 @@ export function MoneyPage({
 
   const saveRollover = useCallback(
     async (envelope: Envelope, enabled: boolean, start: string): Promise<string | null> => {
-      let failure: string | null = null;
       const args = rolloverSaveArgs(envelope, stateRef.current.currency as Currency, enabled, start, () =>
         crypto.randomUUID(),
       );
-      const entry = await dispatch("money.finance.save", args, {
-        onError: (error) => {
-          failure = error.message;
-        },
-      });
-      return entry || failure !== null ? failure : "";
+      // The operation's own toast (with Undo) reports success; the envelope shows a failure.
+      const done = await dispatch("money.finance.save", args, { errors: "caller" });
+      return done.ok ? null : done.cancelled ? "" : done.error.message;
     },
     [dispatch],
   );
@@ -181,8 +184,13 @@ export function MoneyPage({
   // The import panel takes its controls with it when it closes: a caret left on the page's
   // body goes back to the view's "Import CSV" toggle.
   const closeImport = useCallback(
-    (imported: number | null) => {
+    (imported: number | null, shown?: { month: string; currency: string }) => {
       update({ type: "importing", open: false });
+      // The page moves to the imported rows' month and currency, so they show at once.
+      if (shown) {
+        update({ type: "currency", currency: shown.currency });
+        update({ type: "month", month: shown.month });
+      }
       update({ type: "status", status: importStatus(imported) });
     },
     [update],
@@ -207,6 +215,7 @@ export function MoneyPage({
           <select
             className="mp-input"
             aria-label="Money view"
+            data-pane-chooser=""
             value={view}
             onChange={(e) => switchView(e.currentTarget.value as ViewKey)}
           >
@@ -243,6 +252,9 @@ export function MoneyPage({
         {view === "accounts" ? <AccountsScreen /> : null}
         {view === "forecast" ? <ForecastScreen /> : null}
         {view === "rules" ? <RulesScreen /> : null}
+        {view === "reports" ? (
+          <ReportsView api={api} onCategory={drillDown} {...(reportMemory ? { memory: reportMemory } : {})} />
+        ) : null}
       </LazyScreen>
     </div>
   );

@@ -1,6 +1,6 @@
 import type { ViewKey } from "../routing/money-routes";
 import type { PageApi } from "./page-api";
-import { CurrencyOptions } from "../../ui/CurrencyOptions";
+import { CurrencyOptions } from "../state/CurrencyOptions";
 
 const SHARED_SUBTITLE = "See what comes in, what goes out, and where it goes.";
 
@@ -12,6 +12,7 @@ export const VIEW_HEADINGS: Readonly<Record<ViewKey, { title: string; subtitle: 
   recurring: { title: "Recurring", subtitle: SHARED_SUBTITLE },
   accounts: { title: "Accounts", subtitle: SHARED_SUBTITLE },
   forecast: { title: "Forecast", subtitle: SHARED_SUBTITLE },
+  reports: { title: "Reports", subtitle: "Where the money goes, how it changes and what it adds up to." },
   rules: { title: "Category rules", subtitle: SHARED_SUBTITLE },
 };
 
@@ -80,7 +81,7 @@ export function MonthBar({ api }: { api: PageApi }) {
         value={state.currency}
         onChange={(e) => update({ type: "currency", currency: e.currentTarget.value })}
       >
-        <CurrencyOptions />
+        <CurrencyOptions current={state.currency} />
       </select>
     </div>
   );

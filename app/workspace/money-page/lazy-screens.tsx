@@ -6,11 +6,13 @@ import { lazy, Suspense, type ReactNode } from "react";
 const financeScreens = () => import("../finance/FinanceScreen");
 const recurringScreen = () => import("../finance/RecurringScreen");
 const csvReview = () => import("../csv-review/CsvReviewPanel");
+const reportsView = () => import("../reports/ReportsView");
 
 export const AccountsScreen = lazy(() => financeScreens().then((m) => ({ default: m.AccountsScreen })));
 export const ForecastScreen = lazy(() => financeScreens().then((m) => ({ default: m.ForecastScreen })));
 export const RulesScreen = lazy(() => financeScreens().then((m) => ({ default: m.RulesScreen })));
 export const RecurringScreen = lazy(() => recurringScreen().then((m) => ({ default: m.RecurringScreen })));
+export const ReportsView = lazy(() => reportsView().then((m) => ({ default: m.ReportsView })));
 export const CsvReviewPanel = lazy(() => csvReview().then((m) => ({ default: m.CsvReviewPanel })));
 
 /** Starts loading every lazy screen; each chunk is fetched once. */
@@ -18,6 +20,7 @@ export function preloadScreens(): void {
   void financeScreens();
   void recurringScreen();
   void csvReview();
+  void reportsView();
 }
 
 /** Holds a lazy screen's place until its chunk is in (at most a moment, usually never). */

@@ -29,7 +29,7 @@ export function rowLine(row: TransactionRow): string {
 export function rowAmountText(row: TransactionRow): string {
   return signedEntryAmountText(
     row.details.entryType,
-    amountToCents(row.details.amount),
+    amountToCents(row.details.amount, row.details.currency),
     row.details.currency,
   );
 }

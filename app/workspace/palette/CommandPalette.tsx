@@ -15,6 +15,7 @@ import {
   type PaletteCommand,
   type PaletteResult,
 } from "./palette-results";
+import { messageOf } from "../../store/engine/op-error";
 
 export interface CommandPaletteProps {
   rows: readonly TransactionRow[];
@@ -106,7 +107,7 @@ export function CommandPalette({
       else await onCommand(result.command.id);
       onClose(focusWanted);
     } catch (failure) {
-      setError(failure instanceof Error ? failure.message : String(failure));
+      setError(messageOf(failure));
     } finally {
       document.removeEventListener("focusin", watch, true);
       runningRef.current = false;
@@ -245,7 +246,7 @@ function TransactionResult({ row }: { row: TransactionRow }) {
         <span className="command-palette-line">{transactionLine(row)}</span>
       </span>
       <span className="command-palette-amount">
-        {formatCurrency(Math.abs(amountToCents(details.amount)), details.currency)}
+        {formatCurrency(Math.abs(amountToCents(details.amount, details.currency)), details.currency)}
       </span>
     </>
   );

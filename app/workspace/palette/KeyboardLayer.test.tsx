@@ -120,6 +120,7 @@ describe("keyboard layer: palette", () => {
       "Recurring",
       "Accounts",
       "Forecast",
+      "Open reports",
       "Rules",
       "Close split view",
       "Exit focus mode",
@@ -246,6 +247,25 @@ describe("keyboard layer: shortcuts", () => {
     expect(addExpense).toHaveBeenCalledTimes(2);
 
     press(button, { key: "a", ctrlKey: true, altKey: true });
-    await waitFor(() => expect(reportFailure).toHaveBeenCalledWith("An edit is still saving. Try again."));
+    await waitFor(() =>
+      expect(reportFailure).toHaveBeenCalledWith("Error: An edit is still saving. Try again."),
+    );
+  });
+
+  it.each([
+    ["Ctrl+Alt+A", { key: "a", ctrlKey: true, altKey: true }, "Error: Blocked."],
+    ["F2", { key: "F2" }, "Error: Blocked."],
+    ["Ctrl+,", { key: ",", code: "Comma", ctrlKey: true }, "Blocked."],
+  ])("a failure of %s is reported in its own form", async (_name, key, text) => {
+    const reportFailure = vi.fn();
+    const blocked = () => Promise.reject(new Error("Blocked."));
+    const { button } = setup({
+      openOverview: blocked,
+      renameTransaction: blocked,
+      openSettings: blocked,
+      reportFailure,
+    });
+    press(button, key);
+    await waitFor(() => expect(reportFailure).toHaveBeenCalledWith(text));
   });
 });

@@ -17,15 +17,10 @@ import {
 } from "./dispatch-rules";
 import { combinationFromEvent, isApplePlatform } from "./key-combination";
 import { KeyboardHelp } from "./KeyboardHelp";
+import { commandById, commandRun, paletteList } from "./commands";
 import { shortcutFor } from "./shortcuts";
-import {
-  availableCommands,
-  paletteAction,
-  shortcutAction,
-  type CommandOutcome,
-  type PaneNumber,
-  type WorkspaceCommands,
-} from "./workspace-commands";
+import type { CommandOutcome, PaneNumber, WorkspaceCommands } from "./workspace-commands";
+import { failureText, type FailingAction } from "../state/failures";
 
 export interface KeyboardLayerHandle {
   /** Opens the palette for a pane (the active pane unless given). */
@@ -55,10 +50,6 @@ export function deepActiveElement(root: Document | ShadowRoot = document): HTMLE
 function applePlatform(): boolean {
   const nav = typeof navigator === "undefined" ? undefined : navigator;
   return isApplePlatform(nav?.platform || nav?.userAgent || "");
-}
-
-function messageOf(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
 }
 
 interface PaletteState {
@@ -127,9 +118,10 @@ export function KeyboardLayer({
   }, [palette, help, onOverlaysChange]);
 
   useEffect(() => {
-    const report = (failure: unknown) => live.current.commands.reportFailure?.(messageOf(failure));
     /** Runs a handler; false when it declined. A failure it left unreported becomes a toast. */
-    const run = (handler: () => CommandOutcome): boolean => {
+    const run = (handler: () => CommandOutcome, action: FailingAction): boolean => {
+      const report = (failure: unknown) =>
+        live.current.commands.reportFailure?.(failureText(action, failure));
       let outcome: CommandOutcome;
       try {
         outcome = handler();
@@ -171,7 +163,7 @@ export function KeyboardLayer({
           if (!paletteRunning.current) closePalette();
         } else if (closes === "help") closeHelp();
         else if (closes === "overlay") stack.escape();
-        else if (now.closeSettings) run(now.closeSettings);
+        else if (now.closeSettings) run(now.closeSettings, "key");
         return;
       }
 
@@ -213,11 +205,11 @@ export function KeyboardLayer({
               } finally {
                 startingExpense.current = false;
               }
-            });
+            }, shortcut.command.failure);
           }
         } else {
-          const handler = shortcutAction(now, shortcut.id);
-          taken = handler ? run(handler) : false;
+          const handler = commandRun(shortcut.command, now);
+          taken = handler ? run(handler, shortcut.command.failure) : false;
         }
       }
       if (!taken) return;
@@ -228,13 +220,13 @@ export function KeyboardLayer({
     return () => document.removeEventListener("keydown", onKeyDown, true);
   }, [apple, stack, openPalette, closePalette, openHelp, closeHelp]);
 
-  const listed = useMemo(() => availableCommands(commands), [commands]);
+  const listed = useMemo(() => paletteList(commands), [commands]);
   const runCommand = async (id: string) => {
     if (id === "keyboard-help") {
       helpAfterPalette.current = true;
       return;
     }
-    const handler = paletteAction(commands, id);
+    const handler = commandRun(commandById(id), commands);
     if (!handler) return;
     await handler();
   };

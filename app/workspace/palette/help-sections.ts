@@ -1,6 +1,6 @@
 // The keyboard help's sections for a search text: the shortcut table by group, then the
 // list and menu keys, each section only when something in it matches.
-import { keyDisplay } from "./key-combination";
+import { keyHint } from "./key-hints";
 import { LIST_AND_MENU_KEYS, SHORTCUTS, platformKeys } from "./shortcuts";
 
 export interface HelpEntry {
@@ -23,7 +23,7 @@ export function helpSections(search: string, apple: boolean): HelpSection[] {
   const sections: HelpSection[] = SECTION_ORDER.map((group) => ({
     title: group,
     entries: SHORTCUTS.filter((s) => s.group === group)
-      .map((s) => ({ label: s.label, keys: keyDisplay(s.key, apple) }))
+      .map((s) => ({ label: s.label, keys: keyHint(s.key, "long", apple) }))
       .filter((entry) => matches(entry, group)),
   }));
   sections.push({

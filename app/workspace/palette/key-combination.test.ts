@@ -3,10 +3,10 @@ import {
   combinationFromEvent,
   combinationFromShortcut,
   isApplePlatform,
-  keyDisplay,
   type KeyPress,
 } from "./key-combination";
-import { SHORTCUTS, shortcutFor } from "./shortcuts";
+import { keyHint } from "./key-hints";
+import { shortcutFor } from "./shortcuts";
 
 const press = (key: string, extra: Partial<KeyPress> = {}): KeyPress => ({
   key,
@@ -83,11 +83,6 @@ describe("shortcut table", () => {
   ])("a key press reaches %s", (event, id) => {
     expect(shortcutFor(combinationFromEvent(event, false))?.id).toBe(id);
   });
-
-  it("has no two shortcuts on one combination", () => {
-    const keys = SHORTCUTS.flatMap((s) => [s.key, ...s.aliases]).map(combinationFromShortcut);
-    expect(new Set(keys).size).toBe(keys.length);
-  });
 });
 
 describe("key display", () => {
@@ -99,6 +94,6 @@ describe("key display", () => {
     ["Mod-,", false, "Ctrl + ,"],
     [undefined, false, "—"],
   ])("%s (Apple: %s) shows %s", (shortcut, apple, expected) => {
-    expect(keyDisplay(shortcut, apple)).toBe(expected);
+    expect(keyHint(shortcut, "long", apple)).toBe(expected);
   });
 });

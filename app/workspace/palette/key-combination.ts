@@ -83,17 +83,3 @@ export function combinationFromShortcut(shortcut: string): string {
   const key = SHORTCUT_KEY_NAMES[last] ?? CHARACTER_NAMES[last] ?? last.toLowerCase();
   return join(modifiers.has("mod"), modifiers.has("alt"), modifiers.has("shift"), key);
 }
-
-/** "Mod-Shift-\\" → "Ctrl + Shift + \\" (or "⌘ + Shift + \\" on Apple platforms). */
-export function keyDisplay(shortcut: string | undefined, apple: boolean): string {
-  if (!shortcut) return "—";
-  const pieces = shortcut.split("-").filter((p, i, all) => p !== "" || i === all.length - 1);
-  return pieces
-    .map((piece) => {
-      if (piece === "Mod") return apple ? "⌘" : "Ctrl";
-      if (piece === "Alt") return apple ? "⌥" : "Alt";
-      if (["Shift", "Backspace", "Tab", "\\"].includes(piece)) return piece;
-      return piece.toUpperCase();
-    })
-    .join(" + ");
-}

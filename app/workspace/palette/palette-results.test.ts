@@ -1,83 +1,25 @@
 import { describe, expect, it } from "vitest";
 import { txnRow as txn } from "../../money/test-support";
-import {
-  moveActive,
-  paletteCommands,
-  paletteFooter,
-  paletteResults,
-  type PaletteContext,
-} from "./palette-results";
-
-const context: PaletteContext = {
-  hasSettings: true,
-  splitOpen: false,
-  focusMode: false,
-  activeRecord: false,
-  activePane: 1,
-  canOpenWindows: true,
-  hostCommands: [{ id: "lock", label: "Lock", icon: "lock", hint: "Ctrl/⌘ Shift L" }],
-};
+import { paletteList } from "./commands";
+import { moveActive, paletteFooter, paletteResults } from "./palette-results";
 
 function dayOf(i: number): string {
   const d = new Date(Date.UTC(2026, 0, 1) + i * 86_400_000);
   return d.toISOString().slice(0, 10);
 }
 
-describe("palette commands", () => {
-  it("lists the fixed order, then the host's commands", () => {
-    expect(paletteCommands(context).map((c) => c.label)).toEqual([
-      "Settings",
-      "Keyboard shortcuts",
-      "Overview",
-      "Expenses",
-      "Income",
-      "Budgets",
-      "Recurring",
-      "Accounts",
-      "Forecast",
-      "Rules",
-      "Add expense",
-      "Add income",
-      "Three panes",
-      "Open transaction in pane",
-      "Split view",
-      "Enter focus mode",
-      "Lock",
-    ]);
-  });
-
-  it.each([
-    [
-      "pane 1 with a transaction",
-      { activeRecord: true },
-      ["Open in new window", "Entry details", "Add files", "Outline", "History"],
-    ],
-    [
-      "pane 2 without windows",
-      { activeRecord: true, activePane: 2 as const, canOpenWindows: false },
-      ["Entry details", "Outline", "History"],
-    ],
-    ["no transaction", {}, []],
-  ])("adds the transaction commands for %s", (_, extra, expected) => {
-    const labels = paletteCommands({ ...context, ...extra }).map((c) => c.label);
-    expect(labels.slice(16, -1)).toEqual(expected);
-  });
-
-  it("names the split and focus commands by their state", () => {
-    const labels = paletteCommands({ ...context, splitOpen: true, focusMode: true, hasSettings: false }).map(
-      (c) => c.label,
-    );
-    expect(labels).toContain("Close split view");
-    expect(labels).toContain("Exit focus mode");
-    expect(labels).not.toContain("Settings");
-  });
-});
-
 describe("palette results", () => {
   const rows = Array.from({ length: 150 }, (_, i) =>
     txn({ date: dayOf(i), tags: i % 50 === 0 ? "work" : "" }, { id: `note:t-${i}`, title: `Payment ${i}` }),
   );
-  const commands = paletteCommands(context);
+  const run = () => {};
+  const commands = paletteList({
+    openSettings: run,
+    addExpense: run,
+    threePanes: run,
+    addPane: run,
+    lock: run,
+  });
 
   it("lists the newest 100 transactions, then every command, and says so in the footer", () => {
     const results = paletteResults(rows, commands, "");

@@ -2,67 +2,12 @@
 // newest first, then the commands whose label contains the text, and the footer.
 import { newestMatches } from "../../money/figures";
 import type { TransactionRow } from "../../money/transactions";
-import type { IconName } from "../../ui/icons";
-import { VIEW_KEYS, VIEW_LABELS } from "../routing/money-routes";
+import type { ListedCommand } from "./commands";
 
 export const PALETTE_TRANSACTION_LIMIT = 100;
 
-export interface PaletteCommand {
-  readonly id: string;
-  readonly label: string;
-  readonly icon: IconName;
-  readonly hint?: string;
-}
-
-export interface PaletteContext {
-  hasSettings: boolean;
-  splitOpen: boolean;
-  focusMode: boolean;
-  /** The active pane shows a transaction. */
-  activeRecord: boolean;
-  activePane: 1 | 2 | 3;
-  canOpenWindows: boolean;
-  /** The host's own commands ("Back up", "Restore backup", "Lock", "Switch colour theme"). */
-  hostCommands: readonly PaletteCommand[];
-}
-
-export function paletteCommands(context: PaletteContext): PaletteCommand[] {
-  const commands: PaletteCommand[] = [];
-  if (context.hasSettings) commands.push({ id: "settings", label: "Settings", icon: "cog" });
-  commands.push({ id: "keyboard-help", label: "Keyboard shortcuts", icon: "keyboard", hint: "F1" });
-  for (const view of VIEW_KEYS) {
-    commands.push({ id: `view:${view}`, label: VIEW_LABELS[view], icon: "chart" });
-  }
-  commands.push(
-    { id: "new-expense", label: "Add expense", icon: "receipt" },
-    { id: "new-income", label: "Add income", icon: "banknote" },
-    { id: "three-panes", label: "Three panes", icon: "panel" },
-    { id: "add-pane", label: "Open transaction in pane", icon: "panel" },
-    {
-      id: "split",
-      label: context.splitOpen ? "Close split view" : "Split view",
-      icon: "panel",
-      hint: "Ctrl/⌘ Shift \\",
-    },
-    {
-      id: "focus-mode",
-      label: context.focusMode ? "Exit focus mode" : "Enter focus mode",
-      icon: "expand",
-      hint: "Ctrl/⌘ \\",
-    },
-  );
-  if (context.activeRecord) {
-    if (context.canOpenWindows) commands.push({ id: "new-window", label: "Open in new window", icon: "ext" });
-    commands.push({ id: "details", label: "Entry details", icon: "info" });
-    if (context.activePane === 1) commands.push({ id: "attachments", label: "Add files", icon: "paperclip" });
-    commands.push(
-      { id: "outline", label: "Outline", icon: "list" },
-      { id: "history", label: "History", icon: "history" },
-    );
-  }
-  commands.push(...context.hostCommands);
-  return commands;
-}
+/** A command as the palette lists it (see commands.ts). */
+export type PaletteCommand = ListedCommand;
 
 export type PaletteResult =
   { kind: "transaction"; row: TransactionRow } | { kind: "command"; command: PaletteCommand };

@@ -1,26 +1,9 @@
-// The workspace's keyboard shortcuts as data: the dispatcher matches them, the help lists them.
+// The workspace's keyboard shortcuts, read from the command registry: the dispatcher
+// matches them, the help lists them.
+import { COMMANDS, shortcutIdOf, type Command, type ShortcutGroup, type ShortcutId } from "./commands";
 import { combinationFromShortcut } from "./key-combination";
 
-export type ShortcutGroup = "Workspace" | "Panes" | "Navigation" | "Editing";
-
-export type ShortcutId =
-  | "settings"
-  | "help"
-  | "search"
-  | "new-note"
-  | "split"
-  | "pane-1"
-  | "pane-2"
-  | "pane-3"
-  | "focus-mode"
-  | "navigation"
-  | "details"
-  | "all-notes"
-  | "region-next"
-  | "region-previous"
-  | "rename"
-  | "undo"
-  | "redo";
+export type { ShortcutGroup, ShortcutId } from "./commands";
 
 export interface Shortcut {
   readonly id: ShortcutId;
@@ -28,39 +11,24 @@ export interface Shortcut {
   readonly key: string;
   readonly aliases: readonly string[];
   readonly group: ShortcutGroup;
+  readonly command: Command;
 }
 
-export const SHORTCUTS: readonly Shortcut[] = [
-  { id: "settings", label: "Open Settings", key: "Mod-,", aliases: [], group: "Workspace" },
-  { id: "help", label: "Keyboard shortcuts", key: "F1", aliases: [], group: "Workspace" },
-  { id: "search", label: "Search ledger and commands", key: "Mod-k", aliases: [], group: "Workspace" },
-  {
-    id: "new-note",
-    label: "Add expense in the active pane",
-    key: "Mod-n",
-    aliases: ["Mod-Shift-n"],
-    group: "Workspace",
-  },
-  { id: "split", label: "Toggle split view", key: "Mod-Shift-\\", aliases: [], group: "Panes" },
-  { id: "pane-1", label: "Focus pane 1", key: "Mod-1", aliases: [], group: "Panes" },
-  { id: "pane-2", label: "Focus pane 2", key: "Mod-2", aliases: [], group: "Panes" },
-  { id: "pane-3", label: "Focus pane 3", key: "Mod-3", aliases: [], group: "Panes" },
-  { id: "focus-mode", label: "Toggle focus mode", key: "Mod-Alt-Shift-f", aliases: [], group: "Navigation" },
-  { id: "navigation", label: "Toggle focus mode", key: "Mod-\\", aliases: [], group: "Navigation" },
-  { id: "details", label: "Toggle right sidebar", key: "Mod-Alt-\\", aliases: [], group: "Navigation" },
-  { id: "all-notes", label: "Open Money overview", key: "Mod-Alt-a", aliases: [], group: "Navigation" },
-  { id: "region-next", label: "Focus next app region", key: "F6", aliases: [], group: "Navigation" },
-  {
-    id: "region-previous",
-    label: "Focus previous app region",
-    key: "Shift-F6",
-    aliases: [],
-    group: "Navigation",
-  },
-  { id: "rename", label: "Edit the transaction description", key: "F2", aliases: [], group: "Editing" },
-  { id: "undo", label: "Undo", key: "Mod-z", aliases: [], group: "Editing" },
-  { id: "redo", label: "Redo", key: "Mod-Shift-z", aliases: ["Mod-y"], group: "Editing" },
-];
+/** The commands' workspace keys, in the registry's order. */
+export const SHORTCUTS: readonly Shortcut[] = COMMANDS.flatMap((command) => {
+  const keys = command.keys;
+  if (keys?.scope !== "workspace" || !keys.group) return [];
+  return [
+    {
+      id: shortcutIdOf(command),
+      label: keys.helpLabel ?? (typeof command.label === "string" ? command.label : command.id),
+      key: keys.key,
+      aliases: keys.aliases ?? [],
+      group: keys.group,
+      command,
+    },
+  ];
+});
 
 const BY_COMBINATION: ReadonlyMap<string, Shortcut> = new Map(
   SHORTCUTS.flatMap((s) => [s.key, ...s.aliases].map((key) => [combinationFromShortcut(key), s] as const)),

@@ -1,4 +1,4 @@
-// What a workspace frame lets the keyboard layer do. Every handler is optional: a frame
+// What a workspace frame lets the commands of commands.ts do. Every handler is optional: a frame
 // that cannot do a thing leaves it out, and then its palette command is not listed and
 // its shortcut leaves the key press to the page.
 //
@@ -6,8 +6,6 @@
 // with no second pane). Anything else means it took the command; a returned promise is
 // awaited by the palette, and its rejection is shown there (or as a toast for a key).
 import type { ViewKey } from "../routing/money-routes";
-import { paletteCommands, type PaletteCommand } from "./palette-results";
-import type { ShortcutId } from "./shortcuts";
 
 export type CommandOutcome = void | false | Promise<void>;
 export type CommandHandler = () => CommandOutcome;
@@ -21,7 +19,7 @@ export interface WorkspaceCommandState {
   readonly focusMode: boolean;
   /** The pane the palette and the shortcuts act on. */
   readonly activePane: PaneNumber;
-  /** The active pane shows a transaction (enables its entry commands). */
+  /** The active pane shows a transaction, not another money record (enables its entry commands). */
   readonly activeRecord: boolean;
   /** The settings screen is shown (Escape closes it last). */
   readonly settingsOpen: boolean;
@@ -86,95 +84,4 @@ export interface WorkspaceCommands {
   readonly lock?: CommandHandler;
   /** "Switch colour theme". */
   readonly switchTheme?: CommandHandler;
-}
-
-/** The handler a shortcut runs, or nothing when the frame cannot do it ("help" and "search" are the layer's). */
-export function shortcutAction(commands: WorkspaceCommands, id: ShortcutId): CommandHandler | undefined {
-  const bind = (pane: PaneNumber) => commands.focusPane && (() => commands.focusPane!(pane));
-  const region = (direction: 1 | -1) => commands.moveRegion && (() => commands.moveRegion!(direction));
-  switch (id) {
-    case "settings":
-      return commands.openSettings;
-    case "new-note":
-      return commands.addExpense;
-    case "split":
-      return commands.toggleSplit;
-    case "pane-1":
-      return bind(1);
-    case "pane-2":
-      return bind(2);
-    case "pane-3":
-      return bind(3);
-    case "focus-mode":
-    case "navigation":
-      return commands.toggleFocusMode;
-    case "details":
-      return commands.toggleDetails;
-    case "all-notes":
-      return commands.openOverview;
-    case "region-next":
-      return region(1);
-    case "region-previous":
-      return region(-1);
-    case "rename":
-      return commands.renameTransaction;
-    case "undo":
-      return commands.undo;
-    case "redo":
-      return commands.redo;
-    case "help":
-    case "search":
-      return undefined;
-  }
-}
-
-const HOST_COMMANDS: readonly (PaletteCommand & { handler: keyof WorkspaceCommands })[] = [
-  { id: "backup", label: "Back up", icon: "download", handler: "backUp" },
-  { id: "restore", label: "Restore backup", icon: "upload", handler: "restoreBackup" },
-  { id: "lock", label: "Lock", icon: "lock", hint: "Ctrl/⌘ Shift L", handler: "lock" },
-  { id: "theme", label: "Switch colour theme", icon: "sun", handler: "switchTheme" },
-];
-
-/** The handler of a palette command id, or nothing when the frame cannot run it. */
-export function paletteAction(commands: WorkspaceCommands, id: string): CommandHandler | undefined {
-  if (id.startsWith("view:")) {
-    const view = id.slice("view:".length) as ViewKey;
-    return commands.openView && (() => commands.openView!(view));
-  }
-  const host = HOST_COMMANDS.find((c) => c.id === id);
-  if (host) return commands[host.handler] as CommandHandler | undefined;
-  const byId: Record<string, CommandHandler | undefined> = {
-    settings: commands.openSettings,
-    "new-expense": commands.addExpense,
-    "new-income": commands.addIncome,
-    "three-panes": commands.threePanes,
-    "add-pane": commands.addPane,
-    split: commands.toggleSplit,
-    "focus-mode": commands.toggleFocusMode,
-    "new-window": commands.openInNewWindow,
-    details: commands.toggleDetails,
-    attachments: commands.addFiles,
-    outline: commands.openOutline,
-    history: commands.openHistory,
-  };
-  return byId[id];
-}
-
-/** The palette's command list for this frame: the fixed order, without what it cannot do. */
-export function availableCommands(commands: WorkspaceCommands): PaletteCommand[] {
-  const state = commands.state ?? {};
-  const all = paletteCommands({
-    hasSettings: commands.openSettings !== undefined,
-    splitOpen: state.splitOpen ?? false,
-    focusMode: state.focusMode ?? false,
-    activeRecord: state.activeRecord ?? false,
-    activePane: state.activePane ?? 1,
-    canOpenWindows: commands.openInNewWindow !== undefined,
-    hostCommands: HOST_COMMANDS.map(({ id, label, icon, hint }) =>
-      hint ? { id, label, icon, hint } : { id, label, icon },
-    ),
-  });
-  return all.filter(
-    (command) => command.id === "keyboard-help" || paletteAction(commands, command.id) !== undefined,
-  );
 }

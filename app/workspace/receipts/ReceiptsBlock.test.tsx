@@ -5,8 +5,7 @@ import { createRef } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { attachmentsOf } from "../../notes/notebook";
 import { decodeBase64 } from "../../notes/base64";
-import { runQuietOp } from "../entry/run-op";
-import { testRuntime, type TestRuntime } from "../testing/test-runtime";
+import { testRuntime, type TestRuntime, runOp } from "../testing/test-runtime";
 import { ReceiptsBlock, type ReceiptsBlockHandle } from "./ReceiptsBlock";
 
 const ID = "note:receipts";
@@ -22,7 +21,7 @@ afterEach(() => {
 
 async function openBlock() {
   const t = await testRuntime();
-  await runQuietOp(t.runtime.dispatcher.dispatch, "product.record.create", {
+  await runOp(t.runtime, "product.record.create", {
     id: ID,
     title: "Lunch",
     body: "",
@@ -55,7 +54,7 @@ describe("receipts and files", () => {
   it("is hidden until revealed, then focuses the file field", async () => {
     const t = await testRuntime();
     const handle = createRef<ReceiptsBlockHandle>();
-    await runQuietOp(t.runtime.dispatcher.dispatch, "product.record.create", {
+    await runOp(t.runtime, "product.record.create", {
       id: ID,
       title: "x",
       body: "",
@@ -96,6 +95,29 @@ describe("receipts and files", () => {
     expect(screen.queryByText(/files waiting/)).toBeNull();
     const list = within(screen.getByRole("list", { name: "Attached files" }));
     expect(list.getByText("1 KB · text/plain")).toBeTruthy();
+  });
+
+  it("counts the waiting files down file by file and reports the stored ones when a later one fails", async () => {
+    const { t } = await openBlock();
+    const late = new File(["late"], "late.txt", { type: "text/plain" });
+    let release = () => undefined as void;
+    late.arrayBuffer = () =>
+      new Promise((resolve) => {
+        release = () => resolve(new TextEncoder().encode("late").buffer);
+      });
+    const big = new File([new Uint8Array(9 * MIB)], "scan.pdf", { type: "application/pdf" });
+    await choose([new File(["first"], "first.txt", { type: "text/plain" }), late, big]);
+    // The first is stored while the second is still being read.
+    expect(screen.getByText(/^2 files waiting ·/)).toBeTruthy();
+    expect(screen.getByRole("status").textContent).toBe("Attachment saved encrypted");
+    await act(async () => {
+      release();
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    });
+    expect(stored(t).map((a) => a.name)).toEqual(["first.txt", "late.txt"]);
+    expect(screen.getByText(/^1 file waiting ·/)).toBeTruthy();
+    expect(screen.getByRole("alert").textContent).toBe("Choose a non-empty file up to 8 MiB");
+    expect(screen.getByRole("status").textContent).toBe("Attachment saved encrypted");
   });
 
   it("refuses an empty file and stores a file without a type as octet-stream", async () => {

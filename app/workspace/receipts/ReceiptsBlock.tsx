@@ -5,9 +5,9 @@ import { DEFAULT_MIME, attachmentBlob, attachmentSizeText } from "../../notes/at
 import { attachmentsOf, type Attachment } from "../../notes/notebook";
 import { UploadQueue } from "../../notes/upload-queue";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
-import { messageOf, runQuietOp } from "../entry/run-op";
 import { useRuntime, useWindowSnapshot } from "../state/runtime-context";
 import { downloadBlob } from "../../ui/download";
+import { SCREEN_SHOWS_FAILURE } from "../state/failures";
 
 export const RECEIPTS_NOTE =
   "Files stay encrypted in this vault. Up to 8 MiB each, 32 MiB total. Downloading creates a decrypted copy you choose to save.";
@@ -49,10 +49,19 @@ export const ReceiptsBlock = forwardRef<ReceiptsBlockHandle, ReceiptsBlockProps>
         note: noteId,
         read: async (file) => new Uint8Array(await file.arrayBuffer()),
         store: async (attachment) => {
-          await runQuietOp(runtime.dispatcher.dispatch, "vanta.asset.put", { id: noteId, attachment });
+          const done = await runtime.dispatcher.dispatch(
+            "vanta.asset.put",
+            { id: noteId, attachment },
+            SCREEN_SHOWS_FAILURE,
+          );
+          if (!done.ok) throw done.error;
         },
         newId,
         now: () => runtime.clock.iso,
+        stored: () => {
+          setWaiting(files.waiting.length);
+          setStatus(SAVED_TEXT);
+        },
       }),
   );
 
@@ -63,11 +72,12 @@ export const ReceiptsBlock = forwardRef<ReceiptsBlockHandle, ReceiptsBlockProps>
     const outcome = await files.upload();
     setUploading(files.uploading);
     setWaiting(files.waiting.length);
+    // The files stored before a failure stay stored, and the status says so beside the error.
+    if (outcome.stored > 0) setStatus(SAVED_TEXT);
     if (!outcome.ok) {
       setError(outcome.message);
       throw new Error(outcome.message);
     }
-    if (outcome.stored > 0) setStatus(SAVED_TEXT);
   };
   const discardPending = () => {
     files.discard();
@@ -117,14 +127,12 @@ export const ReceiptsBlock = forwardRef<ReceiptsBlockHandle, ReceiptsBlockProps>
     setRemoving(null);
     setError("");
     setStatus("");
-    try {
-      await runQuietOp(runtime.dispatcher.dispatch, "vanta.asset.remove", {
-        id: noteId,
-        attachmentId: attachment.id,
-      });
-    } catch (failure) {
-      setError(messageOf(failure) || "Could not save");
-    }
+    const done = await runtime.dispatcher.dispatch(
+      "vanta.asset.remove",
+      { id: noteId, attachmentId: attachment.id },
+      SCREEN_SHOWS_FAILURE,
+    );
+    if (!done.ok) setError(done.error.message || "Could not save");
   };
 
   const hidden = !open && attachments.length === 0 && waiting === 0 && error === "";
@@ -170,7 +178,7 @@ export const ReceiptsBlock = forwardRef<ReceiptsBlockHandle, ReceiptsBlockProps>
           </div>
           {waiting > 0 ? (
             <p className="receipts-waiting">
-              {`${waiting} files waiting · `}
+              {`${waiting} ${waiting === 1 ? "file" : "files"} waiting · `}
               <button
                 type="button"
                 className="button"

@@ -10,6 +10,7 @@ export const VIEW_KEYS = [
   "recurring",
   "accounts",
   "forecast",
+  "reports",
   "rules",
 ] as const;
 export type ViewKey = (typeof VIEW_KEYS)[number];
@@ -22,6 +23,7 @@ export const VIEW_LABELS: Readonly<Record<ViewKey, string>> = {
   recurring: "Recurring",
   accounts: "Accounts",
   forecast: "Forecast",
+  reports: "Reports",
   rules: "Rules",
 };
 

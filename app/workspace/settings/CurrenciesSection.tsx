@@ -13,10 +13,7 @@ import {
   type CurrencyPrefs,
 } from "../../money/currencies";
 import { useCurrencies, useRuntime, useVaultState } from "../state/runtime-context";
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
+import { messageOf } from "../../store/engine/op-error";
 
 export function CurrenciesSection() {
   const prefs = useCurrencies();

@@ -52,7 +52,7 @@ describe("page reducer", () => {
       { month: "2025-12" },
     ],
     ["next month", { type: "shift-month", by: 1, currentMonth: "2030-01" }, { month: "2026-11" }],
-    ["an unknown currency is ignored", { type: "currency", currency: "CHF" }, { currency: "USD" }],
+    ["an unknown currency is ignored", { type: "currency", currency: "XYZ" }, { currency: "USD" }],
     ["a known currency", { type: "currency", currency: "GBP" }, { currency: "GBP" }],
     ["filters are stored as keys", { type: "account", account: " Credit Card " }, { account: "credit card" }],
     [

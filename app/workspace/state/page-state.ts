@@ -1,19 +1,27 @@
 // The money page's state and every change to it, as a pure reducer. Switching
 // view clears the narrowing filters and the period, but keeps month, currency
 // and sort: the person changes what they look at, not when or in which money.
-import { CURRENCIES, type Currency } from "../../money/amounts";
+import { DEFAULT_CURRENCY, isCurrency, type Currency } from "../../money/amounts";
 import { shiftMonth, type ListFilter, type ListSort } from "../../money/figures";
 import type { EntryType } from "../../money/money-details";
 import { isMonthText } from "../../dates/days";
 import type { ViewKey } from "../routing/money-routes";
 
-export type Period = "month" | "all";
+/** "range" is a span of days a report opened the list on. */
+export type Period = "month" | "all" | "range";
+
+export interface DayRange {
+  readonly from: string;
+  readonly to: string;
+}
 
 export interface PageState {
   view: ViewKey;
   month: string;
   currency: Currency;
   period: Period;
+  /** The days of the "range" period; null for the others. */
+  range: DayRange | null;
   query: string;
   category: string;
   account: string;
@@ -26,15 +34,20 @@ export interface PageState {
 /** What view memory keeps of a page. */
 export type RememberedFilters = Pick<
   PageState,
-  "month" | "currency" | "period" | "query" | "category" | "account" | "tag" | "sort"
+  "month" | "currency" | "period" | "range" | "query" | "category" | "account" | "tag" | "sort"
 >;
 
-export function initialPageState(view: ViewKey, month: string): PageState {
+export function initialPageState(
+  view: ViewKey,
+  month: string,
+  currency: Currency = DEFAULT_CURRENCY,
+): PageState {
   return {
     view,
     month,
-    currency: "EUR",
+    currency,
     period: "month",
+    range: null,
     query: "",
     category: "",
     account: "",
@@ -46,7 +59,7 @@ export function initialPageState(view: ViewKey, month: string): PageState {
 }
 
 export type PageAction =
-  | { type: "view"; view: ViewKey; category?: string }
+  | { type: "view"; view: ViewKey; category?: string; range?: DayRange; currency?: string }
   | { type: "month"; month: string }
   | { type: "shift-month"; by: number; currentMonth: string }
   | { type: "currency"; currency: string }
@@ -74,23 +87,28 @@ export function pageReducer(state: PageState, action: PageAction): PageState {
         category: action.category ? key(action.category) : "",
         account: "",
         tag: "",
-        period: "month",
+        period: action.range ? "range" : "month",
+        range: action.range ?? null,
+        ...(action.currency && isCurrency(action.currency) ? { currency: action.currency } : {}),
         // A status line speaks of the view it was shown on.
         status: "",
       };
     case "month":
       // Invalid text never becomes the selected month.
-      return isMonthText(action.month) && action.month !== state.month
-        ? { ...state, month: action.month }
-        : state;
+      if (!isMonthText(action.month)) return state;
+      if (state.period === "range") return { ...state, month: action.month, period: "month", range: null };
+      return action.month !== state.month ? { ...state, month: action.month } : state;
     case "shift-month":
-      return { ...state, month: shiftMonth(state.month, action.by, () => action.currentMonth) };
+      return {
+        ...state,
+        month: shiftMonth(state.month, action.by, () => action.currentMonth),
+        ...(state.period === "range" ? { period: "month" as const, range: null } : {}),
+      };
     case "currency":
-      return (CURRENCIES as readonly string[]).includes(action.currency)
-        ? { ...state, currency: action.currency as Currency }
-        : state;
+      return isCurrency(action.currency) ? { ...state, currency: action.currency } : state;
     case "period":
-      return { ...state, period: action.period };
+      // A range comes only from a report; choosing a period here leaves it.
+      return action.period === "range" ? state : { ...state, period: action.period, range: null };
     case "query":
       return { ...state, query: action.query };
     case "category":
@@ -102,7 +120,7 @@ export function pageReducer(state: PageState, action: PageAction): PageState {
     case "sort":
       return SORTS.includes(action.sort) ? { ...state, sort: action.sort } : state;
     case "reset-filters":
-      return { ...state, query: "", category: "", account: "", tag: "", period: "month" };
+      return { ...state, query: "", category: "", account: "", tag: "", period: "month", range: null };
     case "restore":
       return { ...state, ...action.filters };
     case "importing":
@@ -113,8 +131,8 @@ export function pageReducer(state: PageState, action: PageAction): PageState {
 }
 
 export function rememberedFilters(state: PageState): RememberedFilters {
-  const { month, currency, period, query, category, account, tag, sort } = state;
-  return { month, currency, period, query, category, account, tag, sort };
+  const { month, currency, period, range, query, category, account, tag, sort } = state;
+  return { month, currency, period, range, query, category, account, tag, sort };
 }
 
 /** A search, category, account or tag filter narrows the list ("matching your filters"). */
@@ -124,7 +142,7 @@ export function hasNarrowingFilter(state: PageState): boolean {
 
 /** "Reset filters" shows for any narrowing filter or the period "All dates". */
 export function canResetFilters(state: PageState): boolean {
-  return hasNarrowingFilter(state) || state.period === "all";
+  return hasNarrowingFilter(state) || state.period !== "month";
 }
 
 export function listFilter(state: PageState, type: EntryType): ListFilter {
@@ -132,6 +150,7 @@ export function listFilter(state: PageState, type: EntryType): ListFilter {
     month: state.month,
     currency: state.currency,
     period: state.period,
+    ...(state.range ? { from: state.range.from, to: state.range.to } : {}),
     type,
     category: state.category,
     account: state.account,

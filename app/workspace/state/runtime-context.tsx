@@ -4,7 +4,7 @@
 //   <RuntimeProvider runtime={runtime}><MoneyPage /></RuntimeProvider>
 //   const state = useVaultState();   const dispatch = useDispatch();   const today = useToday();
 import { createContext, useContext, useSyncExternalStore, type ReactNode } from "react";
-import type { CurrencyPrefs } from "../../money/currencies";
+import { DEFAULT_CURRENCY_PREFS, type CurrencyPrefs } from "../../money/currencies";
 import type { ToastQueue } from "../../store/registries/toasts";
 import type { VaultState } from "../../store/types";
 import type { WindowSnapshot } from "../../store/registries/window-store";
@@ -47,10 +47,18 @@ export function useDispatcher(): AppDispatcher {
   return useRuntime().dispatcher;
 }
 
-/** The person's currencies in their order, and the default for new entries. */
+const noCurrencyStore = {
+  subscribe: () => () => undefined,
+  get: () => DEFAULT_CURRENCY_PREFS,
+};
+
+/**
+ * The person's currencies in their order, and the default for new entries. A form drawn
+ * outside a workspace (a component on its own) offers the starting list.
+ */
 export function useCurrencies(): CurrencyPrefs {
-  const { currencies } = useRuntime();
-  return useSyncExternalStore(currencies.subscribe, currencies.get);
+  const store = useContext(RuntimeContext)?.currencies ?? noCurrencyStore;
+  return useSyncExternalStore(store.subscribe, store.get);
 }
 
 export function useToasts(): ToastQueue {

@@ -53,7 +53,7 @@ describe("createWorkspaceRuntime", () => {
       facets: { body: { folder: "folder:notes-inbox" } },
       body: "",
     });
-    expect(entry?.changes.length).toBeGreaterThan(0);
+    expect(entry.ok && entry.entry.changes.length).toBeGreaterThan(0);
     expect(runtime.store.get().state.recs.get("note:rent")?.title).toBe("Rent");
     expect(shared.saved).toHaveLength(1);
 
@@ -69,7 +69,7 @@ describe("createWorkspaceRuntime", () => {
     expect(runtime.backend.closed).toBe(true);
     expect(
       await runtime.dispatcher.dispatch("item.rename", { id: "note:rent", title: "x" }, { quiet: true }),
-    ).toBeUndefined();
+    ).toMatchObject({ ok: false, error: { code: "locked" } });
   });
 
   it("types dispatch by operation name", () => {

@@ -20,18 +20,29 @@ export function viewMemoryKey(folderId: string | null, view: string): string {
   return `money:${folderId ?? "all"}:${view}`;
 }
 
-export function createViewMemory(limit = VIEW_MEMORY_LIMIT): ViewMemory {
+/** A window-lifetime memory of the newest `limit` keys. */
+export interface KeyedMemory<T> {
+  remember(key: string, value: T): void;
+  recall(key: string): T | null;
+  keys(): string[];
+}
+
+export function createKeyedMemory<T>(limit = VIEW_MEMORY_LIMIT): KeyedMemory<T> {
   // A Map keeps insertion order: deleting and setting again moves a key to the newest place.
-  const pages = new Map<string, RememberedPage>();
+  const entries = new Map<string, T>();
   return {
-    remember(key, page) {
-      pages.delete(key);
-      pages.set(key, page);
-      while (pages.size > limit) pages.delete(pages.keys().next().value as string);
+    remember(key, value) {
+      entries.delete(key);
+      entries.set(key, value);
+      while (entries.size > limit) entries.delete(entries.keys().next().value as string);
     },
-    recall: (key) => pages.get(key) ?? null,
-    keys: () => [...pages.keys()],
+    recall: (key) => entries.get(key) ?? null,
+    keys: () => [...entries.keys()],
   };
+}
+
+export function createViewMemory(limit = VIEW_MEMORY_LIMIT): ViewMemory {
+  return createKeyedMemory<RememberedPage>(limit);
 }
 
 /** The window's one memory; pages read and write it as they open and close. */

@@ -4,11 +4,13 @@ import type { ReactNode } from "react";
 import { makeClock } from "../../dates/clock";
 import { registerOperations } from "../../register-ops";
 import { seedVault } from "../../store/records/seed";
-import type { VaultContent } from "../../store/types";
+import type { JournalEntry, VaultContent } from "../../store/types";
 import { OverlayProvider } from "../../ui/overlays";
 import type { VaultAccess } from "../../vault/vault-store";
 import { RuntimeProvider } from "../state/runtime-context";
 import { createWorkspaceRuntime, type WorkspaceRuntime } from "../state/runtime";
+import type { AppOpArgs, AppOpName } from "../state/op-args";
+import { SCREEN_SHOWS_FAILURE } from "../state/failures";
 import { WorkspaceServicesProvider, type WorkspaceServices } from "../state/workspace-services";
 
 export const TEST_NOW = Date.UTC(2026, 9, 3, 8, 0, 0);
@@ -89,4 +91,15 @@ export async function testRuntime(
       </RuntimeProvider>
     ),
   };
+}
+
+/** Runs an operation as a screen does, for a test's fixture: a failure rejects. */
+export async function runOp<K extends AppOpName>(
+  runtime: WorkspaceRuntime,
+  name: K,
+  args: AppOpArgs[K],
+): Promise<JournalEntry> {
+  const done = await runtime.dispatcher.dispatch(name, args, SCREEN_SHOWS_FAILURE);
+  if (!done.ok) throw done.error;
+  return done.entry;
 }

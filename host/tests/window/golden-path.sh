@@ -24,8 +24,8 @@ submit_composer "$EXPENSE"
 compose "Add income" "2400" "$INCOME" "Salary"
 submit_composer "$INCOME"
 
-# Pane 2 from pane 1's menu: its first item is "Add expense", the next "Open new pane". A blank
-# pane starts an expense at once; Escape closes that untouched composer.
+# Pane 2 from pane 1's menu: its first item is "Add expense", the next "Open new pane". The
+# new pane opens blank, with the caret on its chooser.
 mark
 click_line "main button First pane actions at [0-9]+ [0-9]+$"
 wait_new "focus menuitem Add expense$" 20
@@ -34,14 +34,9 @@ wait_new "focus menuitem Open new pane$" 10
 mark
 xdotool key --clearmodifiers Return
 wait_new "main button Close second pane at [0-9]+ [0-9]+$" 20
-wait_new "focus field Amount 0$" 20
-mark
-xdotool key --clearmodifiers Escape
-wait_new "focus (button|none)" 20
-# The income in pane 2's chooser, by keyboard: Ctrl+2 puts the caret in pane 2, Tab reaches
-# the row (pane 1 lists it too), Enter opens it there.
-xdotool key --clearmodifiers ctrl+2
 wait_new "focus field Money view" 20
+# The income in pane 2's chooser, by keyboard: Tab reaches the row (pane 1 lists it too),
+# Enter opens it there.
 tab_to "button [^a-zA-Z]*${INCOME}[0-9].*"
 mark
 xdotool key --clearmodifiers Return

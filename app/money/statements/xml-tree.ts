@@ -1,0 +1,138 @@
+// A small XML reader for statement files: elements with their local names (prefixes
+// dropped), attributes, text and the line each element opens on. It reads the well-formed
+// subset statements use and refuses the rest with a message naming the line; no DTDs,
+// no external entities, nothing fetched.
+
+import { StatementReadError } from "./statement-types";
+
+export interface XmlElement {
+  name: string;
+  attrs: Record<string, string>;
+  children: XmlElement[];
+  text: string;
+  line: number;
+}
+
+const ENTITIES: Readonly<Record<string, string>> = { amp: "&", lt: "<", gt: ">", quot: '"', apos: "'" };
+
+function decodeEntities(text: string, line: number): string {
+  if (!text.includes("&")) return text;
+  return text.replace(/&(#x[0-9a-fA-F]+|#\d+|[A-Za-z]+);?/g, (whole, name: string) => {
+    if (name.startsWith("#")) {
+      const code = name[1] === "x" ? parseInt(name.slice(2), 16) : parseInt(name.slice(1), 10);
+      if (!Number.isFinite(code) || code > 0x10ffff)
+        throw new StatementReadError(`Invalid character reference on line ${line}`);
+      return String.fromCodePoint(code);
+    }
+    const known = ENTITIES[name];
+    if (known === undefined) throw new StatementReadError(`Unknown entity &${name}; on line ${line}`);
+    return known;
+  });
+}
+
+function localName(name: string): string {
+  const colon = name.indexOf(":");
+  return colon >= 0 ? name.slice(colon + 1) : name;
+}
+
+const NAME_RE = /^[A-Za-z_][\w.:-]*/;
+const ATTR_RE = /\s*([A-Za-z_][\w.:-]*)\s*=\s*("([^"]*)"|'([^']*)')/y;
+
+/** Parses the text into its root element. */
+export function parseXml(text: string): XmlElement {
+  let pos = 0;
+  let line = 1;
+  const advance = (to: number) => {
+    for (let i = pos; i < to; i++) if (text.charCodeAt(i) === 10) line++;
+    pos = to;
+  };
+  const root: XmlElement = { name: "", attrs: {}, children: [], text: "", line: 1 };
+  const stack: XmlElement[] = [root];
+  const texts: string[][] = [[]];
+  while (pos < text.length) {
+    const lt = text.indexOf("<", pos);
+    const end = lt < 0 ? text.length : lt;
+    if (end > pos) {
+      const chunk = text.slice(pos, end);
+      (texts[texts.length - 1] as string[]).push(decodeEntities(chunk, line));
+      advance(end);
+      continue;
+    }
+    if (text.startsWith("<!--", pos)) {
+      const close = text.indexOf("-->", pos + 4);
+      if (close < 0) throw new StatementReadError(`A comment opened on line ${line} is not closed`);
+      advance(close + 3);
+    } else if (text.startsWith("<![CDATA[", pos)) {
+      const close = text.indexOf("]]>", pos + 9);
+      if (close < 0) throw new StatementReadError(`A CDATA section opened on line ${line} is not closed`);
+      (texts[texts.length - 1] as string[]).push(text.slice(pos + 9, close));
+      advance(close + 3);
+    } else if (text.startsWith("<?", pos)) {
+      const close = text.indexOf("?>", pos + 2);
+      if (close < 0) throw new StatementReadError(`A declaration opened on line ${line} is not closed`);
+      advance(close + 2);
+    } else if (text.startsWith("<!", pos)) {
+      throw new StatementReadError(`Document type declarations are not read (line ${line})`);
+    } else if (text.startsWith("</", pos)) {
+      const close = text.indexOf(">", pos);
+      if (close < 0) throw new StatementReadError(`The file ends inside a closing tag on line ${line}`);
+      const name = text.slice(pos + 2, close).trim();
+      const open = stack[stack.length - 1] as XmlElement;
+      if (stack.length === 1)
+        throw new StatementReadError(`Closing </${name}> on line ${line} has no opening tag`);
+      if (localName(name) !== open.name) {
+        throw new StatementReadError(
+          `Closing </${name}> on line ${line} does not match <${open.name}> opened on line ${open.line}`,
+        );
+      }
+      open.text = (texts.pop() as string[]).join("").trim();
+      stack.pop();
+      advance(close + 1);
+    } else {
+      const close = text.indexOf(">", pos);
+      if (close < 0) throw new StatementReadError(`The file ends inside a tag on line ${line}`);
+      let inner = text.slice(pos + 1, close);
+      const selfClosing = inner.endsWith("/");
+      if (selfClosing) inner = inner.slice(0, -1);
+      const nameMatch = NAME_RE.exec(inner);
+      if (!nameMatch) throw new StatementReadError(`Invalid tag on line ${line}`);
+      const element: XmlElement = { name: localName(nameMatch[0]), attrs: {}, children: [], text: "", line };
+      let rest = inner.slice(nameMatch[0].length);
+      ATTR_RE.lastIndex = 0;
+      while (rest.trim() !== "") {
+        ATTR_RE.lastIndex = 0;
+        const attr = ATTR_RE.exec(rest);
+        if (!attr) throw new StatementReadError(`Invalid attribute in <${element.name}> on line ${line}`);
+        element.attrs[localName(attr[1] as string)] = decodeEntities(attr[3] ?? attr[4] ?? "", line);
+        rest = rest.slice(attr[0].length);
+      }
+      (stack[stack.length - 1] as XmlElement).children.push(element);
+      if (!selfClosing) {
+        stack.push(element);
+        texts.push([]);
+      }
+      advance(close + 1);
+    }
+  }
+  if (stack.length > 1) {
+    const open = stack[stack.length - 1] as XmlElement;
+    throw new StatementReadError(`The file ends before </${open.name}> (opened on line ${open.line})`);
+  }
+  const top = root.children[0];
+  if (!top || root.children.length > 1) throw new StatementReadError("The file holds no single XML document");
+  return top;
+}
+
+export function child(element: XmlElement | undefined, ...path: string[]): XmlElement | undefined {
+  let at = element;
+  for (const name of path) at = at?.children.find((c) => c.name === name);
+  return at;
+}
+
+export function children(element: XmlElement | undefined, name: string): XmlElement[] {
+  return element ? element.children.filter((c) => c.name === name) : [];
+}
+
+export function textAt(element: XmlElement | undefined, ...path: string[]): string {
+  return child(element, ...path)?.text ?? "";
+}

@@ -1,0 +1,410 @@
+// Every workspace command, once: its label, icon, keys, when it is offered, where its
+// failure is shown and what it runs. The palette's list, the keyboard dispatcher's table,
+// the keyboard help, the menus and the rail's tools all read this list; adding a command
+// is adding one entry here (and, when it needs the frame, one handler in WorkspaceCommands).
+//
+//   const listed = paletteList(handlers);          // what the palette shows, in order
+//   const run = commandRun(byShortcutKey("mod+k"), handlers);
+import type { IconName } from "../../ui/icons";
+import { VIEW_KEYS, VIEW_LABELS } from "../routing/money-routes";
+import type { FailingAction } from "../state/failures";
+import { keyHint } from "./key-hints";
+import type {
+  CommandHandler,
+  PaneNumber,
+  WorkspaceCommandState,
+  WorkspaceCommands,
+} from "./workspace-commands";
+
+export type ShortcutGroup = "Workspace" | "Panes" | "Navigation" | "Editing";
+
+/** The keyboard table's names of the workspace's keys. */
+export type ShortcutId =
+  | "settings"
+  | "help"
+  | "search"
+  | "new-note"
+  | "split"
+  | "pane-1"
+  | "pane-2"
+  | "pane-3"
+  | "focus-mode"
+  | "navigation"
+  | "details"
+  | "all-notes"
+  | "region-next"
+  | "region-previous"
+  | "rename"
+  | "undo"
+  | "redo";
+
+/** Keys of one scope are matched by one listener; two commands may not claim a key in it. */
+export type KeyScope = "workspace" | "window";
+
+export interface CommandKeys {
+  /** The keyboard table's name, where it differs from the command's id. */
+  readonly id?: ShortcutId;
+  /** The written key: modifiers Mod, Alt, Shift, then the key, joined by "-". */
+  readonly key: string;
+  readonly aliases?: readonly string[];
+  readonly scope: KeyScope;
+  /** The keyboard help lists the command under this group and label. */
+  readonly group?: ShortcutGroup;
+  readonly helpLabel?: string;
+}
+
+/** The frame's state as the predicates and labels read it. */
+export type CommandState = WorkspaceCommandState;
+
+export interface Command {
+  readonly id: string;
+  readonly label: string | ((state: CommandState) => string);
+  readonly icon: IconName;
+  /** The palette's hint; by default the key in the "any platform" form. */
+  readonly hint?: string;
+  readonly keys?: CommandKeys;
+  /** Listed in the palette (when `when` holds and the frame can run it). */
+  readonly palette: boolean;
+  /**
+   * When the palette offers it. A key runs the command whatever the state; its handler
+   * declines when it has nothing to do (the details key also closes an open composer).
+   */
+  readonly when?: (state: CommandState) => boolean;
+  /** Where a failure of the command run from its key is shown. */
+  readonly failure: FailingAction;
+  /**
+   * The handler for this frame, or nothing when the frame cannot do it. Commands the
+   * keyboard layer owns (the palette, the help) have no `run`.
+   */
+  readonly run?: (frame: WorkspaceCommands) => CommandHandler | undefined;
+}
+
+const focusPane = (pane: PaneNumber) => (frame: WorkspaceCommands) =>
+  frame.focusPane && (() => frame.focusPane!(pane));
+const moveRegion = (direction: 1 | -1) => (frame: WorkspaceCommands) =>
+  frame.moveRegion && (() => frame.moveRegion!(direction));
+const showsTransaction = (state: CommandState) => state.activeRecord;
+
+const viewCommands: Command[] = VIEW_KEYS.map((view) => ({
+  id: `view:${view}`,
+  label: view === "reports" ? "Open reports" : VIEW_LABELS[view],
+  icon: view === "reports" ? "report" : "chart",
+  palette: true,
+  failure: "open-in-pane",
+  run: (frame) => frame.openView && (() => frame.openView!(view)),
+}));
+
+export const COMMANDS: readonly Command[] = [
+  {
+    id: "settings",
+    label: "Settings",
+    icon: "cog",
+    hint: "",
+    keys: { key: "Mod-,", scope: "workspace", group: "Workspace", helpLabel: "Open Settings" },
+    palette: true,
+    failure: "settings",
+    run: (frame) => frame.openSettings,
+  },
+  {
+    id: "keyboard-help",
+    label: "Keyboard shortcuts",
+    icon: "keyboard",
+    keys: { id: "help", key: "F1", scope: "workspace", group: "Workspace" },
+    palette: true,
+    failure: "key",
+  },
+  {
+    id: "search",
+    label: "Search ledger and commands",
+    icon: "search",
+    keys: { key: "Mod-k", scope: "workspace", group: "Workspace" },
+    palette: false,
+    failure: "key",
+  },
+  ...viewCommands,
+  {
+    id: "new-expense",
+    label: "Add expense",
+    icon: "receipt",
+    hint: "",
+    keys: {
+      id: "new-note",
+      key: "Mod-n",
+      aliases: ["Mod-Shift-n"],
+      scope: "workspace",
+      group: "Workspace",
+      helpLabel: "Add expense in the active pane",
+    },
+    palette: true,
+    failure: "start-expense",
+    run: (frame) => frame.addExpense,
+  },
+  {
+    id: "new-income",
+    label: "Add income",
+    icon: "banknote",
+    palette: true,
+    failure: "start-expense",
+    run: (frame) => frame.addIncome,
+  },
+  {
+    id: "three-panes",
+    label: "Three panes",
+    icon: "panel",
+    palette: true,
+    failure: "open-pane",
+    run: (frame) => frame.threePanes,
+  },
+  {
+    id: "add-pane",
+    label: "Open transaction in pane",
+    icon: "panel",
+    palette: true,
+    failure: "open-pane",
+    run: (frame) => frame.addPane,
+  },
+  {
+    id: "split",
+    label: (state) => (state.splitOpen ? "Close split view" : "Split view"),
+    icon: "panel",
+    keys: { key: "Mod-Shift-\\", scope: "workspace", group: "Panes", helpLabel: "Toggle split view" },
+    palette: true,
+    failure: "toggle-split",
+    run: (frame) => frame.toggleSplit,
+  },
+  ...([1, 2, 3] as const).map((pane): Command => ({
+    id: `pane-${pane}`,
+    label: `Focus pane ${pane}`,
+    icon: "panel",
+    keys: { key: `Mod-${pane}`, scope: "workspace", group: "Panes" },
+    palette: false,
+    failure: "key",
+    run: focusPane(pane),
+  })),
+  {
+    id: "focus-mode",
+    label: (state) => (state.focusMode ? "Exit focus mode" : "Enter focus mode"),
+    icon: "expand",
+    hint: keyHint("Mod-\\", "any"),
+    keys: { key: "Mod-Alt-Shift-f", scope: "workspace", group: "Navigation", helpLabel: "Toggle focus mode" },
+    palette: true,
+    failure: "key",
+    run: (frame) => frame.toggleFocusMode,
+  },
+  {
+    id: "navigation",
+    label: "Toggle focus mode",
+    icon: "expand",
+    keys: { key: "Mod-\\", scope: "workspace", group: "Navigation" },
+    palette: false,
+    failure: "key",
+    run: (frame) => frame.toggleFocusMode,
+  },
+  {
+    id: "new-window",
+    label: "Open in new window",
+    icon: "ext",
+    palette: true,
+    when: showsTransaction,
+    failure: "window",
+    run: (frame) => frame.openInNewWindow,
+  },
+  {
+    id: "details",
+    label: "Entry details",
+    icon: "info",
+    hint: "",
+    keys: { key: "Mod-Alt-\\", scope: "workspace", group: "Navigation", helpLabel: "Toggle right sidebar" },
+    palette: true,
+    when: showsTransaction,
+    failure: "toggle-details",
+    run: (frame) => frame.toggleDetails,
+  },
+  {
+    id: "attachments",
+    label: "Add files",
+    icon: "paperclip",
+    palette: true,
+    when: (state) => state.activeRecord && state.activePane === 1,
+    failure: "pane-menu",
+    run: (frame) => frame.addFiles,
+  },
+  {
+    id: "outline",
+    label: "Outline",
+    icon: "list",
+    palette: true,
+    when: showsTransaction,
+    failure: "toggle-details",
+    run: (frame) => frame.openOutline,
+  },
+  {
+    id: "history",
+    label: "History",
+    icon: "history",
+    palette: true,
+    when: showsTransaction,
+    failure: "toggle-details",
+    run: (frame) => frame.openHistory,
+  },
+  {
+    id: "all-notes",
+    label: "Open Money overview",
+    icon: "chart",
+    keys: { key: "Mod-Alt-a", scope: "workspace", group: "Navigation" },
+    palette: false,
+    failure: "overview",
+    run: (frame) => frame.openOverview,
+  },
+  {
+    id: "region-next",
+    label: "Focus next app region",
+    icon: "panel",
+    keys: { key: "F6", scope: "workspace", group: "Navigation" },
+    palette: false,
+    failure: "key",
+    run: moveRegion(1),
+  },
+  {
+    id: "region-previous",
+    label: "Focus previous app region",
+    icon: "panel",
+    keys: { key: "Shift-F6", scope: "workspace", group: "Navigation" },
+    palette: false,
+    failure: "key",
+    run: moveRegion(-1),
+  },
+  {
+    id: "rename",
+    label: "Edit the transaction description",
+    icon: "receipt",
+    keys: { key: "F2", scope: "workspace", group: "Editing" },
+    palette: false,
+    failure: "rename",
+    run: (frame) => frame.renameTransaction,
+  },
+  {
+    id: "undo",
+    label: "Undo",
+    icon: "history",
+    keys: { key: "Mod-z", scope: "workspace", group: "Editing" },
+    palette: false,
+    failure: "key",
+    run: (frame) => frame.undo,
+  },
+  {
+    id: "redo",
+    label: "Redo",
+    icon: "history",
+    keys: { key: "Mod-Shift-z", aliases: ["Mod-y"], scope: "workspace", group: "Editing" },
+    palette: false,
+    failure: "key",
+    run: (frame) => frame.redo,
+  },
+  // The host's commands. The lock key is the vault shell's own, taken in every window state.
+  {
+    id: "backup",
+    label: "Back up",
+    icon: "download",
+    palette: true,
+    failure: "pane-menu",
+    run: (frame) => frame.backUp,
+  },
+  {
+    id: "restore",
+    label: "Restore backup",
+    icon: "upload",
+    palette: true,
+    failure: "pane-menu",
+    run: (frame) => frame.restoreBackup,
+  },
+  {
+    id: "lock",
+    label: "Lock",
+    icon: "lock",
+    keys: { key: "Mod-Shift-l", scope: "window" },
+    palette: true,
+    failure: "pane-menu",
+    run: (frame) => frame.lock,
+  },
+  {
+    id: "theme",
+    label: "Switch colour theme",
+    icon: "sun",
+    palette: true,
+    failure: "pane-menu",
+    run: (frame) => frame.switchTheme,
+  },
+];
+
+const BY_ID: ReadonlyMap<string, Command> = new Map(COMMANDS.map((c) => [c.id, c]));
+
+export function commandById(id: string): Command | undefined {
+  return BY_ID.get(id);
+}
+
+export function labelOf(command: Command, state: CommandState): string {
+  return typeof command.label === "function" ? command.label(state) : command.label;
+}
+
+/** The palette's hint: the one given, else the key for either platform; none for "". */
+export function hintOf(command: Command): string | undefined {
+  const hint = command.hint ?? (command.keys ? keyHint(command.keys.key, "any") : undefined);
+  return hint ? hint : undefined;
+}
+
+/** Every written key of a command, the main one first. */
+export function keysOf(command: Command): readonly string[] {
+  return command.keys ? [command.keys.key, ...(command.keys.aliases ?? [])] : [];
+}
+
+const DEFAULT_STATE: CommandState = {
+  splitOpen: false,
+  focusMode: false,
+  activePane: 1,
+  activeRecord: false,
+  settingsOpen: false,
+};
+
+export function stateOf(frame: WorkspaceCommands): CommandState {
+  return { ...DEFAULT_STATE, ...frame.state };
+}
+
+/** The handler of a command in this frame, or nothing when the frame cannot run it. */
+export function commandRun(
+  command: Command | undefined,
+  frame: WorkspaceCommands,
+): CommandHandler | undefined {
+  return command?.run?.(frame);
+}
+
+/** Offered in the palette of this frame. */
+function offered(command: Command, frame: WorkspaceCommands): boolean {
+  if (!command.palette) return false;
+  if (command.when && !command.when(stateOf(frame))) return false;
+  return command.id === "keyboard-help" || commandRun(command, frame) !== undefined;
+}
+
+/** The keyboard table's name of a command with workspace keys. */
+export function shortcutIdOf(command: Command): ShortcutId {
+  return (command.keys?.id ?? command.id) as ShortcutId;
+}
+
+export interface ListedCommand {
+  readonly id: string;
+  readonly label: string;
+  readonly icon: IconName;
+  readonly hint?: string;
+}
+
+/** The palette's command list for this frame, in order, without what it cannot do. */
+export function paletteList(frame: WorkspaceCommands): ListedCommand[] {
+  const state = stateOf(frame);
+  return COMMANDS.filter((command) => offered(command, frame)).map((command) => {
+    const hint = hintOf(command);
+    const label = labelOf(command, state);
+    return hint
+      ? { id: command.id, label, icon: command.icon, hint }
+      : { id: command.id, label, icon: command.icon };
+  });
+}
