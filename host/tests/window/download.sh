@@ -7,22 +7,6 @@ mkdir -p "$HOME"
 start_host "$TEST_HOST_BIN" "/test/scenario.html#download"
 wait_report "main ready" 60
 
-# save_dialog KEY: waits for a new save dialog (not the one answered before) and presses KEY.
-LAST_DIALOG=""
-save_dialog() {
-  local key="$1" dialog=""
-  for _ in $(seq 1 80); do
-    dialog=$(xdotool search --onlyvisible --name "^Save File$" 2>/dev/null | grep -vx "${LAST_DIALOG:-none}" | head -1 || true)
-    [ -n "$dialog" ] && break
-    sleep 0.25
-  done
-  [ -n "$dialog" ] || fail "no save dialog"
-  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || xdotool windowfocus --sync "$dialog"
-  # The dialog shows its folder once GTK has read it; the name field has the caret from the start.
-  xdotool key --clearmodifiers "$key"
-  LAST_DIALOG="$dialog"
-}
-
 save_dialog Return
 wait_report "main download saved ~/orlo-money-2026-12-15.vanta$" 30
 [ "$(cat "$HOME/orlo-money-2026-12-15.vanta" 2>/dev/null)" = "first backup" ] || fail "first download: $(ls -la "$HOME")"
