@@ -2,7 +2,11 @@ import { useMemo } from "react";
 import { Field } from "../../ui/Field";
 import type { Currency } from "../../money/amounts";
 import { CurrencyOptions } from "../state/CurrencyOptions";
-import { DEBIT_CREDIT_LABEL, type CsvAmountMode } from "../../money/csv/csv-bank-rows";
+import {
+  DEBIT_CREDIT_LABEL,
+  POSITIVE_EXPENSES_LABEL,
+  type CsvAmountMode,
+} from "../../money/csv/csv-bank-rows";
 import {
   CSV_DATE_FORMATS,
   CSV_DATE_FORMAT_LABELS,
@@ -15,13 +19,14 @@ import {
   type CsvDateFormat,
   type CsvDecimal,
 } from "../../money/csv/csv-columns";
-import { CSV_ENCODING_LABELS, type CsvEncoding } from "../../money/csv/csv-encoding";
+import { CSV_ENCODINGS, CSV_ENCODING_LABELS, type CsvEncoding } from "../../money/csv/csv-encoding";
 import { CSV_SEPARATORS, type CsvSeparator } from "../../money/csv/csv-reader";
 import { readBankRecords } from "../../money/csv/csv-table";
 import { amountMode, type CsvPanelState, type PanelAction } from "./csv-review-state";
 import { headerLineLabel } from "./csv-review-text";
 
-const OFFERED_ENCODINGS: readonly CsvEncoding[] = ["windows-1252", "iso-8859-2"];
+// Every encoding but UTF-8, which the file already failed to be.
+const OFFERED_ENCODINGS: readonly CsvEncoding[] = CSV_ENCODINGS.filter((e) => e !== "utf-8");
 const HEADER_LINES_SHOWN = 30;
 
 interface Props {
@@ -151,6 +156,7 @@ export function CsvFormatSettings({ state, send }: Props) {
                   {CSV_DIRECTION_LABELS[d]}
                 </option>
               ))}
+              <option value="PositiveExpenses">{POSITIVE_EXPENSES_LABEL}</option>
               <option value="DebitCredit">{DEBIT_CREDIT_LABEL}</option>
             </select>
           )}

@@ -13,7 +13,7 @@ import {
   type CsvImportSettings,
 } from "../../money/csv/csv-columns";
 import type { DetectedFormat } from "../../money/csv/csv-detect";
-import { decodeCsvBytes, detectEncoding, isUtf8, type CsvEncoding } from "../../money/csv/csv-encoding";
+import { decodeCsvBytes, detectEncoding, type CsvEncoding } from "../../money/csv/csv-encoding";
 import type { SavedCsvMapping } from "../../money/csv/csv-mapping-bank";
 import { CSV_MAX_CHARS, type CsvSeparator } from "../../money/csv/csv-reader";
 import { applyReviewSuggestion, setRowSelected, type ReviewRow } from "../../money/csv/csv-review";
@@ -226,7 +226,8 @@ export function sameBasis(a: ReviewBasis, b: ReviewBasis): boolean {
 
 /** The amount choice shown under "Amounts represent". */
 export function amountMode(state: Pick<CsvPanelState, "settings" | "bank">): CsvAmountMode {
-  return state.bank.debitCredit ? "DebitCredit" : state.settings.direction;
+  if (state.bank.debitCredit) return "DebitCredit";
+  return state.bank.positiveExpenses ? "PositiveExpenses" : state.settings.direction;
 }
 
 export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPanelState {
@@ -236,8 +237,8 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
     case "file-failed":
       return { ...state, error: `Error: ${action.message}` };
     case "file-read": {
-      const utf8 = isUtf8(action.bytes);
-      const encoding = utf8 ? "utf-8" : detectEncoding(action.bytes);
+      const encoding = detectEncoding(action.bytes);
+      const utf8 = encoding === "utf-8";
       const next = readFile(state, action.name, action.bytes, encoding);
       return next.bytes === action.bytes ? { ...next, encodingChoice: !utf8 } : next;
     }
@@ -273,14 +274,26 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
     case "setting":
       return { ...state, settings: { ...state.settings, ...action.patch }, review: null };
     case "amount-mode":
-      return action.mode === "DebitCredit"
-        ? { ...state, bank: { ...state.bank, debitCredit: true }, review: null }
-        : {
-            ...state,
-            settings: { ...state.settings, direction: action.mode },
-            bank: { ...state.bank, debitCredit: false },
-            review: null,
-          };
+      if (action.mode === "DebitCredit")
+        return {
+          ...state,
+          bank: { ...state.bank, debitCredit: true, positiveExpenses: false },
+          review: null,
+        };
+      if (action.mode === "PositiveExpenses") {
+        return {
+          ...state,
+          settings: { ...state.settings, direction: "Signed" },
+          bank: { ...state.bank, debitCredit: false, positiveExpenses: true },
+          review: null,
+        };
+      }
+      return {
+        ...state,
+        settings: { ...state.settings, direction: action.mode },
+        bank: { ...state.bank, debitCredit: false, positiveExpenses: false },
+        review: null,
+      };
     case "bank":
       return { ...state, bank: { ...state.bank, ...action.patch }, review: null };
     case "column":
@@ -330,6 +343,7 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
           debitCredit: bank.debitCredit,
           debit: bank.debit,
           credit: bank.credit,
+          positiveExpenses: bank.positiveExpenses === true,
         },
         map: { ...mapping.map },
         review: null,

@@ -66,6 +66,7 @@ export function TagEditor({ tags, usedTags, onTags }: TagEditorProps) {
                 key={tag}
                 type="button"
                 className="entry-suggest"
+                title={tag}
                 onClick={() => onTags(addTag(tags, tag))}
               >
                 {`+ ${tag}`}

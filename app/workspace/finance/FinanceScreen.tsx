@@ -386,7 +386,9 @@ function AccountCard({
   );
   return (
     <li className="finance-card" aria-label={name}>
-      <h3 className="finance-card-title">{name}</h3>
+      <h3 className="finance-card-title" title={name}>
+        {name}
+      </h3>
       <p className={balance !== null && balance < 0 ? "finance-balance amount-negative" : "finance-balance"}>
         {balance === null ? "Balance exceeds the supported range" : formatCurrency(balance, currency)}
       </p>
@@ -474,7 +476,9 @@ const TransferList = memo(function TransferList({
         const line = [date, `${sent} sent`, `${received} received`, ...(memo ? [memo] : [])].join(" \u00b7 ");
         return (
           <li key={row.record.id} className="finance-card" aria-label={names}>
-            <h3 className="finance-card-title">{names}</h3>
+            <h3 className="finance-card-title" title={names}>
+              {names}
+            </h3>
             <p>{line}</p>
             <RowActions
               row={row}
@@ -600,7 +604,9 @@ const RulesView = memo(function RulesView({
               ` \u00b7 ${d.enabled ? "Enabled" : "Paused"}`;
             return (
               <li key={row.record.id} className="finance-card" aria-label={d.payee}>
-                <h3 className="finance-card-title">{d.payee}</h3>
+                <h3 className="finance-card-title" title={d.payee}>
+                  {d.payee}
+                </h3>
                 <p>{line}</p>
                 <RowActions
                   row={row}

@@ -15,7 +15,16 @@ import { Disclosure } from "../../ui/Disclosure";
 import { Field } from "../../ui/Field";
 import { accountLabel } from "./finance-drafts";
 import { AccountOptions, FinanceMessages } from "./FinanceFields";
-import { CHART_BASE, CHART_HEIGHT, CHART_WIDTH, chartPoints, polylinePoints } from "./forecast-chart";
+import {
+  CHART_BASE,
+  CHART_HEIGHT,
+  CHART_WIDTH,
+  amountTicks,
+  lastPoint,
+  chartPoints,
+  dateTicks,
+  polylinePoints,
+} from "./forecast-chart";
 import { messageOf } from "../../store/engine/op-error";
 
 const ASSUMPTIONS = [
@@ -98,7 +107,7 @@ export function ForecastView({
           Add an account and assign your recurring entries to it to see a forecast.
         </p>
       ) : (
-        <ul className="finance-cards" aria-label="Account forecasts">
+        <ul className="finance-cards forecast-cards" aria-label="Account forecasts">
           {shown.map((account) => {
             const own = events.filter((e) => e.account === account.record.id);
             return (
@@ -136,52 +145,147 @@ function AccountForecast({
   const [tableOpen, setTableOpen] = useState(false);
   return (
     <li className="finance-card" aria-label={accountLabel(account.data)}>
-      <h3 className="finance-card-title">{accountLabel(account.data)}</h3>
+      <h3 className="finance-card-title" title={accountLabel(account.data)}>
+        {accountLabel(account.data)}
+      </h3>
       <p
         className={last < 0 ? "amount-negative" : undefined}
       >{`${formatCurrency(last, currency)} projected`}</p>
       {negative ? <p className="amount-negative">This scenario includes a negative balance.</p> : null}
-      <svg
-        className="forecast-chart"
-        role="img"
-        aria-label={`${name} projected balance. Details in the table below.`}
-        viewBox={`0 0 ${CHART_WIDTH} ${CHART_HEIGHT}`}
-        width={CHART_WIDTH}
-        height={CHART_HEIGHT}
-      >
-        <line className="forecast-base" x1={0} y1={CHART_BASE} x2={CHART_WIDTH} y2={CHART_BASE} />
-        {events.length > 0 ? <polyline className="forecast-line" points={points} /> : null}
-      </svg>
+      <ForecastChart
+        label={`${name} projected balance. Details in the table below.`}
+        points={points}
+        events={events}
+        currency={currency}
+        today={today}
+        horizon={horizon}
+      />
       <Disclosure
         title={`View forecast events (${events.length})`}
         open={tableOpen}
         onOpenChange={setTableOpen}
       >
         {tableOpen ? (
-          <table className="finance-table">
-            <thead>
-              <tr>
-                <th scope="col">Date</th>
-                <th scope="col">Event</th>
-                <th scope="col">Change</th>
-                <th scope="col">Balance</th>
-              </tr>
-            </thead>
-            <tbody>
-              {events.map((e, i) => (
-                <tr key={i}>
-                  <td>{e.date}</td>
-                  <td>{e.title}</td>
-                  <td>{formatCurrency(e.change, e.currency)}</td>
-                  <td className={e.balance < 0 ? "amount-negative" : undefined}>
-                    {formatCurrency(e.balance, e.currency)}
-                  </td>
+          // A narrow card scrolls the table sideways instead of cutting its amounts.
+          <div
+            className="finance-table-scroll"
+            role="region"
+            aria-label={`${name} forecast events`}
+            tabIndex={0}
+          >
+            <table className="finance-table forecast-table">
+              <thead>
+                <tr>
+                  <th scope="col">Date</th>
+                  <th scope="col">Event</th>
+                  <th scope="col" className="finance-amount">
+                    Change
+                  </th>
+                  <th scope="col" className="finance-amount">
+                    Balance
+                  </th>
                 </tr>
-              ))}
-            </tbody>
-          </table>
+              </thead>
+              <tbody>
+                {events.map((e, i) => (
+                  <tr key={i}>
+                    <td>{e.date}</td>
+                    <td>{e.title}</td>
+                    <td className="finance-amount">{formatCurrency(e.change, e.currency)}</td>
+                    <td className={e.balance < 0 ? "finance-amount amount-negative" : "finance-amount"}>
+                      {formatCurrency(e.balance, e.currency)}
+                    </td>
+                  </tr>
+                ))}
+              </tbody>
+            </table>
+          </div>
         ) : null}
       </Disclosure>
     </li>
+  );
+}
+
+const dayFormat = new Intl.DateTimeFormat(undefined, {
+  day: "numeric",
+  month: "short",
+  year: "numeric",
+  timeZone: "UTC",
+});
+
+/** A day as the locale's short date, read at noon UTC so no zone moves it. */
+function dayLabel(day: string): string {
+  return dayFormat.format(new Date(`${day}T12:00:00Z`));
+}
+
+/**
+ * The projected balance: the line drawn in the chart's own units and stretched to the
+ * card's width, with the amount axis beside it and the date axis under it in page text,
+ * so the labels stay readable at any width.
+ */
+function ForecastChart({
+  label,
+  points,
+  events,
+  currency,
+  today,
+  horizon,
+}: {
+  label: string;
+  points: string;
+  events: ReturnType<typeof forecastEvents>;
+  currency: string;
+  today: string;
+  horizon: string;
+}) {
+  const amounts = amountTicks(events);
+  const dates = dateTicks(today, horizon);
+  // After the last event the balance holds until the horizon: drawn as a dashed level.
+  const hold = lastPoint(events, today, horizon);
+  const percent = (at: number, of: number) => `${(at / of) * 100}%`;
+  return (
+    <div className="forecast-plot">
+      <div className="forecast-y" aria-hidden="true">
+        {amounts.map((t) => (
+          <span key={`size-${t.value}`} className="forecast-y-size">
+            {formatCurrency(t.value, currency)}
+          </span>
+        ))}
+        {amounts.map((t) => (
+          <span key={t.value} className="forecast-y-label" style={{ top: percent(t.at, CHART_HEIGHT) }}>
+            {formatCurrency(t.value, currency)}
+          </span>
+        ))}
+      </div>
+      <svg
+        className="forecast-chart"
+        role="img"
+        aria-label={label}
+        viewBox={`0 0 ${CHART_WIDTH} ${CHART_HEIGHT}`}
+        preserveAspectRatio="none"
+      >
+        {amounts.map((t) =>
+          t.at === CHART_BASE ? null : (
+            <line key={t.value} className="forecast-grid" x1={0} y1={t.at} x2={CHART_WIDTH} y2={t.at} />
+          ),
+        )}
+        <line className="forecast-base" x1={0} y1={CHART_BASE} x2={CHART_WIDTH} y2={CHART_BASE} />
+        {events.length > 0 ? <polyline className="forecast-line" points={points} /> : null}
+        {hold ? (
+          <line className="forecast-hold" x1={hold.x} y1={hold.y} x2={CHART_WIDTH} y2={hold.y} />
+        ) : null}
+      </svg>
+      <div className="forecast-x" aria-hidden="true">
+        {dates.map((t, i) => (
+          <span
+            key={t.day}
+            className={`forecast-x-label ${i === 0 ? "forecast-x-first" : i === dates.length - 1 ? "forecast-x-last" : "forecast-x-middle"}`}
+            style={{ left: percent(t.at, CHART_WIDTH) }}
+          >
+            {dayLabel(t.day)}
+          </span>
+        ))}
+      </div>
+    </div>
   );
 }

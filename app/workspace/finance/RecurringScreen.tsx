@@ -266,7 +266,9 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
             const title = row.record.title ?? "";
             return (
               <li key={row.record.id} className="finance-card" aria-label={title}>
-                <h3 className="finance-card-title">{title}</h3>
+                <h3 className="finance-card-title" title={title}>
+                  {title}
+                </h3>
                 <p>{planSummary(row.details)}</p>
                 <p>{planState(row.schedule, today, row.details.account)}</p>
                 <div className="finance-actions">

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { AccountRow } from "../../money/accounts";
 import { financeRecord } from "../../money/test-support";
-import { chartPoints, polylinePoints } from "./forecast-chart";
+import { amountTicks, chartPoints, dateTicks, polylinePoints } from "./forecast-chart";
 import {
   editorHeading,
   financeButtonsDisabled,
@@ -194,5 +194,53 @@ describe("forecast chart", () => {
         { x: 200.123, y: 80 },
       ]),
     ).toBe("0,47.5 200.12,80");
+  });
+
+  it.each([
+    [
+      "balances all above zero: top, half and zero",
+      [100000, 275000],
+      [
+        [15, 275000],
+        [47.5, 137500],
+        [80, 0],
+      ],
+    ],
+    [
+      "a balance below zero: top, zero and bottom",
+      [5000, -2000],
+      [
+        [15, 5000],
+        [80, 0],
+        [145, -5000],
+      ],
+    ],
+    ["nothing but zero", [0], [[80, 0]]],
+  ] as const)("amount axis when %s", (_label, balances, ticks) => {
+    const got = amountTicks(balances.map((balance) => ({ balance })));
+    expect(got.map((t) => [t.at, t.value])).toEqual(ticks);
+  });
+
+  it.each([
+    [
+      "a 90-day horizon",
+      "2026-06-08",
+      [
+        [0, TODAY],
+        [300, "2026-04-24"],
+        [600, "2026-06-08"],
+      ],
+    ],
+    [
+      "tomorrow",
+      "2026-03-11",
+      [
+        [0, TODAY],
+        [600, "2026-03-11"],
+      ],
+    ],
+    ["today", TODAY, [[0, TODAY]]],
+  ] as const)("date axis through %s", (_label, horizon, ticks) => {
+    expect(dateTicks(TODAY, horizon).map((t) => [t.at, t.day])).toEqual(ticks);
   });
 });

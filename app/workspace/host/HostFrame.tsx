@@ -5,6 +5,7 @@ import "../../../assets/workspace.css";
 import {
   useCallback,
   useEffect,
+  useLayoutEffect,
   useMemo,
   useRef,
   useState,
@@ -65,6 +66,7 @@ import type { PaneSizesStore } from "./pane-sizes-store";
 import { rememberedSheet, secondPaneWidth, sidebarWidth, widthClass, withSheet } from "./pane-widths";
 import { PaneContent } from "./PaneContent";
 import { landFocus } from "./pane-landing";
+import { rememberFocus, type FocusReturn } from "./focus-return";
 import { Rail, type RailTool } from "./Rail";
 import { acceptRailOrder, type RailOrder } from "./rail-order";
 import type { PreferencesWriter } from "./preferences-writer";
@@ -216,6 +218,22 @@ export function HostFrame(props: HostFrameProps) {
   }, [activeRecord]);
 
   const flush = props.flush;
+  /** Set by a closing pane: once it is gone, a caret it held goes to the active pane. */
+  const caretAfterRender = useRef(false);
+  useLayoutEffect(() => {
+    if (!caretAfterRender.current) return;
+    caretAfterRender.current = false;
+    const caret = document.activeElement;
+    if (caret === null || caret === document.body)
+      void actionsRef.current.focusPane(layoutRef.current.active);
+  });
+  /** Where the caret goes back to when the composer closes. */
+  const composerReturn = useRef<FocusReturn | null>(null);
+  const closeComposer = () => {
+    setComposer(null);
+    composerReturn.current?.restore();
+    composerReturn.current = null;
+  };
   const sinks: FailureSinks = { toast: (text) => toasts.show({ text }), hostLine: props.setHostError };
   const failed = (action: FailingAction) => (error: unknown) => reportFailure(action, error, sinks);
   const newBlank = () => blankPaneId(crypto.randomUUID());
@@ -241,12 +259,9 @@ export function HostFrame(props: HostFrameProps) {
   };
 
   /** A pane closed with the caret inside: the caret goes to the active pane, not the page's body. */
-  const caretToActivePane = () =>
-    requestAnimationFrame(() => {
-      const caret = document.activeElement;
-      if (caret === null || caret === document.body)
-        void actionsRef.current.focusPane(layoutRef.current.active);
-    });
+  const caretToActivePane = () => {
+    caretAfterRender.current = true;
+  };
 
   const actions = {
     async openNewPane() {
@@ -347,7 +362,7 @@ export function HostFrame(props: HostFrameProps) {
       if (composer) {
         try {
           await flush();
-          setComposer(null);
+          closeComposer();
         } catch (error) {
           failed("toggle-details")(error);
         }
@@ -365,6 +380,7 @@ export function HostFrame(props: HostFrameProps) {
       if (composer && composer.start.entryType !== start.entryType) await flush();
       setDetailsOpen(false);
       props.closeSettings();
+      if (!composer) composerReturn.current = rememberFocus();
       setComposer((open) =>
         open && open.start.entryType === start.entryType ? open : { start, key: (open?.key ?? 0) + 1 },
       );
@@ -860,13 +876,8 @@ export function HostFrame(props: HostFrameProps) {
           </div>
         ) : null}
         {composer ? (
-          <div className="ws-details">
-            <Composer
-              key={composer.key}
-              ref={composerRef}
-              start={composer.start}
-              onClose={() => setComposer(null)}
-            />
+          <div className="ws-details" data-region="composer">
+            <Composer key={composer.key} ref={composerRef} start={composer.start} onClose={closeComposer} />
           </div>
         ) : activeRecord ? (
           <div className="ws-details" data-region="details">

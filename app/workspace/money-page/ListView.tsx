@@ -1,4 +1,4 @@
-import { useMemo } from "react";
+import { useId, useMemo, useState } from "react";
 import { formatCurrency } from "../../money/amounts";
 import { filterTransactions, listTotal } from "../../money/figures";
 import { nameKey } from "../../money/categories";
@@ -6,7 +6,7 @@ import { canResetFilters, hasNarrowingFilter } from "../state/page-state";
 import { longMonthName } from "./chart-geometry";
 import { ExportCsvButton } from "./ExportCsvButton";
 import { periodText } from "../reports/report-tables";
-import { listChoices } from "./list-choices";
+import { categoryChoices, listChoices } from "./list-choices";
 import type { PageApi } from "./page-api";
 import { VirtualRows } from "./VirtualRows";
 
@@ -59,8 +59,14 @@ export function ListView({ api, kind }: { api: PageApi; kind: "expenses" | "inco
     [rows, entryType, month, currency, period, range, query, category, account, tag, sort],
   );
   const total = useMemo(() => listTotal(list, state.category), [list, state.category]);
-  const { categories, tags, accounts } = listChoices(rows, entryType);
+  const { tags, accounts } = listChoices(rows, entryType);
+  const categories = categoryChoices(rows, entryType, state.category);
   const narrowing = hasNarrowingFilter(state);
+  // On a narrow pane the filter selects fold away behind one button (CSS shows it only
+  // there), so the rows start within the first screen.
+  const [filtersOpen, setFiltersOpen] = useState(false);
+  const filtersId = useId();
+  const setFilters = [state.period !== "month", category, tag, account].filter(Boolean).length;
   const totalText = formatCurrency(total, state.currency);
   const countLine =
     (income
@@ -102,51 +108,62 @@ export function ListView({ api, kind }: { api: PageApi; kind: "expenses" | "inco
           value={state.query}
           onChange={(e) => update({ type: "query", query: e.currentTarget.value })}
         />
-        <select
-          className="mp-input"
-          aria-label="Period filter"
-          value={state.period}
-          onChange={(e) =>
-            update({ type: "period", period: e.currentTarget.value === "all" ? "all" : "month" })
-          }
+        <button
+          type="button"
+          className="button mp-filters-toggle"
+          aria-expanded={filtersOpen}
+          aria-controls={filtersId}
+          onClick={() => setFiltersOpen((open) => !open)}
         >
-          <option value="month">Selected month</option>
-          <option value="all">All dates</option>
-          {state.period === "range" && state.range ? (
-            <option value="range">{periodText(state.range)}</option>
-          ) : null}
-        </select>
-        <FilterSelect
-          label="Category filter"
-          all="All categories"
-          value={state.category}
-          choices={categories.map((c) => ({ value: nameKey(c), text: c }))}
-          onPick={(value) => update({ type: "category", category: value })}
-        />
-        <FilterSelect
-          label="Tag filter"
-          all="All tags"
-          value={state.tag}
-          choices={tags.map((t) => ({ value: t.toLowerCase(), text: `#${t}` }))}
-          onPick={(value) => update({ type: "tag", tag: value })}
-        />
-        <FilterSelect
-          label="Account filter"
-          all="All accounts"
-          value={state.account}
-          choices={accounts.map((a) => ({ value: nameKey(a), text: a }))}
-          onPick={(value) => update({ type: "account", account: value })}
-        />
-        <select
-          className="mp-input"
-          aria-label="Sort transactions"
-          value={state.sort}
-          onChange={(e) => update({ type: "sort", sort: e.currentTarget.value as typeof state.sort })}
-        >
-          <option value="date">Newest date</option>
-          <option value="amount">Largest amount</option>
-          <option value="title">Description</option>
-        </select>
+          {setFilters > 0 ? `Filters (${setFilters})` : "Filters"}
+        </button>
+        <div id={filtersId} className="mp-filters" data-open={filtersOpen}>
+          <select
+            className="mp-input"
+            aria-label="Period filter"
+            value={state.period}
+            onChange={(e) =>
+              update({ type: "period", period: e.currentTarget.value === "all" ? "all" : "month" })
+            }
+          >
+            <option value="month">Selected month</option>
+            <option value="all">All dates</option>
+            {state.period === "range" && state.range ? (
+              <option value="range">{periodText(state.range)}</option>
+            ) : null}
+          </select>
+          <FilterSelect
+            label="Category filter"
+            all="All categories"
+            value={state.category}
+            choices={categories.map((c) => ({ value: nameKey(c), text: c }))}
+            onPick={(value) => update({ type: "category", category: value })}
+          />
+          <FilterSelect
+            label="Tag filter"
+            all="All tags"
+            value={state.tag}
+            choices={tags.map((t) => ({ value: t.toLowerCase(), text: `#${t}` }))}
+            onPick={(value) => update({ type: "tag", tag: value })}
+          />
+          <FilterSelect
+            label="Account filter"
+            all="All accounts"
+            value={state.account}
+            choices={accounts.map((a) => ({ value: nameKey(a), text: a }))}
+            onPick={(value) => update({ type: "account", account: value })}
+          />
+          <select
+            className="mp-input"
+            aria-label="Sort transactions"
+            value={state.sort}
+            onChange={(e) => update({ type: "sort", sort: e.currentTarget.value as typeof state.sort })}
+          >
+            <option value="date">Newest date</option>
+            <option value="amount">Largest amount</option>
+            <option value="title">Description</option>
+          </select>
+        </div>
       </section>
       <div className="mp-result">
         <p role="status" className="mp-result-line">

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { txn } from "../../money/test-support";
 import { seedVault } from "../../store/records/seed";
@@ -26,7 +26,11 @@ async function mount(
     { category: "Home", amount: "700.00", tags: "Fixed" },
     { id: `note:${crypto.randomUUID()}`, title: "Rent" },
   );
-  const content: VaultContent = { ...base, recs: [...base.recs, rent] };
+  const travelBudget = txn(
+    { entryType: "Budget", category: "Travel", amount: "200.00" },
+    { id: `note:${crypto.randomUUID()}`, title: "Travel budget" },
+  );
+  const content: VaultContent = { ...base, recs: [...base.recs, rent, travelBudget] };
   const runtime = createWorkspaceRuntime({
     vault: {
       content,
@@ -144,6 +148,18 @@ describe("money page actions", () => {
     first.unmount();
     await mount({ view: "expenses", memory });
     expect((screen.getByRole("combobox", { name: "Tag filter" }) as HTMLSelectElement).value).toBe("fixed");
+  });
+
+  it("an envelope's View expenses filters on a category the Category select can show and clear", async () => {
+    await mount({ view: "budgets" });
+    const envelope = screen.getByRole("heading", { name: "Travel" }).closest("li")!;
+    fireEvent.click(within(envelope).getByRole("button", { name: "View expenses" }));
+    const select = screen.getByRole("combobox", { name: "Category filter" }) as HTMLSelectElement;
+    expect(select.value).toBe("travel");
+    expect(select.selectedOptions[0]!.textContent).toBe("Travel");
+    fireEvent.change(select, { target: { value: "" } });
+    expect(select.value).toBe("");
+    expect(screen.getByRole("button", { name: /^Open Rent/ })).toBeTruthy();
   });
 
   it("a tile switches view and tells the route", async () => {

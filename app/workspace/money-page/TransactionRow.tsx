@@ -23,7 +23,13 @@ export const TransactionRow = memo(function TransactionRow({
   const tags = full ? rowTags(row) : [];
   return (
     <div className={`txn-row${full ? "" : " txn-row-compact"}`} data-entry={type}>
-      <button type="button" className="txn-main" onClick={() => onOpen(row)}>
+      {/* Long titles and lines are cut with an ellipsis; the tooltip keeps the whole text. */}
+      <button
+        type="button"
+        className="txn-main"
+        title={`${rowTitle(row)}\n${rowLine(row)}`}
+        onClick={() => onOpen(row)}
+      >
         <span className={`txn-mark txn-mark-${type.toLowerCase()}`} aria-hidden="true">
           {directionMark(type)}
         </span>
@@ -42,6 +48,7 @@ export const TransactionRow = memo(function TransactionRow({
                 type="button"
                 className={`chip${active ? " chip-active" : ""}`}
                 aria-pressed={active}
+                title={`#${tag}`}
                 onClick={() => onTag?.(tag)}
               >
                 #{tag}

@@ -12,7 +12,7 @@ export interface VirtualRowsProps {
   onTag: (tag: string) => void;
 }
 
-const ROW_ESTIMATE = 64;
+const ROW_ESTIMATE = 46;
 /** Lists up to this long are rendered whole: cheap, and every row stays in the page. */
 const WHOLE_LIST_LIMIT = 60;
 
