@@ -216,6 +216,28 @@ describe("focus mode and the splitter", () => {
   });
 });
 
+describe("pane histories", () => {
+  it("pane 3 moving up because pane 1 shows pane 2's record takes its own history along", async () => {
+    const ws = await openAt(route(SHOP));
+    await ws.openTwoBeside(["Rent", "Train ticket"]);
+    // Pane 2 goes on to Salary through the palette: its history is Rent, Salary.
+    await ws.page.keyboard.press("Control+2");
+    await ws.page.keyboard.press("Control+k");
+    const dialog = ws.page.getByRole("dialog", { name: "Search ledger and commands" });
+    await dialog.getByRole("combobox", { name: "Search ledger and commands" }).fill("Salary");
+    await ws.page.keyboard.press("Enter");
+    await dialog.waitFor({ state: "detached" });
+    await expect.poll(() => ws.paneTitle(2)).toBe("Salary");
+    const back = ws.page.getByRole("button", { name: "Back in second pane" });
+    expect(await back.isEnabled()).toBe(true);
+    // Pane 1 shows Salary: pane 2 closes and pane 3 moves up with what it showed.
+    await ws.page.evaluate((hash) => (window.location.hash = hash), route(RECORDS[3]!));
+    await expect.poll(() => ws.paneTitle(2)).toBe("Train ticket");
+    expect(await ws.pane(3).count()).toBe(0);
+    expect(await back.isEnabled()).toBe(false);
+  });
+});
+
 describe("where the caret goes back to", () => {
   const focusedName = (page: Page) =>
     page.evaluate(
