@@ -4,6 +4,7 @@
 
 import {
   AMOUNT_PROBLEM,
+  checkMarkCount,
   checkRowCount,
   emptyRow,
   squeeze,
@@ -87,7 +88,9 @@ export function parseOfx(text: string): OfxNode {
   }
   if (leaf) {
     const rest = text.slice(last).trim();
+    // A last tag without a value is an aggregate the file ends inside.
     if (rest !== "") leaf.value = decode(rest);
+    else stack.push(leaf);
   }
   if (stack.length > 1) {
     const open = stack[stack.length - 1] as OfxNode;
@@ -126,6 +129,7 @@ function ofxDay(text: string): string {
 
 /** Reads an OFX or QFX file's bank and card statements. */
 export function readOfx(text: string): StatementFile {
+  checkMarkCount(text, /<STMTTRN>/gi);
   const ofx = parseOfx(text);
   const accounts: StatementAccount[] = [];
   for (const stmt of findAll(ofx, STATEMENTS)) {
