@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { COMMANDS, keysOf, labelOf, paletteList, stateOf, type Command } from "./commands";
 import { combinationFromShortcut } from "./key-combination";
-import { keyHint } from "./key-hints";
+import { keyHint } from "../../ui/key-hints";
 import type { WorkspaceCommands } from "./workspace-commands";
 
 const run = () => {};
