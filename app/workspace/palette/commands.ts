@@ -157,6 +157,14 @@ export const COMMANDS: readonly Command[] = [
     run: (frame) => frame.threePanes,
   },
   {
+    id: "new-pane",
+    label: "Open new pane",
+    icon: "panel",
+    palette: false,
+    failure: "open-pane",
+    run: (frame) => frame.addPane,
+  },
+  {
     id: "add-pane",
     label: "Open transaction in pane",
     icon: "panel",
