@@ -15,11 +15,11 @@ export function isCurrency(value: unknown): value is Currency {
 }
 
 /**
- * Whether a statement's currency can be imported as it stands (the starting list). Not a type
- * guard: every code is a `Currency`, so a guard would leave its "no" branch typed `never`.
+ * Whether a statement's currency can be imported as it stands: one of the person's list. Not a
+ * type guard: every code is a `Currency`, so a guard would leave its "no" branch typed `never`.
  */
-export function isImportCurrency(value: unknown): boolean {
-  return typeof value === "string" && CURRENCIES.includes(value);
+export function isImportCurrency(value: unknown, list: readonly string[] = CURRENCIES): boolean {
+  return typeof value === "string" && list.includes(value);
 }
 
 export const AMOUNT_MESSAGE = "Enter a positive amount with up to two decimal places";
