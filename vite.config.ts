@@ -26,5 +26,8 @@ export default defineConfig({
     root: here("."),
     include: ["app/**/*.test.{ts,tsx}", "bench/**/*.test.ts", "host/chrome/**/*.test.ts"],
     environment: "node",
+    // The page clock follows the device's zone; the tests' fixed instants read as Ljubljana
+    // days and times, whatever zone the machine running them is in.
+    env: { TZ: "Europe/Ljubljana" },
   },
 });

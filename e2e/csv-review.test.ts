@@ -133,7 +133,7 @@ describe("CSV review panel in Chromium", () => {
   it("imports a semicolon, comma-decimal, DD.MM.YYYY file with three preamble lines after using the detected settings", async () => {
     const { page, csv } = await openPanel();
     await csv.chooseFile("konto.csv", Buffer.from(BANK_FILE, "latin1"));
-    await csv.panel.getByText(/^Detected: /).waitFor();
+    await csv.panel.getByText(/^Detected /).waitFor();
     expect(await csv.errorLine.textContent()).toMatch(
       /^Error: .*\(line \d+\) Your CSV review is still here\.$/,
     );

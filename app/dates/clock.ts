@@ -1,14 +1,13 @@
-// The page clock: wall-clock time in "Europe/Ljubljana", whatever zone the device is set to.
+// The page clock: the device's own wall-clock time, in whatever zone the device is set to,
+// so "today" is the person's day wherever they are.
 //
 //   clock.iso    // "2026-03-02T10:00:00"
 //   clock.today  // "2026-03-02"
 //   const fixed = makeClock(() => Date.UTC(2026, 2, 2, 9, 0, 0));  // injectable source for tests
 import { timestampOf } from "./days";
 
-export const CLOCK_ZONE = "Europe/Ljubljana";
-
 export interface Clock {
-  /** Milliseconds of the Ljubljana wall-clock time, read as if it were universal time. */
+  /** Milliseconds of the device's wall-clock time, read as if it were universal time. */
   readonly now: number;
   /** `timestampOf(now)`, with seconds. */
   readonly iso: string;
@@ -16,47 +15,30 @@ export interface Clock {
   readonly today: string;
 }
 
-let formatter: Intl.DateTimeFormat | undefined;
-
-function zoneFormatter(): Intl.DateTimeFormat {
-  formatter ??= new Intl.DateTimeFormat("en-US", {
-    timeZone: CLOCK_ZONE,
-    year: "numeric",
-    month: "2-digit",
-    day: "2-digit",
-    hour: "2-digit",
-    minute: "2-digit",
-    second: "2-digit",
-    hourCycle: "h23",
-    era: "short",
-  });
-  return formatter;
-}
-
-/** The wall-clock milliseconds in Ljubljana of a platform instant. */
-export function ljubljanaWallMs(instant: number): number {
-  const parts: Record<string, string> = {};
-  for (const p of zoneFormatter().formatToParts(new Date(instant))) parts[p.type] = p.value;
-  let year = Number(parts.year);
-  if (parts.era === "BC" || parts.era === "B") year = 1 - year;
+/**
+ * The wall-clock milliseconds of a platform instant in the device's current time zone. The
+ * zone is read on every call (the local-time getters), so a device that changes zone, or
+ * crosses a daylight-saving change, moves the clock with it.
+ */
+export function deviceWallMs(instant: number): number {
+  const local = new Date(instant);
   const date = new Date(0);
-  date.setUTCFullYear(year, Number(parts.month) - 1, Number(parts.day));
-  // Some engines print midnight as hour 24 even with h23.
-  date.setUTCHours(Number(parts.hour) % 24, Number(parts.minute), Number(parts.second), 0);
-  const millis = ((instant % 1000) + 1000) % 1000;
-  return date.getTime() + millis;
+  // setUTCFullYear, not Date.UTC: years 0-99 would otherwise read as 1900-1999.
+  date.setUTCFullYear(local.getFullYear(), local.getMonth(), local.getDate());
+  date.setUTCHours(local.getHours(), local.getMinutes(), local.getSeconds(), local.getMilliseconds());
+  return date.getTime();
 }
 
 export function makeClock(source: () => number = Date.now): Clock {
   return {
     get now() {
-      return ljubljanaWallMs(source());
+      return deviceWallMs(source());
     },
     get iso() {
-      return timestampOf(ljubljanaWallMs(source()));
+      return timestampOf(deviceWallMs(source()));
     },
     get today() {
-      return timestampOf(ljubljanaWallMs(source())).slice(0, 10);
+      return timestampOf(deviceWallMs(source())).slice(0, 10);
     },
   };
 }

@@ -13,7 +13,7 @@ import {
   shortDate,
   timestampOf,
 } from "./days";
-import { makeClock, ljubljanaWallMs } from "./clock";
+import { makeClock } from "./clock";
 
 describe("day arithmetic", () => {
   it.each([
@@ -162,37 +162,50 @@ describe("labels", () => {
   });
 });
 
+/** Runs `body` with the device set to the zone, as the page would run there. */
+function inZone<T>(zone: string, body: () => T): T {
+  const before = process.env.TZ;
+  process.env.TZ = zone;
+  try {
+    return body();
+  } finally {
+    // Assigning undefined would leave the text "undefined" as the zone.
+    if (before === undefined) delete process.env.TZ;
+    else process.env.TZ = before;
+  }
+}
+
 describe("clock", () => {
   it.each([
-    // winter (UTC+1), summer (UTC+2), and both sides of the March and October changes
-    [Date.UTC(2026, 0, 15, 12, 0, 0, 250), "2026-01-15T13:00:00"],
-    [Date.UTC(2026, 6, 15, 12, 0, 0), "2026-07-15T14:00:00"],
-    [Date.UTC(2026, 2, 29, 0, 59, 59), "2026-03-29T01:59:59"],
-    [Date.UTC(2026, 2, 29, 1, 0, 0), "2026-03-29T03:00:00"],
-    [Date.UTC(2026, 9, 25, 0, 59, 59), "2026-10-25T02:59:59"],
-    [Date.UTC(2026, 9, 25, 1, 0, 0), "2026-10-25T02:00:00"],
-    [Date.UTC(2026, 11, 31, 23, 30, 0), "2027-01-01T00:30:00"],
-  ])("instant %i reads %s in Ljubljana", (instant, iso) => {
-    const clock = makeClock(() => instant);
-    expect(clock.iso).toBe(iso);
-    expect(clock.today).toBe(iso.slice(0, 10));
-    expect(clock.now).toBe(parseTimestamp(iso) + (instant % 1000));
+    // Around midnight: one instant is a different day in different places.
+    ["America/New_York", Date.UTC(2026, 5, 2, 0, 30, 0, 250), "2026-06-01T20:30:00"],
+    ["Europe/Ljubljana", Date.UTC(2026, 5, 1, 22, 30, 0), "2026-06-02T00:30:00"],
+    ["Asia/Tokyo", Date.UTC(2026, 5, 1, 14, 59, 59), "2026-06-01T23:59:59"],
+    ["Asia/Tokyo", Date.UTC(2026, 5, 1, 15, 0, 0), "2026-06-02T00:00:00"],
+    ["UTC", Date.UTC(2026, 11, 31, 23, 59, 59), "2026-12-31T23:59:59"],
+    ["Pacific/Auckland", Date.UTC(2026, 11, 31, 11, 0, 0), "2027-01-01T00:00:00"],
+    ["Asia/Kolkata", Date.UTC(2026, 0, 15, 18, 29, 0), "2026-01-15T23:59:00"],
+    // Both sides of the daylight-saving changes: the wall clock jumps as the local one does.
+    ["Europe/Ljubljana", Date.UTC(2026, 2, 29, 0, 59, 59), "2026-03-29T01:59:59"],
+    ["Europe/Ljubljana", Date.UTC(2026, 2, 29, 1, 0, 0), "2026-03-29T03:00:00"],
+    ["Europe/Ljubljana", Date.UTC(2026, 9, 25, 0, 59, 59), "2026-10-25T02:59:59"],
+    ["Europe/Ljubljana", Date.UTC(2026, 9, 25, 1, 0, 0), "2026-10-25T02:00:00"],
+    ["America/New_York", Date.UTC(2026, 2, 8, 6, 59, 59), "2026-03-08T01:59:59"],
+    ["America/New_York", Date.UTC(2026, 2, 8, 7, 0, 0), "2026-03-08T03:00:00"],
+    ["America/New_York", Date.UTC(2026, 10, 1, 4, 30, 0), "2026-11-01T00:30:00"],
+  ])("in %s, instant %i reads %s", (zone, instant, iso) => {
+    inZone(zone, () => {
+      const clock = makeClock(() => instant);
+      expect(clock.iso).toBe(iso);
+      expect(clock.today).toBe(iso.slice(0, 10));
+      expect(clock.now).toBe(parseTimestamp(iso) + (instant % 1000));
+    });
   });
 
-  it("ignores the device's time zone", () => {
-    const before = process.env.TZ;
-    const instant = Date.UTC(2026, 5, 1, 22, 30, 0);
-    try {
-      const seen = new Set<number>();
-      for (const tz of ["UTC", "America/New_York", "Asia/Tokyo", "Europe/Ljubljana"]) {
-        process.env.TZ = tz;
-        seen.add(ljubljanaWallMs(instant));
-      }
-      expect([...seen]).toEqual([parseTimestamp("2026-06-02T00:30:00")]);
-    } finally {
-      // Assigning undefined would leave the text "undefined" as the zone.
-      if (before === undefined) delete process.env.TZ;
-      else process.env.TZ = before;
-    }
+  it("follows the device when its zone changes while the page runs", () => {
+    const instant = Date.UTC(2026, 5, 2, 0, 30, 0);
+    const clock = makeClock(() => instant);
+    expect(inZone("America/New_York", () => clock.today)).toBe("2026-06-01");
+    expect(inZone("Europe/Ljubljana", () => clock.today)).toBe("2026-06-02");
   });
 });

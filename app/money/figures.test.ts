@@ -6,6 +6,8 @@ import {
   filteredAmount,
   listTotal,
   newestMatches,
+  rankedMatches,
+  titleRank,
   recentRows,
   searchTransactions,
   seriesScale,
@@ -214,6 +216,44 @@ describe("filterTransactions", () => {
     ["EUR", 0],
   ])("newest %j matches up to %i are the search's first ones", (query, limit) => {
     expect(newestMatches(rows, query, limit)).toEqual(searchTransactions(rows, query).slice(0, limit));
+  });
+});
+
+describe("ranked matches", () => {
+  const titled = (title: string, date: string) =>
+    txnRow({ date, category: "Home" }, { id: `note:${title.replace(/\W/g, "")}`, title });
+  const rows = [
+    titled("Current account", "2024-05-09"),
+    titled("January rent", "2024-01-31"),
+    titled("Rent", "2024-02-01"),
+    titled("Parent gift", "2024-05-08"),
+    titled("Rent-a-car", "2024-03-01"),
+  ];
+
+  it("puts titles starting with the text first, then a word starting with it, then the rest", () => {
+    expect(rankedMatches(rows, "rent", 10).map((r) => r.record.title)).toEqual([
+      "Rent-a-car",
+      "Rent",
+      "January rent",
+      "Current account",
+      "Parent gift",
+    ]);
+    expect(rankedMatches(rows, "rent", 2).map((r) => r.record.title)).toEqual(["Rent-a-car", "Rent"]);
+  });
+
+  it.each([
+    ["Rent", "rent", 0],
+    ["January rent", "rent", 1],
+    ["Current rent", "rent", 1],
+    ["Current", "rent", 2],
+    ["Café (rent)", "rent", 1],
+    ["Žito rent", "žito", 0],
+  ])("%j for %j ranks %i", (title, query, rank) => {
+    expect(titleRank(title, query)).toBe(rank);
+  });
+
+  it("keeps a tag search newest first", () => {
+    expect(rankedMatches(rows, "#x", 5)).toEqual(newestMatches(rows, "#x", 5));
   });
 });
 

@@ -238,6 +238,43 @@ export function newestMatches(
   return found;
 }
 
+/** How closely a title meets a typed text: 0 it starts with it, 1 a word starts with it, 2 neither. */
+export function titleRank(title: string, query: string): 0 | 1 | 2 {
+  const t = title.toLocaleLowerCase();
+  if (t.startsWith(query)) return 0;
+  let at = t.indexOf(query, 1);
+  while (at > 0) {
+    if (!/[\p{L}\p{N}]/u.test(t[at - 1]!)) return 1;
+    at = t.indexOf(query, at + 1);
+  }
+  return 2;
+}
+
+/**
+ * The first `limit` matches of a typed text, the rows whose title starts with it first, then
+ * those with a word starting with it, then the rest, each group newest first. A tag search
+ * ("#work") has no title to rank by and stays newest first.
+ */
+export function rankedMatches(
+  rows: readonly TransactionRow[],
+  query: string,
+  limit: number,
+): TransactionRow[] {
+  const q = query.trim().toLocaleLowerCase();
+  if (q === "" || q.startsWith("#")) return newestMatches(rows, query, limit);
+  if (limit <= 0) return [];
+  const matches = queryMatcher(query);
+  const groups: [TransactionRow[], TransactionRow[], TransactionRow[]] = [[], [], []];
+  for (const row of rowsSortedBy(rows, "date", sortByDateNewest)) {
+    if (!matches(row)) continue;
+    const group = groups[titleRank(recordTitle(row.record), q)];
+    if (group.length < limit) group.push(row);
+    // Newest first within each group: once the first group is full nothing can come before it.
+    if (groups[0].length === limit) break;
+  }
+  return [...groups[0], ...groups[1], ...groups[2]].slice(0, limit);
+}
+
 /** The part of a row a list total counts: the allocations of one category, or the full amount. */
 export function filteredAmount(details: Readonly<MoneyDetails>, categoryKey?: string | null): number {
   if (!categoryKey) return amountToCents(details.amount, details.currency);

@@ -49,6 +49,12 @@ const IMPORTS: [string, string[]][] = [
   ["es-thousands.csv", ["2024-01-04 -108435", "2024-01-12 300000", "2024-01-30 -5812"]],
   ["app-timestamps.csv", ["2024-01-07 -840", "2024-01-09 20000", "2024-01-22 -1725"]],
   ["no-header.csv", ["2024-01-02 -350", "2024-01-09 1200", "2024-01-16 -2199"]],
+  ["month-names.csv", ["2024-01-15 -2000", "2024-01-17 150000"]],
+  // A card statement: charges are positive, the payment negative.
+  [
+    "us-card-positive-charges.csv",
+    ["2024-01-03 -450", "2024-01-05 -8999", "2024-01-10 20000", "2024-01-14 -4210"],
+  ],
   // An unquoted separator in one purpose: that row alone is invalid, the header stays where it is.
   [
     "de-malformed-row.csv",
@@ -64,7 +70,6 @@ const IMPORTS: [string, string[]][] = [
 // Files detection cannot make importable, and what it says about them.
 const REFUSED: [string, string][] = [
   ["ch-francs.csv", "Amounts are in CHF. Only EUR, USD and GBP can be imported."],
-  ["month-names.csv", "No column reads as dates."],
 ];
 
 describe("bank statements after detection alone", () => {
@@ -87,7 +92,7 @@ describe("bank statements after detection alone", () => {
 
   it("names what it found in one line", () => {
     expect(importWithDetectedSettings("de-savings-1252.csv").detected.summary).toBe(
-      "Detected: Windows-1252 (Western European) · Semicolon separator · header on line 5 · dates DD/MM/YYYY (short years or times) · decimal comma · bank amounts · EUR · columns Date, Description, Amount, Currency and Payee.",
+      "Detected Windows-1252 (Western European) text with semicolon-separated columns, its header on line 5, dates as DD/MM/YYYY with short years, names or times, a decimal comma, amounts written with thousands separators, signs or codes and the currency EUR. It matched the columns Date, Description, Amount, Currency and Payee.",
     );
   });
 

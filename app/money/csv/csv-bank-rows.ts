@@ -11,10 +11,11 @@ import { csvRowToEntry, parseCsvAmount, type ImportEntry, type RowOptions } from
 import { startReview, type ReviewBuild, type ReviewInput, type ReviewRow } from "./csv-review";
 import { DEFAULT_LAYOUT, type CsvLayout } from "./csv-table";
 
-/** "Amounts represent", with the choice of separate debit and credit columns. */
-export type CsvAmountMode = CsvDirection | "DebitCredit";
+/** "Amounts represent", with the choices of card statements' signs and of separate debit and credit columns. */
+export type CsvAmountMode = CsvDirection | "PositiveExpenses" | "DebitCredit";
 
 export const DEBIT_CREDIT_LABEL = "Separate debit and credit columns";
+export const POSITIVE_EXPENSES_LABEL = "Positive expenses, negative income";
 
 /** The choices beyond the plain import settings. */
 export interface CsvBankOptions {
@@ -30,6 +31,8 @@ export interface CsvBankOptions {
   debitCredit: boolean;
   debit: number;
   credit: number;
+  /** A card statement's signs: a positive amount is a charge, a negative one a refund or payment. */
+  positiveExpenses?: boolean;
 }
 
 export const DEFAULT_BANK_OPTIONS: Readonly<CsvBankOptions> = {
@@ -119,7 +122,10 @@ export function bankRowToEntry(
   } else if (options.bankAmounts && map.amount >= 0) {
     const read = parseBankAmount(cells[map.amount] ?? "", settings.decimal);
     cellCurrency = read.currency;
-    out[map.amount] = `${read.negative ? "-" : ""}${read.amount}`;
+    out[map.amount] = `${read.negative !== !!options.positiveExpenses ? "-" : ""}${read.amount}`;
+  } else if (options.positiveExpenses && map.amount >= 0) {
+    const read = parseCsvAmount(cells[map.amount] ?? "", settings.decimal);
+    out[map.amount] = `${read.negative ? "" : "-"}${read.amount}`;
   }
   if (options.debitCredit || options.bankAmounts) outSettings.decimal = ".";
 

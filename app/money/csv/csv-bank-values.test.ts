@@ -15,6 +15,15 @@ describe("parseBankDate", () => {
     ["2024.01.06.", "ISO", "2024-01-06"],
     ["20240106", "ISO", "2024-01-06"],
     [" 3.4.2024 ", "DMY", "2024-04-03"],
+    // A named month reads the same whatever the order chosen.
+    ["15 Jan 2024", "DMY", "2024-01-15"],
+    ["15-JAN-24", "MDY", "2024-01-15"],
+    ["Jan 15, 2024", "ISO", "2024-01-15"],
+    ["3. März 2024", "DMY", "2024-03-03"],
+    ["3 mrt 2024", "DMY", "2024-03-03"],
+    ["12 déc. 2023 10:00", "DMY", "2023-12-12"],
+    ["1 juil. 2024", "DMY", "2024-07-01"],
+    ["7 settembre 2024", "DMY", "2024-09-07"],
   ])("%s as %s is %s", (text, format, day) => {
     expect(parseBankDate(text, format)).toBe(day);
   });
@@ -23,7 +32,8 @@ describe("parseBankDate", () => {
     ["31.02.24", "DMY", "Invalid date"],
     ["13/13/2024", "MDY", "Invalid date"],
     ["2024-01-06 lunch", "ISO", "Date does not match the selected format"],
-    ["15 Jan 2024", "DMY", "Date does not match the selected format"],
+    ["1 jui 2024", "DMY", "Date does not match the selected format"],
+    ["30 Feb 2024", "DMY", "Invalid date"],
     ["02.01.2024", "ISO", "Date does not match the selected format"],
     ["2024011", "ISO", "Date does not match the selected format"],
   ])("%s as %s fails with %s", (text, format, message) => {

@@ -23,9 +23,89 @@ export function fullYear(text: string): string {
   return String(yy < 70 ? 2000 + yy : 1900 + yy);
 }
 
-/** A statement date in the chosen order, also with a two-digit year or a time after the day. */
+// Month names in the languages of the banks' exports (English, German, French, Spanish,
+// Italian, Portuguese, Dutch, Scandinavian, Slovenian and Croatian), without accents.
+const MONTH_NAMES: readonly (readonly string[])[] = [
+  ["january", "januar", "janner", "janvier", "enero", "gennaio", "janeiro", "januari", "sijecanj"],
+  ["february", "februar", "fevrier", "febrero", "febbraio", "fevereiro", "februari", "veljaca"],
+  ["march", "marz", "maerz", "mars", "marzo", "marco", "maart", "mrt", "marts", "marec", "ozujak"],
+  ["april", "avril", "abril", "aprile", "travanj"],
+  ["may", "mai", "mayo", "maggio", "maio", "mei", "maj", "svibanj"],
+  ["june", "juni", "juin", "junio", "giugno", "junho", "junij", "lipanj"],
+  ["july", "juli", "juillet", "julio", "luglio", "julho", "julij", "srpanj"],
+  ["august", "aout", "agosto", "augustus", "augusti", "avgust", "kolovoz"],
+  ["september", "septembre", "septiembre", "setiembre", "settembre", "setembro", "rujan"],
+  ["october", "oktober", "octobre", "octubre", "ottobre", "outubro", "listopad"],
+  ["november", "novembre", "noviembre", "novembro", "studeni"],
+  [
+    "december",
+    "dezember",
+    "decembre",
+    "diciembre",
+    "dicembre",
+    "dezembro",
+    "desember",
+    "prosinec",
+    "prosinac",
+  ],
+];
+
+/** The month (1–12) a name or its abbreviation of at least three letters stands for, or 0. */
+export function monthNumber(word: string): number {
+  const key = word
+    .normalize("NFD")
+    .replace(/[\u0300-\u036f]/g, "")
+    .toLowerCase()
+    .replace(/\.$/, "");
+  if (key.length < 3) return 0;
+  let found = 0;
+  for (let m = 0; m < 12; m++) {
+    if ((MONTH_NAMES[m] as readonly string[]).some((name) => name.startsWith(key))) {
+      if (found !== 0) return 0;
+      found = m + 1;
+    }
+  }
+  return found;
+}
+
+// "12 Jan 2024", "12-JAN-24", "12. Januar 2024", "12 janv. 2024" and "Jan 12, 2024".
+const DAY_NAMED = /^(\d{1,2})\.?[\s-]*([\p{L}]{3,}\.?)[\s,-]*(\d{4}|\d{2})(?!\d)/u;
+const NAMED_DAY = /^([\p{L}]{3,}\.?)\s*(\d{1,2}),?\s+(\d{4})(?!\d)/u;
+
+function namedMonthDate(t: string): { day: string; month: string; year: string; rest: string } | null {
+  const a = DAY_NAMED.exec(t);
+  if (a) {
+    const month = monthNumber(a[2] as string);
+    if (month > 0)
+      return {
+        day: a[1] as string,
+        month: String(month),
+        year: fullYear(a[3] as string),
+        rest: t.slice(a[0].length),
+      };
+  }
+  const b = NAMED_DAY.exec(t);
+  if (b) {
+    const month = monthNumber(b[1] as string);
+    if (month > 0)
+      return { day: b[2] as string, month: String(month), year: b[3] as string, rest: t.slice(b[0].length) };
+  }
+  return null;
+}
+
+/**
+ * A statement date in the chosen order, also with a two-digit year or a time after the day.
+ * A date with its month named reads the same whatever the order chosen.
+ */
 export function parseBankDate(text: string, format: CsvDateFormat): string {
   const t = text.trim();
+  const named = /\p{L}{3}/u.test(t) ? namedMonthDate(t) : null;
+  if (named) {
+    if (!TIME_TAIL.test(named.rest)) throw new Error(DATE_MISMATCH);
+    const result = `${named.year}-${named.month.padStart(2, "0")}-${named.day.padStart(2, "0")}`;
+    if (!isValidDay(result)) throw new Error(INVALID_DATE);
+    return result;
+  }
   let year: string;
   let month: string;
   let day: string;

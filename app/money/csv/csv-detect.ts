@@ -313,6 +313,14 @@ export function detectCsvFormat(text: string, encoding: CsvEncoding = "utf-8"): 
   const amountColumns = options.debitCredit ? [options.debit, options.credit] : [map.amount];
   const amountReadings = amountColumns.map((i) => (i >= 0 ? amounts[i] : null));
   options.bankAmounts = amountReadings.some((a) => a?.bank);
+  if (
+    !options.debitCredit &&
+    map.amount >= 0 &&
+    isCardStatement(text, columns[map.amount] as string[], decimal)
+  ) {
+    options.positiveExpenses = true;
+  }
+  const decimalSeen = votes.comma + votes.dot > 0;
 
   // Dates in the chosen column: DMY and MDY both fit only when no day passes 12; then US dollars mean MM/DD.
   const dateReading = dateColumn >= 0 ? (readings[dateColumn] as DateReading[]) : [];
@@ -388,32 +396,70 @@ export function detectCsvFormat(text: string, encoding: CsvEncoding = "utf-8"): 
   if (map.date < 0) problems.push("No column reads as dates.");
   if (map.amount < 0 && !options.debitCredit) problems.push("No column reads as amounts.");
   const headerLine = first.line;
-  return finish({ settings, map, options, headerLine, foreignCurrency, problems }, true);
+  return finish({ settings, map, options, headerLine, foreignCurrency, problems }, true, {
+    currency: currency !== null,
+    decimal: decimalSeen,
+  });
 }
 
-function finish(found: Omit<DetectedFormat, "summary">, read: boolean): DetectedFormat {
+interface Seen {
+  currency: boolean;
+  decimal: boolean;
+}
+
+/** The detection line: one sentence naming what the file showed, then what it matched. */
+function finish(
+  found: Omit<DetectedFormat, "summary">,
+  read: boolean,
+  seen: Seen = { currency: false, decimal: false },
+): DetectedFormat {
   const { settings, options, map } = found;
-  const parts: string[] = [];
-  if (options.encoding !== "utf-8") parts.push(CSV_ENCODING_LABELS[options.encoding]);
-  if (read) {
-    parts.push(`${CSV_SEPARATOR_LABELS[settings.separator]} separator`);
-    parts.push(options.layout.hasHeader ? `header on line ${found.headerLine}` : "no header row");
-    if (map.date >= 0) {
-      parts.push(
-        `dates ${CSV_DATE_FORMAT_LABELS[settings.dateFormat]}${options.bankDates ? " (short years or times)" : ""}`,
-      );
-    }
-    parts.push(`decimal ${settings.decimal === "," ? "comma" : "dot"}`);
-    if (options.bankAmounts) parts.push("bank amounts");
-    if (options.debitCredit) parts.push("debit and credit columns");
-    if (options.layout.dropEmptyLast) parts.push("empty last column");
-    parts.push(found.foreignCurrency ?? settings.currency);
-    const fields = CSV_FIELDS.filter((f) => map[f] >= 0).map((f) => CSV_FIELD_LABELS[f]);
-    if (options.debitCredit) fields.push("Debit", "Credit");
-    parts.push(fields.length > 0 ? `columns ${joinAnd(fields)}` : "no columns matched");
-  }
+  const what = options.encoding !== "utf-8" ? `${CSV_ENCODING_LABELS[options.encoding]} text` : "a file";
   const problems = found.problems.length > 0 ? ` ${found.problems.join(" ")}` : "";
-  return { ...found, summary: `Detected: ${parts.join(" · ")}.${problems}` };
+  if (!read) {
+    const named = options.encoding !== "utf-8" ? `Detected ${what}.` : "";
+    return { ...found, summary: `${named}${problems}`.trim() };
+  }
+  const parts: string[] = [];
+  parts.push(options.layout.hasHeader ? `its header on line ${found.headerLine}` : "no header row");
+  if (map.date >= 0) {
+    parts.push(
+      `dates as ${CSV_DATE_FORMAT_LABELS[settings.dateFormat]}${options.bankDates ? " with short years, names or times" : ""}`,
+    );
+  }
+  if (seen.decimal) parts.push(`a decimal ${settings.decimal === "," ? "comma" : "point"}`);
+  if (options.bankAmounts) parts.push("amounts written with thousands separators, signs or codes");
+  if (options.debitCredit) parts.push("separate debit and credit columns");
+  if (options.positiveExpenses) parts.push("a card statement's positive expenses");
+  if (options.layout.dropEmptyLast) parts.push("an empty last column");
+  if (seen.currency) parts.push(`the currency ${found.foreignCurrency ?? settings.currency}`);
+  const separator = CSV_SEPARATOR_LABELS[settings.separator].toLowerCase();
+  const first = `Detected ${what} with ${separator}-separated columns, ${joinAnd(parts)}.`;
+  const fields = CSV_FIELDS.filter((f) => map[f] >= 0).map((f) => CSV_FIELD_LABELS[f]);
+  if (options.debitCredit) fields.push("Debit", "Credit");
+  const matched =
+    fields.length > 0 ? ` It matched the columns ${joinAnd(fields)}.` : " It matched no columns.";
+  return { ...found, summary: `${first}${matched}${problems}` };
+}
+
+// Words of card statements, in the banks' languages.
+const CARD_WORDS =
+  /credit ?card|card ?number|card ?account|statement balance|minimum payment|kreditkarte|kartennummer|carte de cr[eé]dit|carte bancaire|tarjeta de cr[eé]dito|carta di credito|creditcard|kreditkort/i;
+
+/** A card statement: card words in the file and more charges written positive than negative. */
+function isCardStatement(text: string, amounts: readonly string[], decimal: CsvDecimal): boolean {
+  if (!CARD_WORDS.test(text.slice(0, 20_000))) return false;
+  let positive = 0;
+  let negative = 0;
+  for (const value of amounts) {
+    try {
+      if (parseBankAmount(value, decimal).negative) negative++;
+      else positive++;
+    } catch {
+      // Not an amount; it counts for neither.
+    }
+  }
+  return positive > negative;
 }
 
 /**

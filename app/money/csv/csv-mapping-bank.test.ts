@@ -19,6 +19,13 @@ describe("saved mappings with bank-format choices", () => {
     ).toEqual(mappingTemplate(" Bank ", settings, plainHeaders, plainMap, id));
   });
 
+  it("keeps a card statement's positive expenses, which would otherwise import every charge as income", () => {
+    const card = { ...DEFAULT_BANK_OPTIONS, positiveExpenses: true };
+    const cardMap = guessColumnMap(["Date", "Amount"]);
+    const template = savedMappingTemplate("Card", settings, ["Date", "Amount"], cardMap, card, () => "t9");
+    expect(readSavedCsvMapping(JSON.parse(template.body)).bank.positiveExpenses).toBe(true);
+  });
+
   it("stores and reads back debit and credit columns without an amount column", () => {
     const template = savedMappingTemplate("Savings", settings, headers, map, bank, () => "t2");
     const body = JSON.parse(template.body);

@@ -35,13 +35,16 @@ function usesBankOptions(options: CsvBankOptions): boolean {
     options.bankDates ||
     options.bankAmounts ||
     options.shortenDescriptions ||
-    options.debitCredit
+    options.debitCredit ||
+    options.positiveExpenses === true
   );
 }
 
 function readBank(value: unknown, width: number): CsvBankOptions {
   if (!isPlainObject(value) || !isPlainObject(value["layout"])) throw new Error(INVALID);
   const { encoding, layout, bankDates, bankAmounts, shortenDescriptions, debitCredit, debit, credit } = value;
+  // Kept only when set, so mappings saved before the choice existed read as they did.
+  const positiveExpenses = value["positiveExpenses"];
   const flags = [bankDates, bankAmounts, shortenDescriptions, debitCredit];
   const { headerRow, hasHeader, dropEmptyLast } = layout as Record<string, unknown>;
   const column = (n: unknown, least: number) =>
@@ -55,7 +58,8 @@ function readBank(value: unknown, width: number): CsvBankOptions {
     typeof hasHeader !== "boolean" ||
     typeof dropEmptyLast !== "boolean" ||
     !column(debit, debitCredit ? 0 : -1) ||
-    !column(credit, debitCredit ? 0 : -1)
+    !column(credit, debitCredit ? 0 : -1) ||
+    (positiveExpenses !== undefined && typeof positiveExpenses !== "boolean")
   ) {
     throw new Error(INVALID);
   }
@@ -68,6 +72,7 @@ function readBank(value: unknown, width: number): CsvBankOptions {
     debitCredit: debitCredit as boolean,
     debit: debit as number,
     credit: credit as number,
+    ...(positiveExpenses === true ? { positiveExpenses: true } : {}),
   };
 }
 

@@ -18,6 +18,12 @@ import { isPlainObject } from "../../store/records/plain-object";
 
 export const CSV_MAPPING_KIND = "orlo-csv-mapping-v1";
 const INVALID = "Invalid saved CSV mapping";
+export const MAPPING_MAX_HEADERS = 100;
+
+/** Why the header row of a file this wide cannot be saved as a mapping. */
+export function tooManyHeaders(count: number): string {
+  return `A saved CSV mapping holds at most ${MAPPING_MAX_HEADERS} columns; this file has ${count}.`;
+}
 
 export interface CsvMapping {
   kind: typeof CSV_MAPPING_KIND;
@@ -48,7 +54,7 @@ export function readCsvMapping(value: unknown): CsvMapping {
   if (
     !Array.isArray(headers) ||
     headers.length < 1 ||
-    headers.length > 100 ||
+    headers.length > MAPPING_MAX_HEADERS ||
     !headers.every((h) => typeof h === "string" && h.length <= 500)
   ) {
     throw new Error(INVALID);
@@ -110,8 +116,12 @@ export function offeredMappings(templates: readonly unknown[]): OfferedMapping[]
   return offered.sort((a, b) => a.template.name.localeCompare(b.template.name));
 }
 
-/** The saved fields of the current settings, header cells and column map, in stored order (after `kind`). */
+/**
+ * The saved fields of the current settings, header cells and column map, in stored order (after
+ * `kind`). A header row wider than a mapping may hold is refused with the limit named.
+ */
 export function mappingFields(settings: CsvImportSettings, headers: readonly string[], map: CsvColumnMap) {
+  if (headers.length > MAPPING_MAX_HEADERS) throw new Error(tooManyHeaders(headers.length));
   return {
     headers: [...headers],
     separator: settings.separator,

@@ -5,7 +5,7 @@ import { runSubOp } from "./engine";
 import { OpError } from "./op-error";
 import { defineOp, opDef } from "./op-registry";
 import type { StoreOpArgs } from "../ops/op-args";
-import type { OpContext, OpDef, OpResult, Unchecked } from "../types";
+import type { Change, OpContext, OpDef, OpResult, Unchecked } from "../types";
 import { mergeEntry, type MergeDirection } from "./undo-merge";
 
 export const MAX_BULK_STEPS = 1000;
@@ -24,6 +24,19 @@ function keptSuffix(skipped: number): string {
   return ` · ${skipped} ${skipped === 1 ? "field" : "fields"} changed since; kept`;
 }
 
+/**
+ * What an entry without a toast did, for its undo and redo toasts: the operation's label and
+ * the title of the first record it changed ("Update transaction Bakery").
+ */
+export function entryName(entry: { op: string; changes: readonly Change[] }): string | undefined {
+  const label = opDef(entry.op)?.label;
+  if (!label) return undefined;
+  const change = entry.changes.find((c) => c.kind === "rec");
+  const record = change?.kind === "rec" ? (change.after ?? change.before) : null;
+  const title = typeof record?.title === "string" ? record.title.trim() : "";
+  return title ? `${label} ${title}` : label;
+}
+
 function replay(ctx: OpContext, txId: unknown, direction: MergeDirection): OpResult {
   const entry = typeof txId === "string" ? ctx.env.journal(txId) : undefined;
   if (!entry) throw new OpError("not-found", "Undo is no longer available");
@@ -40,8 +53,9 @@ function replay(ctx: OpContext, txId: unknown, direction: MergeDirection): OpRes
     ctx.log("undid", entry.changes[0]?.id ?? "settings:main", `Undid ${text ?? entry.op}`);
   }
   const word = direction === "undo" ? "Undone" : "Redone";
+  const named = text ?? entryName(entry);
   const result: OpResult = {
-    toast: { text: (text ? `${word}: ${text}` : word) + keptSuffix(skipped), undo: false },
+    toast: { text: (named ? `${word}: ${named}` : word) + keptSuffix(skipped), undo: false },
   };
   if (entry.nav !== undefined) result.nav = entry.nav;
   return result;

@@ -70,7 +70,9 @@ describe("undo and redo", () => {
 
     const multi = h.run("t.patch", { id: "note:r", fields: { title: "A", color: "red" } });
     h.run("t.patch", { id: "note:r", fields: { title: "B", color: "blue" } });
-    expect(h.run("undo", { txId: multi.txId }).toast!.text).toBe("Undone · 2 fields changed since; kept");
+    expect(h.run("undo", { txId: multi.txId }).toast!.text).toBe(
+      "Undone: Change A · 2 fields changed since; kept",
+    );
   });
 
   it("undo of a creation removes the record and its body even when edited since", () => {
@@ -138,7 +140,7 @@ describe("undo and redo", () => {
     });
     const undo = h.run("undo", { txId: tx.txId });
     expect(h.rec("note:r")!.body).toEqual({ folder: "folder:notes-inbox", date: "2026-02-02" });
-    expect(undo.toast!.text).toBe("Undone · 1 field changed since; kept");
+    expect(undo.toast!.text).toBe("Undone: Change Rent · 1 field changed since; kept");
   });
 });
 

@@ -212,6 +212,6 @@ describe("body.set", () => {
     kit.undoList.splice(0, kit.undoList.length, first);
     const undone = await kit.undo();
     expect(kit.body("note:1")).toBe("v3");
-    expect(undone.toast?.text).toBe("Undone · 1 field changed since; kept");
+    expect(undone.toast?.text).toBe("Undone: Edit Rent · 1 field changed since; kept");
   });
 });

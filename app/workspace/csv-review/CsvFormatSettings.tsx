@@ -2,7 +2,11 @@ import { useMemo } from "react";
 import { Field } from "../../ui/Field";
 import type { Currency } from "../../money/amounts";
 import { CurrencyOptions } from "../state/CurrencyOptions";
-import { DEBIT_CREDIT_LABEL, type CsvAmountMode } from "../../money/csv/csv-bank-rows";
+import {
+  DEBIT_CREDIT_LABEL,
+  POSITIVE_EXPENSES_LABEL,
+  type CsvAmountMode,
+} from "../../money/csv/csv-bank-rows";
 import {
   CSV_DATE_FORMATS,
   CSV_DATE_FORMAT_LABELS,
@@ -151,6 +155,7 @@ export function CsvFormatSettings({ state, send }: Props) {
                   {CSV_DIRECTION_LABELS[d]}
                 </option>
               ))}
+              <option value="PositiveExpenses">{POSITIVE_EXPENSES_LABEL}</option>
               <option value="DebitCredit">{DEBIT_CREDIT_LABEL}</option>
             </select>
           )}

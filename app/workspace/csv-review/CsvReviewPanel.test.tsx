@@ -23,7 +23,7 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-async function setup() {
+async function setup(panels = 1) {
   const runtime = createWorkspaceRuntime({
     vault: {
       content: seedVault(),
@@ -44,11 +44,14 @@ async function setup() {
   render(
     <OverlayProvider>
       <RuntimeProvider runtime={runtime}>
-        <CsvReviewPanel
-          folderId={null}
-          onClose={onClose}
-          newId={() => `00000000-0000-4000-8000-${String(++n).padStart(12, "0")}`}
-        />
+        {Array.from({ length: panels }, (_, i) => (
+          <CsvReviewPanel
+            key={i}
+            folderId={null}
+            onClose={onClose}
+            newId={() => `00000000-0000-4000-8000-${String(++n).padStart(12, "0")}`}
+          />
+        ))}
       </RuntimeProvider>
     </OverlayProvider>,
   );
@@ -204,7 +207,9 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
       "Konto;DE12 3456 7890\nZeitraum;01.02.2026 - 28.02.2026\nKontostand;1.234,56\nBuchungstag;Verwendungszweck;Betrag\n03.02.2026;Miete;-850,00\n15.02.2026;Gehalt;2.450,00",
     );
     expect(await screen.findByText(/^Error: All rows must have the same number of columns/)).toBeTruthy();
-    expect(await screen.findByText(/^Detected: Semicolon separator · header on line 4/)).toBeTruthy();
+    expect(
+      await screen.findByText(/^Detected a file with semicolon-separated columns, its header on line 4,/),
+    ).toBeTruthy();
     await user.click(screen.getByRole("button", { name: "Use detected settings" }));
     expect(
       screen.getByText("Detected settings applied. Review every transaction before importing."),
@@ -229,7 +234,7 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
     await chooseFile(user, bytes);
     const select = (await screen.findByLabelText("Encoding")) as HTMLSelectElement;
     expect(select.value).toBe("windows-1252");
-    expect(screen.getByText(/^Detected: Windows-1252 \(Western European\)/)).toBeTruthy();
+    expect(screen.getByText(/^Detected Windows-1252 \(Western European\) text/)).toBeTruthy();
   });
 
   it("asks before closing a loaded review and closes an empty one at once", async () => {
@@ -261,6 +266,43 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
     runtime.unsavedWork.discard(entry!.id);
     expect(onClose).toHaveBeenCalledWith(null);
   });
+
+  it("lists a mapping saved in one pane's panel in another pane's open list at once", async () => {
+    const { user } = await setup(2);
+    const [first, second] = screen.getAllByRole("region", { name: "Import CSV" }) as [
+      HTMLElement,
+      HTMLElement,
+    ];
+    await user.click(within(second).getByText("Saved CSV mappings"));
+    const offered = () =>
+      within(within(second).getByLabelText("Mapping"))
+        .getAllByRole("option")
+        .map((option) => option.textContent);
+    expect(offered()).toEqual(["Choose a saved mapping"]);
+
+    await user.click(within(first).getByText("Or paste CSV text"));
+    await user.click(within(first).getByLabelText("CSV text"));
+    await user.paste("Date,Amount\n2026-02-01,-1");
+    await user.click(within(first).getByRole("button", { name: "Read pasted CSV" }));
+    await user.click(within(first).getByText("Saved CSV mappings"));
+    await user.type(within(first).getByLabelText("Save current mapping as"), "House bank");
+    await user.click(within(first).getByRole("button", { name: "Save mapping" }));
+    await within(first).findByText("Mapping saved encrypted. No CSV rows were saved by this action.");
+    await waitFor(() => expect(offered()).toEqual(["Choose a saved mapping", "House bank"]));
+  }, 30_000);
+
+  it("names the 100-column limit when the file is too wide to save as a mapping", async () => {
+    const { user } = await setup();
+    const extra = Array.from({ length: 99 }, (_, i) => `Note ${i + 1}`);
+    const text = `Date,Amount,${extra.join(",")}\n2026-02-01,-1,${extra.map(() => "x").join(",")}`;
+    await paste(user, text);
+    await user.click(screen.getByText("Saved CSV mappings"));
+    await user.type(screen.getByLabelText("Save current mapping as"), "Wide bank");
+    await user.click(screen.getByRole("button", { name: "Save mapping" }));
+    expect(
+      await screen.findByText("A saved CSV mapping holds at most 100 columns; this file has 101."),
+    ).toBeTruthy();
+  }, 30_000);
 
   it("saves a mapping and applies it only to a file with the same headers and separator", async () => {
     const { user } = await setup();

@@ -12,7 +12,7 @@ import {
 } from "../../money/csv/csv-review";
 import { transactionRows } from "../../money/transactions";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
-import { useDispatch, useRuntime, useUnsavedWork, useVaultState } from "../state/runtime-context";
+import { useDispatch, useNotebook, useUnsavedWork, useVaultState } from "../state/runtime-context";
 import { CsvColumnMatching } from "./CsvColumnMatching";
 import { CsvFormatSettings } from "./CsvFormatSettings";
 import { CsvReviewList } from "./CsvReviewList";
@@ -55,14 +55,13 @@ export interface CsvReviewPanelProps {
 }
 
 const randomId = () => crypto.randomUUID();
+const NO_TEMPLATES: readonly unknown[] = [];
 
 export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvReviewPanelProps) {
   const [state, send] = useReducer(panelReducer, undefined, initialPanelState);
   const [confirming, setConfirming] = useState(false);
-  const [templates, setTemplates] = useState<readonly unknown[]>([]);
   const vault = useVaultState();
   const dispatch = useDispatch();
-  const runtime = useRuntime();
   const unsavedWork = useUnsavedWork();
 
   const closed = useRef(false);
@@ -98,10 +97,9 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
   }, [unsavedWork, close]);
   useEffect(() => guard.current?.changed(), [state.text]);
 
-  // The notebook is read from a copy of the vault, so only when the mappings are wanted.
-  const readTemplates = useCallback(() => {
-    setTemplates(runtime.backend.snapshot().notebook?.templates ?? []);
-  }, [runtime]);
+  // Followed as it changes: a mapping saved or removed in another pane's panel (or another
+  // window) shows here at once.
+  const templates = useNotebook()?.templates ?? NO_TEMPLATES;
 
   const header = headerOf(state);
   const dataRows = state.table ? state.table.rows.length - 1 : 0;
@@ -279,8 +277,6 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
           state={state}
           header={header}
           templates={templates}
-          onOpen={readTemplates}
-          onChanged={readTemplates}
           onApply={(saved) => send({ type: "apply-mapping", saved })}
           newId={newId}
         />

@@ -17,15 +17,13 @@ import { SCREEN_SHOWS_FAILURE } from "../state/failures";
 interface Props {
   state: CsvPanelState;
   header: readonly string[] | null;
-  /** The notebook's templates; read when the block opens and after each change. */
+  /** The notebook's newest templates. */
   templates: readonly unknown[];
-  onOpen: () => void;
-  onChanged: () => void;
   onApply: (saved: SavedCsvMapping) => void;
   newId: () => string;
 }
 
-export function CsvSavedMappings({ state, header, templates, onOpen, onChanged, onApply, newId }: Props) {
+export function CsvSavedMappings({ state, header, templates, onApply, newId }: Props) {
   const dispatch = useDispatch();
   const [chosenId, setChosenId] = useState("");
   const [name, setName] = useState("");
@@ -51,7 +49,6 @@ export function CsvSavedMappings({ state, header, templates, onOpen, onChanged, 
     const done = await dispatch("vanta.template.remove", { id: chosen.template.id }, SCREEN_SHOWS_FAILURE);
     if (!done.ok) return report(done.error.message || "Remove failed");
     setChosenId("");
-    onChanged();
     succeed("Saved mapping removed. Imported transactions are unchanged.");
   };
 
@@ -69,16 +66,11 @@ export function CsvSavedMappings({ state, header, templates, onOpen, onChanged, 
     setSaving(false);
     if (!done.ok) return report(done.error.message || "Save failed");
     setName((current) => (current === typed ? "" : current));
-    onChanged();
     succeed("Mapping saved encrypted. No CSV rows were saved by this action.");
   };
 
   return (
-    <Disclosure
-      title="Saved CSV mappings"
-      className="csv-disclosure"
-      onOpenChange={(open) => (open ? onOpen() : undefined)}
-    >
+    <Disclosure title="Saved CSV mappings" className="csv-disclosure">
       <div className="csv-disclosure-body">
         <p className="csv-note">{MAPPINGS_TEXT}</p>
         <Field label="Mapping">

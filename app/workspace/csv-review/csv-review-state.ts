@@ -226,7 +226,8 @@ export function sameBasis(a: ReviewBasis, b: ReviewBasis): boolean {
 
 /** The amount choice shown under "Amounts represent". */
 export function amountMode(state: Pick<CsvPanelState, "settings" | "bank">): CsvAmountMode {
-  return state.bank.debitCredit ? "DebitCredit" : state.settings.direction;
+  if (state.bank.debitCredit) return "DebitCredit";
+  return state.bank.positiveExpenses ? "PositiveExpenses" : state.settings.direction;
 }
 
 export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPanelState {
@@ -273,14 +274,26 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
     case "setting":
       return { ...state, settings: { ...state.settings, ...action.patch }, review: null };
     case "amount-mode":
-      return action.mode === "DebitCredit"
-        ? { ...state, bank: { ...state.bank, debitCredit: true }, review: null }
-        : {
-            ...state,
-            settings: { ...state.settings, direction: action.mode },
-            bank: { ...state.bank, debitCredit: false },
-            review: null,
-          };
+      if (action.mode === "DebitCredit")
+        return {
+          ...state,
+          bank: { ...state.bank, debitCredit: true, positiveExpenses: false },
+          review: null,
+        };
+      if (action.mode === "PositiveExpenses") {
+        return {
+          ...state,
+          settings: { ...state.settings, direction: "Signed" },
+          bank: { ...state.bank, debitCredit: false, positiveExpenses: true },
+          review: null,
+        };
+      }
+      return {
+        ...state,
+        settings: { ...state.settings, direction: action.mode },
+        bank: { ...state.bank, debitCredit: false, positiveExpenses: false },
+        review: null,
+      };
     case "bank":
       return { ...state, bank: { ...state.bank, ...action.patch }, review: null };
     case "column":
@@ -330,6 +343,7 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
           debitCredit: bank.debitCredit,
           debit: bank.debit,
           credit: bank.credit,
+          positiveExpenses: bank.positiveExpenses === true,
         },
         map: { ...mapping.map },
         review: null,

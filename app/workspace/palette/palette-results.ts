@@ -1,6 +1,6 @@
 // What the command palette lists for a typed text: the first 100 matching transactions,
-// newest first, then the commands whose label contains the text, and the footer.
-import { newestMatches } from "../../money/figures";
+// titles starting with the text first, then titles with a word starting with it, each newest first, then the commands whose label contains the text, and the footer.
+import { rankedMatches } from "../../money/figures";
 import type { TransactionRow } from "../../money/transactions";
 import type { ListedCommand } from "./commands";
 
@@ -18,7 +18,7 @@ export function paletteResults(
   query: string,
 ): PaletteResult[] {
   const text = query.toLowerCase();
-  const found = newestMatches(rows, query, PALETTE_TRANSACTION_LIMIT);
+  const found = rankedMatches(rows, query, PALETTE_TRANSACTION_LIMIT);
   return [
     ...found.map((row) => ({ kind: "transaction" as const, row })),
     ...commands

@@ -6,7 +6,7 @@
 import { createContext, useContext, useSyncExternalStore, type ReactNode } from "react";
 import { DEFAULT_CURRENCY_PREFS, type CurrencyPrefs } from "../../money/currencies";
 import type { ToastQueue } from "../../store/registries/toasts";
-import type { VaultState } from "../../store/types";
+import type { NotebookDoc, VaultState } from "../../store/types";
 import type { WindowSnapshot } from "../../store/registries/window-store";
 import type { UnsavedWork } from "../host/unsaved-work";
 import type { AppDispatcher } from "./op-args";
@@ -27,6 +27,12 @@ export function useRuntime(): WorkspaceRuntime {
 export function useWindowSnapshot(): WindowSnapshot {
   const { store } = useRuntime();
   return useSyncExternalStore(store.subscribe, store.get);
+}
+
+/** The newest stored notebook; a component using it follows every notebook change. */
+export function useNotebook(): NotebookDoc | undefined {
+  const runtime = useRuntime();
+  return useSyncExternalStore(runtime.subscribeNotebook, runtime.notebook);
 }
 
 export function useVaultState(): VaultState {

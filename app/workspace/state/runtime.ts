@@ -42,6 +42,8 @@ export interface WorkspaceRuntime {
   readonly currencies: CurrencyStore;
   /** The newest stored notebook (attachments, memo revisions); replaced, never changed in place. */
   notebook(): NotebookDoc | undefined;
+  /** Told whenever a newer notebook is stored (a template or view changes no record). */
+  subscribeNotebook(listener: () => void): () => void;
   /** Opens the backend and installs the vault state; the store is `ready` afterwards. */
   start(): Promise<void>;
   /** Re-reads the clock into the store (the host calls this every 15 seconds). */
@@ -53,6 +55,7 @@ export function createWorkspaceRuntime(platform: WorkspacePlatform): WorkspaceRu
   const store = createWindowStore();
   const toasts = createToastQueue(platform.timers);
   let notebook = platform.vault.content.notebook;
+  const notebookListeners = new Set<() => void>();
   let currencies: CurrencyStore | null = null;
   const backend = createLocalBackend({
     content: platform.vault.content,
@@ -61,7 +64,10 @@ export function createWorkspaceRuntime(platform: WorkspacePlatform): WorkspaceRu
     access: platform.vault.access,
     notebook: platform.notebook ?? notebookCommit,
     loaded: (content, fromOtherWindow) => {
-      notebook = content.notebook;
+      if (content.notebook !== notebook) {
+        notebook = content.notebook;
+        for (const listener of [...notebookListeners]) listener();
+      }
       currencies?.reload(content.prefs);
       platform.loaded?.(content, fromOtherWindow);
     },
@@ -86,6 +92,10 @@ export function createWorkspaceRuntime(platform: WorkspacePlatform): WorkspaceRu
     unsavedWork: createUnsavedWork(),
     currencies,
     notebook: () => notebook,
+    subscribeNotebook(listener) {
+      notebookListeners.add(listener);
+      return () => notebookListeners.delete(listener);
+    },
     async start() {
       const { state } = await backend.init();
       stopRemote = backend.onRemote((next) => store.setState(next));

@@ -58,7 +58,7 @@ press button "Or paste CSV text"
 wait_report "main field CSV text at [0-9]+ [0-9]+$" 20
 
 # Days of the current month that have already come, so the month's list shows them.
-month=$(TZ=Europe/Ljubljana date +%Y-%m)
+month=$(date +%Y-%m)
 type_lines "CSV text" "Date,Description,Amount" "$month-01,Window cleaner,-18.40" \
   "$month-01,Chimney sweep,-42.00" "$month-02,Piano tuner,-65.50"
 shot pasted

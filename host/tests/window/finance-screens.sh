@@ -79,9 +79,9 @@ wait_report "main subheading ${ACCOUNT} · EUR$" 20
 # The horizon typed into the date field, 500 days ahead, is drawn through today + 365 days.
 # The field is reached by keyboard (Ctrl+1, then Tab): in WebKitGTK a click on a date field
 # opens a calendar that takes the keys. The field takes the month, the day and the year, Tab
-# moving between them. Days are counted on the page's clock, which keeps Ljubljana time.
-read -r month day year < <(TZ=Europe/Ljubljana date -d "+500 days" "+%m %d %Y")
-limit=$(TZ=Europe/Ljubljana date -d "+365 days" +%F)
+# moving between them. Days are counted in the device's zone, as the page's clock counts them.
+read -r month day year < <(date -d "+500 days" "+%m %d %Y")
+limit=$(date -d "+365 days" +%F)
 mark
 xdotool key --clearmodifiers ctrl+1
 wait_new "focus " 20

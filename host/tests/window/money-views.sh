@@ -65,7 +65,7 @@ if [ "$kind" = text ]; then
   # one: its last digit is replaced by one that keeps it a month (01 <-> 02, 10/12 -> 11).
   click Month field
   xdotool key --clearmodifiers End shift+Left
-  current=$(TZ=Europe/Ljubljana date +%m)
+  current=$(date +%m)
   [ "${current:1:1}" = 1 ] && digit=2 || digit=1
   xdotool type --delay 120 "$digit"
   sleep 1.5
