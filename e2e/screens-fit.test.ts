@@ -380,6 +380,7 @@ describe("screens in use", () => {
 
       await go(page, "budgets");
       await page.getByRole("heading", { name: "Category budgets" }).waitFor();
+      await page.getByRole("button", { name: "View expenses" }).last().waitFor();
       await checkScreen(page, `budgets-${size.name}`);
 
       await go(page, "expenses");
