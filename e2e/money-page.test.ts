@@ -6,8 +6,7 @@ import { screenshot, watchProblems, type Page } from "./support/browser";
 import { financeRecord, openSeeded, serveBlank, txnRecord, vaultWith, type Txn } from "./support/money-vault";
 import { MoneyPageModel } from "./support/money-page";
 import { PageSession, inHooks } from "./support/page-session";
-import { PASSPHRASE, readStorage } from "./support/shell-page";
-import { openBackup } from "./support/shell-crypto";
+import { PASSPHRASE, storedVaultContent } from "./support/shell-page";
 
 const session = inHooks(new PageSession(serveBlank));
 
@@ -348,8 +347,47 @@ describe("money page", () => {
     // September: 100.00 budgeted, 80.00 spent → 20.00 carried in.
     await expect.poll(() => groceries.innerText()).toContain(`${await euros(page, 2000)} carried in`);
     await expect(groceries.innerText()).resolves.toContain(`${await euros(page, 9750)} available`);
+    // From December 2025 the overspent months of 2025 carry a negative balance in; at no width
+    // does an amount break inside itself (as "-" on one line and "€ 15.95" on the next).
+    await from.fill("2025-12");
+    await expect.poll(() => groceries.innerText()).toMatch(/[-−]\S*\d[^·]* carried in/);
+    const broken = await groceries.evaluate((item) => {
+      const caption = [...item.querySelectorAll("p")].find((p) => p.textContent?.includes("carried in"))!;
+      const text = caption.textContent ?? "";
+      const amounts = text
+        .split(" · ")
+        .map((part) => part.replace(/ (allocated this month|spent|carried in)$/, "").trim());
+      const rangeOf = (start: number, end: number) => {
+        const range = document.createRange();
+        const walker = document.createTreeWalker(caption, NodeFilter.SHOW_TEXT);
+        let offset = 0;
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          const length = node.textContent?.length ?? 0;
+          if (start >= offset && start <= offset + length) range.setStart(node, start - offset);
+          if (end >= offset && end <= offset + length) range.setEnd(node, end - offset);
+          offset += length;
+        }
+        return range;
+      };
+      const found: string[] = [];
+      for (let width = 60; width <= 420; width += 2) {
+        caption.style.width = `${width}px`;
+        for (const amount of amounts) {
+          const start = text.indexOf(amount);
+          const lines = new Set(
+            [...rangeOf(start, start + amount.length).getClientRects()].map((r) => r.top),
+          );
+          if (lines.size > 1) found.push(`${amount} at ${width} px`);
+        }
+      }
+      caption.style.width = "";
+      return found;
+    });
+    expect(broken).toEqual([]);
+    await from.fill("2026-09");
+    await expect.poll(() => groceries.innerText()).toContain(`${await euros(page, 2000)} carried in`);
 
-    const stored = openBackup((await readStorage(page)).current!, PASSPHRASE) as {
+    const stored = (await storedVaultContent(page, PASSPHRASE)) as {
       recs: { title: string; body?: { properties?: { id: string; value: string }[] } }[];
     };
     const policies = stored.recs.filter((r) => r.title === "Rollover: Groceries");

@@ -216,6 +216,60 @@ describe("focus mode and the splitter", () => {
   });
 });
 
+describe("pane histories", () => {
+  it("pane 3 moving up because pane 1 shows pane 2's record takes its own history along", async () => {
+    const ws = await openAt(route(SHOP));
+    await ws.openTwoBeside(["Rent", "Train ticket"]);
+    // Pane 2 goes on to Salary through the palette: its history is Rent, Salary.
+    await ws.page.keyboard.press("Control+2");
+    await ws.page.keyboard.press("Control+k");
+    const dialog = ws.page.getByRole("dialog", { name: "Search ledger and commands" });
+    await dialog.getByRole("combobox", { name: "Search ledger and commands" }).fill("Salary");
+    await ws.page.keyboard.press("Enter");
+    await dialog.waitFor({ state: "detached" });
+    await expect.poll(() => ws.paneTitle(2)).toBe("Salary");
+    const back = ws.page.getByRole("button", { name: "Back in second pane" });
+    expect(await back.isEnabled()).toBe(true);
+    // Pane 1 shows Salary: pane 2 closes and pane 3 moves up with what it showed.
+    await ws.page.evaluate((hash) => (window.location.hash = hash), route(RECORDS[3]!));
+    await expect.poll(() => ws.paneTitle(2)).toBe("Train ticket");
+    expect(await ws.pane(3).count()).toBe(0);
+    expect(await back.isEnabled()).toBe(false);
+  });
+});
+
+describe("where the caret goes back to", () => {
+  const focusedName = (page: Page) =>
+    page.evaluate(
+      () => document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.tagName,
+    );
+
+  it("settings opened with Ctrl+, and closed with Escape give the caret back to where it was", async () => {
+    const ws = await openAt(route(SHOP));
+    await ws.page.getByRole("button", { name: "Entry actions" }).focus();
+    await ws.page.keyboard.press("Control+Comma");
+    await ws.page.locator('[data-region="settings"]').waitFor();
+    await ws.page.keyboard.press("Escape");
+    await ws.page.locator('[data-region="settings"]').waitFor({ state: "detached" });
+    await expect.poll(() => focusedName(ws.page)).toBe("Entry actions");
+  });
+
+  it("F6 reaches the composer, and closing the composer gives the caret back to its opener", async () => {
+    const ws = await openAt(route(SHOP));
+    await ws.page.getByRole("button", { name: "Entry actions" }).focus();
+    await ws.page.keyboard.press("Control+n");
+    const composer = ws.page.getByRole("complementary", { name: "New transaction sidebar" });
+    await expect.poll(() => ws.focusedRegion()).toBe("composer");
+    await ws.page.keyboard.press("Shift+F6");
+    expect(await ws.focusedRegion()).toBe("pane-1-surface");
+    await ws.page.keyboard.press("F6");
+    expect(await ws.focusedRegion()).toBe("composer");
+    await composer.getByRole("button", { name: "Close transaction sidebar" }).click();
+    await composer.waitFor({ state: "detached" });
+    await expect.poll(() => focusedName(ws.page)).toBe("Entry actions");
+  });
+});
+
 describe("rail arrangement by dragging", () => {
   /** The rail's tools by accessible name, per area, in drawing order. */
   async function railOrder(page: Page): Promise<{ top: string[]; bottom: string[] }> {
@@ -299,6 +353,36 @@ describe("rail arrangement by dragging", () => {
     await page.reload();
     await ws.unlock();
     await expect.poll(() => railOrder(page)).toEqual(moved);
+  });
+});
+
+describe("the rail", () => {
+  it("shows each tool's tooltip beside it, inside the window, and draws the brand mark as no button", async () => {
+    const ws = await openAt("#/notes?library=all&view=expenses");
+    const top = ws.page.getByRole("group", { name: "Top rail tools" }).getByRole("button");
+    const bottom = ws.page.getByRole("group", { name: "Bottom rail tools" }).getByRole("button");
+    const boxOf = (locator: Locator) =>
+      locator.evaluate((el) => {
+        const box = el.getBoundingClientRect();
+        return { left: box.left, right: box.right, top: box.top, bottom: box.bottom };
+      });
+    for (const [index, tool] of [top.first(), bottom.last()].entries()) {
+      await tool.hover();
+      const tip = ws.page.getByRole("tooltip");
+      await tip.waitFor();
+      const [box, tipBox] = [await boxOf(tool), await boxOf(tip)];
+      expect(tipBox.left).toBeGreaterThanOrEqual(box.right);
+      expect(tipBox.right).toBeLessThanOrEqual(1100);
+      expect(tipBox.top).toBeGreaterThanOrEqual(0);
+      expect(tipBox.bottom).toBeLessThanOrEqual(760);
+      if (index === 0) await screenshot(ws.page, "workspace-rail-tooltip");
+      await ws.page.mouse.move(600, 400);
+      await tip.waitFor({ state: "detached" });
+    }
+    // The brand mark is the rail's only decoration hidden from assistive technology.
+    const brand = ws.page.locator('[data-region="rail"] > [aria-hidden="true"]').first();
+    expect(await brand.evaluate((el) => getComputedStyle(el).backgroundColor)).toBe("rgba(0, 0, 0, 0)");
+    expect(await brand.evaluate((el) => el.closest("button, [role=button], [tabindex]"))).toBeNull();
   });
 });
 

@@ -22,6 +22,8 @@ export const FINANCE_PROPERTY = "vanta-money-finance";
 export const CLEARED_PROPERTY = "orlo-statement-cleared";
 /** The bank's own id of an imported transaction, so a later import of the same rows finds it. */
 export const BANK_ID_PROPERTY = "orlo-bank-id";
+/** When a person deleted an entry: it stays archived in the vault, listed under "Deleted". */
+export const DELETED_PROPERTY = "orlo-deleted";
 
 export const MONEY_PROPERTY_NAMES: Readonly<Record<string, string>> = {
   [DETAILS_PROPERTY]: "Record details",
@@ -29,6 +31,7 @@ export const MONEY_PROPERTY_NAMES: Readonly<Record<string, string>> = {
   [FINANCE_PROPERTY]: "Finance data",
   [CLEARED_PROPERTY]: "Statement reviewed",
   [BANK_ID_PROPERTY]: "Bank reference",
+  [DELETED_PROPERTY]: "Deleted",
 };
 
 /** The default notes folder for new money records (titled "Vault"). */

@@ -1,3 +1,12 @@
+import {
+  autoUpdate,
+  flip,
+  offset,
+  shift,
+  useFloating,
+  useMergeRefs,
+  type Placement,
+} from "@floating-ui/react";
 import { forwardRef, useEffect, useId, useRef, useState, type ButtonHTMLAttributes } from "react";
 import { Icon, type IconName } from "./icons";
 import { useOverlay } from "./overlays";
@@ -9,6 +18,8 @@ export interface IconButtonProps extends Omit<ButtonHTMLAttributes<HTMLButtonEle
   /** Shown on hover and focus; defaults to the label. */
   tooltip?: string;
   pressed?: boolean;
+  /** Where the tooltip goes; it flips and shifts to stay inside the window. */
+  tooltipPlacement?: Placement;
   size?: number;
   /** Show the label as text beside the icon. */
   showLabel?: boolean;
@@ -23,6 +34,7 @@ export const IconButton = forwardRef<HTMLButtonElement, IconButtonProps>(functio
     label,
     tooltip,
     pressed,
+    tooltipPlacement = "bottom-end",
     size = 16,
     showLabel = false,
     className,
@@ -38,6 +50,17 @@ export const IconButton = forwardRef<HTMLButtonElement, IconButtonProps>(functio
   const [shown, setShown] = useState(false);
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const tip = tooltip ?? label;
+  const {
+    refs: { setReference, setFloating },
+    floatingStyles,
+  } = useFloating({
+    open: shown,
+    placement: tooltipPlacement,
+    strategy: "fixed",
+    middleware: [offset(6), flip({ padding: 8 }), shift({ padding: 8 })],
+    whileElementsMounted: autoUpdate,
+  });
+  const buttonRef = useMergeRefs([ref, setReference]);
   useOverlay("tooltip", shown, () => setShown(false));
   useEffect(() => () => clearTimeout(timer.current), []);
   const hide = () => {
@@ -48,7 +71,7 @@ export const IconButton = forwardRef<HTMLButtonElement, IconButtonProps>(functio
     <span className="tip-anchor">
       <button
         {...rest}
-        ref={ref}
+        ref={buttonRef}
         type={rest.type ?? "button"}
         className={["icon-button", showLabel ? "icon-button-labelled" : "", className ?? ""]
           .filter(Boolean)
@@ -79,7 +102,13 @@ export const IconButton = forwardRef<HTMLButtonElement, IconButtonProps>(functio
         {showLabel ? <span>{label}</span> : null}
       </button>
       {shown ? (
-        <span role="tooltip" id={tipId} className="layer layer-tooltip tooltip">
+        <span
+          ref={setFloating}
+          role="tooltip"
+          id={tipId}
+          className="layer layer-tooltip tooltip"
+          style={floatingStyles}
+        >
           {tip}
         </span>
       ) : null}

@@ -25,6 +25,7 @@ export type IconName =
   | "building"
   | "chart"
   | "report"
+  | "trash"
   | "filter"
   | "keyboard"
   | "panel"
@@ -126,6 +127,7 @@ const paths: Record<IconName, ReactElement> = {
     </>
   ),
   chart: <path d="M4 4v16h16M8 16v-4M12 16V8M16 16v-6" />,
+  trash: <path d="M4.5 6.5h15M9.5 6.5V4.5h5v2M6.5 6.5l1 13h9l1-13M10 10.5v6M14 10.5v6" />,
   report: <path d="M4 20h16M6.5 16.5V11M11 16.5V6.5M15.5 16.5v-3.5M20 4l-4.5 4.5-3-2L8 11" />,
   filter: <path d="M4 5h16l-6.5 7.5v5.5l-3 1.5v-7L4 5Z" />,
   keyboard: (

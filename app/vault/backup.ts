@@ -64,19 +64,21 @@ export interface BackupPayload {
 export async function backupPayload(ctx: BackupContext): Promise<BackupPayload> {
   if (!ctx.vault.known || ctx.vault.key === null) throw new Error(NOT_OPEN);
   await ctx.refresh();
-  const sealed = await ctx.vault.sealedText();
-  const key = ctx.vault.key;
-  if (sealed === null || key === null) throw new Error(NOT_OPEN);
-  if (ctx.isProtected()) return { vault: sealed, key };
+  if (ctx.isProtected()) {
+    const sealed = await ctx.vault.sealedText();
+    const key = ctx.vault.key;
+    if (sealed === null || key === null) throw new Error(NOT_OPEN);
+    return { vault: sealed, key };
+  }
   const passphrase = await ctx.requestPassphrase(BACKUP_PROMPT_TITLE);
   if (passphrase === null) throw new Error(BACKUP_CANCELLED);
   await ctx.flush();
   const made = await newVaultKey(passphrase, ctx.crypto);
-  // The flush may have written: seal what is stored now, under the new key and salt.
-  const current = await ctx.vault.sealedText();
-  const held = ctx.vault.key;
-  if (current === null || held === null) throw new Error(NOT_OPEN);
-  const doc = await unsealVault(parseEnvelope(current, ctx.kind), held, ctx.crypto);
+  // The flush may have written: seal what is stored now (base and journal), under the
+  // new key and salt; the stored vault stays as it is.
+  const doc = await ctx.vault.storedContent(async (text, held) =>
+    unsealVault(parseEnvelope(text, ctx.kind), held, ctx.crypto),
+  );
   const envelope = await sealVault(doc, made.key, made.salt, ctx.kind, ctx.crypto);
   return { vault: serialiseEnvelope(envelope), key: made.key };
 }
@@ -164,8 +166,11 @@ export async function restoreBackup(
     }
     if (stored !== null) await exportBackup(ctx, true);
     const deviceAccess = ctx.isProtected() ? null : { key: checked.key, salt: checked.salt };
-    ctx.vault.version = await ctx.vault.storage.writeSealed(stored, checked.text, null, deviceAccess);
-    ctx.vault.sealed = checked.text;
+    // The backup just exported may have folded the journal into a new base: the write
+    // expects what this window knows now, which the check above proved current.
+    const expected = stored === null ? null : ctx.vault.expected();
+    const version = await ctx.vault.storage.writeSealed(expected, checked.text, null, deviceAccess);
+    ctx.vault.replaced(checked.text, version);
     ctx.markExists();
     ctx.session()?.lock();
     ctx.lock();

@@ -276,6 +276,12 @@ export function saltHint(text: string): string | null {
   return typeof salt === "string" ? salt : null;
 }
 
+/** The `iv` a sealed text names, read from its head like `saltHint`; null when the head shows none. */
+export function ivHint(text: string): string | null {
+  const iv = storedForm(text)?.iv;
+  return typeof iv === "string" ? iv : null;
+}
+
 /** Compact JSON with the members in their fixed order: the stored and exported form. */
 export function serialiseEnvelope(envelope: Envelope): string {
   const { ciphertext, ...head } = {

@@ -23,6 +23,13 @@ function asBuffer(bytes: Uint8Array): Uint8Array<ArrayBuffer> {
   return bytes.buffer instanceof ArrayBuffer ? (bytes as Uint8Array<ArrayBuffer>) : new Uint8Array(bytes);
 }
 
+const plaintextBytes = new WeakMap<Envelope, number>();
+
+/** The UTF-8 length of the text an envelope made by `sealText` holds. */
+export function sealedBytes(envelope: Envelope): number | null {
+  return plaintextBytes.get(envelope) ?? null;
+}
+
 export async function sealText(
   text: string,
   key: CryptoKey,
@@ -43,7 +50,9 @@ export async function sealText(
     key,
     plain,
   );
-  return sealedEnvelope(app, salt, iv, new Uint8Array(sealed));
+  const envelope = sealedEnvelope(app, salt, iv, new Uint8Array(sealed));
+  plaintextBytes.set(envelope, plain.length);
+  return envelope;
 }
 
 /** Seals and writes in this thread, where no sealing worker runs. */
@@ -64,5 +73,5 @@ export async function sealTextAndWrite(
   const envelope = await sealText(request.text, request.key, request.salt, request.app, options);
   const sealed = serialiseEnvelope(envelope);
   const version = await storage.writeSealed(request.expected, sealed, request.legacyCopy);
-  return { sealed, version };
+  return { sealed, version, base: envelope.iv, bytes: sealedBytes(envelope) };
 }

@@ -77,7 +77,8 @@ export function sealingWorker(options: {
     const waiting = pending.get(answer.id);
     if (!waiting) return;
     pending.delete(answer.id);
-    if (answer.ok) waiting.resolve({ sealed: null, version: answer.version });
+    if (answer.ok)
+      waiting.resolve({ sealed: null, version: answer.version, base: answer.base, bytes: answer.bytes });
     else if (answer.notStarted) options.fallback(waiting.request).then(waiting.resolve, waiting.reject);
     else waiting.reject(new Error(answer.message));
   }

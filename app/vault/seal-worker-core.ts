@@ -13,7 +13,8 @@ export interface SealMessage {
 }
 
 export type SealAnswer =
-  { id: number; ok: true; version: string } | { id: number; ok: false; message: string; notStarted: boolean };
+  | { id: number; ok: true; version: string; base: string | null; bytes: number | null }
+  | { id: number; ok: false; message: string; notStarted: boolean };
 
 let connection: Promise<IDBDatabase> | null = null;
 // Every request's pieces are read first, whatever happens next, so the worker holds
@@ -55,7 +56,13 @@ export async function answerSealRequest(
     );
     // The sealed text stays here: posting 20+ MiB back would cost the page what the
     // worker saved it. The page reads it from storage when it needs it (a backup).
-    return { id: message.id, ok: true, version: written.version };
+    return {
+      id: message.id,
+      ok: true,
+      version: written.version,
+      base: written.base ?? null,
+      bytes: written.bytes ?? null,
+    };
   } catch (error) {
     // A closed connection (another tab upgraded the database) is opened again next time.
     connection = null;

@@ -109,6 +109,15 @@ export async function unsealVault(
   key: CryptoKey,
   options?: CryptoOptions,
 ): Promise<unknown> {
+  return (await unsealVaultSized(envelope, key, options)).doc;
+}
+
+/** `unsealVault`, with the plaintext's length in bytes (the content's running size starts there). */
+export async function unsealVaultSized(
+  envelope: Envelope,
+  key: CryptoKey,
+  options?: CryptoOptions,
+): Promise<{ doc: unknown; bytes: number }> {
   const plain = await subtleOf(options).decrypt(
     {
       name: "AES-GCM",
@@ -121,7 +130,7 @@ export async function unsealVault(
   if (plain.byteLength > MAX_PLAINTEXT_BYTES) throw new Error("Decrypted vault exceeds 64 MiB");
   const doc: unknown = JSON.parse(new TextDecoder().decode(plain));
   (options?.check ?? checkContent)(doc);
-  return doc;
+  return { doc, bytes: plain.byteLength };
 }
 
 /** A key object usable as the vault key: AES-GCM and not extractable (handed-over keys are checked with this). */

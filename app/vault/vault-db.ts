@@ -10,6 +10,39 @@ export const LEGACY_KEY = "before-den-extraction";
  * compare-and-swap compares this small entry instead of reading the whole text back.
  */
 export const VERSION_KEY = "current-version";
+/** The journal's head: which base its entries follow, the last sequence number, their size. */
+export const HEAD_KEY = "journal-head";
+/** Journal entries are stored under this prefix and their sequence number in ten digits. */
+export const JOURNAL_PREFIX = "journal:";
+
+export function journalKey(seq: number): string {
+  return `${JOURNAL_PREFIX}${String(seq).padStart(10, "0")}`;
+}
+
+function journalRange(after = 0): IDBKeyRange {
+  return IDBKeyRange.bound(journalKey(after + 1), `${JOURNAL_PREFIX}\uffff`);
+}
+
+/** The head record: written in the same transaction as every journal entry. */
+export interface JournalHead {
+  /** The base's identity: its envelope's `iv` text. */
+  base: string;
+  /** The last entry's sequence number (entries run from 1 without gaps). */
+  seq: number;
+  /** The entries' stored texts together, in characters. */
+  size: number;
+}
+
+/** Journal entries as stored: the key's sequence number and the stored text. */
+export interface StoredEntry {
+  seq: number;
+  text: string;
+}
+
+export interface StoredJournal {
+  head: JournalHead | null;
+  entries: StoredEntry[];
+}
 
 export const CONFLICT_MESSAGE = "Another window changed this vault. Lock and unlock to reload it.";
 export const SAVE_FAILED_MESSAGE = "Save failed. Check free space and export a backup.";
@@ -24,6 +57,13 @@ export interface DeviceAccess {
 /** The stored vault as one transaction read it; `version` is null for a vault written before the entry existed. */
 export interface StoredVault {
   text: string;
+  version: string | null;
+  /** The journal over the base; absent or empty when the base holds everything. */
+  journal?: StoredJournal;
+}
+
+/** What a window reads to catch up: the version entry, the head and the entries after a sequence number. */
+export interface JournalSince extends StoredJournal {
   version: string | null;
 }
 
@@ -62,6 +102,15 @@ export interface VaultStorage {
   readDeviceAccess(): Promise<DeviceAccess | null>;
   setDeviceAccess(expected: Expected, deviceAccess: DeviceAccess | null): Promise<void>;
   /**
+   * Compare-and-swap of one journal entry: puts the entry and the head (and a new version
+   * entry, which it resolves with) only when the version is still `expected` and the
+   * stored head is the one before (none before the first entry). Journaling needs a
+   * version entry, so `expected` always names one.
+   */
+  appendJournal(expected: string, entry: StoredEntry, head: JournalHead): Promise<string>;
+  /** The version entry, the head and the entries after `seq`, in one transaction. */
+  readJournal(after: number): Promise<JournalSince>;
+  /**
    * Seals a content text and writes it with compare-and-swap, where that can run away
    * from the page's thread; the vault store seals in the page when this is missing.
    */
@@ -84,6 +133,10 @@ export interface SealResult {
   /** The sealed text, where it was made in the page; null when only the storage holds it. */
   sealed: string | null;
   version: string;
+  /** The new base's identity (its `iv`), where known. */
+  base?: string | null;
+  /** The UTF-8 length of the sealed content text, where known. */
+  bytes?: number | null;
 }
 
 /** A fresh version token: 16 random bytes as hex. */
@@ -199,15 +252,93 @@ export function readStored(db: IDBDatabase): Promise<StoredVault | null> {
     const store = tx.objectStore(STORE_NAME);
     const text = store.get(CURRENT_KEY);
     const version = store.get(VERSION_KEY);
+    const journal = readJournalIn(store, 0);
     tx.oncomplete = () => {
       const value: unknown = text.result;
       const stamp: unknown = version.result;
       if (value === undefined || value === null) resolve(null);
       else if (typeof value === "string")
-        resolve({ text: value, version: typeof stamp === "string" ? stamp : null });
+        resolve({ text: value, version: typeof stamp === "string" ? stamp : null, journal: journal() });
       else reject(new Error(failed));
     };
     tx.onabort = () => reject(new Error(failed));
+  });
+}
+
+/** Requests the head and the entries after `after`; the result is read once the transaction completes. */
+function readJournalIn(store: IDBObjectStore, after: number): () => StoredJournal {
+  const head = store.get(HEAD_KEY);
+  const keys = store.getAllKeys(journalRange(after));
+  const values = store.getAll(journalRange(after));
+  return () => ({
+    head: isHead(head.result) ? head.result : null,
+    entries: keys.result.map((key, k) => ({
+      seq: typeof key === "string" ? Number(key.slice(JOURNAL_PREFIX.length)) : Number.NaN,
+      text: typeof values.result[k] === "string" ? (values.result[k] as string) : "",
+    })),
+  });
+}
+
+export function isHead(value: unknown): value is JournalHead {
+  const head = value as JournalHead;
+  return (
+    typeof value === "object" &&
+    value !== null &&
+    typeof head.base === "string" &&
+    Number.isSafeInteger(head.seq) &&
+    head.seq >= 0 &&
+    Number.isSafeInteger(head.size)
+  );
+}
+
+export function readJournal(db: IDBDatabase, after: number): Promise<JournalSince> {
+  const failed = "Cannot read local storage";
+  return new Promise((resolve, reject) => {
+    const tx = transaction(db, "readonly");
+    if (!tx) return reject(new Error(failed));
+    const store = tx.objectStore(STORE_NAME);
+    const version = store.get(VERSION_KEY);
+    const journal = readJournalIn(store, after);
+    tx.oncomplete = () =>
+      resolve({ version: typeof version.result === "string" ? version.result : null, ...journal() });
+    tx.onabort = () => reject(new Error(failed));
+  });
+}
+
+export function appendJournal(
+  db: IDBDatabase,
+  expected: string,
+  entry: StoredEntry,
+  head: JournalHead,
+): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const tx = transaction(db, "readwrite");
+    if (!tx) return reject(new Error(SAVE_FAILED_MESSAGE));
+    let conflict = false;
+    const version = newVersion();
+    const store = tx.objectStore(STORE_NAME);
+    const stamp = store.get(VERSION_KEY);
+    const stored = store.get(HEAD_KEY);
+    stored.onsuccess = () => {
+      try {
+        const before = isHead(stored.result) ? stored.result : null;
+        const follows =
+          entry.seq === head.seq &&
+          (before === null ? head.seq === 1 : before.base === head.base && before.seq + 1 === head.seq);
+        if (stamp.result !== expected || !follows) {
+          conflict = true;
+          tx.abort();
+          return;
+        }
+        store.put(entry.text, journalKey(entry.seq));
+        store.put(head, HEAD_KEY);
+        store.put(version, VERSION_KEY);
+      } catch {
+        tx.abort();
+      }
+    };
+    tx.oncomplete = () => resolve(version);
+    tx.onabort = () => reject(new Error(conflict ? CONFLICT_MESSAGE : SAVE_FAILED_MESSAGE));
   });
 }
 
@@ -254,6 +385,9 @@ export function writeSealed(
         }
         store.put(next, CURRENT_KEY);
         store.put(version, VERSION_KEY);
+        // A new base holds everything: the journal over the old one goes with it.
+        store.delete(HEAD_KEY);
+        store.delete(journalRange());
         if (deviceAccess === null) store.delete(DEVICE_ACCESS_KEY);
         else if (deviceAccess !== undefined) store.put(deviceAccess, DEVICE_ACCESS_KEY);
       } catch {
@@ -317,5 +451,7 @@ export function indexedDbStorage(db: IDBDatabase): VaultStorage {
       writeSealed(db, expected, next, legacyCopy, deviceAccess),
     readDeviceAccess: () => readDeviceAccess(db),
     setDeviceAccess: (expected, deviceAccess) => setDeviceAccess(db, expected, deviceAccess),
+    appendJournal: (expected, entry, head) => appendJournal(db, expected, entry, head),
+    readJournal: (after) => readJournal(db, after),
   };
 }

@@ -8,6 +8,8 @@ import {
   SAVE_FAILED_MESSAGE,
   type DeviceAccess,
   type Expected,
+  type JournalHead,
+  type StoredJournal,
   type VaultStorage,
 } from "./vault-db";
 
@@ -18,6 +20,11 @@ export interface MemoryStorage extends VaultStorage {
   deviceAccess: DeviceAccess | null;
   legacy: string | null;
   writes: number;
+  /** Journal entries by sequence number, and the head. */
+  journal: Map<number, string>;
+  head: JournalHead | null;
+  /** Journal entries written (counted in `writes` too). */
+  appends: number;
   /** How many compare-and-swaps had to read the whole stored text. */
   textCompares: number;
   failNextWrite: boolean;
@@ -36,6 +43,13 @@ export function memoryStorage(
     storage.textCompares += 1;
     return current === text;
   };
+  const journalAfter = (after: number): StoredJournal => ({
+    head: storage.head,
+    entries: [...storage.journal]
+      .filter(([seq]) => seq > after)
+      .sort((a, b) => a[0] - b[0])
+      .map(([seq, text]) => ({ seq, text })),
+  });
   const storage: MemoryStorage = {
     get current() {
       return current;
@@ -43,18 +57,23 @@ export function memoryStorage(
     set current(text) {
       current = text;
       storage.version = null;
+      storage.journal.clear();
+      storage.head = null;
     },
     version: null,
     deviceAccess: initial.deviceAccess ?? null,
     legacy: initial.legacy ?? null,
     writes: 0,
+    journal: new Map(),
+    head: null,
+    appends: 0,
     textCompares: 0,
     failNextWrite: false,
     async readSealed() {
       return current;
     },
     async readStored() {
-      return current === null ? null : { text: current, version: storage.version };
+      return current === null ? null : { text: current, version: storage.version, journal: journalAfter(0) };
     },
     async readVersion() {
       return storage.version;
@@ -69,9 +88,32 @@ export function memoryStorage(
       if (legacyCopy !== null && storage.legacy === null) storage.legacy = legacyCopy;
       current = next;
       storage.version = newVersion();
+      storage.journal.clear();
+      storage.head = null;
       if (deviceAccess !== undefined) storage.deviceAccess = deviceAccess;
       storage.writes += 1;
       return storage.version;
+    },
+    async appendJournal(expected, entry, head) {
+      await Promise.resolve();
+      const before = storage.head;
+      const follows =
+        entry.seq === head.seq &&
+        (before === null ? head.seq === 1 : before.base === head.base && before.seq + 1 === head.seq);
+      if (storage.version !== expected || !follows) throw new Error(CONFLICT_MESSAGE);
+      if (storage.failNextWrite) {
+        storage.failNextWrite = false;
+        throw new Error(SAVE_FAILED_MESSAGE);
+      }
+      storage.journal.set(entry.seq, entry.text);
+      storage.head = { ...head };
+      storage.version = newVersion();
+      storage.appends += 1;
+      storage.writes += 1;
+      return storage.version;
+    },
+    async readJournal(after) {
+      return { version: storage.version, ...journalAfter(after) };
     },
     async readDeviceAccess() {
       return storage.deviceAccess;

@@ -21,19 +21,30 @@
 //   vault.attachSession(windowSession);   // while the window belongs to a window session
 //   vault.drop();                         // lock / pagehide
 import type { VaultContent } from "../store/types";
-import { parseEnvelope, serialiseEnvelope, type Envelope } from "./envelope";
-import { sealAndWrite } from "./seal-text";
+import { contentText } from "./content-text";
+import { ivHint, MAX_PLAINTEXT_BYTES, parseEnvelope, serialiseEnvelope, type Envelope } from "./envelope";
+import { applyChange, changeBetween, utf8Length } from "./journal-change";
+import { openEntry, sealEntry } from "./journal-entry";
+import { sealAndWrite, VAULT_FULL } from "./seal-text";
 import {
   checkContent,
   newVaultKey,
   randomPassphrase,
   sealVault,
   unsealVault,
+  unsealVaultSized,
   type CryptoOptions,
   type VaultKey,
 } from "./vault-crypto";
 import { openContent } from "./vault-content";
-import type { DeviceAccess, Expected, SealResult, StoredVault, VaultStorage } from "./vault-db";
+import {
+  type DeviceAccess,
+  type Expected,
+  type SealResult,
+  type StoredJournal,
+  type StoredVault,
+  type VaultStorage,
+} from "./vault-db";
 import { checkLegacyVault, isLegacyDocument } from "./vault-legacy";
 
 export { parseEnvelope, serialiseEnvelope, encodeBase64, decodeBase64 } from "./envelope";
@@ -59,6 +70,15 @@ export type { DeviceAccess, StoredVault, VaultStorage } from "./vault-db";
 
 export const LOCKED_MESSAGE = "Vault is locked";
 export const GONE_MESSAGE = "The vault is no longer available";
+/** A journal that does not follow its base (a gap, a foreign or altered entry). */
+export const JOURNAL_REFUSED = "The vault's change journal does not match its base";
+
+/**
+ * The journal's bound: past either figure a compaction is due (the next idle moment
+ * writes a new base); past twice either one a commit writes the base itself.
+ */
+export const JOURNAL_ENTRY_BOUND = 1000;
+export const JOURNAL_SIZE_BOUND = 4 * 1024 * 1024;
 
 /** The window-session side the vault needs: whether it is shared, and how to tell the others. */
 export interface SessionLink {
@@ -91,10 +111,34 @@ export interface VaultStoreOptions {
 export interface OpenedVault {
   /** The converted content for the workspace. */
   content: VaultContent;
-  /** The document as decrypted (may be a legacy one). */
+  /** The document as decrypted, journal applied (may be a legacy one). */
   doc: unknown;
   legacy: boolean;
 }
+
+/** Where this window stands on the stored vault's journal. */
+interface JournalPosition {
+  /** The content as stored (base and journal), which the next commit's change is taken against. */
+  content: VaultContent | null;
+  /** The base's identity (its `iv`); null when unknown, so the next save writes a base. */
+  base: string | null;
+  seq: number;
+  /** The stored entries' texts together, in characters. */
+  size: number;
+  /** The content's compact JSON text in UTF-8 bytes; null when unknown. */
+  bytes: number | null;
+  /** The content differs from what is stored (a conversion on opening): the next save writes a base. */
+  rebase: boolean;
+}
+
+const NO_POSITION: JournalPosition = {
+  content: null,
+  base: null,
+  seq: 0,
+  size: 0,
+  bytes: null,
+  rebase: true,
+};
 
 export class VaultStore {
   readonly storage: VaultStorage;
@@ -118,6 +162,11 @@ export class VaultStore {
   salt: string | null = null;
   /** The sealed text of a legacy vault until the first save puts it aside. */
   legacyCopy: string | null = null;
+  private position: JournalPosition = NO_POSITION;
+  /** Saves and compactions run one after another. */
+  private writing: Promise<unknown> = Promise.resolve();
+  /** Told when the journal passed its bound; the shell compacts at the next idle moment. */
+  onCompactionDue: (() => void) | null = null;
 
   constructor(options: VaultStoreOptions) {
     this.storage = options.storage;
@@ -169,7 +218,11 @@ export class VaultStore {
   isCurrent(stored: StoredVault | null): boolean {
     if (stored === null) return !this.known;
     if (this.version !== null && stored.version !== null) return stored.version === this.version;
-    return this.sealed !== null && stored.text === this.sealed;
+    // By text, the journal over it must be the one this window knows too.
+    const head = stored.journal?.head ?? null;
+    const { base, seq } = this.position;
+    const sameJournal = head === null ? seq === 0 : head.base === base && head.seq === seq;
+    return this.sealed !== null && stored.text === this.sealed && sameJournal;
   }
 
   /**
@@ -177,6 +230,8 @@ export class VaultStore {
    * from the page. Throws when the stored vault has moved on meanwhile.
    */
   async sealedText(): Promise<string | null> {
+    // A backup is the whole content as one envelope: a journal is folded into the base first.
+    if (this.position.seq > 0) await this.compact();
     if (this.sealed !== null || this.version === null) return this.sealed;
     const stored = await this.storage.readStored();
     if (stored === null) throw new Error(GONE_MESSAGE);
@@ -184,6 +239,25 @@ export class VaultStore {
       throw new Error("Another window changed this vault. Lock and unlock to reload it.");
     this.sealed = stored.text;
     return stored.text;
+  }
+
+  /**
+   * The whole content as stored (base and journal), as this window last read or wrote
+   * it; `unseal` opens the stored text where this window holds no content. Throws when
+   * another window wrote since.
+   */
+  async storedContent(unseal: (text: string, key: CryptoKey) => Promise<unknown>): Promise<unknown> {
+    const key = this.key;
+    if (key === null) throw new Error(LOCKED_MESSAGE);
+    const held = this.position.content;
+    if (held !== null && this.version !== null) {
+      if ((await this.storage.readVersion()) !== this.version)
+        throw new Error("Another window changed this vault. Lock and unlock to reload it.");
+      return held;
+    }
+    const text = await this.sealedText();
+    if (text === null) throw new Error(LOCKED_MESSAGE);
+    return unseal(text, key);
   }
 
   readDeviceAccess(): Promise<DeviceAccess | null> {
@@ -212,32 +286,128 @@ export class VaultStore {
     key: CryptoKey,
     envelope?: Envelope,
   ): Promise<OpenedVault & { hold(): void }> {
-    const { text, version } = typeof stored === "string" ? { text: stored, version: null } : stored;
+    const { text, version, journal } = typeof stored === "string" ? { text: stored, version: null } : stored;
     const sealed = envelope ?? parseEnvelope(text, this.kind);
-    const doc = await unsealVault(sealed, key, this.openOptions);
-    const content = this.convert(doc);
-    const legacy = isLegacyDocument(doc);
+    const opened = await unsealVaultSized(sealed, key, this.openOptions);
+    const legacy = isLegacyDocument(opened.doc);
+    const replayed = await this.replay(opened.doc, opened.bytes, journal, {
+      key,
+      salt: sealed.salt,
+      base: sealed.iv,
+    });
+    const content = this.convert(replayed.doc);
+    const position: JournalPosition = {
+      content,
+      base: sealed.iv,
+      seq: replayed.seq,
+      size: replayed.size,
+      bytes: replayed.bytes,
+      rebase: legacy || content !== replayed.doc,
+    };
     return {
       content,
-      doc,
+      doc: replayed.doc,
       legacy,
-      hold: () =>
-        this.hold({ sealed: text, version, key, salt: sealed.salt, legacyCopy: legacy ? text : null }),
+      hold: () => {
+        this.hold({ sealed: text, version, key, salt: sealed.salt, legacyCopy: legacy ? text : null });
+        this.position = position;
+      },
     };
   }
 
+  /** Applies a stored journal to its base document; any entry that does not follow or open refuses the vault. */
+  private async replay(
+    doc: unknown,
+    bytes: number,
+    journal: StoredJournal | undefined,
+    at: { key: CryptoKey; salt: string; base: string },
+  ): Promise<{ doc: unknown; bytes: number; seq: number; size: number }> {
+    const head = journal?.head ?? null;
+    const entries = journal?.entries ?? [];
+    if (head === null && entries.length === 0) return { doc, bytes, seq: 0, size: 0 };
+    if (head === null || head.base !== at.base || head.seq !== entries.length || isLegacyDocument(doc))
+      throw new Error(JOURNAL_REFUSED);
+    let out = doc as Record<string, unknown>;
+    let size = bytes;
+    for (let k = 0; k < entries.length; k++) {
+      const entry = entries[k]!;
+      if (entry.seq !== k + 1) throw new Error(JOURNAL_REFUSED);
+      const payload = await openEntry(
+        entry.text,
+        { ...at, app: this.kind, seq: entry.seq },
+        this.cryptoOptions,
+      );
+      out = applyChange(out, payload.change);
+      size = payload.bytes;
+    }
+    return { doc: out, bytes: size, seq: head.seq, size: head.size };
+  }
+
+  /** Entries after this window's sequence number, applied to the content it holds; undefined when the base changed. */
+  private async catchUp(key: CryptoKey): Promise<VaultContent | null | undefined> {
+    const { content, base, seq } = this.position;
+    if (content === null || base === null || this.version === null || this.salt === null) return undefined;
+    const since = await this.storage.readJournal(seq);
+    if (since.version === this.version) return null;
+    const head = since.head;
+    if (since.version === null || head === null || head.base !== base || head.seq < seq) return undefined;
+    if (since.entries.length !== head.seq - seq) throw new Error(JOURNAL_REFUSED);
+    let doc = content as Record<string, unknown>;
+    let bytes = this.position.bytes;
+    for (let k = 0; k < since.entries.length; k++) {
+      const entry = since.entries[k]!;
+      if (entry.seq !== seq + k + 1) throw new Error(JOURNAL_REFUSED);
+      const payload = await openEntry(entry.text, {
+        key,
+        salt: this.salt,
+        app: this.kind,
+        base,
+        seq: entry.seq,
+      });
+      doc = applyChange(doc, payload.change);
+      bytes = payload.bytes;
+    }
+    // The writer checked this content before it stored it, and the backend checks it
+    // again as it takes it in; the entries' authentication stands for the rest.
+    const next = doc as VaultContent;
+    this.version = since.version;
+    this.position = { ...this.position, content: next, seq: head.seq, size: head.size, bytes };
+    return next;
+  }
+
+  /** The journal's length in entries (0 when the base holds everything). */
+  get journalLength(): number {
+    return this.position.seq;
+  }
+
+  /**
+   * Holds a vault this window knows. `content`, when given, is the content the sealed
+   * text holds, with no journal over it: the next commit journals against it.
+   */
   hold(state: {
     sealed: string;
     version?: string | null;
     key: CryptoKey;
     salt: string;
     legacyCopy?: string | null;
+    content?: VaultContent;
   }): void {
     this.sealed = state.sealed;
     this.version = state.version ?? null;
     this.key = state.key;
     this.salt = state.salt;
     this.legacyCopy = state.legacyCopy ?? null;
+    this.position =
+      state.content === undefined
+        ? NO_POSITION
+        : { content: state.content, base: ivHint(state.sealed), seq: 0, size: 0, bytes: null, rebase: false };
+  }
+
+  /** A new base written by someone else (a restore): nothing of the old journal applies. */
+  replaced(sealed: string, version: string): void {
+    this.sealed = sealed;
+    this.version = version;
+    this.position = NO_POSITION;
   }
 
   /** Lets the storage ready its saves for the content just opened; returns the stop. */
@@ -250,6 +420,17 @@ export class VaultStore {
     this.key = null;
     this.salt = null;
     this.legacyCopy = null;
+    this.position = { ...this.position, content: null, rebase: true };
+  }
+
+  /** Runs a save or a compaction after the ones before it. */
+  private serially<T>(task: () => Promise<T>): Promise<T> {
+    const run = this.writing.then(task);
+    this.writing = run.then(
+      () => undefined,
+      () => undefined,
+    );
+    return run;
   }
 
   /**
@@ -275,14 +456,53 @@ export class VaultStore {
   }
 
   /**
-   * Seals the content with the held key and writes it over the last known vault. The
-   * storage seals and writes away from the page's thread where it can; only the check
-   * and the content text (mostly reused pieces) are made here.
+   * Stores a new content over the last known vault: one sealed journal entry holding
+   * the change from the content stored before, with the head, in one transaction; or,
+   * when there is no journal to add to (a first save after a conversion, a vault stored
+   * before journals, a journal past twice its bound), the whole content as a new base.
    */
-  async save(content: VaultContent): Promise<void> {
+  save(content: VaultContent): Promise<void> {
+    return this.serially(() => this.saveNow(content));
+  }
+
+  private async saveNow(content: VaultContent): Promise<void> {
     const { key, salt, legacyCopy } = this;
     if (key === null || salt === null) throw new Error(LOCKED_MESSAGE);
     (this.cryptoOptions?.check ?? checkContent)(content);
+    const { content: before, base, seq, size, rebase } = this.position;
+    const journaling =
+      before !== null &&
+      base !== null &&
+      !rebase &&
+      this.version !== null &&
+      legacyCopy === null &&
+      seq < 2 * JOURNAL_ENTRY_BOUND &&
+      size < 2 * JOURNAL_SIZE_BOUND;
+    if (!journaling) return this.writeBase(content);
+    const change = changeBetween(before, content);
+    if (change === null) {
+      // The same text: nothing to store, and the next change is taken against this one.
+      this.position = { ...this.position, content };
+      return;
+    }
+    const bytes = (this.position.bytes ?? utf8Length(contentText(before))) + change.grow;
+    if (bytes > MAX_PLAINTEXT_BYTES) throw new Error(VAULT_FULL);
+    const next = seq + 1;
+    const text = await sealEntry(
+      { change, bytes },
+      { key, salt, app: this.kind, base, seq: next },
+      this.cryptoOptions,
+    );
+    const head = { base, seq: next, size: size + text.length };
+    this.version = await this.storage.appendJournal(this.version!, { seq: next, text }, head);
+    this.position = { content, base, seq: next, size: head.size, bytes, rebase: false };
+    if (next >= JOURNAL_ENTRY_BOUND || head.size >= JOURNAL_SIZE_BOUND) this.onCompactionDue?.();
+  }
+
+  /** Seals the whole content as the new base (the journal goes in the same write). */
+  private async writeBase(content: VaultContent): Promise<void> {
+    const { key, salt, legacyCopy } = this;
+    if (key === null || salt === null) throw new Error(LOCKED_MESSAGE);
     const request = {
       content,
       key,
@@ -297,6 +517,27 @@ export class VaultStore {
     this.sealed = written.sealed;
     this.version = written.version;
     this.legacyCopy = null;
+    const base = written.base ?? (written.sealed === null ? null : ivHint(written.sealed));
+    this.position = { content, base, seq: 0, size: 0, bytes: written.bytes ?? null, rebase: false };
+  }
+
+  /**
+   * Compaction: writes the content as stored (base and journal) as a new base and drops
+   * the journal, in one transaction. Runs under the cross-window write lock while the
+   * vault is shared, and only when no other window wrote since: the window that wrote
+   * last compacts. Resolves with whether it wrote.
+   */
+  compact(): Promise<boolean> {
+    const task = () =>
+      this.serially(async () => {
+        const { content, seq, rebase } = this.position;
+        if (this.key === null || content === null || (seq === 0 && !rebase) || this.version === null)
+          return false;
+        if ((await this.storage.readVersion()) !== this.version) return false;
+        await this.writeBase(content);
+        return true;
+      });
+    return this.access.enabled() ? this.access.run(task) : task();
   }
 
   /** Turning protection off: the held key opens the stored vault on this device from now on. */
@@ -312,14 +553,24 @@ export class VaultStore {
    */
   async rekey(passphrase: string): Promise<void> {
     if (this.key === null || !this.known) throw new Error(LOCKED_MESSAGE);
-    const stored = await this.storage.readStored();
-    if (stored === null || !this.isCurrent(stored))
-      throw new Error("Another window changed this vault. Reopen it and try again.");
+    const changed = "Another window changed this vault. Reopen it and try again.";
+    const held = this.position.content;
+    // With the stored content held, the version entry alone tells it is still current.
+    const stored = held !== null && this.version !== null ? null : await this.storage.readStored();
+    if (held !== null && this.version !== null) {
+      if ((await this.storage.readVersion()) !== this.version) throw new Error(changed);
+    } else if (stored === null || !this.isCurrent(stored) || (stored.journal?.head ?? null) !== null) {
+      throw new Error(changed);
+    }
     const made = await newVaultKey(passphrase, this.cryptoOptions);
-    const doc = await this.unseal(stored.text, this.key);
+    const doc = held ?? (await this.unseal(stored!.text, this.key));
     const next = serialiseEnvelope(await sealVault(doc, made.key, made.salt, this.kind, this.cryptoOptions));
-    const version = await this.storage.writeSealed(stored, next, this.legacyCopy, null);
+    const version = await this.storage.writeSealed(this.expected(), next, this.legacyCopy, null);
+    const legacy = held === null && isLegacyDocument(doc);
     this.hold({ sealed: next, version, key: made.key, salt: made.salt, legacyCopy: null });
+    if (held !== null)
+      this.position = { ...this.position, base: ivHint(next), seq: 0, size: 0, rebase: false };
+    else if (!legacy) this.position = NO_POSITION;
   }
 
   /** Joins (or, with null, leaves) a window session. */
@@ -338,6 +589,10 @@ export class VaultStore {
       if (key === null) throw new Error(LOCKED_MESSAGE);
       // The version entry alone tells whether anything was written since.
       if (this.version !== null && (await this.storage.readVersion()) === this.version) return undefined;
+      // Over the same base, only the entries after this window's sequence number are read.
+      const caught = await this.catchUp(key);
+      if (caught === null) return undefined;
+      if (caught !== undefined) return caught;
       const stored = await this.storage.readStored();
       if (stored === null) throw new Error(GONE_MESSAGE);
       if (this.isCurrent(stored)) {
@@ -345,13 +600,9 @@ export class VaultStore {
         this.version = stored.version;
         return undefined;
       }
-      const envelope = parseEnvelope(stored.text, this.kind);
-      const doc = await unsealVault(envelope, key, this.openOptions);
-      const content = this.convert(doc);
-      this.sealed = stored.text;
-      this.version = stored.version;
-      this.legacyCopy = isLegacyDocument(doc) ? stored.text : null;
-      return content;
+      const opened = await this.prepare(stored, key);
+      opened.hold();
+      return opened.content;
     },
     changed: () => {
       this.session?.changed();

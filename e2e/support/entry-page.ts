@@ -1,8 +1,7 @@
 // Page models of the entry screens: the composer, the transaction page, the details
 // sidebar and the receipts block, found by role and accessible name.
 import type { Locator, Page } from "playwright-core";
-import { openBackup } from "./shell-crypto";
-import { PASSPHRASE, readStorage, waitForWorkspace } from "./shell-page";
+import { PASSPHRASE, storedVaultContent, waitForWorkspace } from "./shell-page";
 
 export class Composer {
   readonly root: Locator;
@@ -100,8 +99,7 @@ export async function storedContent(
   bodies: [string, string][];
   notebook?: { attachments: { name: string; data: string }[] };
 }> {
-  const { current } = await readStorage(page);
-  return openBackup(current!, passphrase) as never;
+  return (await storedVaultContent(page, passphrase)) as never;
 }
 
 /** The parsed money details of a stored record. */

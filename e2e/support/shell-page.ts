@@ -1,5 +1,6 @@
 import type { BrowserContext, Locator, Page } from "playwright-core";
 import { inHooks, PageSession } from "./page-session";
+import { readStoredVault, vaultKey, type StoredKeys } from "./stored-vault";
 
 export const PASSPHRASE = "correct horse battery staple";
 
@@ -37,11 +38,19 @@ export function useShellPage(): ShellSession {
   return inHooks(new ShellSession());
 }
 
-/** Reads the stored sealed text and whether a device key exists, straight from IndexedDB. */
-export async function readStorage(page: Page): Promise<{ current: string | null; deviceAccess: boolean }> {
+/** What IndexedDB holds: the base text, whether a device key exists, and the journal over the base. */
+export interface StoredState {
+  current: string | null;
+  deviceAccess: boolean;
+  head: StoredKeys["head"];
+  entries: StoredKeys["entries"];
+}
+
+/** Reads the stored vault (base, head, journal entries) and whether a device key exists, in one transaction. */
+export async function readStorage(page: Page): Promise<StoredState> {
   return page.evaluate(
     () =>
-      new Promise<{ current: string | null; deviceAccess: boolean }>((resolve, reject) => {
+      new Promise<StoredState>((resolve, reject) => {
         const open = indexedDB.open("vanta-money-v1", 1);
         open.onerror = () => reject(open.error);
         open.onsuccess = () => {
@@ -50,17 +59,31 @@ export async function readStorage(page: Page): Promise<{ current: string | null;
           const store = tx.objectStore("vault");
           const current = store.get("current");
           const device = store.get("device-access");
+          const head = store.get("journal-head");
+          const range = IDBKeyRange.bound("journal:", "journal:\uffff");
+          const keys = store.getAllKeys(range);
+          const values = store.getAll(range);
           tx.oncomplete = () => {
             db.close();
             resolve({
               current: (current.result as string | undefined) ?? null,
               deviceAccess: device.result !== undefined,
+              head: (head.result as StoredState["head"] | undefined) ?? null,
+              entries: keys.result.map((k, i) => [String(k), values.result[i] as string]),
             });
           };
           tx.onerror = () => reject(tx.error);
         };
       }),
   );
+}
+
+/** The vault content as stored (base and journal), read with Node's own crypto and the passphrase. */
+export async function storedVaultContent(page: Page, passphrase: string): Promise<Record<string, unknown>> {
+  const stored = await readStorage(page);
+  if (stored.current === null) throw new Error("no vault stored");
+  const keys = { current: stored.current, head: stored.head, entries: stored.entries };
+  return readStoredVault(keys, vaultKey(passphrase, stored.current)).content;
 }
 
 /** The workspace's footer: it shows once the vault is open, whichever screen is in front. */

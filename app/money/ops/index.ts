@@ -12,6 +12,7 @@ import { transactionOps } from "./transactions";
 import { scheduleOps } from "./schedules";
 import { statementOps } from "./statements";
 import { transferOps } from "./transfers";
+import { entryOps } from "./entries";
 
 export { pairingExpected } from "./transfers";
 
@@ -21,6 +22,7 @@ export const moneyOps: readonly OpDef[] = [
   ...financeOps,
   ...transferOps,
   ...statementOps,
+  ...entryOps,
 ];
 
 let registered = false;

@@ -47,6 +47,9 @@ export interface MoneyOpArgs {
     localDay?: string | null;
   };
   "money.finance.remove": { id: string; base: string };
+  /** Deletes a transaction or a recurring plan: archived and marked, so it can be restored. */
+  "money.entry.delete": { id: string };
+  "money.entry.restore": { id: string };
   "money.transfer.pair": { expense: string; income: string; expected: string; newId: string };
   "money.statement.import": { entries: ImportEntry[]; matches: string[] };
   "money.statement.clear": {

@@ -87,7 +87,9 @@ export function parseOfx(text: string): OfxNode {
   }
   if (leaf) {
     const rest = text.slice(last).trim();
+    // A last tag without a value is an aggregate the file ends inside.
     if (rest !== "") leaf.value = decode(rest);
+    else stack.push(leaf);
   }
   if (stack.length > 1) {
     const open = stack[stack.length - 1] as OfxNode;

@@ -273,6 +273,12 @@ describe("MT940 :86: information", () => {
 describe("bad input: a message naming the line or element, nothing read", () => {
   it.each<[string, StatementFormat, string, string]>([
     [
+      "an OFX ending on an opening tag",
+      "OFX",
+      "OFXHEADER:100\n\n<OFX>\n<BANKMSGSRSV1>\n<STMTTRNRS>\n",
+      "The file ends before </STMTTRNRS> (opened on line 5)",
+    ],
+    [
       "an unclosed OFX aggregate",
       "OFX",
       "OFXHEADER:100\n\n<OFX>\n<BANKMSGSRSV1>\n<STMTTRNRS>\n<STMTRS>\n<BANKTRANLIST>\n<STMTTRN>\n<TRNAMT>-1\n",

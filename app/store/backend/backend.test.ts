@@ -292,8 +292,8 @@ describe("windows sharing the vault", () => {
 
   async function openWindow(shared: boolean) {
     const vault = new VaultStore({ storage, kind: "money", locks });
-    const text = (await storage.readSealed())!;
-    const { content } = await vault.open(text, key);
+    // The stored vault is its base and the journal over it.
+    const { content } = await vault.open((await storage.readStored())!, key);
     const notices: string[] = [];
     const session = { closed: false, changed: () => notices.push("changed") };
     if (shared) vault.attachSession(session);

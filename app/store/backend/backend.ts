@@ -260,10 +260,12 @@ export function createLocalBackend(options: BackendOptions): LocalBackend {
     const before = live();
     content = doc;
     loaded(doc, true);
+    // A reload that replayed only new journal entries shares every list it did not
+    // change; a whole reload makes new lists, and the texts decide.
     const differs =
       before.meta.rev !== doc.meta.rev ||
-      !sameJson(before.recs, doc.recs) ||
-      !sameJson(before.bodies, doc.bodies);
+      (before.recs !== doc.recs && !sameJson(before.recs, doc.recs)) ||
+      (before.bodies !== doc.bodies && !sameJson(before.bodies, doc.bodies));
     if (differs) {
       state = nextState;
       for (const listener of [...remote]) {

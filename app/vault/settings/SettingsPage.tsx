@@ -15,7 +15,7 @@ export interface SettingsPageProps {
   onimport: () => void;
   ontheme: () => void;
   onback: () => void;
-  /** The ledger's own sections (currencies, region), shown after Appearance. */
+  /** The ledger's own sections (currencies, region), shown after the vault's own, so those keep their places. */
   children?: ReactNode;
 }
 
@@ -93,8 +93,6 @@ export function SettingsPage({
         </div>
       </section>
 
-      {children}
-
       <ProtectionSection protected={isProtected} busy={busy} onprotection={onprotection} />
 
       <section className="settings-section" aria-labelledby="settings-backup">
@@ -142,6 +140,8 @@ export function SettingsPage({
           {exportError}
         </p>
       ) : null}
+
+      {children}
     </main>
   );
 }

@@ -15,6 +15,11 @@ import { MSG } from "./messages";
 import type { UnlockedVault, WorkspaceController } from "./shell-types";
 import { messageOf } from "../../store/engine/op-error";
 
+/** A journal is folded into a new base after this long without input. */
+export const COMPACT_IDLE_MS = 30_000;
+/** A journal past its bound waits at least this long after the last input. */
+const COMPACT_DUE_PAUSE_MS = 2_000;
+
 export interface ShellEnv {
   kind: string;
   openStorage(): Promise<VaultStorage>;
@@ -95,6 +100,8 @@ export class ShellController {
   private store: VaultStore | null = null;
   private generation = 0;
   private lastActivity: number;
+  private compacting = false;
+  private compactionDue = false;
   private workspace: WorkspaceController | null = null;
   private workspaceWaiters: Array<() => void> = [];
   private session: WindowSession | null = null;
@@ -172,6 +179,9 @@ export class ShellController {
         crypto: this.env.crypto,
         locks: this.env.locks,
       });
+      this.store.onCompactionDue = () => {
+        this.compactionDue = true;
+      };
       const stored = await this.store.readStored();
       this.saltHint = stored === null ? null : saltHint(stored.text);
       this.set({ vaultExists: stored !== null, storageReady: true });
@@ -234,7 +244,13 @@ export class ShellController {
         const made = await store.create(auto ? null : passphrase, seed);
         this.set({ protected: !auto, vaultExists: true });
         if (this.overtaken(generation, auto)) return;
-        store.hold({ sealed: made.sealed, version: made.version, key: made.key, salt: made.salt });
+        store.hold({
+          sealed: made.sealed,
+          version: made.version,
+          key: made.key,
+          salt: made.salt,
+          content: seed,
+        });
         content = seed;
       }
       this.takeTheme(content);
@@ -431,6 +447,7 @@ export class ShellController {
         await this.waitForOpenings();
         await this.session?.flushPeers();
         await this.workspace?.flush();
+        await this.compactQuietly();
         this.session?.lock();
       }
     } catch (error) {
@@ -484,8 +501,35 @@ export class ShellController {
 
   /** Run every second. */
   idleTick(): void {
-    const { protected: isProtected, unlocked } = this.state;
-    if (isProtected && unlocked && this.env.now() - this.lastActivity >= IDLE_LIMIT_MS) void this.lock(false);
+    const { protected: isProtected, unlocked, curtain, busy } = this.state;
+    const quiet = this.env.now() - this.lastActivity;
+    if (isProtected && unlocked && quiet >= IDLE_LIMIT_MS) {
+      void this.lock(false);
+      return;
+    }
+    // Compaction writes the whole vault, which blocks some engines' pages for a while:
+    // only after a pause in input, never while a person is typing.
+    const store = this.store;
+    if (!unlocked || curtain || busy || this.compacting || !store || store.journalLength === 0) return;
+    if (quiet >= COMPACT_IDLE_MS || (this.compactionDue && quiet >= COMPACT_DUE_PAUSE_MS)) {
+      this.compacting = true;
+      this.compactionDue = false;
+      void store
+        .compact()
+        .catch((error: unknown) => this.set({ errorText: messageOf(error) }))
+        .finally(() => {
+          this.compacting = false;
+        });
+    }
+  }
+
+  /** Folds the journal into a new base before the window goes; a failure keeps the journal, which still opens. */
+  private async compactQuietly(): Promise<void> {
+    try {
+      await this.store?.compact();
+    } catch {
+      // Nothing is lost: the base and its journal stay as they were.
+    }
   }
 
   async visibilityChanged(): Promise<void> {
@@ -525,7 +569,10 @@ export class ShellController {
     if (this.state.closing) return;
     this.set({ closing: true });
     try {
-      if (this.state.unlocked) await this.workspace?.flush();
+      if (this.state.unlocked) {
+        await this.workspace?.flush();
+        await this.compactQuietly();
+      }
       const closing = this.env.closeWindow();
       if (closing) {
         await closing;

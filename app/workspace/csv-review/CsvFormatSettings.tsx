@@ -19,13 +19,14 @@ import {
   type CsvDateFormat,
   type CsvDecimal,
 } from "../../money/csv/csv-columns";
-import { CSV_ENCODING_LABELS, type CsvEncoding } from "../../money/csv/csv-encoding";
+import { CSV_ENCODINGS, CSV_ENCODING_LABELS, type CsvEncoding } from "../../money/csv/csv-encoding";
 import { CSV_SEPARATORS, type CsvSeparator } from "../../money/csv/csv-reader";
 import { readBankRecords } from "../../money/csv/csv-table";
 import { amountMode, type CsvPanelState, type PanelAction } from "./csv-review-state";
 import { headerLineLabel } from "./csv-review-text";
 
-const OFFERED_ENCODINGS: readonly CsvEncoding[] = ["windows-1252", "iso-8859-2"];
+// Every encoding but UTF-8, which the file already failed to be.
+const OFFERED_ENCODINGS: readonly CsvEncoding[] = CSV_ENCODINGS.filter((e) => e !== "utf-8");
 const HEADER_LINES_SHOWN = 30;
 
 interface Props {
@@ -38,14 +39,16 @@ export function CsvFormatSettings({ state, send }: Props) {
   const { settings, bank } = state;
   // Pasted text is read when the person asks, not on every keystroke.
   const { text, unread } = state;
+  // A statement file (OFX, QIF, CAMT.053, MT940) has no separator or header line to choose.
+  const statement = state.statement !== null;
   const records = useMemo(() => {
-    if (unread) return [];
+    if (unread || statement) return [];
     try {
       return readBankRecords(text, settings.separator).slice(0, HEADER_LINES_SHOWN);
     } catch {
       return [];
     }
-  }, [text, unread, settings.separator]);
+  }, [text, unread, statement, settings.separator]);
 
   return (
     <div className="csv-section">
@@ -69,22 +72,24 @@ export function CsvFormatSettings({ state, send }: Props) {
             )}
           </Field>
         )}
-        <Field label="Column separator">
-          {(control) => (
-            <select
-              {...control}
-              className="select"
-              value={settings.separator}
-              onChange={(e) => send({ type: "separator", separator: e.target.value as CsvSeparator })}
-            >
-              {CSV_SEPARATORS.map((s) => (
-                <option key={s} value={s}>
-                  {CSV_SEPARATOR_LABELS[s]}
-                </option>
-              ))}
-            </select>
-          )}
-        </Field>
+        {!statement && (
+          <Field label="Column separator">
+            {(control) => (
+              <select
+                {...control}
+                className="select"
+                value={settings.separator}
+                onChange={(e) => send({ type: "separator", separator: e.target.value as CsvSeparator })}
+              >
+                {CSV_SEPARATORS.map((s) => (
+                  <option key={s} value={s}>
+                    {CSV_SEPARATOR_LABELS[s]}
+                  </option>
+                ))}
+              </select>
+            )}
+          </Field>
+        )}
         <Field label="Date format">
           {(control) => (
             <select
@@ -162,56 +167,58 @@ export function CsvFormatSettings({ state, send }: Props) {
         </Field>
       </div>
 
-      <fieldset className="csv-more">
-        <legend>Files as banks write them</legend>
-        <div className="csv-grid">
-          <Field label="Header line">
-            {(control) => (
-              <select
-                {...control}
-                className="select"
-                value={bank.layout.headerRow}
-                disabled={records.length === 0}
-                onChange={(e) => send({ type: "layout", patch: { headerRow: Number(e.target.value) } })}
-              >
-                {records.length === 0 && <option value={bank.layout.headerRow}>First line</option>}
-                {records.map((record, index) => (
-                  <option key={record.line} value={index}>
-                    {headerLineLabel(record.line, record.cells)}
-                  </option>
-                ))}
-              </select>
-            )}
-          </Field>
-        </div>
-        <div className="csv-checks">
-          <Check
-            label="First row is a transaction"
-            checked={!bank.layout.hasHeader}
-            onChange={(checked) => send({ type: "layout", patch: { hasHeader: !checked } })}
-          />
-          <Check
-            label="Ignore an empty last column"
-            checked={bank.layout.dropEmptyLast}
-            onChange={(checked) => send({ type: "layout", patch: { dropEmptyLast: checked } })}
-          />
-          <Check
-            label="Dates may have two-digit years or a time"
-            checked={bank.bankDates}
-            onChange={(checked) => send({ type: "bank", patch: { bankDates: checked } })}
-          />
-          <Check
-            label="Amounts may have thousands separators, currency signs or Debit/Credit words"
-            checked={bank.bankAmounts}
-            onChange={(checked) => send({ type: "bank", patch: { bankAmounts: checked } })}
-          />
-          <Check
-            label="Shorten descriptions over 200 characters (the full text goes to the memo)"
-            checked={bank.shortenDescriptions}
-            onChange={(checked) => send({ type: "bank", patch: { shortenDescriptions: checked } })}
-          />
-        </div>
-      </fieldset>
+      {!statement && (
+        <fieldset className="csv-more">
+          <legend>Files as banks write them</legend>
+          <div className="csv-grid">
+            <Field label="Header line">
+              {(control) => (
+                <select
+                  {...control}
+                  className="select"
+                  value={bank.layout.headerRow}
+                  disabled={records.length === 0}
+                  onChange={(e) => send({ type: "layout", patch: { headerRow: Number(e.target.value) } })}
+                >
+                  {records.length === 0 && <option value={bank.layout.headerRow}>First line</option>}
+                  {records.map((record, index) => (
+                    <option key={record.line} value={index}>
+                      {headerLineLabel(record.line, record.cells)}
+                    </option>
+                  ))}
+                </select>
+              )}
+            </Field>
+          </div>
+          <div className="csv-checks">
+            <Check
+              label="First row is a transaction"
+              checked={!bank.layout.hasHeader}
+              onChange={(checked) => send({ type: "layout", patch: { hasHeader: !checked } })}
+            />
+            <Check
+              label="Ignore an empty last column"
+              checked={bank.layout.dropEmptyLast}
+              onChange={(checked) => send({ type: "layout", patch: { dropEmptyLast: checked } })}
+            />
+            <Check
+              label="Dates may have two-digit years or a time"
+              checked={bank.bankDates}
+              onChange={(checked) => send({ type: "bank", patch: { bankDates: checked } })}
+            />
+            <Check
+              label="Amounts may have thousands separators, currency signs or Debit/Credit words"
+              checked={bank.bankAmounts}
+              onChange={(checked) => send({ type: "bank", patch: { bankAmounts: checked } })}
+            />
+            <Check
+              label="Shorten descriptions over 200 characters (the full text goes to the memo)"
+              checked={bank.shortenDescriptions}
+              onChange={(checked) => send({ type: "bank", patch: { shortenDescriptions: checked } })}
+            />
+          </div>
+        </fieldset>
+      )}
     </div>
   );
 }

@@ -13,7 +13,7 @@ import {
   type CsvImportSettings,
 } from "../../money/csv/csv-columns";
 import type { DetectedFormat } from "../../money/csv/csv-detect";
-import { decodeCsvBytes, detectEncoding, isUtf8, type CsvEncoding } from "../../money/csv/csv-encoding";
+import { decodeCsvBytes, detectEncoding, type CsvEncoding } from "../../money/csv/csv-encoding";
 import type { SavedCsvMapping } from "../../money/csv/csv-mapping-bank";
 import { CSV_MAX_CHARS, type CsvSeparator } from "../../money/csv/csv-reader";
 import { applyReviewSuggestion, setRowSelected, type ReviewRow } from "../../money/csv/csv-review";
@@ -237,8 +237,8 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
     case "file-failed":
       return { ...state, error: `Error: ${action.message}` };
     case "file-read": {
-      const utf8 = isUtf8(action.bytes);
-      const encoding = utf8 ? "utf-8" : detectEncoding(action.bytes);
+      const encoding = detectEncoding(action.bytes);
+      const utf8 = encoding === "utf-8";
       const next = readFile(state, action.name, action.bytes, encoding);
       return next.bytes === action.bytes ? { ...next, encodingChoice: !utf8 } : next;
     }

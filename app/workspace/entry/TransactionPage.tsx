@@ -5,7 +5,9 @@ import { amountToCents, signedEntryAmountText } from "../../money/amounts";
 import { readMoneyDetails } from "../../money/money-details";
 import { categoriesText } from "../../money/transactions";
 import type { VaultRecord } from "../../store/types";
-import { useVaultState } from "../state/runtime-context";
+import { ConfirmDialog } from "../../ui/ConfirmDialog";
+import { isDeletedEntry } from "../../money/ops/entries";
+import { useDispatch, useVaultState } from "../state/runtime-context";
 import { useWorkspaceServices } from "../state/workspace-services";
 import { backRoute, draftKeptText, pageEyebrow, viewOf } from "./entry-draft";
 import { entrySuggestions } from "./entry-suggestions";
@@ -31,6 +33,8 @@ export function TransactionPage({ record }: TransactionPageProps) {
   const storedMemo = state.bodies.get(record.id) ?? "";
   const editor = useTransactionEditor(record, storedMemo);
   const [leaving, setLeaving] = useState(false);
+  const [asking, setAsking] = useState(false);
+  const dispatch = useDispatch();
   const stored = readMoneyDetails(record);
   const title = typeof record.title === "string" && record.title !== "" ? record.title : stored.category;
   const { snapshot } = editor;
@@ -47,16 +51,52 @@ export function TransactionPage({ record }: TransactionPageProps) {
     }
   };
 
+  // Deleting first saves a pending edit, so the entry leaves as the person last saw it.
+  const askDelete = async () => {
+    try {
+      await flush();
+      setAsking(true);
+    } catch (failure) {
+      editor.showError(`Error: ${draftKeptText(messageOf(failure))}`);
+    }
+  };
+  const confirmDelete = async () => {
+    setAsking(false);
+    const result = await dispatch("money.entry.delete", { id: record.id });
+    if (result.ok) navigate(backRoute(stored.entryType));
+    else if (!result.cancelled) editor.showError(`Error: ${result.error.message}`);
+  };
+
   return (
     <article className="txn-page" aria-labelledby={`${record.id}-title`}>
-      <button
-        type="button"
-        className="button button-quiet txn-back"
-        disabled={leaving}
-        onClick={() => void back()}
-      >
-        {`‹ Back to ${viewOf(stored.entryType)}`}
-      </button>
+      <div className="txn-topbar">
+        <button
+          type="button"
+          className="button button-quiet txn-back"
+          disabled={leaving}
+          onClick={() => void back()}
+        >
+          {`‹ Back to ${viewOf(stored.entryType)}`}
+        </button>
+        <button
+          type="button"
+          className="button button-quiet txn-delete"
+          disabled={leaving || editor.busy}
+          onClick={() => void askDelete()}
+        >
+          Delete transaction
+        </button>
+      </div>
+      {asking ? (
+        <ConfirmDialog
+          title={`Delete ${title}?`}
+          message="It leaves every list, total and figure, and stays under Deleted until you restore it."
+          confirmLabel="Delete transaction"
+          danger
+          onCancel={() => setAsking(false)}
+          onConfirm={() => void confirmDelete()}
+        />
+      ) : null}
       <header className="txn-head">
         <p className="eyebrow">{pageEyebrow(stored.entryType)}</p>
         <h1 id={`${record.id}-title`} className="txn-head-title">
@@ -99,5 +139,8 @@ export function TransactionPage({ record }: TransactionPageProps) {
 /** The transaction page of a record id, following the stored record; nothing when it is gone. */
 export function TransactionRoute({ id }: { id: string }) {
   const record = useVaultState().recs.get(id);
+  if (record && isDeletedEntry(record)) {
+    return <p className="txn-gone">This entry was deleted. Restore it from Deleted to open it again.</p>;
+  }
   return record ? <TransactionPage key={record.id} record={record} /> : null;
 }

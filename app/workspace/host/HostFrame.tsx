@@ -5,6 +5,7 @@ import "../../../assets/workspace.css";
 import {
   useCallback,
   useEffect,
+  useLayoutEffect,
   useMemo,
   useRef,
   useState,
@@ -42,22 +43,29 @@ import {
 } from "../state/workspace-services";
 import { paneOneBackTarget, type PaneOneShows } from "./back-target";
 import { NavigationBar, PaneToolbar } from "./PaneChrome";
-import { EMPTY_HISTORY, canStep, historyStep, recordShown, type PaneHistory } from "./pane-history";
+import {
+  NO_HISTORIES,
+  canStep,
+  historiesAfterClose,
+  historyStep,
+  recordShown,
+  type PaneHistories,
+} from "./pane-history";
 import {
   THREE_PANES_OPEN,
-  afterRouteChange,
   blankPaneId,
   chooseInPane,
   closePane,
   closeSplit,
-  closeTwin,
   isBlankPaneId,
   makeActive,
   openInPane,
   openNewPane,
   paneRecord,
   paneWord,
+  routedLayout,
   threePanes,
+  twinPane,
   type PaneLayout,
   type PaneNumber,
 } from "./pane-rules";
@@ -65,6 +73,7 @@ import type { PaneSizesStore } from "./pane-sizes-store";
 import { rememberedSheet, secondPaneWidth, sidebarWidth, widthClass, withSheet } from "./pane-widths";
 import { PaneContent } from "./PaneContent";
 import { landFocus } from "./pane-landing";
+import { rememberFocus, type FocusReturn } from "./focus-return";
 import { Rail, type RailTool } from "./Rail";
 import { acceptRailOrder, type RailOrder } from "./rail-order";
 import type { PreferencesWriter } from "./preferences-writer";
@@ -148,10 +157,19 @@ export function HostFrame(props: HostFrameProps) {
     layoutRef.current = next;
     setLayoutState(next);
   }, []);
-  const [histories, setHistories] = useState<{ 2: PaneHistory; 3: PaneHistory }>({
-    2: EMPTY_HISTORY,
-    3: EMPTY_HISTORY,
-  });
+  const [histories, setHistories] = useState<PaneHistories>(NO_HISTORIES);
+  /**
+   * Closes pane 2 or 3 (or only applies `from` when `pane` is null). Every close, asked for
+   * or caused by pane 1 showing the same record, moves the histories alike.
+   */
+  const closeSecondary = (from: PaneLayout, pane: 2 | 3 | null) => {
+    if (pane === null) {
+      if (from !== layoutRef.current) setLayout(from);
+      return;
+    }
+    setLayout(closePane(from, pane));
+    setHistories((all) => historiesAfterClose(all, pane));
+  };
   const [focusMode, setFocusMode] = useState(props.initialFocusMode);
   const [railMotion, setRailMotion] = useState<"enter" | "leave" | null>(null);
   const [detailsOpen, setDetailsOpen] = useState(false);
@@ -199,14 +217,16 @@ export function HostFrame(props: HostFrameProps) {
   useEffect(() => {
     if (lastHash.current === hash) return;
     lastHash.current = hash;
-    setLayout(afterRouteChange(layoutRef.current, routeRecord?.id ?? null));
+    const routed = routedLayout(layoutRef.current);
+    closeSecondary(routed, twinPane(routed, routeRecord?.id ?? null));
     props.closeSettings();
     // eslint-disable-next-line react-hooks/exhaustive-deps -- only the route itself matters here
   }, [hash]);
   useEffect(() => {
-    const next = closeTwin(layoutRef.current, pane1Record);
-    if (next !== layoutRef.current) setLayout(next);
-  }, [pane1Record, setLayout]);
+    const twin = twinPane(layoutRef.current, pane1Record);
+    if (twin !== null) closeSecondary(layoutRef.current, twin);
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- closeSecondary only sets state
+  }, [pane1Record]);
   const replaceWith = route.kind === "replace" ? route.to : "";
   useEffect(() => {
     if (replaceWith) window.location.replace(replaceWith);
@@ -216,6 +236,22 @@ export function HostFrame(props: HostFrameProps) {
   }, [activeRecord]);
 
   const flush = props.flush;
+  /** Set by a closing pane: once it is gone, a caret it held goes to the active pane. */
+  const caretAfterRender = useRef(false);
+  useLayoutEffect(() => {
+    if (!caretAfterRender.current) return;
+    caretAfterRender.current = false;
+    const caret = document.activeElement;
+    if (caret === null || caret === document.body)
+      void actionsRef.current.focusPane(layoutRef.current.active);
+  });
+  /** Where the caret goes back to when the composer closes. */
+  const composerReturn = useRef<FocusReturn | null>(null);
+  const closeComposer = () => {
+    setComposer(null);
+    composerReturn.current?.restore();
+    composerReturn.current = null;
+  };
   const sinks: FailureSinks = { toast: (text) => toasts.show({ text }), hostLine: props.setHostError };
   const failed = (action: FailingAction) => (error: unknown) => reportFailure(action, error, sinks);
   const newBlank = () => blankPaneId(crypto.randomUUID());
@@ -241,12 +277,9 @@ export function HostFrame(props: HostFrameProps) {
   };
 
   /** A pane closed with the caret inside: the caret goes to the active pane, not the page's body. */
-  const caretToActivePane = () =>
-    requestAnimationFrame(() => {
-      const caret = document.activeElement;
-      if (caret === null || caret === document.body)
-        void actionsRef.current.focusPane(layoutRef.current.active);
-    });
+  const caretToActivePane = () => {
+    caretAfterRender.current = true;
+  };
 
   const actions = {
     async openNewPane() {
@@ -302,7 +335,7 @@ export function HostFrame(props: HostFrameProps) {
         failed("open-in-pane")(error);
       }
     },
-    async choose(pane: PaneNumber, id: string, fromHistory?: { 2: PaneHistory; 3: PaneHistory }) {
+    async choose(pane: PaneNumber, id: string, fromHistory?: PaneHistories) {
       await flush();
       const change = chooseInPane(layoutRef.current, pane, id, context);
       if (!change.ok) {
@@ -324,8 +357,7 @@ export function HostFrame(props: HostFrameProps) {
     async closePane(pane: 2 | 3) {
       try {
         await flush();
-        setLayout(closePane(layoutRef.current, pane));
-        setHistories((all) => (pane === 2 ? { 2: all[3], 3: EMPTY_HISTORY } : { ...all, 3: EMPTY_HISTORY }));
+        closeSecondary(layoutRef.current, pane);
         caretToActivePane();
       } catch (error) {
         failed("close-pane")(error);
@@ -347,7 +379,7 @@ export function HostFrame(props: HostFrameProps) {
       if (composer) {
         try {
           await flush();
-          setComposer(null);
+          closeComposer();
         } catch (error) {
           failed("toggle-details")(error);
         }
@@ -365,6 +397,7 @@ export function HostFrame(props: HostFrameProps) {
       if (composer && composer.start.entryType !== start.entryType) await flush();
       setDetailsOpen(false);
       props.closeSettings();
+      if (!composer) composerReturn.current = rememberFocus();
       setComposer((open) =>
         open && open.start.entryType === start.entryType ? open : { start, key: (open?.key ?? 0) + 1 },
       );
@@ -678,7 +711,7 @@ export function HostFrame(props: HostFrameProps) {
       const found = historyStep(history, direction, usable, blank);
       if (!found) return;
       void actions
-        .choose(pane, found.id, { ...histories, [pane]: found.history } as { 2: PaneHistory; 3: PaneHistory })
+        .choose(pane, found.id, { ...histories, [pane]: found.history } as PaneHistories)
         .catch(failed("back"));
     };
     const entryItems = record ? entryActions(pane, record) : [];
@@ -860,13 +893,8 @@ export function HostFrame(props: HostFrameProps) {
           </div>
         ) : null}
         {composer ? (
-          <div className="ws-details">
-            <Composer
-              key={composer.key}
-              ref={composerRef}
-              start={composer.start}
-              onClose={() => setComposer(null)}
-            />
+          <div className="ws-details" data-region="composer">
+            <Composer key={composer.key} ref={composerRef} start={composer.start} onClose={closeComposer} />
           </div>
         ) : activeRecord ? (
           <div className="ws-details" data-region="details">

@@ -104,6 +104,8 @@ export function Rail({ navigation, tools, order, onOrder, motion }: RailProps) {
         icon={tool.icon}
         label={tool.label}
         tooltip={tool.hint ?? tool.label}
+        // Beside the rail, not over the next tool below.
+        tooltipPlacement="right"
         size={id === "new-tab" ? 22 : 16}
         pressed={tool.pressed}
         aria-expanded={tool.expanded}

@@ -17,6 +17,8 @@ import { createPaneSizesStore, type PaneSizesStore } from "./pane-sizes-store";
 import { createPreferencesWriter, type PreferencesWriter } from "./preferences-writer";
 import { waitUntilReady } from "./when-ready";
 import { messageOf } from "../../store/engine/op-error";
+import { failureText } from "../state/failures";
+import { rememberFocus, type FocusReturn } from "./focus-return";
 import { LedgerSettings } from "../settings/LedgerSettings";
 
 export const NOTE_UNAVAILABLE = "This note is no longer available";
@@ -46,17 +48,11 @@ export function WorkspaceHost(props: WorkspaceProps) {
   const [core, setCore] = useState<HostCore | null>(null);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [hostError, setHostError] = useState("");
-  const returnFocus = useRef<HTMLElement | null>(null);
+  const returnFocus = useRef<FocusReturn | null>(null);
 
   const closeSettings = useCallback(() => {
     setSettingsOpen((open) => {
-      if (open) {
-        const target = returnFocus.current;
-        requestAnimationFrame(() => {
-          if (target?.isConnected) target.focus();
-          else document.querySelector<HTMLElement>('[data-region="pane-1-surface"]')?.focus();
-        });
-      }
+      if (open) returnFocus.current?.restore();
       return false;
     });
   }, []);
@@ -96,13 +92,15 @@ export function WorkspaceHost(props: WorkspaceProps) {
     const ticking = setInterval(() => runtime.tick(), CLOCK_REFRESH_MS);
     const controller: WorkspaceController = {
       showSettings: async () => {
+        // Taken before the flush, which blurs the field being edited.
+        const back = rememberFocus();
         try {
           await flush();
         } catch (error) {
-          runtime.toasts.show({ text: messageOf(error) });
+          runtime.toasts.show({ text: failureText("settings", error) });
           return;
         }
-        returnFocus.current = deepActiveElement();
+        returnFocus.current = back;
         setSettingsOpen(true);
         requestAnimationFrame(() =>
           document
@@ -144,13 +142,6 @@ export function WorkspaceHost(props: WorkspaceProps) {
       />
     </RuntimeProvider>
   );
-}
-
-/** The focused element, looking inside shadow roots. */
-function deepActiveElement(): HTMLElement | null {
-  let active = document.activeElement;
-  while (active?.shadowRoot?.activeElement) active = active.shadowRoot.activeElement;
-  return active instanceof HTMLElement ? active : null;
 }
 
 interface ReadyFrameProps extends WorkspaceProps {

@@ -44,3 +44,15 @@ export function canStep(
 ): boolean {
   return historyStep(history, direction, usable, fromBlank) !== null;
 }
+
+export interface PaneHistories {
+  readonly 2: PaneHistory;
+  readonly 3: PaneHistory;
+}
+
+export const NO_HISTORIES: PaneHistories = { 2: EMPTY_HISTORY, 3: EMPTY_HISTORY };
+
+/** After pane 2 or 3 closed: pane 3 moving up to position 2 takes its own history along. */
+export function historiesAfterClose(all: PaneHistories, pane: 2 | 3): PaneHistories {
+  return pane === 2 ? { 2: all[3], 3: EMPTY_HISTORY } : { 2: all[2], 3: EMPTY_HISTORY };
+}

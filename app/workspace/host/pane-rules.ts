@@ -115,17 +115,28 @@ export function closePane(layout: PaneLayout, pane: 2 | 3): PaneLayout {
   return { ...layout, third: null, active: 1 };
 }
 
+/** The secondary pane showing pane 1's record too, which then closes; null when none. */
+export function twinPane(layout: PaneLayout, pane1Record: string | null): 2 | 3 | null {
+  if (pane1Record === null || isBlankPaneId(pane1Record)) return null;
+  if (layout.third === pane1Record) return 3;
+  if (layout.second === pane1Record) return 2;
+  return null;
+}
+
 /** A record shown in pane 1 closes the secondary pane that shows it too. */
 export function closeTwin(layout: PaneLayout, pane1Record: string | null): PaneLayout {
-  if (pane1Record === null || isBlankPaneId(pane1Record)) return layout;
-  if (layout.third === pane1Record) return closePane(layout, 3);
-  if (layout.second === pane1Record) return closePane(layout, 2);
-  return layout;
+  const twin = twinPane(layout, pane1Record);
+  return twin === null ? layout : closePane(layout, twin);
+}
+
+/** The layout a route change leaves: pane 1 shows the route, and its twin closes. */
+export function routedLayout(layout: PaneLayout): PaneLayout {
+  return layout.firstBlank ? { ...layout, firstBlank: null } : layout;
 }
 
 /** A route change shows the route in pane 1 again. */
 export function afterRouteChange(layout: PaneLayout, pane1Record: string | null): PaneLayout {
-  return closeTwin(layout.firstBlank ? { ...layout, firstBlank: null } : layout, pane1Record);
+  return closeTwin(routedLayout(layout), pane1Record);
 }
 
 export function makeActive(layout: PaneLayout, pane: PaneNumber): PaneLayout {

@@ -8,6 +8,7 @@ export const REGION_ORDER = [
   "pane-2-surface",
   "pane-3-toolbar",
   "pane-3-surface",
+  "composer",
   "details",
   "settings",
 ] as const;

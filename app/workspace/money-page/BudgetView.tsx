@@ -197,8 +197,8 @@ function EnvelopeCard({
         {overspent ? `${money(-envelope.available)} overspent` : `${money(envelope.available)} available`}
       </p>
       <p className="mp-caption">
-        {money(envelope.assigned)} allocated this month · {money(envelope.spent)} spent ·{" "}
-        {money(envelope.carry)} carried in
+        <Amount text={money(envelope.assigned)} /> allocated this month ·{" "}
+        <Amount text={money(envelope.spent)} /> spent · <Amount text={money(envelope.carry)} /> carried in
       </p>
       <div className="mp-envelope-controls">
         <label className="mp-check">
@@ -248,4 +248,9 @@ export function rolloverSaveArgs(
     data: rolloverPolicyData(envelope, currency, enabled, start),
     adjust: false,
   };
+}
+
+/** An amount never breaks inside itself (a line may otherwise end after its minus sign). */
+function Amount({ text }: { text: string }) {
+  return <span className="mp-amount-whole">{text}</span>;
 }

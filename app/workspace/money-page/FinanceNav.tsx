@@ -14,7 +14,11 @@ export const VIEW_ICONS: Readonly<Record<ViewKey, IconName>> = {
   forecast: "chart",
   reports: "report",
   rules: "filter",
+  deleted: "trash",
 };
+
+/** The views the rail offers; "Deleted" is reached from the palette and the views' headers. */
+export const RAIL_VIEWS: readonly ViewKey[] = VIEW_KEYS.filter((view) => view !== "deleted");
 
 /**
  * The rail's "Quick entry" and "Finance navigation" groups. `current` is the view the
@@ -72,7 +76,7 @@ export function FinanceNav({
         ) : null}
       </div>
       <div role="group" aria-label="Finance navigation" className="mp-rail-group">
-        {VIEW_KEYS.map((view) => (
+        {RAIL_VIEWS.map((view) => (
           <button
             key={view}
             type="button"

@@ -11,6 +11,7 @@ import { initialPageState, pageReducer, rememberedFilters, type PageAction } fro
 import { viewMemoryKey, windowViewMemory, type ViewMemory } from "../state/view-memory";
 import { useWorkspaceServices } from "../state/workspace-services";
 import { BudgetView, rolloverSaveArgs } from "./BudgetView";
+import { DeletedView } from "./DeletedView";
 import { runWhenIdle } from "./idle-work";
 import { warmUpSteps } from "./list-choices";
 import {
@@ -246,6 +247,7 @@ export function MoneyPage({
       ) : null}
       {view === "overview" ? <OverviewView api={api} /> : null}
       {view === "expenses" || view === "income" ? <ListView api={api} kind={view} /> : null}
+      {view === "deleted" ? <DeletedView api={api} /> : null}
       {view === "budgets" ? <BudgetView api={api} vault={vault} saveRollover={saveRollover} /> : null}
       <LazyScreen>
         {view === "recurring" ? <RecurringScreen {...(folderId ? { folderId } : {})} /> : null}

@@ -12,6 +12,7 @@ export const VIEW_HEADINGS: Readonly<Record<ViewKey, { title: string; subtitle: 
   recurring: { title: "Recurring", subtitle: SHARED_SUBTITLE },
   accounts: { title: "Accounts", subtitle: SHARED_SUBTITLE },
   forecast: { title: "Forecast", subtitle: SHARED_SUBTITLE },
+  deleted: { title: "Deleted", subtitle: "Entries you deleted, kept until you restore them." },
   reports: { title: "Reports", subtitle: "Where the money goes, how it changes and what it adds up to." },
   rules: { title: "Category rules", subtitle: SHARED_SUBTITLE },
 };

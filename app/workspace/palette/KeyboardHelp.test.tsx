@@ -30,6 +30,17 @@ describe("help sections", () => {
     ]);
     expect(find(true, "Lock protected vault")).toBe("⌘ + Shift + L");
   });
+
+  it("lists an action with two shortcuts once, with both keys", () => {
+    const focus = helpSections("focus mode", false)
+      .flatMap((s) => s.entries)
+      .filter((e) => e.label === "Toggle focus mode");
+    expect(focus).toEqual([{ label: "Toggle focus mode", keys: "Ctrl + Alt + Shift + F / Ctrl + \\" }]);
+    // Either key finds it.
+    expect(helpSections("ctrl + \\", false).flatMap((s) => s.entries.map((e) => e.label))).toContain(
+      "Toggle focus mode",
+    );
+  });
 });
 
 function Harness() {

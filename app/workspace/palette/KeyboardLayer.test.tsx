@@ -122,6 +122,7 @@ describe("keyboard layer: palette", () => {
       "Forecast",
       "Open reports",
       "Rules",
+      "Open deleted entries",
       "Close split view",
       "Exit focus mode",
       "Entry details",

@@ -21,6 +21,10 @@ import { commandById, commandRun, paletteList } from "./commands";
 import { shortcutFor } from "./shortcuts";
 import type { CommandOutcome, PaneNumber, WorkspaceCommands } from "./workspace-commands";
 import { failureText, type FailingAction } from "../state/failures";
+import { currentOpener, openLayer } from "../host/focus-return";
+
+/** While the palette or the help is open, the caret is in its dialog. */
+const inDialog = (element: Element) => element.closest('[role="dialog"]') !== null;
 
 export interface KeyboardLayerHandle {
   /** Opens the palette for a pane (the active pane unless given). */
@@ -38,13 +42,6 @@ export interface KeyboardLayerProps {
   /** Where the focus goes when the element it returns to is gone (say, the rail in focus mode). */
   fallbackFocus?: () => void;
   ref?: Ref<KeyboardLayerHandle>;
-}
-
-/** The element holding the focus, looking through shadow roots. */
-export function deepActiveElement(root: Document | ShadowRoot = document): HTMLElement | null {
-  const active = root.activeElement as HTMLElement | null;
-  if (active?.shadowRoot?.activeElement) return deepActiveElement(active.shadowRoot);
-  return active;
 }
 
 function applePlatform(): boolean {
@@ -77,33 +74,47 @@ export function KeyboardLayer({
   const paletteRunning = useRef(false);
   const helpAfterPalette = useRef(false);
   const startingExpense = useRef(false);
+  const unmarkLayer = useRef<(() => void) | null>(null);
+  /** Marks the palette or the help as the layer a command run from it was opened from. */
+  const markLayer = (opener: HTMLElement | null) => {
+    unmarkLayer.current?.();
+    unmarkLayer.current = openLayer(inDialog, opener);
+  };
+  const unmark = () => {
+    unmarkLayer.current?.();
+    unmarkLayer.current = null;
+  };
 
   const openPalette = useCallback((pane?: PaneNumber) => {
     const { commands: now, transactions: rows, palette: open } = live.current;
     if (open) return;
-    setPalette({
-      pane: pane ?? now.state?.activePane ?? 1,
-      rows: rows(),
-      returnTo: deepActiveElement(),
-    });
+    const returnTo = currentOpener();
+    markLayer(returnTo);
+    setPalette({ pane: pane ?? now.state?.activePane ?? 1, rows: rows(), returnTo });
   }, []);
   const closePalette = useCallback((focusWanted?: HTMLElement) => {
     const open = live.current.palette;
     if (!open) return;
     setPalette(null);
+    unmark();
     if (helpAfterPalette.current) {
       helpAfterPalette.current = false;
+      markLayer(open.returnTo);
       setHelp({ returnTo: open.returnTo });
     } else if (focusWanted) giveFocus(focusWanted, open.returnTo, live.current.fallbackFocus);
     else restoreFocus(open.returnTo, live.current.fallbackFocus);
   }, []);
   const openHelp = useCallback(() => {
     window.dispatchEvent(new Event("vanta-close-format-guide"));
-    setHelp((open) => open ?? { returnTo: deepActiveElement() });
+    if (live.current.help) return;
+    const returnTo = currentOpener();
+    markLayer(returnTo);
+    setHelp({ returnTo });
   }, []);
   const closeHelp = useCallback(() => {
     const open = live.current.help;
     setHelp(null);
+    unmark();
     if (open) restoreFocus(open.returnTo, live.current.fallbackFocus);
   }, []);
 

@@ -74,6 +74,7 @@ describe("command registry", () => {
       "Forecast",
       "Open reports",
       "Rules",
+      "Open deleted entries",
       "Add expense",
       "Add income",
       "Three panes",

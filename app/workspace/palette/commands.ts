@@ -87,8 +87,9 @@ const showsTransaction = (state: CommandState) => state.activeRecord;
 
 const viewCommands: Command[] = VIEW_KEYS.map((view) => ({
   id: `view:${view}`,
-  label: view === "reports" ? "Open reports" : VIEW_LABELS[view],
-  icon: view === "reports" ? "report" : "chart",
+  label:
+    view === "reports" ? "Open reports" : view === "deleted" ? "Open deleted entries" : VIEW_LABELS[view],
+  icon: view === "reports" ? "report" : view === "deleted" ? "trash" : "chart",
   palette: true,
   failure: "open-in-pane",
   run: (frame) => frame.openView && (() => frame.openView!(view)),

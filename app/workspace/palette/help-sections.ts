@@ -16,15 +16,28 @@ export interface HelpSection {
 const SECTION_ORDER = ["Workspace", "Navigation", "Panes", "Editing"] as const;
 const LIST_SECTION = "Lists & menus";
 
+/** Two shortcuts for one action ("Toggle focus mode") are one entry with both keys. */
+function byLabel(entries: readonly HelpEntry[]): HelpEntry[] {
+  const merged = new Map<string, HelpEntry>();
+  for (const entry of entries) {
+    const known = merged.get(entry.label);
+    merged.set(entry.label, known ? { label: entry.label, keys: `${known.keys} / ${entry.keys}` } : entry);
+  }
+  return [...merged.values()];
+}
+
 export function helpSections(search: string, apple: boolean): HelpSection[] {
   const wanted = search.trim().toLowerCase();
   const matches = (entry: HelpEntry, group: string) =>
     `${entry.label} ${group} ${entry.keys}`.toLowerCase().includes(wanted);
   const sections: HelpSection[] = SECTION_ORDER.map((group) => ({
     title: group,
-    entries: SHORTCUTS.filter((s) => s.group === group)
-      .map((s) => ({ label: s.label, keys: keyHint(s.key, "long", apple) }))
-      .filter((entry) => matches(entry, group)),
+    entries: byLabel(
+      SHORTCUTS.filter((s) => s.group === group).map((s) => ({
+        label: s.label,
+        keys: keyHint(s.key, "long", apple),
+      })),
+    ).filter((entry) => matches(entry, group)),
   }));
   sections.push({
     title: LIST_SECTION,

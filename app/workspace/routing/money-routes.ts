@@ -12,6 +12,7 @@ export const VIEW_KEYS = [
   "forecast",
   "reports",
   "rules",
+  "deleted",
 ] as const;
 export type ViewKey = (typeof VIEW_KEYS)[number];
 
@@ -25,6 +26,7 @@ export const VIEW_LABELS: Readonly<Record<ViewKey, string>> = {
   forecast: "Forecast",
   reports: "Reports",
   rules: "Rules",
+  deleted: "Deleted",
 };
 
 /** A known view key is kept exactly (case included); anything else is the overview. */

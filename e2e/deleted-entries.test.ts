@@ -1,0 +1,85 @@
+import AxeBuilder from "@axe-core/playwright";
+import { describe, expect, it } from "vitest";
+import { screenshot, watchProblems, type Page } from "./support/browser";
+import { openSeeded, serveBlank, txnRecord, vaultWith } from "./support/money-vault";
+import { MoneyPageModel } from "./support/money-page";
+import { PageSession, inHooks } from "./support/page-session";
+
+const session = inHooks(new PageSession(serveBlank));
+
+function seededVault() {
+  return vaultWith(
+    [
+      { title: "Rent", date: "2026-10-01", amount: "700.00", category: "Home" },
+      { title: "Weekly shop", date: "2026-10-03", amount: "42.50", category: "Groceries" },
+    ].map(txnRecord),
+  );
+}
+
+async function open(viewport = { width: 1100, height: 760 }) {
+  const context = await session.newContext({ viewport, reducedMotion: "reduce" });
+  const page = await context.newPage();
+  const problems = watchProblems(page);
+  await openSeeded(page, session.server.origin, seededVault(), "#/notes?library=all&view=expenses");
+  const money = new MoneyPageModel(page);
+  await money.setMonth("2026-10");
+  return { page, money, problems };
+}
+
+async function expectAccessible(page: Page): Promise<void> {
+  const result = await new AxeBuilder({ page }).analyze();
+  const serious = result.violations.filter((v) => v.impact === "serious" || v.impact === "critical");
+  expect(serious.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`)).toEqual([]);
+}
+
+async function deleteRent(page: Page): Promise<void> {
+  await page.getByRole("button", { name: /^Open Rent/ }).click();
+  await page.getByRole("heading", { name: "Rent", level: 1 }).waitFor();
+  await page.getByRole("button", { name: "Delete transaction" }).click();
+  const dialog = page.getByRole("dialog", { name: "Delete Rent?" });
+  await expectAccessible(page);
+  await screenshot(page, "delete-confirm");
+  await dialog.getByRole("button", { name: "Delete transaction" }).click();
+  await page.getByRole("heading", { name: "Expenses" }).waitFor();
+}
+
+describe("deleting entries", () => {
+  it("a deleted transaction leaves the totals, comes back with Undo, and is restored from Deleted", async () => {
+    const { page, money, problems } = await open();
+    await money.countLine().filter({ hasText: "2 expenses" }).waitFor();
+
+    await deleteRent(page);
+    const toasts = page.getByRole("region", { name: "Notifications" });
+    await toasts.getByText("Deleted Rent.").waitFor();
+    await money
+      .countLine()
+      .filter({ hasText: /^1 expense$/ })
+      .waitFor();
+    await expect(money.rows.count()).resolves.toBe(1);
+
+    await toasts.getByRole("button", { name: "Undo" }).click();
+    await money.countLine().filter({ hasText: "2 expenses" }).waitFor();
+
+    await deleteRent(page);
+    await money
+      .countLine()
+      .filter({ hasText: /^1 expense$/ })
+      .waitFor();
+    await page.goto(page.url().replace(/view=expenses/, "view=deleted"));
+    await page.getByRole("heading", { name: "Deleted entries" }).waitFor();
+    const list = page.getByRole("list", { name: "Deleted entries" });
+    await list.getByRole("listitem", { name: "Rent" }).waitFor();
+    await expectAccessible(page);
+    await screenshot(page, "deleted-view");
+    await page.evaluate(() => document.documentElement.setAttribute("data-theme", "dark"));
+    await screenshot(page, "deleted-view-dark");
+
+    await list.getByRole("button", { name: "Restore Rent" }).click();
+    await page.getByText("Nothing is deleted.").waitFor();
+    await toasts.getByText("Restored Rent.").waitFor();
+    await page.goto(page.url().replace(/view=deleted/, "view=expenses"));
+    await money.setMonth("2026-10");
+    await money.countLine().filter({ hasText: "2 expenses" }).waitFor();
+    expect(problems.errors).toEqual([]);
+  });
+});
