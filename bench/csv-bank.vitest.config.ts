@@ -4,7 +4,7 @@ import { defineConfig } from "vitest/config";
 // panel's benchmark drives Chromium on the built page (`npx vite build` first).
 export default defineConfig({
   test: {
-    include: ["bench/csv-bank.bench.ts", "bench/csv-panel.bench.ts"],
+    include: ["bench/csv-bank.bench.ts", "bench/csv-panel.bench.ts", "bench/statement-files.bench.ts"],
     environment: "node",
     testTimeout: 600_000,
     hookTimeout: 120_000,

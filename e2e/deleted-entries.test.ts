@@ -48,6 +48,19 @@ describe("deleting entries", () => {
     const { page, money, problems } = await open();
     await money.countLine().filter({ hasText: "2 expenses" }).waitFor();
 
+    // The palette offers it on a transaction and asks the same question.
+    await page.getByRole("button", { name: /^Open Rent/ }).click();
+    await page.getByRole("heading", { name: "Rent", level: 1 }).waitFor();
+    await page.keyboard.press("Control+k");
+    const palette = page.getByRole("dialog", { name: "Search ledger and commands" });
+    await palette.getByRole("combobox", { name: "Search ledger and commands" }).fill("Delete transaction");
+    await page.keyboard.press("Enter");
+    const question = page.getByRole("dialog", { name: "Delete Rent?" });
+    await question.getByRole("button", { name: "Cancel" }).click();
+    await question.waitFor({ state: "detached" });
+    await money.navButton("Expenses").click();
+    await page.getByRole("heading", { name: "Expenses" }).waitFor();
+
     await deleteRent(page);
     const toasts = page.getByRole("region", { name: "Notifications" });
     await toasts.getByText("Deleted Rent.").waitFor();

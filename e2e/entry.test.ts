@@ -144,8 +144,9 @@ it("a change from a second window while editing refuses the first window's save 
   await first.field("Description").fill("Market run, first window");
   expect(await first.status.innerText()).toBe("Unsaved changes");
   await second.field("Tags").fill("weekly");
-  // The second saves at once; the shared clock moves only in steps short of the first's 700 ms.
-  await second.details.getByRole("button", { name: "Save transaction" }).click();
+  // The second saves at once (Enter in a field); the shared clock moves only in steps short of
+  // the first's 700 ms.
+  await second.field("Tags").press("Enter");
   for (let step = 0; step < 12 && (await second.status.innerText()) !== "Saved on this device"; step++)
     await page.clock.runFor(50);
   await expect.poll(() => second.status.innerText(), { timeout: 15_000 }).toBe("Saved on this device");

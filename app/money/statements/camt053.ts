@@ -4,6 +4,7 @@
 
 import {
   AMOUNT_PROBLEM,
+  checkMarkCount,
   checkRowCount,
   emptyRow,
   readDecimal,
@@ -105,6 +106,7 @@ function readEntry(entry: XmlElement, account: string): StatementRow[] {
 
 /** Reads a camt.053 document. */
 export function readCamt053(text: string): StatementFile {
+  checkMarkCount(text, /<(?:\w+:)?Ntry>/g);
   const doc = parseXml(text);
   const body = doc.name === "Document" ? child(doc, "BkToCstmrStmt") : undefined;
   if (!body)

@@ -6,6 +6,7 @@
 import { fullYear } from "../csv/csv-bank-values";
 import {
   AMOUNT_PROBLEM,
+  checkMarkCount,
   checkRowCount,
   emptyRow,
   readDecimal,
@@ -138,6 +139,7 @@ function rowFrom61(field: Field, account: string): StatementRow {
 
 /** Reads an MT940 file: every statement, with accounts of the same number joined. */
 export function readMt940(text: string): StatementFile {
+  checkMarkCount(text, /^:61:/gm);
   const accounts: StatementAccount[] = [];
   let account: StatementAccount | null = null;
   let last: StatementRow | null = null;

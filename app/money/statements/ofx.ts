@@ -4,6 +4,7 @@
 
 import {
   AMOUNT_PROBLEM,
+  checkMarkCount,
   checkRowCount,
   emptyRow,
   squeeze,
@@ -128,6 +129,7 @@ function ofxDay(text: string): string {
 
 /** Reads an OFX or QFX file's bank and card statements. */
 export function readOfx(text: string): StatementFile {
+  checkMarkCount(text, /<STMTTRN>/gi);
   const ofx = parseOfx(text);
   const accounts: StatementAccount[] = [];
   for (const stmt of findAll(ofx, STATEMENTS)) {

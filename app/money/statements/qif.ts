@@ -8,6 +8,7 @@ import type { CsvDateFormat } from "../csv/csv-columns";
 import { fullYear } from "../csv/csv-bank-values";
 import {
   AMOUNT_PROBLEM,
+  checkMarkCount,
   checkRowCount,
   emptyRow,
   squeeze,
@@ -70,6 +71,7 @@ function newAccount(name: string): StatementAccount {
 
 /** Reads a QIF file's transactions, account by account. */
 export function readQif(text: string): StatementFile {
+  checkMarkCount(text, /^\^/gm);
   const lines = text.split(/\r\n|\r|\n/);
   const accounts: StatementAccount[] = [];
   let account: StatementAccount | null = null;

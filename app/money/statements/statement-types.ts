@@ -90,6 +90,18 @@ export function checkRowCount(accounts: readonly StatementAccount[]): void {
 }
 
 /**
+ * Refuses, before reading it, a file with more transactions than one import reviews, so an
+ * oversized file costs one quick scan instead of a full read.
+ */
+export function checkMarkCount(text: string, mark: RegExp): void {
+  let n = 0;
+  mark.lastIndex = 0;
+  while (mark.exec(text)) {
+    if (++n > MAX_STATEMENT_ROWS) throw new StatementReadError("Choose at most 1,000 rows");
+  }
+}
+
+/**
  * A decimal amount as statement formats write it ("-1234.5", "1234,56", "+12"), as an
  * unsigned amount text with a point, or null when it is not one.
  */

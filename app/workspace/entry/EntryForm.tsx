@@ -10,6 +10,7 @@ import {
   useRef,
   useState,
   type FormEvent,
+  type KeyboardEvent,
   type ReactNode,
 } from "react";
 import { AMOUNT_INPUT_MAX_LENGTH, centsDecimalText, isCurrency } from "../../money/amounts";
@@ -47,6 +48,11 @@ export interface EntryFormProps {
   busy?: boolean;
   compact?: boolean;
   editing?: boolean;
+  /**
+   * The form saves by itself (the transaction page): no save or discard buttons, the page
+   * shows the save state instead; Enter in a field still saves at once.
+   */
+  autosaves?: boolean;
   allowEditsWhileSaving?: boolean;
   saveLabel?: string;
   dateLabel?: string;
@@ -97,6 +103,7 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
     busy = false,
     compact = false,
     editing = false,
+    autosaves = false,
     allowEditsWhileSaving = false,
     saveLabel,
     dateLabel = "Date",
@@ -145,11 +152,24 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
     if (busy) return;
     onSave(false);
   };
+  // Without a submit button a form of several fields has no implicit submission: Enter in a
+  // single-line field asks for it here (after the same required-field check).
+  const enterSubmits = (event: KeyboardEvent<HTMLFormElement>) => {
+    if (!autosaves || event.key !== "Enter" || event.defaultPrevented) return;
+    if (event.shiftKey || event.altKey || event.ctrlKey || event.metaKey || event.nativeEvent.isComposing)
+      return;
+    const target = event.target;
+    if (!(target instanceof HTMLInputElement) || target.type === "checkbox" || target.type === "radio")
+      return;
+    event.preventDefault();
+    event.currentTarget.requestSubmit();
+  };
 
   return (
     <form
       className={compact ? "entry-form entry-compact" : "entry-form"}
       onSubmit={submit}
+      onKeyDown={enterSubmits}
       aria-label="Entry"
     >
       <fieldset className="entry-fields" disabled={fieldsDisabled}>
@@ -378,29 +398,31 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
       </fieldset>
       {errorAt("form")}
 
-      <div className="entry-actions">
-        <button type="submit" className="button button-primary" disabled={busy}>
-          {primaryLabel({ busy, saveLabel, editing, entryType: draft.entryType })}
-        </button>
-        {!editing ? (
-          <button
-            type="button"
-            className="button"
-            disabled={fieldsDisabled}
-            onClick={(event) => {
-              // The same required-field check the primary button gets.
-              const form = event.currentTarget.form;
-              if (form && !form.reportValidity()) return;
-              onSave(true);
-            }}
-          >
-            Save &amp; add another
+      {autosaves ? null : (
+        <div className="entry-actions">
+          <button type="submit" className="button button-primary" disabled={busy}>
+            {primaryLabel({ busy, saveLabel, editing, entryType: draft.entryType })}
           </button>
-        ) : null}
-        <button type="button" className="button button-quiet" disabled={busy} onClick={onCancel}>
-          {secondaryLabel(editing)}
-        </button>
-      </div>
+          {!editing ? (
+            <button
+              type="button"
+              className="button"
+              disabled={fieldsDisabled}
+              onClick={(event) => {
+                // The same required-field check the primary button gets.
+                const form = event.currentTarget.form;
+                if (form && !form.reportValidity()) return;
+                onSave(true);
+              }}
+            >
+              Save &amp; add another
+            </button>
+          ) : null}
+          <button type="button" className="button button-quiet" disabled={busy} onClick={onCancel}>
+            {secondaryLabel(editing)}
+          </button>
+        </div>
+      )}
     </form>
   );
 });

@@ -86,12 +86,11 @@ describe("transaction page", () => {
     expect(screen.getByRole("heading", { name: "Weekly shop" })).toBeTruthy();
     expect(screen.getByText("2026-10-01 · Groceries")).toBeTruthy();
     expect(screen.getByText(/^−.*12[.,]50/)).toBeTruthy();
-    expect(screen.getByRole("button", { name: "‹ Back to expenses" })).toBeTruthy();
     const region = screen.getByRole("region", { name: "Money details" });
     expect(region).toBeTruthy();
-    expect(screen.getByRole("button", { name: "Save transaction" })).toBeTruthy();
-    expect(screen.getByRole("button", { name: "Discard changes" })).toBeTruthy();
-    expect(screen.queryByRole("button", { name: "Save & add another" })).toBeNull();
+    // It saves by itself and says so; the way back is the pane's navigation bar.
+    for (const name of [/^‹ Back/, "Save transaction", "Discard changes", "Save & add another"])
+      expect(screen.queryByRole("button", { name })).toBeNull();
     expect(screen.getByRole("status").textContent).toBe("Changes save automatically on this device.");
   });
 
@@ -155,20 +154,13 @@ describe("transaction page", () => {
     expect(t.saved).toHaveLength(0);
   });
 
-  it("Back flushes first; a failing flush stays with the draft", async () => {
+  it("Enter in a field saves at once, without waiting for the timer", async () => {
     const t = await openPage();
-    fireEvent.change(field("Amount"), { target: { value: "1" } });
-    fireEvent.click(screen.getByRole("button", { name: "‹ Back to expenses" }));
+    fireEvent.change(field("Description"), { target: { value: "Weekly shop, market" } });
+    expect(screen.getByRole("status").textContent).toBe("Unsaved changes");
+    fireEvent.keyDown(field("Description"), { key: "Enter" });
     await settle(t);
     expect(t.saved).toHaveLength(1);
-    expect(t.services.routes).toEqual(["#/notes?library=all&view=expenses"]);
-
-    fireEvent.change(field("Amount"), { target: { value: "2" } });
-    t.failNextSave("Vault is locked");
-    fireEvent.click(screen.getByRole("button", { name: "‹ Back to expenses" }));
-    await settle(t);
-    expect(screen.getByRole("alert").textContent).toBe("Error: Vault is locked. Your draft is still here.");
-    expect(t.services.routes).toHaveLength(1);
-    expect(field("Amount").value).toBe("2");
+    expect(screen.getByRole("status").textContent).toBe("Saved on this device");
   });
 });

@@ -1,5 +1,6 @@
-// One stored transaction: the back button, the header of its stored values, and the
-// "Money details" region whose form saves by itself 700 ms after the last change.
+// One stored transaction: its delete button, the header of its stored values and the "Money
+// details" region, whose form saves by itself 700 ms after the last change and shows where
+// that stands. The way back is the pane's own navigation bar.
 import { useState } from "react";
 import { amountToCents, signedEntryAmountText } from "../../money/amounts";
 import { readMoneyDetails } from "../../money/money-details";
@@ -9,7 +10,7 @@ import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import { isDeletedEntry } from "../../money/ops/entries";
 import { useDispatch, useVaultState } from "../state/runtime-context";
 import { useWorkspaceServices } from "../state/workspace-services";
-import { backRoute, draftKeptText, pageEyebrow, viewOf } from "./entry-draft";
+import { backRoute, draftKeptText, pageEyebrow } from "./entry-draft";
 import { entrySuggestions } from "./entry-suggestions";
 import { EntryForm } from "./EntryForm";
 import { useTransactionEditor } from "./use-transaction-editor";
@@ -32,24 +33,11 @@ export function TransactionPage({ record }: TransactionPageProps) {
   const { flush, navigate } = useWorkspaceServices();
   const storedMemo = state.bodies.get(record.id) ?? "";
   const editor = useTransactionEditor(record, storedMemo);
-  const [leaving, setLeaving] = useState(false);
   const [asking, setAsking] = useState(false);
   const dispatch = useDispatch();
   const stored = readMoneyDetails(record);
   const title = typeof record.title === "string" && record.title !== "" ? record.title : stored.category;
   const { snapshot } = editor;
-
-  const back = async () => {
-    setLeaving(true);
-    try {
-      await flush();
-      navigate(backRoute(stored.entryType));
-    } catch (failure) {
-      editor.showError(`Error: ${draftKeptText(messageOf(failure))}`);
-    } finally {
-      setLeaving(false);
-    }
-  };
 
   // Deleting first saves a pending edit, so the entry leaves as the person last saw it.
   const askDelete = async () => {
@@ -72,16 +60,8 @@ export function TransactionPage({ record }: TransactionPageProps) {
       <div className="txn-topbar">
         <button
           type="button"
-          className="button button-quiet txn-back"
-          disabled={leaving}
-          onClick={() => void back()}
-        >
-          {`‹ Back to ${viewOf(stored.entryType)}`}
-        </button>
-        <button
-          type="button"
           className="button button-quiet txn-delete"
-          disabled={leaving || editor.busy}
+          disabled={editor.busy}
           onClick={() => void askDelete()}
         >
           Delete transaction
@@ -110,6 +90,7 @@ export function TransactionPage({ record }: TransactionPageProps) {
       <section className="txn-details" aria-label="Money details" data-note-editor="">
         <EntryForm
           editing
+          autosaves
           allowEditsWhileSaving
           draft={snapshot.draft}
           description={snapshot.description}

@@ -451,6 +451,15 @@ export function HostFrame(props: HostFrameProps) {
     setDetailsOpen(true);
     requestAnimationFrame(() => sidebarRef.current?.reveal(tab));
   };
+  /** Saves what is typed, then asks the pane's transaction page whether to delete it. */
+  const askDelete = (pane: PaneNumber) =>
+    flush().then(() => {
+      const surface = document.querySelector(`[data-region="pane-${pane}-surface"]`);
+      const button = [...(surface?.querySelectorAll("button") ?? [])].find(
+        (b) => b.textContent?.trim() === "Delete transaction",
+      );
+      button?.click();
+    });
   const controlRun = (id: string, list: readonly VaultControl[]) => {
     const control = list.find((c) => c.id === id);
     return control ? () => Promise.resolve(control.run()) : undefined;
@@ -511,6 +520,7 @@ export function HostFrame(props: HostFrameProps) {
     // Outline and History open the sidebar on their tab, whether or not it is open already.
     openOutline: () => (activeRecord ? revealDetails("summary") : false),
     openHistory: () => (activeRecord ? revealDetails("history") : false),
+    deleteTransaction: () => (activeRecord ? askDelete(layoutRef.current.active) : false),
     ...(controlRun("backup", props.commands) ? { backUp: controlRun("backup", props.commands)! } : {}),
     ...(controlRun("import", props.commands) ? { restoreBackup: controlRun("import", props.commands)! } : {}),
     ...(controlRun("lock", props.commands) ? { lock: controlRun("lock", props.commands)! } : {}),
@@ -655,6 +665,8 @@ export function HostFrame(props: HostFrameProps) {
         ...openWindow,
         { label: "Transaction details", onSelect: () => void actions.toggleDetails(pane) },
         { label: "Attach receipt", onSelect: reveal },
+        { kind: "divider" },
+        { label: "Delete transaction", onSelect: () => void askDelete(pane).catch(failed("pane-menu")) },
       ];
     }
     return [
@@ -668,6 +680,8 @@ export function HostFrame(props: HostFrameProps) {
       { kind: "divider" },
       { label: "Attach receipt", onSelect: reveal },
       { label: "History", onSelect: () => void revealDetails("history", 1).catch(failed("pane-menu")) },
+      { kind: "divider" },
+      { label: "Delete transaction", onSelect: () => void askDelete(1).catch(failed("pane-menu")) },
     ];
   };
 

@@ -249,6 +249,15 @@ export const COMMANDS: readonly Command[] = [
     run: (frame) => frame.openHistory,
   },
   {
+    id: "delete-transaction",
+    label: "Delete transaction",
+    icon: "trash",
+    palette: true,
+    when: showsTransaction,
+    failure: "pane-menu",
+    run: (frame) => frame.deleteTransaction,
+  },
+  {
     id: "all-notes",
     label: "Open Money overview",
     icon: "chart",

@@ -74,6 +74,8 @@ export interface WorkspaceCommands {
   /** "Outline" and "History": the details sidebar on its Summary or History tab. */
   readonly openOutline?: CommandHandler;
   readonly openHistory?: CommandHandler;
+  /** "Delete transaction": the active transaction's own delete question. */
+  readonly deleteTransaction?: CommandHandler;
 
   // The host's commands.
   /** "Back up". */
