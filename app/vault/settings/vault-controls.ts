@@ -1,5 +1,7 @@
 import type { IconName } from "../../ui/icons";
 import type { Theme } from "../shell/edition";
+import { keyHint } from "../../ui/key-hints";
+import { LOCK_KEY } from "../shell/edition";
 
 /** One tool or command the workspace draws; the workspace decides where and how. */
 export interface VaultControl {
@@ -45,7 +47,7 @@ export function railUtilities(state: ControlState, actions: ControlActions): Vau
       id: "lock",
       label: "Lock",
       icon: "lock",
-      hint: state.protected ? "Lock · Ctrl/⌘ Shift L" : "Set up password protection and lock",
+      hint: state.protected ? `Lock · ${keyHint(LOCK_KEY, "any")}` : "Set up password protection and lock",
       disabled: state.busy,
       run: actions.lockOrProtect,
     },
@@ -57,7 +59,7 @@ export function workspaceCommands(actions: ControlActions): VaultControl[] {
   return [
     { id: "backup", label: "Back up", icon: "download", run: actions.backup },
     { id: "import", label: "Restore backup", icon: "upload", run: actions.restore },
-    { id: "lock", label: "Lock", icon: "lock", hint: "Ctrl/⌘ Shift L", run: actions.lock },
+    { id: "lock", label: "Lock", icon: "lock", hint: keyHint(LOCK_KEY, "any"), run: actions.lock },
     { id: "theme", label: "Switch colour theme", icon: "sun", run: actions.toggleTheme },
   ];
 }

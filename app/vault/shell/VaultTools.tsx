@@ -1,5 +1,7 @@
 import { IconButton } from "../../ui/IconButton";
 import type { Theme } from "./edition";
+import { keyHint } from "../../ui/key-hints";
+import { LOCK_KEY } from "./edition";
 
 export interface VaultToolsProps {
   theme: Theme;
@@ -36,7 +38,12 @@ export function VaultTools({
         <IconButton icon="cog" label="Settings" tooltip="Settings" disabled={busy} onClick={onSettings} />
       ) : null}
       {unlocked && isProtected ? (
-        <IconButton icon="lock" label="Lock" tooltip="Lock · Ctrl/⌘ Shift L" onClick={onLock} />
+        <IconButton
+          icon="lock"
+          label="Lock"
+          tooltip={`Lock · ${keyHint(LOCK_KEY, "any")}`}
+          onClick={onLock}
+        />
       ) : null}
     </div>
   );

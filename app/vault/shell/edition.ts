@@ -23,7 +23,10 @@ export const MAX_BACKUP_BYTES = 100_663_296;
 export const MIN_PASSPHRASE = 14;
 export const MAX_PASSPHRASE = 1024;
 
-/** Ctrl+Shift+L or Cmd+Shift+L, the letter compared in lower case. */
+/** The lock key, written as the workspace's keys are ("Mod" is Ctrl, or Command on Apple). */
+export const LOCK_KEY = "Mod-Shift-l";
+
+/** Ctrl+Shift+L or Cmd+Shift+L (LOCK_KEY), the letter compared in lower case. */
 export function isLockShortcut(event: {
   key: string;
   ctrlKey: boolean;

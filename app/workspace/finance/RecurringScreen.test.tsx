@@ -117,4 +117,34 @@ describe("recurring screen", () => {
     expect(screen.queryByRole("heading", { name: "Edit recurring entry" })).toBeNull();
     expect(runtime.store.get().state.recs.get("note:rent")!.title).toBe("Rent");
   });
+
+  it("deletes a plan after asking, keeps what it recorded, and the plan comes back with Undo", async () => {
+    const user = userEvent.setup();
+    const { runtime, wrap } = await startAt();
+    await seedPlan(runtime, "2026-01-31");
+    render(wrap(<RecurringScreen />));
+    const card = () => screen.getByRole("listitem", { name: "Rent" });
+    await user.click(within(card()).getByRole("button", { name: "Record payment" }));
+    await vi.waitFor(() => expect(within(card()).getByRole("button", { name: "Delete plan" })).toBeTruthy());
+    await vi.waitFor(() =>
+      expect(within(card()).getByRole("button", { name: "Delete plan" }).hasAttribute("disabled")).toBe(
+        false,
+      ),
+    );
+    const recordedBefore = [...runtime.store.get().state.recs.keys()].filter((id) =>
+      id.startsWith("note:recurring-"),
+    );
+    expect(recordedBefore).toHaveLength(1);
+
+    await user.click(within(card()).getByRole("button", { name: "Delete plan" }));
+    const dialog = screen.getByRole("dialog", { name: "Delete Rent?" });
+    await user.click(within(dialog).getByRole("button", { name: "Delete plan" }));
+    await vi.waitFor(() => expect(screen.queryByRole("listitem", { name: "Rent" })).toBeNull());
+    const state = runtime.store.get().state;
+    expect(state.recs.get("note:rent")?.archived).not.toBeNull();
+    expect(state.recs.get(recordedBefore[0]!)?.archived).toBeNull();
+
+    await runtime.dispatcher.undo();
+    await screen.findByRole("listitem", { name: "Rent" });
+  });
 });

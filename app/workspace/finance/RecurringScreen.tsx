@@ -74,6 +74,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
   const [busy, setBusy] = useState(false);
   const { error, setError, status, setStatus } = useMessageLines();
   const [skipping, setSkipping] = useState<ScheduleRow | null>(null);
+  const [deleting, setDeleting] = useState<ScheduleRow | null>(null);
   const editorHeadingId = useId();
   const formRef = useRef<EntryFormHandle>(null);
   const rootRef = useRef<HTMLElement>(null);
@@ -182,6 +183,16 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
     setBusy(false);
     if (failure === null) setStatus(ACTION_DONE[action]);
     else setError(failure || "Could not update this schedule");
+  };
+
+  // A deleted plan records nothing more; what it recorded before stays in the ledger.
+  const deletePlan = async (row: ScheduleRow) => {
+    setBusy(true);
+    setError("");
+    const failure = await run("money.entry.delete", { id: row.record.id }, { withToast: true });
+    closed();
+    setBusy(false);
+    if (failure) setError(failure);
   };
 
   return (
@@ -311,12 +322,40 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
                   >
                     Edit
                   </button>
+                  <button
+                    type="button"
+                    className="button button-quiet finance-delete"
+                    disabled={busy || editing}
+                    onClick={(e) => {
+                      opened(e.currentTarget);
+                      setDeleting(row);
+                    }}
+                  >
+                    Delete plan
+                  </button>
                 </div>
               </li>
             );
           })}
         </ul>
       )}
+      {deleting ? (
+        <ConfirmDialog
+          title={`Delete ${deleting.record.title ?? "this plan"}?`}
+          message="The plan records nothing more. Payments it recorded stay in your ledger, and the plan stays under Deleted until you restore it."
+          confirmLabel="Delete plan"
+          danger
+          onCancel={() => {
+            closed();
+            setDeleting(null);
+          }}
+          onConfirm={() => {
+            const row = deleting;
+            setDeleting(null);
+            void deletePlan(row);
+          }}
+        />
+      ) : null}
       {skipping ? (
         <ConfirmDialog
           title="Skip occurrence?"

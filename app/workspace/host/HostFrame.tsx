@@ -22,6 +22,8 @@ import type { VaultControl } from "../../vault/settings/vault-controls";
 import { transactionRows } from "../../money/transactions";
 import { KeyboardLayer, type KeyboardLayerHandle } from "../palette/KeyboardLayer";
 import type { WorkspaceCommands } from "../palette/workspace-commands";
+import { commandById, commandRun, labelOf, stateOf } from "../palette/commands";
+import { ariaKeyShortcuts, keyHint } from "../../ui/key-hints";
 import { Composer, type ComposerHandle } from "../entry/Composer";
 import { DetailsSidebar, type DetailsSidebarHandle } from "../entry/DetailsSidebar";
 import { FinanceNav } from "../money-page/FinanceNav";
@@ -819,14 +821,22 @@ export function HostFrame(props: HostFrameProps) {
   };
 
   const railUtilities = props.railUtilities;
+  const newPane = commandById("new-pane")!;
+  const search = commandById("search")!;
+  const searchKey = search.keys!.key;
   const railTools: RailTool[] = [
-    { id: "new-tab", label: "Open new pane", icon: "panel", run: () => void actions.openNewPane() },
+    {
+      id: "new-tab",
+      label: labelOf(newPane, stateOf(commands)),
+      icon: newPane.icon,
+      run: () => void commandRun(newPane, commands)?.(),
+    },
     {
       id: "search",
-      label: "Search ledger and commands",
-      icon: "search",
-      hint: "Search ledger and commands · Ctrl/⌘ K",
-      keyShortcuts: "Control+K Meta+K",
+      label: labelOf(search, stateOf(commands)),
+      icon: search.icon,
+      hint: `${labelOf(search, stateOf(commands))} · ${keyHint(searchKey, "any")}`,
+      keyShortcuts: ariaKeyShortcuts(searchKey),
       pressed: overlays.palette,
       expanded: overlays.palette,
       run: () => keyboard.current?.openPalette(layoutRef.current.active),

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { COMMANDS, keysOf, labelOf, paletteList, stateOf, type Command } from "./commands";
 import { combinationFromShortcut } from "./key-combination";
-import { keyHint } from "./key-hints";
+import { ariaKeyShortcuts, keyHint } from "../../ui/key-hints";
 import type { WorkspaceCommands } from "./workspace-commands";
 
 const run = () => {};
@@ -138,5 +138,13 @@ describe("key hints", () => {
 
   it("shows a missing key as a dash", () => {
     expect(keyHint(undefined, "long")).toBe("—");
+  });
+
+  it.each([
+    ["Mod-k", "Control+K Meta+K"],
+    ["Mod-Shift-\\", "Control+Shift+\\ Meta+Shift+\\"],
+    ["F1", "F1"],
+  ])("names %s for aria-keyshortcuts as %s", (key, text) => {
+    expect(ariaKeyShortcuts(key)).toBe(text);
   });
 });

@@ -8,7 +8,8 @@
 import type { IconName } from "../../ui/icons";
 import { VIEW_KEYS, VIEW_LABELS } from "../routing/money-routes";
 import type { FailingAction } from "../state/failures";
-import { keyHint } from "./key-hints";
+import { keyHint } from "../../ui/key-hints";
+import { LOCK_KEY } from "../../vault/shell/edition";
 import type {
   CommandHandler,
   PaneNumber,
@@ -155,6 +156,14 @@ export const COMMANDS: readonly Command[] = [
     palette: true,
     failure: "open-pane",
     run: (frame) => frame.threePanes,
+  },
+  {
+    id: "new-pane",
+    label: "Open new pane",
+    icon: "panel",
+    palette: false,
+    failure: "open-pane",
+    run: (frame) => frame.addPane,
   },
   {
     id: "add-pane",
@@ -332,7 +341,7 @@ export const COMMANDS: readonly Command[] = [
     id: "lock",
     label: "Lock",
     icon: "lock",
-    keys: { key: "Mod-Shift-l", scope: "window" },
+    keys: { key: LOCK_KEY, scope: "window" },
     palette: true,
     failure: "pane-menu",
     run: (frame) => frame.lock,

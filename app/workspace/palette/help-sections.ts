@@ -1,6 +1,6 @@
 // The keyboard help's sections for a search text: the shortcut table by group, then the
 // list and menu keys, each section only when something in it matches.
-import { keyHint } from "./key-hints";
+import { keyHint } from "../../ui/key-hints";
 import { LIST_AND_MENU_KEYS, SHORTCUTS, platformKeys } from "./shortcuts";
 
 export interface HelpEntry {
@@ -41,9 +41,10 @@ export function helpSections(search: string, apple: boolean): HelpSection[] {
   }));
   sections.push({
     title: LIST_SECTION,
-    entries: LIST_AND_MENU_KEYS.map((k) => ({ label: k.label, keys: platformKeys(k.keys, apple) })).filter(
-      (entry) => matches(entry, LIST_SECTION),
-    ),
+    entries: LIST_AND_MENU_KEYS.map((k) => ({
+      label: k.label,
+      keys: "key" in k ? keyHint(k.key, "long", apple) : platformKeys(k.keys, apple),
+    })).filter((entry) => matches(entry, LIST_SECTION)),
   });
   return sections.filter((section) => section.entries.length > 0);
 }

@@ -5,7 +5,7 @@ import {
   isApplePlatform,
   type KeyPress,
 } from "./key-combination";
-import { keyHint } from "./key-hints";
+import { keyHint } from "../../ui/key-hints";
 import { shortcutFor } from "./shortcuts";
 
 const press = (key: string, extra: Partial<KeyPress> = {}): KeyPress => ({

@@ -2,6 +2,7 @@
 // matches them, the help lists them.
 import { COMMANDS, shortcutIdOf, type Command, type ShortcutGroup, type ShortcutId } from "./commands";
 import { combinationFromShortcut } from "./key-combination";
+import { LOCK_KEY } from "../../vault/shell/edition";
 
 export type { ShortcutGroup, ShortcutId } from "./commands";
 
@@ -38,9 +39,12 @@ export function shortcutFor(combination: string): Shortcut | undefined {
   return BY_COMBINATION.get(combination);
 }
 
-/** List and menu keys shown in the help; "Ctrl / ⌘" becomes the platform's own key. */
-export const LIST_AND_MENU_KEYS: readonly { label: string; keys: string }[] = [
-  { label: "Lock protected vault", keys: "Ctrl / ⌘ + Shift + L" },
+/**
+ * List and menu keys shown in the help: a written key (shown for the platform), or a text in
+ * which "Ctrl / ⌘" becomes the platform's own key.
+ */
+export const LIST_AND_MENU_KEYS: readonly ({ label: string } & ({ key: string } | { keys: string }))[] = [
+  { label: "Lock protected vault", key: LOCK_KEY },
   { label: "Move focus / move back", keys: "Tab / Shift + Tab" },
   { label: "Move through a list or menu", keys: "↑ ↓ · Home / End" },
   { label: "Open focused item / activate button", keys: "Enter / Space" },

@@ -48,6 +48,15 @@ function anyPiece(piece: string): string {
   return piece.toUpperCase();
 }
 
+/** A written key as `aria-keyshortcuts` names it: "Mod-k" is "Control+K Meta+K". */
+export function ariaKeyShortcuts(key: string): string {
+  const rest = pieces(key)
+    .filter((piece) => piece !== "Mod")
+    .map((piece) => (piece.length === 1 ? piece.toUpperCase() : piece));
+  if (rest.length === pieces(key).length) return rest.join("+");
+  return ["Control", "Meta"].map((mod) => [mod, ...rest].join("+")).join(" ");
+}
+
 /** A written key as text; a missing key is "—". */
 export function keyHint(key: string | undefined, form: HintForm, apple = false): string {
   if (!key) return "—";
