@@ -3,6 +3,7 @@
 // the rest exactly as it does for the plain settings.
 
 import { CURRENCIES, amountToCents, isImportCurrency } from "../amounts";
+import { currencyListText } from "../currencies";
 import { parseBankAmount, parseBankDate, entryTypeWord, headerCurrency } from "./csv-bank-values";
 import type { CsvColumnMap, CsvDirection, CsvImportSettings } from "./csv-columns";
 import type { CsvEncoding } from "./csv-encoding";
@@ -55,8 +56,17 @@ export function canReviewWith(
   return options.debitCredit ? options.debit >= 0 && options.credit >= 0 : map.amount >= 0;
 }
 
-function foreignMessage(code: string): string {
-  return `Amount is in ${code}. Only ${CURRENCIES.join(", ").replace(/, (?=[^,]*$)/, " and ")} can be imported.`;
+/**
+ * A row in a currency outside the person's list. A currency of the table is one the review
+ * can offer to add (`code`); any other three letters name nothing the ledger can hold.
+ */
+export class ForeignCurrencyError extends Error {
+  constructor(
+    readonly code: string,
+    list: readonly string[],
+  ) {
+    super(`Amount is in ${code}. Only ${currencyListText(list)} can be imported.`);
+  }
 }
 
 interface ReadAmount {
@@ -141,19 +151,20 @@ export function bankRowToEntry(
 
   // The currency named by the amount cell, the currency column or the amount column's header.
   const currencyCell = map.currency >= 0 ? (cells[map.currency] ?? "").trim() : "";
+  const list = rowOptions.currencies ?? CURRENCIES;
   const named = cellCurrency ?? (currencyCell !== "" ? currencyCell.toUpperCase() : null);
-  if (named !== null && !isImportCurrency(named) && /^[A-Z]{3}$/.test(named))
-    throw new Error(foreignMessage(named));
-  if (options.bankAmounts && map.currency >= 0 && currencyCell !== "" && isImportCurrency(named))
+  if (named !== null && !isImportCurrency(named, list) && /^[A-Z]{3}$/.test(named))
+    throw new ForeignCurrencyError(named, list);
+  if (options.bankAmounts && map.currency >= 0 && currencyCell !== "" && isImportCurrency(named, list))
     out[map.currency] = named;
   const fromHeader = amountColumn >= 0 ? headerCurrency(header[amountColumn] ?? "") : null;
   if (fromHeader !== null && named === null) {
-    if (!isImportCurrency(fromHeader)) throw new Error(foreignMessage(fromHeader));
+    if (!isImportCurrency(fromHeader, list)) throw new ForeignCurrencyError(fromHeader, list);
     if (fromHeader !== settings.currency) {
       throw new Error(`The amount column is in ${fromHeader}. Choose ${fromHeader} as the default currency.`);
     }
   }
-  if (cellCurrency !== null && isImportCurrency(cellCurrency) && map.currency < 0)
+  if (cellCurrency !== null && isImportCurrency(cellCurrency, list) && map.currency < 0)
     outSettings.currency = cellCurrency;
 
   if (options.shortenDescriptions && map.title >= 0) {
@@ -188,6 +199,8 @@ export interface BankReviewInput extends Omit<ReviewInput, "convert"> {
   problems?: readonly string[];
   /** Per row of `rows`: the bank's own id of the transaction, or "". */
   bankIds?: readonly string[];
+  /** The person's currencies (the starting list when absent). */
+  currencies?: readonly string[];
 }
 
 /** The review under the bank-format options; rows with a zero amount start unselected. */
@@ -206,6 +219,7 @@ export function startBankReview(input: BankReviewInput): ReviewBuild {
       const entry = bankRowToEntry(cells, header, input.map, input.settings, input.options, {
         newId: input.newId,
         folder: input.folder ?? null,
+        ...(input.currencies ? { currencies: input.currencies } : {}),
       });
       const bankId = input.bankIds?.[index];
       return bankId ? { ...entry, bankId } : entry;
