@@ -5,10 +5,15 @@
 import { CURRENCIES, amountToCents, isImportCurrency } from "../amounts";
 import { currencyListText } from "../currencies";
 import { parseBankAmount, parseBankDate, entryTypeWord, headerCurrency } from "./csv-bank-values";
-import type { CsvColumnMap, CsvDirection, CsvImportSettings } from "./csv-columns";
+import {
+  DEFAULT_CSV_SETTINGS,
+  type CsvColumnMap,
+  type CsvDirection,
+  type CsvImportSettings,
+} from "./csv-columns";
 import type { CsvEncoding } from "./csv-encoding";
 import { MAX_TITLE_CHARS } from "../money-details";
-import { csvRowToEntry, parseCsvAmount, type ImportEntry, type RowOptions } from "./csv-import";
+import { csvRowToEntry, parseCsvAmount, parseCsvDate, type ImportEntry, type RowOptions } from "./csv-import";
 import { startReview, type ReviewBuild, type ReviewInput, type ReviewRow } from "./csv-review";
 import { DEFAULT_LAYOUT, type CsvLayout } from "./csv-table";
 
@@ -193,6 +198,54 @@ export function bankRowToEntry(
   }
 }
 
+// Rows banks add that are no transactions: totals and balances, and payments not booked yet.
+const TOTAL_WORDS =
+  /^(?:totals?|sum|summe|gesamt(?:summe)?|saldo|end ?saldo|anfangssaldo|kontostand|(?:opening|closing|available|current) balance|balance|totaal|totale|solde|suma|total general|umsatzsumme)\b/i;
+const PENDING_WORDS =
+  /^(?:pending|vorgemerkt|vormerkung|in bearbeitung|en attente|pendiente|in afwachting|in sospeso|authori[sz]ation|not yet booked|nicht gebucht)$/i;
+
+/** A total or balance line: a cell naming it and no cell that reads as a date in any order. */
+export function isTotalLine(cells: readonly string[]): boolean {
+  const values = cells.map((c) => c.trim());
+  if (!values.some((v) => TOTAL_WORDS.test(v))) return false;
+  const anyOrder = (["ISO", "DMY", "MDY"] as const).map((dateFormat) => ({
+    ...DEFAULT_CSV_SETTINGS,
+    dateFormat,
+  }));
+  return !values.some((v) => v !== "" && anyOrder.some((settings) => readsAsDate(v, settings)));
+}
+
+export const TOTAL_ROW = "Skipped: a total or balance line, not a transaction";
+export const PENDING_ROW = "Skipped: a pending payment the bank has not booked yet";
+
+function readsAsDate(cell: string, settings: CsvImportSettings): boolean {
+  for (const read of [
+    () => parseBankDate(cell, settings.dateFormat),
+    () => parseCsvDate(cell, settings.dateFormat),
+  ]) {
+    try {
+      read();
+      return true;
+    } catch {
+      // Try the other reader.
+    }
+  }
+  return false;
+}
+
+/** Why a row is left out as no transaction (a total, a balance, a pending payment), or null. */
+export function skippedRowReason(
+  cells: readonly string[],
+  map: CsvColumnMap,
+  settings: CsvImportSettings,
+): string | null {
+  const values = cells.map((c) => c.trim());
+  if (values.some((v) => PENDING_WORDS.test(v))) return PENDING_ROW;
+  const date = map.date >= 0 ? (values[map.date] ?? "") : "";
+  if (!readsAsDate(date, settings) && values.some((v) => TOTAL_WORDS.test(v))) return TOTAL_ROW;
+  return null;
+}
+
 export interface BankReviewInput extends Omit<ReviewInput, "convert"> {
   options: CsvBankOptions;
   /** Per row of `rows` (statement files): why the reader could not read it, or "". */
@@ -214,7 +267,7 @@ export function startBankReview(input: BankReviewInput): ReviewBuild {
   const build = startReview({
     ...input,
     convert: (cells, index) => {
-      const problem = input.problems?.[index];
+      const problem = input.problems?.[index] || skippedRowReason(cells, input.map, input.settings);
       if (problem) throw new Error(problem);
       const entry = bankRowToEntry(cells, header, input.map, input.settings, input.options, {
         newId: input.newId,

@@ -5,7 +5,7 @@
 import { isImportCurrency, type Currency } from "../amounts";
 import { DEFAULT_CURRENCY_PREFS, currencyListText, type CurrencyPrefs } from "../currencies";
 import { entryTypeWord, headerCurrency, parseBankAmount, parseBankDate } from "./csv-bank-values";
-import { DEFAULT_BANK_OPTIONS, type CsvBankOptions } from "./csv-bank-rows";
+import { DEFAULT_BANK_OPTIONS, isTotalLine, type CsvBankOptions } from "./csv-bank-rows";
 import {
   CSV_DATE_FORMAT_LABELS,
   CSV_FIELDS,
@@ -243,7 +243,9 @@ export function detectCsvFormat(
   // Uneven rows are left out of the reading of the columns; the review shows them as invalid.
   const dataRecords = block.records
     .slice(block.start + (hasHeader ? 1 : 0))
-    .filter((r) => r.cells.length === width || (r.cells.length === width + 1 && blank(r.cells.at(-1))));
+    .filter((r) => r.cells.length === width || (r.cells.length === width + 1 && blank(r.cells.at(-1))))
+    // Totals and balances are listed as skipped rows in the review; they say nothing of the columns.
+    .filter((r) => !isTotalLine(r.cells));
   for (const record of block.records.slice(0, block.start)) {
     if (isDataLike(record.cells)) {
       problems.push(
