@@ -117,12 +117,13 @@ it("a kill during saves and compactions of a large vault leaves the previous or 
     await browser.close().catch(() => undefined);
     ({ child, browser, page } = await launch());
     const stored = await call(page, (h, i) => h.inspect(i), id);
-    // The last completed save, the one in flight (or one that completed unseen), never older.
-    const allowed = new Set(
-      [progress.saved, progress.started, progress.started + 1].map((n) => `Saved ${n}`),
-    );
+    // Saves go on between reading the progress and the kill (a journaled save takes a few
+    // milliseconds), so the stored vault may be some saves newer; never older than the last
+    // save seen completed, and always one whole save.
+    const storedNumber = /^Saved (\d+)$/.exec(stored.title ?? "")?.[1];
+    expect(storedNumber, `stored ${stored.title}, progress ${JSON.stringify(progress)}`).toBeDefined();
     expect(
-      allowed.has(stored.title ?? ""),
+      Number(storedNumber) >= progress.saved,
       `stored ${stored.title}, progress ${JSON.stringify(progress)}`,
     ).toBe(true);
     expect(stored.version).toMatch(/^[0-9a-f]{32}$/);
