@@ -96,7 +96,14 @@ describe("over the workspace", () => {
       for (const area of document.querySelectorAll(within)) {
         for (const button of area.querySelectorAll("button")) {
           // The part of the button its scrolling ancestors leave in view.
-          const r = { ...button.getBoundingClientRect().toJSON() } as DOMRect;
+          const seen = button.getBoundingClientRect();
+          const r = {
+            left: seen.left,
+            right: seen.right,
+            top: seen.top,
+            bottom: seen.bottom,
+            width: seen.width,
+          };
           for (let at = button.parentElement; at; at = at.parentElement) {
             if (getComputedStyle(at).overflowY === "visible") continue;
             const clip = at.getBoundingClientRect();
