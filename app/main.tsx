@@ -4,7 +4,8 @@ import { createRoot } from "react-dom/client";
 import { hasHost, invoke, openNoteWindow } from "./bridge";
 import { registerOperations } from "./register-ops";
 import { seedVault } from "./store/records/seed";
-import { downloadText } from "./vault/backup";
+import { saveBackupFile } from "./vault/backup";
+import { reloadPage, takeNotice } from "./vault/shell/page-reload";
 import { AppShell } from "./vault/shell/AppShell";
 import { EDITION } from "./vault/shell/edition";
 import { ShellController } from "./vault/shell/shell-controller";
@@ -32,11 +33,12 @@ const shell = new ShellController({
   seed: seedVault,
   now: () => Date.now(),
   isHidden: () => document.visibilityState === "hidden",
-  reload: () => window.location.reload(),
+  reload: (notice) => reloadPage(window, notice),
+  takeNotice: () => takeNotice(window),
   applyTheme: (theme) => {
     document.documentElement.dataset.theme = theme;
   },
-  download: (name, text) => downloadText(name, text),
+  download: (name, text) => saveBackupFile(name, text),
   persist: () => requestPersistence(),
   closeWindow: () => (hasHost() ? invoke("vanta_window", { action: "close" }) : null),
   url: window.location.href,

@@ -52,9 +52,9 @@ function idbGet(db: IDBDatabase, key: string): Promise<unknown> {
   });
 }
 
-function idbPut(db: IDBDatabase, key: string, value: unknown): Promise<void> {
+function idbPut(db: IDBDatabase, key: string, value: unknown, durability?: "strict"): Promise<void> {
   return new Promise((resolve, reject) => {
-    const tx = db.transaction("vault", "readwrite");
+    const tx = db.transaction("vault", "readwrite", durability ? { durability } : undefined);
     tx.objectStore("vault").put(value, key);
     tx.oncomplete = () => resolve();
     tx.onabort = () => reject(new Error("put failed"));
@@ -303,6 +303,13 @@ export async function run(options: BenchOptions) {
     save.product.push(performance.now() - t0);
     if (round % 2 === 1) save.floor.push(await floorSave(db, snapshot, key, salt));
   }
+  // The commit's floor: one IndexedDB put of a 1 KB text, durable, in the same run.
+  const put1k: number[] = [];
+  for (let round = 0; round < Math.max(5, options.rounds); round++) {
+    const t0 = performance.now();
+    await idbPut(db, "floor-1k", "x".repeat(1000) + String(round), "strict");
+    put1k.push(performance.now() - t0);
+  }
   const blocks: { ping: number; longTask: number | null }[] = [];
   // The same ping loop over the same time with nothing to do: on a shared machine the
   // page's thread is also held up by other processes, and this shows how much.
@@ -335,6 +342,18 @@ export async function run(options: BenchOptions) {
     }
     putter.terminate();
   }
+  // Compaction: the whole content as a new base, in one write (a build without a journal
+  // has none). Its longest block stands beside the page's own put of the sealed text.
+  const compactions: { ms: number; ping: number }[] = [];
+  const store = opened!.vault as VaultStore & { compact?: () => Promise<boolean> };
+  if (typeof store.compact === "function") {
+    for (let round = 0; round < 3; round++) {
+      await change();
+      const t0 = performance.now();
+      const block = await longestBlock(() => store.compact!());
+      compactions.push({ ms: performance.now() - t0, ping: block.ping });
+    }
+  }
   const worst = (pick: (b: { ping: number; longTask: number | null }) => number | null) => {
     const values = blocks.map(pick).filter((v): v is number => v !== null);
     return values.length ? Math.max(...values) : null;
@@ -347,6 +366,11 @@ export async function run(options: BenchOptions) {
     sealedBytes: text.length,
     unlock: { product: median(unlock.product), floor: median(unlock.floor) },
     save: { product: median(save.product), floor: median(save.floor) },
+    put1k: median(put1k),
+    compaction:
+      compactions.length === 0
+        ? null
+        : { ms: median(compactions.map((c) => c.ms)), ping: Math.max(...compactions.map((c) => c.ping)) },
     block: {
       idle: Math.max(...idle),
       ping: worst((b) => b.ping),

@@ -30,6 +30,10 @@ interface Result {
   sealedBytes: number;
   unlock: { product: number; floor: number };
   save: { product: number; floor: number };
+  /** One durable IndexedDB put of a 1 KB text. */
+  put1k?: number;
+  /** Compaction's median time and its longest block (null for a build without a journal). */
+  compaction?: { ms: number; ping: number } | null;
   block: {
     ping: number;
     longTask: number | null;
@@ -161,6 +165,10 @@ function rows(engine: string, attachmentMiB: number, r: Result): string[] {
     `${engine}, ${r.records} records + ${attachmentMiB} MiB attachments, sealed ${(r.sealedBytes / 1048576).toFixed(1)} MiB, ${r.worker ? `worker (${r.sealedInPage} saves fell back to the page)` : "in the page"}, median of ${ROUNDS}`,
     row("unlock", r.unlock, 1.2),
     row("save", r.save, 1.1),
+    `  one change durable ${r.save.product.toFixed(1)} ms   one 1 KB put ${(r.put1k ?? Number.NaN).toFixed(1)} ms   ratio ${(r.save.product / (r.put1k ?? Number.NaN)).toFixed(1)} (target ≤ 30 ms and ≤ 10)`,
+    r.compaction
+      ? `  compaction ${r.compaction.ms.toFixed(0)} ms, longest block ${r.compaction.ping.toFixed(0)} ms (beside the whole-vault put's block below)`
+      : "  compaction: none (every save writes the whole vault)",
     `  longest main-thread block during a save: ${r.block.ping.toFixed(0)} ms (median ${r.block.medianPing.toFixed(0)} ms; ping loop${long}${idle}) (target ≤ 100)`,
     `  the engine's own block: one IndexedDB put of the sealed text, called on the page: ${r.block.put.toFixed(0)} ms${r.block.workerPut === null ? "" : `, called from a worker: ${r.block.workerPut.toFixed(0)} ms`} (medians of 3)`,
   ];

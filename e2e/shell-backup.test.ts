@@ -4,10 +4,12 @@ import { join } from "node:path";
 import { expect, it } from "vitest";
 import { screenshot, type Page } from "./support/browser";
 import { openBackup, saltOf, sealBackup } from "./support/shell-crypto";
+import { Composer } from "./support/entry-page";
 import {
   PASSPHRASE,
   openRestoreDialog,
   paneCommand,
+  protectAndUnlock,
   readStorage,
   unlockWith,
   useShellPage,
@@ -92,7 +94,14 @@ it("restores a backup: checks first, keeps the vault when the pre-restore backup
 
   const page = await shell.newPage();
   await shell.openWorkspace(page);
-  // Make the current vault differ from the backup (a dark theme preference).
+  // Make the current vault hold something of the user's (an expense) and differ from the
+  // backup (a dark theme preference).
+  const shop = await Composer.open(page, "Add expense");
+  await shop.field("Amount").fill("42.50");
+  await shop.field("Description").fill("Weekly shop");
+  await shop.combo("Category").fill("Groceries");
+  await shop.button("Add expense").click();
+  await shop.root.waitFor({ state: "detached" });
   await page
     .getByRole("group", { name: "Bottom rail tools" })
     .getByRole("button", { name: "Switch colour theme" })
@@ -137,7 +146,10 @@ it("restores a backup: checks first, keeps the vault when the pre-restore backup
   const safety = await download(page, () =>
     answerPrompt(page, "Choose a backup passphrase", "pre-restore safety copy"),
   );
-  expect(openBackup(safety.text, "pre-restore safety copy")).toMatchObject({ prefs: { theme: "dark" } });
+  expect(openBackup(safety.text, "pre-restore safety copy")).toMatchObject({
+    prefs: { theme: "dark" },
+    recs: expect.arrayContaining([expect.objectContaining({ title: "Weekly shop" })]),
+  });
   await page.waitForEvent("load");
   // Unprotected before, so the restored vault opens on this device without its passphrase.
   await waitForWorkspace(page);
@@ -145,6 +157,45 @@ it("restores a backup: checks first, keeps the vault when the pre-restore backup
   expect(after.current).toBe(made.text);
   expect(after.deviceAccess).toBe(true);
   expect(await page.evaluate(() => document.documentElement.dataset.theme)).toBe("light");
+});
+
+it("restores into a vault that holds nothing yet without backing it up, onto a lock screen that says so", async () => {
+  const sourcePage = await shell.newPage();
+  await shell.openWorkspace(sourcePage);
+  const made = await download(sourcePage, async () => {
+    await paneCommand(sourcePage, "Back up");
+    await answerPrompt(sourcePage, "Choose a backup passphrase", BACKUP_PASS);
+  });
+  await sourcePage.context().close();
+  const file = join(tmpdir(), `restore-fresh-${process.pid}.vanta`);
+  await writeFile(file, made.text);
+
+  // A first start's vault, protected: nothing of the user's in it.
+  const page = await shell.newPage();
+  await shell.openWorkspace(page);
+  await protectAndUnlock(page);
+  let downloads = 0;
+  page.on("download", () => void downloads++);
+  await openRestoreDialog(page);
+  const dialog = page.getByRole("dialog", { name: "Restore an encrypted backup" });
+  await dialog.getByLabel("Backup file").setInputFiles(file);
+  await dialog.getByLabel("Backup passphrase").fill(BACKUP_PASS);
+  await dialog.getByLabel("I understand this replaces the current vault").check();
+  await Promise.all([
+    page.waitForEvent("load"),
+    dialog.getByRole("button", { name: "Restore backup" }).click(),
+  ]);
+
+  // No passphrase was asked and nothing downloaded; the reloaded lock screen tells what happened.
+  await page.getByRole("button", { name: "Unlock your space" }).waitFor();
+  await expect
+    .poll(() => page.getByRole("status").allInnerTexts())
+    .toContain("Backup restored. Unlock with its passphrase.");
+  expect(downloads).toBe(0);
+  expect((await readStorage(page)).current).toBe(made.text);
+  await screenshot(page, "restore-lock-screen");
+  await unlockWith(page, BACKUP_PASS);
+  await waitForWorkspace(page);
 });
 
 /** A version-1 backup of one item that passes the old format's own rules. */

@@ -1,6 +1,13 @@
 import { expect, it } from "vitest";
 import { screenshot, type Page } from "./support/browser";
-import { protectAndUnlock, readStorage, useShellPage, workspaceReady } from "./support/shell-page";
+import { Composer, TransactionPage } from "./support/entry-page";
+import {
+  protectAndUnlock,
+  readStorage,
+  unlockWith,
+  useShellPage,
+  workspaceReady,
+} from "./support/shell-page";
 
 const shell = useShellPage();
 
@@ -38,6 +45,28 @@ it("Ctrl+Shift+L locks a protected vault and does nothing without protection", a
   await protectAndUnlock(page);
   await Promise.all([page.waitForEvent("load"), page.keyboard.press("Control+Shift+L")]);
   await lockScreen(page).waitFor();
+});
+
+it("locking from a transaction's page leaves no trace of the transaction in the address", async () => {
+  const page = await shell.newPage();
+  await shell.openWorkspace(page);
+  await protectAndUnlock(page);
+  const shop = await Composer.open(page, "Add expense");
+  await shop.field("Amount").fill("18.20");
+  await shop.field("Description").fill("Pharmacy Ljubljana");
+  await shop.combo("Category").fill("Health");
+  await shop.button("Add expense").click();
+  await shop.root.waitFor({ state: "detached" });
+  await TransactionPage.openFirst(page, "Pharmacy Ljubljana");
+  await expect.poll(() => page.url()).toMatch(/pharmacy-ljubljana/);
+
+  await Promise.all([page.waitForEvent("load"), page.keyboard.press("Control+Shift+L")]);
+  await lockScreen(page).waitFor();
+  expect(page.url()).not.toMatch(/pharmacy|#\/notes\//i);
+  // Unlocking again starts at the money page.
+  await unlockWith(page);
+  await workspaceReady(page).waitFor();
+  expect(page.url()).not.toMatch(/pharmacy/i);
 });
 
 it("hiding the window locks a protected vault and only saves an unprotected one", async () => {

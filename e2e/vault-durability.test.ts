@@ -1,7 +1,8 @@
-// A browser killed (SIGKILL, its whole process tree) at any moment of a save of a large
-// vault leaves the previous or the new vault stored, never a broken one: the saves run
-// through the backend and the sealing worker, and every reopening decrypts and checks
-// the stored vault in full.
+// A browser killed (SIGKILL, its whole process tree) at any moment of a save or a
+// compaction of a large vault leaves the previous or the new vault stored, never a broken
+// one: saves add journal entries through the backend, compactions write the whole vault
+// as a new base through the sealing worker, and every reopening decrypts the base,
+// replays the journal and checks the result in full.
 import { spawn, type ChildProcess } from "node:child_process";
 import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
@@ -69,9 +70,11 @@ async function launch(): Promise<{ child: ChildProcess; browser: Browser; page: 
 
 type Harness = {
   create(records: number): Promise<string>;
-  inspect(id: string): Promise<{ title: string | null; rev: number; version: string | null }>;
-  saveForever(id: string, from: number): Promise<void>;
-  state: { saved: number; started: number };
+  inspect(
+    id: string,
+  ): Promise<{ title: string | null; rev: number; version: string | null; journal: number }>;
+  saveForever(id: string, from: number, compact: boolean): Promise<void>;
+  state: { saved: number; started: number; compacting: boolean; compactions: number };
 };
 const call = <T>(page: Page, fn: (h: Harness, arg: never) => Promise<T> | T, arg?: unknown): Promise<T> =>
   page.evaluate(
@@ -89,16 +92,20 @@ function killTree(child: ChildProcess): Promise<void> {
   });
 }
 
-it("a kill during saves of a large vault leaves the previous or the new vault", async () => {
+it("a kill during saves and compactions of a large vault leaves the previous or the new vault", async () => {
   let { child, browser, page } = await launch();
   const id = await call(page, (h, n) => h.create(n), RECORDS);
   let last = (await call(page, (h, i) => h.inspect(i), id)).title;
   const seen: string[] = [];
   for (let kill = 0; kill < KILLS; kill++) {
     const from = kill * 1000;
-    void call(page, (h, a: { id: string; from: number }) => h.saveForever(a.id, a.from), { id, from }).catch(
-      () => undefined,
-    );
+    // Every other round compacts after each save, so the kill also lands in whole-vault writes.
+    const compact = kill % 2 === 1;
+    void call(
+      page,
+      (h, a: { id: string; from: number; compact: boolean }) => h.saveForever(a.id, a.from, a.compact),
+      { id, from, compact },
+    ).catch(() => undefined);
     // Let a few saves complete, then kill at a moment that moves from round to round.
     await page.waitForFunction((f) => (window as any).durability.state.saved >= f + 1, from, {
       timeout: 240_000,
@@ -110,16 +117,20 @@ it("a kill during saves of a large vault leaves the previous or the new vault", 
     await browser.close().catch(() => undefined);
     ({ child, browser, page } = await launch());
     const stored = await call(page, (h, i) => h.inspect(i), id);
-    // The last completed save, the one in flight (or one that completed unseen), never older.
-    const allowed = new Set(
-      [progress.saved, progress.started, progress.started + 1].map((n) => `Saved ${n}`),
-    );
+    // Saves go on between reading the progress and the kill (a journaled save takes a few
+    // milliseconds), so the stored vault may be some saves newer; never older than the last
+    // save seen completed, and always one whole save.
+    const storedNumber = /^Saved (\d+)$/.exec(stored.title ?? "")?.[1];
+    expect(storedNumber, `stored ${stored.title}, progress ${JSON.stringify(progress)}`).toBeDefined();
     expect(
-      allowed.has(stored.title ?? ""),
+      Number(storedNumber) >= progress.saved,
       `stored ${stored.title}, progress ${JSON.stringify(progress)}`,
     ).toBe(true);
     expect(stored.version).toMatch(/^[0-9a-f]{32}$/);
-    seen.push(`${stored.title} (saved ${progress.saved}, started ${progress.started})`);
+    seen.push(
+      `${stored.title} (saved ${progress.saved}, started ${progress.started}, ` +
+        `${compact ? `compacting ${String(progress.compacting)}, ${progress.compactions} compactions, ` : ""}journal ${stored.journal})`,
+    );
     last = stored.title;
   }
   console.log(`after each kill: ${seen.join("; ")}; last ${last}`);

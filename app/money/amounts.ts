@@ -14,9 +14,9 @@ export function isCurrency(value: unknown): value is Currency {
   return isKnownCurrency(value);
 }
 
-/** Whether a statement's currency can be imported as it stands (the starting list). */
-export function isImportCurrency(value: unknown): value is Currency {
-  return typeof value === "string" && CURRENCIES.includes(value);
+/** Whether a statement's currency can be imported as it stands: one of the person's list. */
+export function isImportCurrency(value: unknown, list: readonly string[] = CURRENCIES): value is Currency {
+  return typeof value === "string" && list.includes(value);
 }
 
 export const AMOUNT_MESSAGE = "Enter a positive amount with up to two decimal places";

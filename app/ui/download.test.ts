@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { describe, expect, it, vi } from "vitest";
 import { downloadText } from "../vault/backup";
-import { downloadBlob, type DownloadEnv } from "./download";
+import { DOWNLOAD_EVENT, downloadBlob, saveFile, type DownloadEnv } from "./download";
 
 function fakeEnv() {
   const blobs: Blob[] = [];
@@ -63,6 +63,47 @@ describe("downloadBlob", () => {
     downloadText("orlo-money-2026-12-15.vanta", '{"version":1}', f.env);
     expect(f.blobs[0]!.type).toBe("application/json");
     expect(f.clicked[0]!.download).toBe("orlo-money-2026-12-15.vanta");
+    f.click.mockRestore();
+  });
+});
+
+describe("saveFile", () => {
+  const tell = (events: EventTarget, detail: unknown) =>
+    events.dispatchEvent(new CustomEvent(DOWNLOAD_EVENT, { detail }));
+
+  it.each([
+    [
+      "saved",
+      { outcome: "saved", place: "~/Downloads/x.csv" },
+      { kind: "saved", place: "~/Downloads/x.csv" },
+    ],
+    ["cancelled", { outcome: "cancelled", place: "" }, { kind: "cancelled" }],
+    ["failed", { outcome: "failed", place: "" }, { kind: "failed" }],
+  ])(
+    "with the host, resolves with what the host reports (%s) and revokes the address then",
+    async (_n, detail, expected) => {
+      const f = fakeEnv();
+      const events = new EventTarget();
+      const saving = saveFile("x.csv", "a,b", "text/csv", { ...f.env, host: true, events });
+      expect(f.clicked).toEqual([{ href: "blob:test/1", download: "x.csv", inDocument: true }]);
+      // Reports for other downloads, and malformed ones, are not this one's.
+      tell(events, { url: "blob:test/2", outcome: "saved", place: "~/y.csv" });
+      tell(events, { url: "blob:test/1", outcome: "saved", place: "" });
+      tell(events, null);
+      expect(f.revoked).toEqual([]);
+      tell(events, { url: "blob:test/1", ...detail });
+      await expect(saving).resolves.toEqual(expected);
+      expect(f.revoked).toEqual(["blob:test/1"]);
+      expect(f.timers).toEqual([]);
+      f.click.mockRestore();
+    },
+  );
+
+  it("in a plain tab, leaves the file to the browser", async () => {
+    const f = fakeEnv();
+    const saving = saveFile("x.csv", "a,b", "text/csv", { ...f.env, host: false, events: new EventTarget() });
+    await expect(saving).resolves.toEqual({ kind: "started" });
+    expect(f.timers.map((t) => t.ms)).toEqual([1_000]);
     f.click.mockRestore();
   });
 });

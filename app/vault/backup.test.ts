@@ -1,10 +1,13 @@
 import { describe, expect, it } from "vitest";
 import { createDecipheriv, pbkdf2Sync } from "node:crypto";
 import { seedVault } from "../store/records/seed";
+import { txn } from "../money/test-support";
+import type { SaveOutcome } from "../ui/download";
 import { checkVault } from "../store/backend/vault-check";
 import {
   backupFileName,
   checkBackupFile,
+  BACKUP_NOT_SAVED,
   exportBackup,
   restoreBackup,
   RESTORE_ABORT,
@@ -42,17 +45,22 @@ interface Harness {
   status: string[];
   events: string[];
   prompt: { answer: string | null };
+  save: { outcome: SaveOutcome | undefined };
 }
 
 async function harness(options: {
   protectedVault: boolean;
   unlocked?: boolean;
   empty?: boolean;
+  /** A vault as a first start makes it, holding nothing of the user's. */
+  fresh?: boolean;
 }): Promise<Harness> {
   const storage = memoryStorage();
   const vault = new VaultStore({ storage, kind: "money", crypto: fast, locks: null });
   if (!options.empty) {
-    const made = await vault.create(options.protectedVault ? VAULT_PASS : null, seedVault());
+    const seed = seedVault();
+    const content = options.fresh ? seed : { ...seed, recs: [...seed.recs, txn()] };
+    const made = await vault.create(options.protectedVault ? VAULT_PASS : null, content);
     if (options.unlocked !== false) await vault.open(made.sealed, made.key);
     else vault.sealed = made.sealed;
   }
@@ -60,6 +68,7 @@ async function harness(options: {
   const status: string[] = [];
   const events: string[] = [];
   const prompt = { answer: BACKUP_PASS as string | null };
+  const save = { outcome: undefined as SaveOutcome | undefined };
   let unlocked = options.unlocked !== false && !options.empty;
   const ctx: RestoreContext = {
     vault,
@@ -75,7 +84,10 @@ async function harness(options: {
       return prompt.answer;
     },
     setStatus: (text) => void status.push(text),
-    download: (name, text) => void downloads.push({ name, text }),
+    download: (name, text) => {
+      downloads.push({ name, text });
+      return save.outcome ? Promise.resolve(save.outcome) : undefined;
+    },
     now: () => new Date("2026-03-31T23:30:00Z"),
     session: () => ({
       flushPeers: async () => void events.push("flushPeers"),
@@ -83,12 +95,12 @@ async function harness(options: {
       abort: (error) => void events.push(`session.abort:${error}`),
     }),
     markExists: () => void events.push("exists"),
-    lock: () => {
-      events.push("lock");
+    lock: (notice) => {
+      events.push(`lock:${notice}`);
       unlocked = false;
     },
   };
-  return { ctx, storage, vault, downloads, status, events, prompt };
+  return { ctx, storage, vault, downloads, status, events, prompt, save };
 }
 
 async function backupFile(
@@ -136,6 +148,36 @@ describe("export", () => {
     expect(() => checkVault(doc)).not.toThrow();
     expect((doc as { recs: { title: string }[] }).recs.some((r) => r.title === "Vault")).toBe(true);
   });
+
+  it.each([
+    [
+      "saved",
+      { kind: "saved", place: "~/Downloads/orlo-money-2026-03-31.vanta" },
+      "Saved to ~/Downloads/orlo-money-2026-03-31.vanta.",
+      null,
+    ],
+    [
+      "left to the browser",
+      { kind: "started" },
+      "Backup download started. Check that the file was saved.",
+      null,
+    ],
+    ["dismissed in the save dialog", { kind: "cancelled" }, null, "Backup cancelled"],
+    ["not written", { kind: "failed" }, null, BACKUP_NOT_SAVED],
+  ] as const)(
+    "tells where a backup went when it is %s, and never claims one that was not saved",
+    async (_n, outcome, shown, error) => {
+      const h = await harness({ protectedVault: true });
+      h.save.outcome = outcome;
+      if (error) {
+        await expect(exportBackup(h.ctx)).rejects.toThrow(error);
+        expect(h.status).toEqual([]);
+      } else {
+        await expect(exportBackup(h.ctx)).resolves.toBe(shown);
+        expect(h.status).toEqual([shown]);
+      }
+    },
+  );
 
   it("fails when the passphrase prompt is cancelled, and without an opened vault", async () => {
     const h = await harness({ protectedVault: false });
@@ -193,7 +235,7 @@ describe("restore", () => {
       "flush",
       "exists",
       "session.lock",
-      "lock",
+      "lock:Backup restored. Unlock with its passphrase.",
     ]);
     expect(h.status.at(-1)).toBe("Backup restored. Unlock with its passphrase.");
   });
@@ -206,6 +248,31 @@ describe("restore", () => {
     expect(h.storage.deviceAccess?.salt).toBe(JSON.parse(text).salt);
     const reopened = new VaultStore({ storage: h.storage, kind: "money", locks: null });
     await expect(reopened.open(text, h.storage.deviceAccess!.key)).resolves.toBeTruthy();
+  });
+
+  it.each([
+    ["protected", true],
+    ["opening on this device", false],
+  ])(
+    "into a vault that holds nothing of the user's (%s): no pre-restore backup, no passphrase asked",
+    async (_n, protectedVault) => {
+      const h = await harness({ protectedVault, fresh: true });
+      const { text, file } = await backupFile(seedVault(), BACKUP_PASS);
+      await restoreBackup(h.ctx, { file, passphrase: BACKUP_PASS });
+      expect(h.storage.current).toBe(text);
+      expect(h.downloads).toEqual([]);
+      expect(h.events.filter((e) => e.startsWith("prompt"))).toEqual([]);
+    },
+  );
+
+  it("keeps the vault when the pre-restore backup's save dialog is dismissed", async () => {
+    const h = await harness({ protectedVault: true });
+    const old = h.storage.current;
+    h.save.outcome = { kind: "cancelled" };
+    const { file } = await backupFile(seedVault(), BACKUP_PASS);
+    await expect(restoreBackup(h.ctx, { file, passphrase: BACKUP_PASS })).rejects.toThrow(RESTORE_FAILED);
+    expect(h.storage.current).toBe(old);
+    expect(h.events.some((e) => e.startsWith("lock"))).toBe(false);
   });
 
   it("into empty storage from the lock screen: no pre-restore backup", async () => {

@@ -9,12 +9,20 @@ import { deriveVaultKey, newVaultKey, sealVault, unsealVault, type CryptoOptions
 import { openContent } from "./vault-content";
 import { checkLegacyVault, isLegacyDocument } from "./vault-legacy";
 import type { VaultStore } from "./vault-store";
-import { downloadBlob, type DownloadEnv } from "../ui/download";
+import {
+  downloadBlob,
+  saveFile,
+  savedText,
+  type DownloadEnv,
+  type SaveEnv,
+  type SaveOutcome,
+} from "../ui/download";
 
 export const NOT_OPEN = "Open your space first";
 export const BACKUP_CANCELLED = "Backup cancelled";
 export const BACKUP_PROMPT_TITLE = "Choose a backup passphrase";
 export const BACKUP_STARTED = "Backup download started. Check that the file was saved.";
+export const BACKUP_NOT_SAVED = "The backup could not be saved. Try again or choose another folder.";
 export const BACKUP_TOO_LARGE = "Backup exceeds 96 MiB";
 export const NOT_UNLOCKED_FOR_RESTORE = "Unlock the current vault before replacing it";
 export const RESTORE_ABORT = "Import could not complete. Return to your draft.";
@@ -39,6 +47,15 @@ export function downloadText(name: string, text: string, env?: DownloadEnv): voi
   downloadBlob(name, text, "application/json", env);
 }
 
+/** The backup saved through the desktop's save dialog where there is one. */
+export function saveBackupFile(name: string, text: string, env?: SaveEnv): Promise<SaveOutcome> {
+  return saveFile(name, text, "application/json", env);
+}
+
+function outcomeOrStarted(outcome: SaveOutcome | void): SaveOutcome {
+  return outcome ?? { kind: "started" };
+}
+
 /** The app shell's state and hooks that export and restore work with. */
 export interface BackupContext {
   vault: VaultStore;
@@ -51,7 +68,8 @@ export interface BackupContext {
   /** The passphrase prompt; null when cancelled. */
   requestPassphrase(title: string): Promise<string | null>;
   setStatus(text: string): void;
-  download?: (name: string, text: string) => void;
+  /** Saves the file; resolves with what became of it (nothing: the browser took it over). */
+  download?: (name: string, text: string) => Promise<SaveOutcome> | void;
   now?: () => Date;
   crypto?: CryptoOptions;
 }
@@ -83,12 +101,46 @@ export async function backupPayload(ctx: BackupContext): Promise<BackupPayload> 
   return { vault: serialiseEnvelope(envelope), key: made.key };
 }
 
-export async function exportBackup(ctx: BackupContext, announce = true): Promise<void> {
-  if (!ctx.vault.known) return;
+/**
+ * Exports a backup and returns the text that tells where it went. A dismissed save dialog
+ * fails with BACKUP_CANCELLED (nothing was written) and a failed save with BACKUP_NOT_SAVED,
+ * so no caller reports a backup that does not exist.
+ */
+export async function exportBackup(ctx: BackupContext, announce = true): Promise<string> {
+  if (!ctx.vault.known) return "";
   await ctx.flush();
   const payload = await backupPayload(ctx);
-  (ctx.download ?? downloadText)(backupFileName(ctx.kind, (ctx.now ?? (() => new Date()))()), payload.vault);
-  if (announce) ctx.setStatus(BACKUP_STARTED);
+  const name = backupFileName(ctx.kind, (ctx.now ?? (() => new Date()))());
+  const outcome = outcomeOrStarted(await (ctx.download ?? saveBackupFile)(name, payload.vault));
+  if (outcome.kind === "cancelled") throw new Error(BACKUP_CANCELLED);
+  if (outcome.kind === "failed") throw new Error(BACKUP_NOT_SAVED);
+  const text = outcome.kind === "saved" ? savedText(outcome.place) : BACKUP_STARTED;
+  if (announce) ctx.setStatus(text);
+  return text;
+}
+
+/**
+ * Whether a stored vault holds anything of the user's: a record beyond the ones every new vault
+ * starts with (all money records are items), or an entry of the notebook. A vault that cannot
+ * be read counts as holding something.
+ */
+export async function holdsUserData(ctx: BackupContext, sealed: string): Promise<boolean> {
+  const key = ctx.vault.key;
+  if (key === null) return true;
+  try {
+    const doc = (await unsealVault(parseEnvelope(sealed, ctx.kind), key, ctx.crypto)) as {
+      recs?: unknown;
+      notebook?: unknown;
+    };
+    if (!Array.isArray(doc.recs)) return true;
+    if (doc.recs.some((r) => (r as { type?: unknown } | null)?.type === "item")) return true;
+    const notebook = doc.notebook;
+    if (notebook === undefined || notebook === null) return false;
+    if (typeof notebook !== "object") return true;
+    return Object.values(notebook).some((entries) => !Array.isArray(entries) || entries.length > 0);
+  } catch {
+    return true;
+  }
 }
 
 /** A chosen backup file, as far as the restore reads it. */
@@ -141,8 +193,8 @@ export interface RestoreContext extends BackupContext {
   session(): RestoreSession | null;
   /** Marks that a vault is stored. */
   markExists(): void;
-  /** Locks this window with force (a reload when unlocked). */
-  lock(): void;
+  /** Locks this window with force (a reload when unlocked); the lock screen then shows `notice`. */
+  lock(notice: string): void;
 }
 
 /**
@@ -164,7 +216,9 @@ export async function restoreBackup(
     if (stored !== null && (!ctx.isUnlocked() || !ctx.vault.isCurrent(stored))) {
       throw new Error(NOT_UNLOCKED_FOR_RESTORE);
     }
-    if (stored !== null) await exportBackup(ctx, true);
+    // Nothing to keep in a vault that holds nothing of the user's (a first start's): no
+    // passphrase is asked to back it up.
+    if (stored !== null && (await holdsUserData(ctx, stored.text))) await exportBackup(ctx, true);
     const deviceAccess = ctx.isProtected() ? null : { key: checked.key, salt: checked.salt };
     // The backup just exported may have folded the journal into a new base: the write
     // expects what this window knows now, which the check above proved current.
@@ -173,8 +227,8 @@ export async function restoreBackup(
     ctx.vault.replaced(checked.text, version);
     ctx.markExists();
     ctx.session()?.lock();
-    ctx.lock();
     ctx.setStatus(RESTORED);
+    ctx.lock(RESTORED);
   } catch (cause) {
     try {
       ctx.session()?.abort(RESTORE_ABORT);

@@ -3,7 +3,7 @@
 // its sequence number, so an entry cannot be reordered, replayed onto another base or
 // moved to another vault. Stored as the compact JSON text {"seq":…,"iv":…,"ciphertext":…}.
 import { additionalData, decodeField, encodeBase64, IV_BYTES, TAG_BYTES } from "./envelope";
-import type { ContentChange } from "./journal-change";
+import type { ContentChange } from "../store/records/content-change";
 
 /** What an entry holds once opened. */
 export interface EntryPayload {

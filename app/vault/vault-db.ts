@@ -207,9 +207,13 @@ export function openVaultDb(kind: string, factory: IDBFactory = globalThis.index
   });
 }
 
-function transaction(db: IDBDatabase, mode: IDBTransactionMode): IDBTransaction | null {
+function transaction(
+  db: IDBDatabase,
+  mode: IDBTransactionMode,
+  options?: IDBTransactionOptions,
+): IDBTransaction | null {
   try {
-    return db.transaction(STORE_NAME, mode);
+    return db.transaction(STORE_NAME, mode, options);
   } catch {
     return null;
   }
@@ -312,7 +316,8 @@ export function appendJournal(
   head: JournalHead,
 ): Promise<string> {
   return new Promise((resolve, reject) => {
-    const tx = transaction(db, "readwrite");
+    // Strict: the commit is reported done only once the entry is on disk.
+    const tx = transaction(db, "readwrite", { durability: "strict" });
     if (!tx) return reject(new Error(SAVE_FAILED_MESSAGE));
     let conflict = false;
     const version = newVersion();

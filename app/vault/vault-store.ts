@@ -23,7 +23,7 @@
 import type { VaultContent } from "../store/types";
 import { contentText } from "./content-text";
 import { ivHint, MAX_PLAINTEXT_BYTES, parseEnvelope, serialiseEnvelope, type Envelope } from "./envelope";
-import { applyChange, changeBetween, utf8Length } from "./journal-change";
+import { applyChange, contentChange, utf8Length } from "../store/records/content-change";
 import { openEntry, sealEntry } from "./journal-entry";
 import { sealAndWrite, VAULT_FULL } from "./seal-text";
 import {
@@ -479,7 +479,7 @@ export class VaultStore {
       seq < 2 * JOURNAL_ENTRY_BOUND &&
       size < 2 * JOURNAL_SIZE_BOUND;
     if (!journaling) return this.writeBase(content);
-    const change = changeBetween(before, content);
+    const change = contentChange(before, content);
     if (change === null) {
       // The same text: nothing to store, and the next change is taken against this one.
       this.position = { ...this.position, content };
@@ -537,7 +537,13 @@ export class VaultStore {
         await this.writeBase(content);
         return true;
       });
-    return this.access.enabled() ? this.access.run(task) : task();
+    if (!this.access.enabled()) return task();
+    return this.access.run(task).then((wrote) => {
+      // The others hold the old base: they read the new one now, while the person is idle,
+      // rather than at their next change.
+      if (wrote) this.access.changed();
+      return wrote;
+    });
   }
 
   /** Turning protection off: the held key opens the stored vault on this device from now on. */

@@ -1,6 +1,6 @@
 // Page module for the durability test: a large vault that opens on this device, saved
-// over and over through the backend and the sealing worker, and a check of what is
-// stored after the browser was killed.
+// over and over through the backend (journal entries) and compacted (whole-vault writes
+// through the sealing worker), and a check of what is stored after the browser was killed.
 import { notebookCommit } from "../../app/notes/notebook-commit";
 import { registerNotesOps } from "../../app/notes/ops";
 import { registerOperations } from "../../app/register-ops";
@@ -27,7 +27,7 @@ async function storage(): Promise<VaultStorage> {
   return store;
 }
 
-const state = { saved: -1, started: -1, fellBack: false };
+const state = { saved: -1, started: -1, fellBack: false, compacting: false, compactions: 0 };
 
 const harness = {
   state,
@@ -39,7 +39,9 @@ const harness = {
     return content.recs.find((r) => r.type === "item")!.id;
   },
   /** Opens what is stored with the device key and checks it in full: the title of `id`, or the failure. */
-  async inspect(id: string): Promise<{ title: string | null; rev: number; version: string | null }> {
+  async inspect(
+    id: string,
+  ): Promise<{ title: string | null; rev: number; version: string | null; journal: number }> {
     const store = await storage();
     const stored = await store.readStored();
     const access = await store.readDeviceAccess();
@@ -52,10 +54,14 @@ const harness = {
       title: content.recs.find((r) => r.id === id)?.title ?? null,
       rev: content.meta.rev,
       version: stored.version,
+      journal: stored.journal?.entries.length ?? 0,
     };
   },
-  /** Renames `id` to "Saved n" again and again, from `from` on, until the page dies. */
-  async saveForever(id: string, from: number): Promise<void> {
+  /**
+   * Renames `id` to "Saved n" again and again, from `from` on, until the page dies; with
+   * `compact`, every save is followed by a compaction (the whole vault as a new base).
+   */
+  async saveForever(id: string, from: number, compact = false): Promise<void> {
     const store = await storage();
     const stored = (await store.readStored())!;
     const access = (await store.readDeviceAccess())!;
@@ -79,6 +85,12 @@ const harness = {
       });
       if (out.kind !== "applied") throw new Error(out.error.message);
       state.saved = n;
+      if (compact) {
+        state.compacting = true;
+        await vault.compact();
+        state.compacting = false;
+        state.compactions += 1;
+      }
     }
   },
 };

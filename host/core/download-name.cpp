@@ -1,5 +1,7 @@
 #include "download-name.hpp"
 
+#include "json.hpp"
+
 namespace orlo {
 
 std::string safe_download_name(std::string_view suggested) {
@@ -33,6 +35,28 @@ std::string numbered_download_name(std::string_view name, int n) {
     stem = stem.substr(0, cut);
   }
   return std::string(stem) + suffix + std::string(ext);
+}
+
+std::string home_relative_path(std::string_view path, std::string_view home) {
+  while (home.size() > 1 && home.back() == '/') home.remove_suffix(1);
+  if (home.empty() || home == "/") return std::string(path);
+  if (path == home) return "~";
+  if (path.size() > home.size() && path.substr(0, home.size()) == home &&
+      path[home.size()] == '/') {
+    return "~" + std::string(path.substr(home.size()));
+  }
+  return std::string(path);
+}
+
+std::string download_outcome_script(std::string_view url, DownloadOutcome outcome,
+                                    std::string_view place) {
+  const char* word = outcome == DownloadOutcome::saved       ? "saved"
+                     : outcome == DownloadOutcome::cancelled ? "cancelled"
+                                                             : "failed";
+  const std::string detail =
+      "{\"url\":" + json::quote(url) + ",\"outcome\":\"" + word +
+      "\",\"place\":" + json::quote(outcome == DownloadOutcome::saved ? place : "") + "}";
+  return "window.dispatchEvent(new CustomEvent('vanta-download', {detail: " + detail + "}));";
 }
 
 }  // namespace orlo

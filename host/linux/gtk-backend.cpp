@@ -35,26 +35,101 @@ void enable_feature(WebKitSettings* settings, const char* identifier) {
   }
 }
 
-// Saves a download (a backup file, a CSV export, an attachment) in the user's download folder
-// under the page's file name, numbered rather than failing when that name is taken.
-gboolean decide_destination(WebKitDownload* download, const gchar* suggested, gpointer) {
+// Downloads (a backup file, a CSV export, an attachment) ask where to save with the desktop's
+// save dialog, opened on the page's file name in the user's download folder. Cancel writes
+// nothing. The page hears what became of each one (the "vanta-download" event), so it can say
+// where the file went, or that nothing was saved.
+const char* download_folder() {
   const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  if (!folder) folder = g_get_home_dir();
-  const std::string name = orlo::safe_download_name(suggested ? suggested : "");
-  for (int n = 1; n < 10000; ++n) {
-    const GCharPtr path(
-        g_build_filename(folder, orlo::numbered_download_name(name, n).c_str(), nullptr));
-    if (!g_file_test(path.get(), G_FILE_TEST_EXISTS)) {
-      webkit_download_set_destination(download, path.get());
-      return TRUE;
-    }
+  return folder ? folder : g_get_home_dir();
+}
+
+std::string download_url(WebKitDownload* download) {
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  return uri ? uri : "";
+}
+
+void tell_page(WebKitDownload* download, orlo::DownloadOutcome outcome, std::string_view place) {
+  // Told once: a cancelled download also ends with "finished".
+  if (g_object_get_data(G_OBJECT(download), "orlo-told")) return;
+  g_object_set_data(G_OBJECT(download), "orlo-told", GINT_TO_POINTER(1));
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  if (!view) return;
+  const std::string script = orlo::download_outcome_script(download_url(download), outcome, place);
+  webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+}
+
+void on_download_failed(WebKitDownload* download, GError* error, gpointer) {
+  const bool cancelled = error && g_error_matches(error, WEBKIT_DOWNLOAD_ERROR,
+                                                  WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
+  tell_page(download, cancelled ? orlo::DownloadOutcome::cancelled : orlo::DownloadOutcome::failed,
+            "");
+}
+
+void on_download_finished(WebKitDownload* download, gpointer) {
+  const char* path = webkit_download_get_destination(download);
+  tell_page(download, orlo::DownloadOutcome::saved,
+            orlo::home_relative_path(path ? path : "", g_get_home_dir()));
+}
+
+// One open save dialog and the download waiting on it.
+struct SaveRequest {
+  GPtr<WebKitDownload> download;
+  GPtr<GtkFileChooserNative> chooser;
+};
+
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS  // GtkFileChooserNative: GTK 4.8 has no GtkFileDialog yet
+
+    void
+    on_save_response(GtkNativeDialog*, int response, gpointer data) {
+  const std::unique_ptr<SaveRequest> request(static_cast<SaveRequest*>(data));
+  WebKitDownload* download = request->download.get();
+  GCharPtr path;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    const GPtr<GFile> file =
+        GPtr<GFile>::adopt(gtk_file_chooser_get_file(GTK_FILE_CHOOSER(request->chooser.get())));
+    if (file) path.reset(g_file_get_path(file.get()));
   }
-  webkit_download_cancel(download);
+  if (!path) {
+    webkit_download_cancel(download);
+    return;
+  }
+  // The dialog has asked before replacing a file of that name.
+  webkit_download_set_allow_overwrite(download, TRUE);
+  webkit_download_set_destination(download, path.get());
+}
+
+gboolean decide_destination(WebKitDownload* download, const gchar* suggested, gpointer) {
+  GtkWindow* parent = nullptr;
+  if (WebKitWebView* view = webkit_download_get_web_view(download)) {
+    parent = GTK_WINDOW(gtk_widget_get_root(GTK_WIDGET(view)));
+  }
+  auto request = std::make_unique<SaveRequest>();
+  request->download = GPtr<WebKitDownload>::retain(download);
+  request->chooser = GPtr<GtkFileChooserNative>::adopt(gtk_file_chooser_native_new(
+      "Save File", parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel"));
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(request->chooser.get());
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(request->chooser.get()), TRUE);
+  const GPtr<GFile> folder = GPtr<GFile>::adopt(g_file_new_for_path(download_folder()));
+  gtk_file_chooser_set_current_folder(chooser, folder.get(), nullptr);
+  const std::string name =
+      orlo::numbered_download_name(orlo::safe_download_name(suggested ? suggested : ""), 1);
+  gtk_file_chooser_set_current_name(chooser, name.c_str());
+  GtkNativeDialog* dialog = GTK_NATIVE_DIALOG(request->chooser.get());
+  g_signal_connect(dialog, "response", G_CALLBACK(on_save_response), request.release());
+  gtk_native_dialog_show(dialog);
+  // The download waits until the dialog sets its destination or cancels it.
   return TRUE;
 }
 
+G_GNUC_END_IGNORE_DEPRECATIONS
+
 void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
   g_signal_connect(download, "decide-destination", G_CALLBACK(decide_destination), nullptr);
+  g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
+  g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), nullptr);
 }
 
 struct PendingCall {

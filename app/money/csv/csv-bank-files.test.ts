@@ -50,6 +50,17 @@ const IMPORTS: [string, string[]][] = [
   ["app-timestamps.csv", ["2024-01-07 -840", "2024-01-09 20000", "2024-01-22 -1725"]],
   ["no-header.csv", ["2024-01-02 -350", "2024-01-09 1200", "2024-01-16 -2199"]],
   ["month-names.csv", ["2024-01-15 -2000", "2024-01-17 150000"]],
+  // A pending payment, a total and a closing balance are listed as skipped; the balance is never the amount.
+  [
+    "us-pending-and-totals.csv",
+    [
+      "2024-03-13 -5420",
+      "line 3: Skipped: a pending payment the bank has not booked yet",
+      "2024-03-15 210000",
+      "line 5: Skipped: a total or balance line, not a transaction",
+      "line 6: Skipped: a total or balance line, not a transaction",
+    ],
+  ],
   // A card statement: charges are positive, the payment negative.
   [
     "us-card-positive-charges.csv",

@@ -3,11 +3,17 @@
 // the rest exactly as it does for the plain settings.
 
 import { CURRENCIES, amountToCents, isImportCurrency } from "../amounts";
+import { currencyListText } from "../currencies";
 import { parseBankAmount, parseBankDate, entryTypeWord, headerCurrency } from "./csv-bank-values";
-import type { CsvColumnMap, CsvDirection, CsvImportSettings } from "./csv-columns";
+import {
+  DEFAULT_CSV_SETTINGS,
+  type CsvColumnMap,
+  type CsvDirection,
+  type CsvImportSettings,
+} from "./csv-columns";
 import type { CsvEncoding } from "./csv-encoding";
 import { MAX_TITLE_CHARS } from "../money-details";
-import { csvRowToEntry, parseCsvAmount, type ImportEntry, type RowOptions } from "./csv-import";
+import { csvRowToEntry, parseCsvAmount, parseCsvDate, type ImportEntry, type RowOptions } from "./csv-import";
 import { startReview, type ReviewBuild, type ReviewInput, type ReviewRow } from "./csv-review";
 import { DEFAULT_LAYOUT, type CsvLayout } from "./csv-table";
 
@@ -55,8 +61,17 @@ export function canReviewWith(
   return options.debitCredit ? options.debit >= 0 && options.credit >= 0 : map.amount >= 0;
 }
 
-function foreignMessage(code: string): string {
-  return `Amount is in ${code}. Only ${CURRENCIES.join(", ").replace(/, (?=[^,]*$)/, " and ")} can be imported.`;
+/**
+ * A row in a currency outside the person's list. A currency of the table is one the review
+ * can offer to add (`code`); any other three letters name nothing the ledger can hold.
+ */
+export class ForeignCurrencyError extends Error {
+  constructor(
+    readonly code: string,
+    list: readonly string[],
+  ) {
+    super(`Amount is in ${code}. Only ${currencyListText(list)} can be imported.`);
+  }
 }
 
 interface ReadAmount {
@@ -141,19 +156,20 @@ export function bankRowToEntry(
 
   // The currency named by the amount cell, the currency column or the amount column's header.
   const currencyCell = map.currency >= 0 ? (cells[map.currency] ?? "").trim() : "";
+  const list = rowOptions.currencies ?? CURRENCIES;
   const named = cellCurrency ?? (currencyCell !== "" ? currencyCell.toUpperCase() : null);
-  if (named !== null && !isImportCurrency(named) && /^[A-Z]{3}$/.test(named))
-    throw new Error(foreignMessage(named));
-  if (options.bankAmounts && map.currency >= 0 && currencyCell !== "" && isImportCurrency(named))
+  if (named !== null && !isImportCurrency(named, list) && /^[A-Z]{3}$/.test(named))
+    throw new ForeignCurrencyError(named, list);
+  if (options.bankAmounts && map.currency >= 0 && currencyCell !== "" && isImportCurrency(named, list))
     out[map.currency] = named;
   const fromHeader = amountColumn >= 0 ? headerCurrency(header[amountColumn] ?? "") : null;
   if (fromHeader !== null && named === null) {
-    if (!isImportCurrency(fromHeader)) throw new Error(foreignMessage(fromHeader));
+    if (!isImportCurrency(fromHeader, list)) throw new ForeignCurrencyError(fromHeader, list);
     if (fromHeader !== settings.currency) {
       throw new Error(`The amount column is in ${fromHeader}. Choose ${fromHeader} as the default currency.`);
     }
   }
-  if (cellCurrency !== null && isImportCurrency(cellCurrency) && map.currency < 0)
+  if (cellCurrency !== null && isImportCurrency(cellCurrency, list) && map.currency < 0)
     outSettings.currency = cellCurrency;
 
   if (options.shortenDescriptions && map.title >= 0) {
@@ -182,12 +198,62 @@ export function bankRowToEntry(
   }
 }
 
+// Rows banks add that are no transactions: totals and balances, and payments not booked yet.
+const TOTAL_WORDS =
+  /^(?:totals?|sum|summe|gesamt(?:summe)?|saldo|end ?saldo|anfangssaldo|kontostand|(?:opening|closing|available|current) balance|balance|totaal|totale|solde|suma|total general|umsatzsumme)\b/i;
+const PENDING_WORDS =
+  /^(?:pending|vorgemerkt|vormerkung|in bearbeitung|en attente|pendiente|in afwachting|in sospeso|authori[sz]ation|not yet booked|nicht gebucht)$/i;
+
+/** A total or balance line: a cell naming it and no cell that reads as a date in any order. */
+export function isTotalLine(cells: readonly string[]): boolean {
+  const values = cells.map((c) => c.trim());
+  if (!values.some((v) => TOTAL_WORDS.test(v))) return false;
+  const anyOrder = (["ISO", "DMY", "MDY"] as const).map((dateFormat) => ({
+    ...DEFAULT_CSV_SETTINGS,
+    dateFormat,
+  }));
+  return !values.some((v) => v !== "" && anyOrder.some((settings) => readsAsDate(v, settings)));
+}
+
+export const TOTAL_ROW = "Skipped: a total or balance line, not a transaction";
+export const PENDING_ROW = "Skipped: a pending payment the bank has not booked yet";
+
+function readsAsDate(cell: string, settings: CsvImportSettings): boolean {
+  for (const read of [
+    () => parseBankDate(cell, settings.dateFormat),
+    () => parseCsvDate(cell, settings.dateFormat),
+  ]) {
+    try {
+      read();
+      return true;
+    } catch {
+      // Try the other reader.
+    }
+  }
+  return false;
+}
+
+/** Why a row is left out as no transaction (a total, a balance, a pending payment), or null. */
+export function skippedRowReason(
+  cells: readonly string[],
+  map: CsvColumnMap,
+  settings: CsvImportSettings,
+): string | null {
+  const values = cells.map((c) => c.trim());
+  if (values.some((v) => PENDING_WORDS.test(v))) return PENDING_ROW;
+  const date = map.date >= 0 ? (values[map.date] ?? "") : "";
+  if (!readsAsDate(date, settings) && values.some((v) => TOTAL_WORDS.test(v))) return TOTAL_ROW;
+  return null;
+}
+
 export interface BankReviewInput extends Omit<ReviewInput, "convert"> {
   options: CsvBankOptions;
   /** Per row of `rows` (statement files): why the reader could not read it, or "". */
   problems?: readonly string[];
   /** Per row of `rows`: the bank's own id of the transaction, or "". */
   bankIds?: readonly string[];
+  /** The person's currencies (the starting list when absent). */
+  currencies?: readonly string[];
 }
 
 /** The review under the bank-format options; rows with a zero amount start unselected. */
@@ -201,11 +267,12 @@ export function startBankReview(input: BankReviewInput): ReviewBuild {
   const build = startReview({
     ...input,
     convert: (cells, index) => {
-      const problem = input.problems?.[index];
+      const problem = input.problems?.[index] || skippedRowReason(cells, input.map, input.settings);
       if (problem) throw new Error(problem);
       const entry = bankRowToEntry(cells, header, input.map, input.settings, input.options, {
         newId: input.newId,
         folder: input.folder ?? null,
+        ...(input.currencies ? { currencies: input.currencies } : {}),
       });
       const bankId = input.bankIds?.[index];
       return bankId ? { ...entry, bankId } : entry;

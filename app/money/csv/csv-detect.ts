@@ -3,8 +3,9 @@
 // the panel shows it and applies it when the person asks.
 
 import { isImportCurrency, type Currency } from "../amounts";
+import { DEFAULT_CURRENCY_PREFS, currencyListText, type CurrencyPrefs } from "../currencies";
 import { entryTypeWord, headerCurrency, parseBankAmount, parseBankDate } from "./csv-bank-values";
-import { DEFAULT_BANK_OPTIONS, type CsvBankOptions } from "./csv-bank-rows";
+import { DEFAULT_BANK_OPTIONS, isTotalLine, type CsvBankOptions } from "./csv-bank-rows";
 import {
   CSV_DATE_FORMAT_LABELS,
   CSV_FIELDS,
@@ -189,9 +190,14 @@ function isDataLike(cells: readonly string[]): boolean {
 }
 
 /** Detects the format of a statement text read in the given encoding. */
-export function detectCsvFormat(text: string, encoding: CsvEncoding = "utf-8"): DetectedFormat {
+export function detectCsvFormat(
+  text: string,
+  encoding: CsvEncoding = "utf-8",
+  currencies: CurrencyPrefs = DEFAULT_CURRENCY_PREFS,
+): DetectedFormat {
   const block = chooseBlock(text);
-  const settings: CsvImportSettings = { ...DEFAULT_CSV_SETTINGS };
+  // Without a currency in the file, the person's default.
+  const settings: CsvImportSettings = { ...DEFAULT_CSV_SETTINGS, currency: currencies.fallback };
   const options: CsvBankOptions = { ...DEFAULT_BANK_OPTIONS, encoding };
   const map = emptyColumnMap();
   const problems: string[] = [];
@@ -237,7 +243,9 @@ export function detectCsvFormat(text: string, encoding: CsvEncoding = "utf-8"): 
   // Uneven rows are left out of the reading of the columns; the review shows them as invalid.
   const dataRecords = block.records
     .slice(block.start + (hasHeader ? 1 : 0))
-    .filter((r) => r.cells.length === width || (r.cells.length === width + 1 && blank(r.cells.at(-1))));
+    .filter((r) => r.cells.length === width || (r.cells.length === width + 1 && blank(r.cells.at(-1))))
+    // Totals and balances are listed as skipped rows in the review; they say nothing of the columns.
+    .filter((r) => !isTotalLine(r.cells));
   for (const record of block.records.slice(0, block.start)) {
     if (isDataLike(record.cells)) {
       problems.push(
@@ -334,17 +342,17 @@ export function detectCsvFormat(text: string, encoding: CsvEncoding = "utf-8"): 
   map.currency = take("currency", currencyColumn);
   if (currencyColumn >= 0) {
     const codes = new Set((columns[currencyColumn] as string[]).map((v) => v.toUpperCase()));
-    const foreign = [...codes].find((code) => !isImportCurrency(code));
+    const foreign = [...codes].find((code) => !isImportCurrency(code, currencies.list));
     if (foreign) currency = foreign;
     else if (codes.size === 1) currency = [...codes][0] as string;
     if ((columns[currencyColumn] as string[]).some((v) => v !== v.toUpperCase())) options.bankAmounts = true;
   }
   let foreignCurrency: string | null = null;
   if (currency !== null) {
-    if (isImportCurrency(currency)) settings.currency = currency as Currency;
+    if (isImportCurrency(currency, currencies.list)) settings.currency = currency as Currency;
     else {
       foreignCurrency = currency;
-      problems.push(`Amounts are in ${currency}. Only EUR, USD and GBP can be imported.`);
+      problems.push(`Amounts are in ${currency}. Only ${currencyListText(currencies.list)} can be imported.`);
     }
   }
 
@@ -469,6 +477,7 @@ function isCardStatement(text: string, amounts: readonly string[], decimal: CsvD
 export function startDetection(
   text: string,
   encoding: CsvEncoding = "utf-8",
+  currencies: CurrencyPrefs = DEFAULT_CURRENCY_PREFS,
 ): { step: (more: () => boolean) => DetectedFormat | null } {
   let next = 0;
   return {
@@ -481,7 +490,7 @@ export function startDetection(
         }
         if (!more()) return null;
       }
-      return detectCsvFormat(text, encoding);
+      return detectCsvFormat(text, encoding, currencies);
     },
   };
 }

@@ -90,6 +90,8 @@ export interface RowOptions {
   newId: () => string;
   /** The folder new entries go to. */
   folder?: string | null;
+  /** The person's currencies; a row in another one is refused (the starting list when absent). */
+  currencies?: readonly string[];
 }
 
 /** One CSV data row as an import entry; throws the first failure's message. */

@@ -15,6 +15,7 @@ import {
 import { nameKey } from "../categories";
 import { lastUsedKey, payeeKey, usedMoreRecently, type TransactionRow } from "../transactions";
 import { messageOf } from "../../store/engine/op-error";
+import { isKnownCurrency } from "../currencies";
 
 export interface ReviewRow {
   /** Line number in the file; the header is line 1. */
@@ -27,6 +28,8 @@ export interface ReviewRow {
   matches?: string;
   suggestion?: string;
   suggestedTags?: string;
+  /** The currency a refused row is in, when it is one the person could add to their list. */
+  foreign?: string;
 }
 
 export const MAX_IMPORT_ROWS = 500;
@@ -107,11 +110,15 @@ export function startReview(input: ReviewInput): ReviewBuild {
       out.push(row);
       valid.push(row);
     } catch (error) {
+      const code = (error as { code?: unknown } | null)?.code;
       out.push({
         line,
         error: messageOf(error),
         duplicate: false,
         selected: false,
+        ...(error instanceof Error && typeof code === "string" && isKnownCurrency(code)
+          ? { foreign: code }
+          : {}),
       });
     }
   };

@@ -39,7 +39,7 @@ import type {
   VaultRecord,
   VaultState,
 } from "../types";
-import { checkVault, validateVault } from "./vault-check";
+import { carryValidation, checkVault, validateCommit } from "./vault-check";
 
 export const JOURNAL_LIMIT = 256;
 export const LOCKED = "Vault is locked";
@@ -137,6 +137,7 @@ function privateCopy(content: VaultContent): VaultContent {
     meta: { ...content.meta },
     prefs: structuredClone(content.prefs),
   };
+  carryValidation(content, copy);
   return copy;
 }
 
@@ -293,8 +294,9 @@ export function createLocalBackend(options: BackendOptions): LocalBackend {
 
   /** Check, save, take, tell. Nothing in memory changes unless the save succeeded. */
   async function write(next: VaultContent): Promise<void> {
-    // The new state comes from the operation; the check only has to refuse bad content.
-    validateVault(next);
+    // The new state comes from the operation; the check only has to refuse bad content,
+    // and it looks at what changed from the content held, which passed it.
+    validateCommit(live(), next);
     markChecked(next);
     await save(next);
     if (closed) return;

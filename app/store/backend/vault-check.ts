@@ -4,6 +4,7 @@
 //   const state = checkVault(content);                  // full check, then the state
 //   const next = checkVault(content, { previous });     // reuse etags of bodies the previous state holds
 //   validateVault(content);                             // the same check, no state (saving, opening)
+//   validateCommit(before, after);                      // the same verdict, checking only what changed
 //
 // Money and notebook checks plug in through registerVaultCheck (vault-check-hooks.ts).
 import { makeState, makeStateFrom } from "../records/state";
@@ -11,6 +12,7 @@ import { recordIssues } from "../records/record-schema";
 import { vaultCheckGeneration, vaultChecks } from "./vault-check-hooks";
 import type { NoteProperty, VaultContent, VaultRecord, VaultState } from "../types";
 import { isPlainObject } from "../records/plain-object";
+import { contentChange } from "../records/content-change";
 
 export { registerVaultCheck } from "./vault-check-hooks";
 
@@ -73,8 +75,16 @@ export function checkVault(content: unknown, options: CheckOptions = {}): VaultS
  * (a commit, whose new state comes from the operation; opening, which builds its state
  * once, later). Building the maps of 20,000 records costs as much as the check itself.
  */
-export function validateVault(content: unknown): asserts content is VaultContent {
-  // 1. the document's shape
+/** Contents that passed the whole check, with the generation of the checks they passed. */
+const valid = new WeakMap<object, number>();
+
+/** A copy that shares a valid content's records, bodies' texts and notebook is as valid as it. */
+export function carryValidation(from: object, to: object): void {
+  const generation = valid.get(from);
+  if (generation !== undefined) valid.set(to, generation);
+}
+
+function checkShape(content: unknown): asserts content is Record<string, unknown> {
   if (
     !isPlainObject(content) ||
     content.version !== 2 ||
@@ -88,47 +98,144 @@ export function validateVault(content: unknown): asserts content is VaultContent
   ) {
     throw new Error("Invalid Den vault");
   }
-  const recs = content.recs as unknown[];
+}
 
-  // 2. each record
+function recordShape(rec: unknown): asserts rec is VaultRecord {
+  if (
+    !isPlainObject(rec) ||
+    typeof rec.id !== "string" ||
+    typeof rec.type !== "string" ||
+    typeof rec.slug !== "string"
+  )
+    throw new Error("Invalid record");
+}
+
+function checkRecordOnce(rec: VaultRecord): void {
   if (passedGeneration !== vaultCheckGeneration()) {
     passed = new WeakSet();
     passedGeneration = vaultCheckGeneration();
   }
+  if (passed.has(rec)) return;
+  checkRecord(rec);
+  passed.add(rec);
+}
+
+function bodyPairOk(pair: unknown, hasRecord: (id: string) => boolean): boolean {
+  return (
+    Array.isArray(pair) &&
+    pair.length === 2 &&
+    typeof pair[0] === "string" &&
+    hasRecord(pair[0]) &&
+    typeof pair[1] === "string" &&
+    pair[1].length <= MAX_BODY
+  );
+}
+
+function hasFinance(rec: unknown): boolean {
+  return (
+    isPlainObject(rec) && isPlainObject(rec.body) && findProp(rec.body.properties, FINANCE_PROP) !== undefined
+  );
+}
+
+export function validateVault(content: unknown): asserts content is VaultContent {
+  // 1. the document's shape
+  checkShape(content);
+  const recs = content.recs as unknown[];
+
+  // 2. each record
   const seen = new Set<string>();
   for (const rec of recs) {
-    if (
-      !isPlainObject(rec) ||
-      typeof rec.id !== "string" ||
-      seen.has(rec.id) ||
-      typeof rec.type !== "string" ||
-      typeof rec.slug !== "string"
-    ) {
-      throw new Error("Invalid record");
-    }
+    recordShape(rec);
+    if (seen.has(rec.id)) throw new Error("Invalid record");
     seen.add(rec.id);
-    if (passed.has(rec)) continue;
-    checkRecord(rec as VaultRecord);
-    passed.add(rec);
+    checkRecordOnce(rec);
   }
 
   // 3. finance cross-checks
   for (const check of vaultChecks("financeCross")) check(recs as VaultRecord[]);
 
   // 4. bodies
+  const hasRecord = (id: string) => seen.has(id);
   for (const pair of content.bodies as unknown[]) {
-    if (
-      !Array.isArray(pair) ||
-      pair.length !== 2 ||
-      typeof pair[0] !== "string" ||
-      !seen.has(pair[0]) ||
-      typeof pair[1] !== "string" ||
-      pair[1].length > MAX_BODY
-    ) {
-      throw new Error("Invalid body");
-    }
+    if (!bodyPairOk(pair, hasRecord)) throw new Error("Invalid body");
   }
 
   // 5. notebook
   if (content.notebook !== undefined) for (const check of vaultChecks("notebook")) check(content.notebook);
+  valid.set(content, vaultCheckGeneration());
+}
+
+const recordIds = new WeakMap<readonly unknown[], Set<string>>();
+
+function idsOf(recs: readonly unknown[]): Set<string> {
+  let ids = recordIds.get(recs);
+  if (ids === undefined) {
+    ids = new Set();
+    for (const rec of recs) if (isPlainObject(rec) && typeof rec.id === "string") ids.add(rec.id);
+    recordIds.set(recs, ids);
+  }
+  return ids;
+}
+
+/**
+ * The verdict of `validateVault(after)` for a content made from `before`, which passed
+ * the whole check under the same set of checks: only what changed is checked (the
+ * records put, the bodies put, the finance cross-check when a finance record changed,
+ * the notebook when it changed), and the vault-wide rules come from the change itself
+ * (a change by id only exists when every id is unique). Anything else takes the whole check.
+ */
+export function validateCommit(before: VaultContent, after: unknown): asserts after is VaultContent {
+  checkShape(after);
+  if (valid.get(before) !== vaultCheckGeneration()) return validateVault(after);
+  const change = contentChange(before, after);
+  if (change === null) {
+    valid.set(after, vaultCheckGeneration());
+    return;
+  }
+  const whole = Object.keys(change.set ?? {});
+  if (whole.some((key) => key === "recs" || key === "bodies") || (change.unset ?? []).length > 0)
+    return validateVault(after);
+  const recs = change.lists?.recs;
+  const bodies = change.lists?.bodies;
+  if ((recs && !("by" in recs && recs.by === "id")) || (bodies && !("by" in bodies && bodies.by === "pair")))
+    return validateVault(after);
+
+  // 2. the records put, in their order in the new list
+  let finance = false;
+  const putIds = new Set<string>();
+  for (const rec of recs?.put ?? []) {
+    recordShape(rec);
+    putIds.add(rec.id);
+    checkRecordOnce(rec);
+    if (hasFinance(rec)) finance = true;
+  }
+  const removed = new Set(recs?.del ?? []);
+  if (!finance && (removed.size > 0 || putIds.size > 0)) {
+    for (const rec of before.recs)
+      if ((removed.has(rec.id) || putIds.has(rec.id)) && hasFinance(rec)) finance = true;
+  }
+
+  // 3. finance cross-checks, over the whole vault, when a finance record changed
+  if (finance) for (const check of vaultChecks("financeCross")) check(after.recs as VaultRecord[]);
+
+  // 4. bodies: the ones put, and none left for a removed record
+  if ((bodies?.put.length ?? 0) > 0) {
+    const ids = idsOf(before.recs);
+    const hasRecord = (id: string) => putIds.has(id) || (ids.has(id) && !removed.has(id));
+    for (const pair of bodies!.put) if (!bodyPairOk(pair, hasRecord)) throw new Error("Invalid body");
+  }
+  if (removed.size > 0) {
+    for (const pair of after.bodies as unknown[]) {
+      if (Array.isArray(pair) && typeof pair[0] === "string" && removed.has(pair[0]) && !putIds.has(pair[0]))
+        throw new Error("Invalid body");
+    }
+  }
+
+  // 5. notebook, when it changed
+  const notebookChanged =
+    whole.includes("notebook") ||
+    Object.keys(change.lists ?? {}).some((path) => path.startsWith("notebook."));
+  if (notebookChanged && after.notebook !== undefined)
+    for (const check of vaultChecks("notebook")) check(after.notebook);
+  valid.set(after, vaultCheckGeneration());
 }

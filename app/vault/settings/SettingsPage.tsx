@@ -11,7 +11,8 @@ export interface SettingsPageProps {
   busy: boolean;
   protected: boolean;
   onprotection: (on: boolean) => Promise<void>;
-  onexport: () => Promise<void>;
+  /** Resolves with the text that tells where the backup went ("" for the usual one). */
+  onexport: () => Promise<string | void>;
   onimport: () => void;
   ontheme: () => void;
   onback: () => void;
@@ -44,8 +45,7 @@ export function SettingsPage({
     setExportError("");
     setExportStatus("");
     try {
-      await onexport();
-      setExportStatus(MSG.backupStarted);
+      setExportStatus((await onexport()) || MSG.backupStarted);
     } catch (error) {
       setExportError(messageOf(error));
     } finally {

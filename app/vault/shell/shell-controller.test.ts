@@ -3,7 +3,7 @@ import { newVaultKey } from "../vault-crypto";
 import { memoryStorage, type MemoryStorage } from "../vault-memory";
 import { MSG } from "./messages";
 import { ShellController, type ShellEnv } from "./shell-controller";
-import { fast, PASS, protectedStorage, testShellEnv } from "./test-support";
+import { fast, PASS, protectedStorage, storageInUse, testShellEnv } from "./test-support";
 import type { WorkspaceController } from "./shell-types";
 
 interface Harness {
@@ -264,6 +264,31 @@ describe("locking", () => {
     expect(open.reload).not.toHaveBeenCalled();
   });
 
+  it("folds the change journal into a new base after 30 s without input, and when locking", async () => {
+    const h = await unlockedProtected();
+    h.shell.attachWorkspace(workspace());
+    const vault = h.shell.getState().vault!;
+    const content = vault.content;
+    await vault.save({ ...content, prefs: { ...content.prefs, theme: "dark" } });
+    expect(h.storage.journal.size).toBe(1);
+    h.clock.now += 29_999;
+    h.shell.idleTick();
+    h.shell.activity();
+    h.clock.now += 29_999;
+    h.shell.idleTick();
+    expect(h.storage.journal.size).toBe(1);
+    h.clock.now += 1;
+    h.shell.idleTick();
+    await vi.waitFor(() => expect(h.storage.journal.size).toBe(0));
+    const base = h.storage.current;
+    await vault.save({ ...content, prefs: { ...content.prefs, theme: "light" } });
+    expect(h.storage.current).toBe(base);
+    await h.shell.lock();
+    expect(h.reload).toHaveBeenCalledOnce();
+    expect(h.storage.journal.size).toBe(0);
+    expect(h.storage.current).not.toBe(base);
+  });
+
   it("takes Ctrl/Cmd+Shift+L only while unlocked and protected", async () => {
     const key = (init: Partial<KeyboardEvent>) => ({
       key: "L",
@@ -494,7 +519,10 @@ describe("backups", () => {
   it("restores over a protected vault: backup first, the file unchanged, device key dropped, then a lock", async () => {
     const backup = await protectedStorage();
     const download = vi.fn();
-    const h = await unlockedProtected({ download });
+    const h = harness(await storageInUse(PASS), { download });
+    await h.shell.start();
+    h.shell.setField("passphrase", PASS);
+    await h.shell.unlock(false);
     const before = h.storage.current;
     h.shell.openRestore();
     h.shell.setRestoreFile(fileOf(backup.current!));
@@ -506,7 +534,11 @@ describe("backups", () => {
     );
     expect(h.storage.current).toBe(backup.current);
     expect(h.storage.deviceAccess).toBeNull();
-    expect(h.reload).toHaveBeenCalledOnce();
+    // The reload carries the notice to the lock screen it ends on.
+    expect(h.reload).toHaveBeenCalledExactlyOnceWith(MSG.restored);
+    const reloaded = harness(h.storage, { takeNotice: () => MSG.restored });
+    await reloaded.shell.start();
+    expect(reloaded.shell.getState()).toMatchObject({ unlocked: false, statusText: MSG.restored });
     expect(h.shell.getState()).toMatchObject({
       statusText: MSG.restored,
       restore: { open: false, passphrase: "", confirmed: false, fileName: "" },
@@ -515,7 +547,7 @@ describe("backups", () => {
 
   it("keeps the dialog while a restore runs; closing it later forgets the file, the passphrase and the tick", async () => {
     const backup = await protectedStorage();
-    const h = harness();
+    const h = harness(await storageInUse(null));
     await h.shell.start();
     const before = h.storage.current;
     h.shell.openRestore();

@@ -12,6 +12,7 @@ import type { DeviceAccess, StoredVault, VaultStorage } from "../vault-db";
 import { VaultStore } from "../vault-store";
 import { IDLE_LIMIT_MS, isLockShortcut, isLowerUuid, themeOf, type Theme } from "./edition";
 import { MSG } from "./messages";
+import type { SaveOutcome } from "../../ui/download";
 import type { UnlockedVault, WorkspaceController } from "./shell-types";
 import { messageOf } from "../../store/engine/op-error";
 
@@ -30,11 +31,17 @@ export interface ShellEnv {
   locks?: LockManager | null;
   now(): number;
   isHidden(): boolean;
-  /** Reloads the page: nothing unlocked survives in memory. */
-  reload(): void;
+  /**
+   * Reloads the page: nothing unlocked survives in memory, and the address keeps no record of
+   * the workspace's route. `notice` becomes the status line of the reloaded page.
+   */
+  reload(notice?: string): void;
+  /** The notice a reload carried, taken once (null when there is none). */
+  takeNotice?: () => string | null;
   /** Applies the theme to the document root. */
   applyTheme(theme: Theme): void;
-  download(fileName: string, text: string): void;
+  /** Saves a file; resolves with what became of it (nothing: the browser took it over). */
+  download(fileName: string, text: string): Promise<SaveOutcome> | void;
   persist(): void;
   /** Asks the host to close this window; returns null in a plain browser tab (no host). */
   closeWindow(): Promise<unknown> | null;
@@ -170,6 +177,8 @@ export class ShellController {
     // Mounting twice (a development double render) must not open a second store.
     if (this.started) return;
     this.started = true;
+    const notice = this.env.takeNotice?.() ?? null;
+    if (notice) this.set({ statusText: notice });
     try {
       const storage = await this.env.openStorage();
       this.store = new VaultStore({
@@ -432,12 +441,13 @@ export class ShellController {
 
   // ------------------------------------------------------------------ lock
 
-  async lock(force = false): Promise<void> {
+  /** `notice`: the status line the lock screen shows afterwards (kept across the reload). */
+  async lock(force = false, notice?: string): Promise<void> {
     if (this.state.curtain && !force) return;
     this.generation += 1;
     if (!this.state.unlocked) {
       this.store?.drop();
-      this.set({ passphrase: "", repeat: "" });
+      this.set({ passphrase: "", repeat: "", ...(notice ? { statusText: notice } : {}) });
       return;
     }
     this.set({ curtain: true, curtainMessage: "", errorText: "" });
@@ -459,7 +469,7 @@ export class ShellController {
     this.store?.drop();
     this.restoreFile = null;
     this.set({ passphrase: "", repeat: "", restore: { ...this.state.restore, passphrase: "" } });
-    this.env.reload();
+    this.env.reload(notice);
   }
 
   /** The curtain's "Return to your draft". */
@@ -694,13 +704,14 @@ export class ShellController {
       openings: () => this.waitForOpenings(),
       session: () => this.session,
       markExists: () => this.set({ vaultExists: true }),
-      lock: () => void this.lock(true),
+      lock: (notice) => void this.lock(true, notice),
     };
   }
 
-  async exportBackup(announce = true): Promise<void> {
-    if (!this.store) return;
-    await exportBackup(this.backupContext(this.store), announce);
+  /** Returns the text that tells where the backup went. */
+  async exportBackup(announce = true): Promise<string> {
+    if (!this.store) return "";
+    return exportBackup(this.backupContext(this.store), announce);
   }
 
   /** The workspace command "Back up": failures go to the shell's error line. */

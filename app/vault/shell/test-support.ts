@@ -1,5 +1,6 @@
 // Shared by the shell's tests: a shell environment over memory storage, and stored vaults.
 import { vi } from "vitest";
+import { txn } from "../../money/test-support";
 import { seedVault } from "../../store/records/seed";
 import { memoryStorage, type MemoryStorage } from "../vault-memory";
 import { VaultStore } from "../vault-store";
@@ -37,6 +38,17 @@ export async function protectedStorage(prefs: Record<string, unknown> = {}): Pro
   await new VaultStore({ storage, kind: "money", crypto: fast, locks: null }).create(PASS, {
     ...seed,
     prefs: { ...seed.prefs, ...prefs },
+  });
+  return storage;
+}
+
+/** A stored vault in use (one expense recorded): protected by PASS, or opening on this device. */
+export async function storageInUse(passphrase: string | null): Promise<MemoryStorage> {
+  const storage = memoryStorage();
+  const seed = seedVault();
+  await new VaultStore({ storage, kind: "money", crypto: fast, locks: null }).create(passphrase, {
+    ...seed,
+    recs: [...seed.recs, txn()],
   });
   return storage;
 }

@@ -2,6 +2,9 @@ import { useMemo } from "react";
 import { Field } from "../../ui/Field";
 import type { Currency } from "../../money/amounts";
 import { CurrencyOptions } from "../state/CurrencyOptions";
+import { useVaultState } from "../state/runtime-context";
+import { accountRows, financeRowsOf, type AccountRow } from "../../money/accounts";
+import { nameKey } from "../../money/categories";
 import {
   DEBIT_CREDIT_LABEL,
   POSITIVE_EXPENSES_LABEL,
@@ -35,8 +38,18 @@ interface Props {
 }
 
 /** The Part's format settings, then the choices for files as banks write them. */
+/** The currency of the one account with this name, or null when none or several have it. */
+function accountCurrency(accounts: readonly AccountRow[], name: string): string | null {
+  const key = nameKey(name);
+  if (key === "") return null;
+  const found = accounts.filter((a) => nameKey(a.data.name) === key);
+  return found.length === 1 ? found[0]!.data.currency : null;
+}
+
 export function CsvFormatSettings({ state, send }: Props) {
   const { settings, bank } = state;
+  const vault = useVaultState();
+  const accounts = accountRows(financeRowsOf(vault));
   // Pasted text is read when the person asks, not on every keystroke.
   const { text, unread } = state;
   // A statement file (OFX, QIF, CAMT.053, MT940) has no separator or header line to choose.
@@ -143,7 +156,12 @@ export function CsvFormatSettings({ state, send }: Props) {
               type="text"
               maxLength={CSV_ACCOUNT_MAX}
               value={settings.account}
-              onChange={(e) => send({ type: "setting", patch: { account: e.target.value } })}
+              onChange={(e) => {
+                const account = e.target.value;
+                // A file without a currency column is in the chosen account's currency.
+                const currency = state.map.currency < 0 ? accountCurrency(accounts, account) : null;
+                send({ type: "setting", patch: currency ? { account, currency } : { account } });
+              }}
             />
           )}
         </Field>

@@ -3,6 +3,7 @@ import { cleanup, configure, fireEvent, render, screen, waitFor, within } from "
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { makeClock } from "../../dates/clock";
+import { amountToCents } from "../../money/amounts";
 import { transactionRows } from "../../money/transactions";
 import { registerOperations } from "../../register-ops";
 import { seedVault } from "../../store/records/seed";
@@ -345,4 +346,44 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
     ).toBeTruthy();
     expect(screen.queryByRole("option", { name: "House bank" })).toBeNull();
   }, 30_000);
+});
+
+describe("CsvReviewPanel: currencies outside the person's list", { timeout: 15_000 }, () => {
+  it("offers to add a file's currency, then reviews its rows again so they can be imported", async () => {
+    const { runtime, onClose, user } = await setup();
+    await paste(
+      user,
+      "Date,Description,Amount,Currency\n2026-02-20,Fika,-45.50,SEK\n2026-02-21,Lunch,-120,SEK",
+    );
+    await user.click(screen.getByRole("button", { name: "Review 2 rows" }));
+    expect(
+      await screen.findAllByText(/Amount is in SEK. Only EUR, USD and GBP can be imported./),
+    ).toHaveLength(2);
+    const offers = screen.getByRole("group", { name: "Currencies in this file" });
+    await user.click(
+      within(offers).getByRole("button", { name: "Add SEK (Swedish Krona) to your currencies" }),
+    );
+
+    await screen.findByRole("button", { name: "Import 2 selected transactions" });
+    expect(runtime.currencies.get().list).toEqual(["EUR", "USD", "GBP", "SEK"]);
+    expect(screen.queryByRole("group", { name: "Currencies in this file" })).toBeNull();
+    await user.click(screen.getByRole("button", { name: "Import 2 selected transactions" }));
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    const rows = transactionRows(runtime.store.get().state).map((r) => [
+      amountToCents(r.details.amount, r.details.currency),
+      r.details.currency,
+    ]);
+    expect(rows.sort()).toEqual([
+      [12_000, "SEK"],
+      [4550, "SEK"],
+    ]);
+  });
+
+  it("offers nothing for three letters that name no currency", async () => {
+    const { user } = await setup();
+    await paste(user, "Date,Description,Amount,Currency\n2026-02-20,Fika,-45.50,XYZ");
+    await user.click(screen.getByRole("button", { name: "Review 1 row" }));
+    expect(await screen.findByText(/Amount is in XYZ. Only EUR, USD and GBP can be imported./)).toBeTruthy();
+    expect(screen.queryByRole("group", { name: "Currencies in this file" })).toBeNull();
+  });
 });

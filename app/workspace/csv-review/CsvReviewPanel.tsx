@@ -12,7 +12,15 @@ import {
 } from "../../money/csv/csv-review";
 import { transactionRows } from "../../money/transactions";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
-import { useDispatch, useNotebook, useUnsavedWork, useVaultState } from "../state/runtime-context";
+import {
+  useCurrencies,
+  useDispatch,
+  useNotebook,
+  useRuntime,
+  useUnsavedWork,
+  useVaultState,
+} from "../state/runtime-context";
+import { currencyLabel, isKnownCurrency, withCurrency } from "../../money/currencies";
 import { CsvColumnMatching } from "./CsvColumnMatching";
 import { CsvFormatSettings } from "./CsvFormatSettings";
 import { CsvReviewList } from "./CsvReviewList";
@@ -58,7 +66,13 @@ const randomId = () => crypto.randomUUID();
 const NO_TEMPLATES: readonly unknown[] = [];
 
 export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvReviewPanelProps) {
-  const [state, send] = useReducer(panelReducer, undefined, initialPanelState);
+  const currencies = useCurrencies();
+  const runtime = useRuntime();
+  // Without a currency in the file, rows take the person's default.
+  const [state, send] = useReducer(panelReducer, currencies.fallback, (fallback) => {
+    const initial = initialPanelState();
+    return { ...initial, settings: { ...initial.settings, currency: fallback } };
+  });
   const [confirming, setConfirming] = useState(false);
   const vault = useVaultState();
   const dispatch = useDispatch();
@@ -124,11 +138,11 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
   useEffect(() => {
     if (!detecting) return;
     return runInSlices(
-      startDetection(text, encoding),
+      startDetection(text, encoding, currencies),
       (found) => send({ type: "detected", text, encoding, found }),
       (error) => send({ type: "error", message: `Error: ${messageOf(error)}` }),
     );
-  }, [detecting, text, encoding]);
+  }, [detecting, text, encoding, currencies]);
 
   // The review is built in slices; a settings change while it runs stops it.
   const [buildingFrom, setBuildingFrom] = useState<ReviewBasis | null>(null);
@@ -156,6 +170,7 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
       finance: financeRowsOf(vault),
       folder: folderId,
       newId,
+      currencies: runtime.currencies.get().list,
       ...(state.statementRows
         ? { problems: state.statementRows.problems, bankIds: state.statementRows.bankIds }
         : state.table.problems
@@ -177,6 +192,35 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
       },
     );
   };
+
+  // Currencies the file uses that the person does not keep yet, offered to add; once one is
+  // added, the review is built again so its rows can be imported.
+  const offers = useMemo(() => {
+    const codes = new Set<string>();
+    const found = state.detected?.foreignCurrency;
+    if (found && isKnownCurrency(found)) codes.add(found);
+    for (const row of state.review ?? []) if (row.foreign) codes.add(row.foreign);
+    return [...codes].filter((code) => !currencies.list.includes(code));
+  }, [state.detected, state.review, currencies.list]);
+  const [offerError, setOfferError] = useState("");
+  const reviewAgain = useRef(false);
+  const addCurrency = async (code: string) => {
+    setOfferError("");
+    // Set first: the list's change may draw the panel before the save's promise settles.
+    reviewAgain.current = state.review !== null;
+    try {
+      await runtime.currencies.save(withCurrency(runtime.currencies.get(), code));
+    } catch (error) {
+      reviewAgain.current = false;
+      setOfferError(messageOf(error));
+    }
+  };
+  useEffect(() => {
+    if (!reviewAgain.current) return;
+    reviewAgain.current = false;
+    review();
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- runs once the added currency is in the list the review reads
+  }, [currencies.list]);
 
   const runImport = async () => {
     if (state.busy || !state.review || !summary || summary.selected === 0) return;
@@ -296,6 +340,17 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
               </button>
             </div>
           </>
+        )}
+
+        {offers.length > 0 && (
+          <div className="csv-actions" role="group" aria-label="Currencies in this file">
+            {offers.map((code) => (
+              <button key={code} type="button" className="button" onClick={() => void addCurrency(code)}>
+                {`Add ${currencyLabel(code)} to your currencies`}
+              </button>
+            ))}
+            {offerError !== "" && <p className="csv-error">{offerError}</p>}
+          </div>
         )}
 
         {state.review && state.review.length > 0 && summary && (

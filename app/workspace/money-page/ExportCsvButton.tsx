@@ -3,7 +3,9 @@ import { CSV_EXPORT_TYPE, exportCsv, exportFileName } from "../../money/csv/csv-
 import type { TransactionRow } from "../../money/transactions";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import type { PageState } from "../state/page-state";
-import { downloadBlob } from "../../ui/download";
+import { outcomeText, saveFile } from "../../ui/download";
+
+const CSV_NOT_SAVED = "The CSV file could not be saved. Try again or choose another folder.";
 
 /** "Export CSV": asks first, then downloads exactly the rows of the list in list order. */
 export function ExportCsvButton({
@@ -18,6 +20,8 @@ export function ExportCsvButton({
   entryType: string;
 }) {
   const [asking, setAsking] = useState(false);
+  // Where the last export went, or why it did not; nothing after a dismissed save dialog.
+  const [saved, setSaved] = useState("");
   return (
     <>
       <button type="button" className="button" disabled={rows.length === 0} onClick={() => setAsking(true)}>
@@ -31,14 +35,21 @@ export function ExportCsvButton({
           onCancel={() => setAsking(false)}
           onConfirm={() => {
             setAsking(false);
-            downloadBlob(
+            setSaved("");
+            saveFile(
               exportFileName(view, state.period, state.month, state.currency, state.range),
               exportCsv(rows),
               CSV_EXPORT_TYPE,
+            ).then(
+              (outcome) => setSaved(outcomeText(outcome, CSV_NOT_SAVED)),
+              () => setSaved(CSV_NOT_SAVED),
             );
           }}
         />
       ) : null}
+      <span role="status" className="entry-status">
+        {saved}
+      </span>
     </>
   );
 }

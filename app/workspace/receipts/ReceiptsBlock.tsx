@@ -6,13 +6,14 @@ import { attachmentsOf, type Attachment } from "../../notes/notebook";
 import { UploadQueue } from "../../notes/upload-queue";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import { useRuntime, useWindowSnapshot } from "../state/runtime-context";
-import { downloadBlob } from "../../ui/download";
+import { downloadBlob, outcomeText, saveFile } from "../../ui/download";
 import { SCREEN_SHOWS_FAILURE } from "../state/failures";
 import { useUnsavedGuard } from "../state/use-unsaved-guard";
 
 export const RECEIPTS_NOTE =
   "Files stay encrypted in this vault. Up to 8 MiB each, 32 MiB total. Downloading creates a decrypted copy you choose to save.";
 export const SAVED_TEXT = "Attachment saved encrypted";
+export const FILE_NOT_SAVED = "The file could not be saved. Try again or choose another folder.";
 
 export interface ReceiptsBlockProps {
   noteId: string;
@@ -213,7 +214,14 @@ export const ReceiptsBlock = forwardRef<ReceiptsBlockHandle, ReceiptsBlockProps>
                 type="button"
                 className="button"
                 aria-label={`Download ${a.name}`}
-                onClick={() => downloadBlob(a.name, attachmentBlob(a), DEFAULT_MIME)}
+                onClick={() => {
+                  setStatus("");
+                  setError("");
+                  saveFile(a.name, attachmentBlob(a), DEFAULT_MIME).then(
+                    (outcome) => setStatus(outcomeText(outcome, FILE_NOT_SAVED)),
+                    () => setError(FILE_NOT_SAVED),
+                  );
+                }}
               >
                 Download
               </button>

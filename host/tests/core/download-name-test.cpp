@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/download-name.hpp"
+#include "core/json.hpp"
 
 namespace {
 
@@ -56,6 +57,53 @@ TEST(DownloadName, FitsTheFileSystemsNameLimitOnACharacterBoundary) {
   // Names that fit are left alone.
   const std::string exact(orlo::kMaxFileNameBytes, 'x');
   EXPECT_EQ(orlo::numbered_download_name(exact, 1), exact);
+}
+
+TEST(DownloadName, ShowsPlacesInsideHomeWithATilde) {
+  struct Case {
+    const char* path;
+    const char* home;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"/home/ana/Downloads/orlo-money-2027-01-02.vanta", "/home/ana",
+       "~/Downloads/orlo-money-2027-01-02.vanta"},
+      {"/home/ana/Downloads/x.csv", "/home/ana/", "~/Downloads/x.csv"},
+      {"/home/ana", "/home/ana", "~"},
+      // Another user whose name starts the same is not inside this home.
+      {"/home/anabel/x.csv", "/home/ana", "/home/anabel/x.csv"},
+      {"/media/usb/x.vanta", "/home/ana", "/media/usb/x.vanta"},
+      {"/x.vanta", "/", "/x.vanta"},
+      {"/tmp/x.vanta", "", "/tmp/x.vanta"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(orlo::home_relative_path(c.path, c.home), c.shown) << c.path << " in " << c.home;
+  }
+}
+
+TEST(DownloadName, TellsThePageWhatBecameOfADownload) {
+  const std::string saved = orlo::download_outcome_script(
+      "blob:orlo://localhost/1f", orlo::DownloadOutcome::saved, "~/Downloads/a.vanta");
+  EXPECT_EQ(saved,
+            "window.dispatchEvent(new CustomEvent('vanta-download', {detail: "
+            "{\"url\":\"blob:orlo://localhost/1f\",\"outcome\":\"saved\",\"place\":\"~/"
+            "Downloads/a.vanta\"}}));");
+  // A cancelled or failed download names no place, whatever the host passed.
+  EXPECT_NE(orlo::download_outcome_script("u", orlo::DownloadOutcome::cancelled, "~/x")
+                .find("\"outcome\":\"cancelled\",\"place\":\"\""),
+            std::string::npos);
+  EXPECT_NE(orlo::download_outcome_script("u", orlo::DownloadOutcome::failed, "")
+                .find("\"outcome\":\"failed\""),
+            std::string::npos);
+  // A hostile file name stays inside its JSON string: the detail parses back whole.
+  const std::string place = "~/a\"}));alert(1);//\u2028.csv";
+  const std::string script =
+      orlo::download_outcome_script("u", orlo::DownloadOutcome::saved, place);
+  const auto start = script.find("{detail: ") + 9;
+  const auto detail = orlo::json::parse(script.substr(start, script.size() - start - 4));
+  ASSERT_TRUE(detail.has_value());
+  ASSERT_NE(detail->as_object(), nullptr);
+  EXPECT_EQ(*detail->as_object()->at("place").as_string(), place);
 }
 
 }  // namespace

@@ -68,18 +68,29 @@
       report("handler-installed");
     },
 
-    // A backup download: an object URL of the app origin saved under its file name.
+    // Backup downloads, one after the other: each asks where to save (the test accepts the
+    // first dialog and cancels the second); the host tells the page what became of each.
     async download() {
       report("ready");
       for (const text of ["first backup", "second backup"]) {
         const url = URL.createObjectURL(new Blob([text], { type: "application/octet-stream" }));
+        const told = new Promise((resolve) => {
+          const listener = (event) => {
+            if (!event.detail || event.detail.url !== url) return;
+            window.removeEventListener("vanta-download", listener);
+            resolve(event.detail);
+          };
+          window.addEventListener("vanta-download", listener);
+        });
         const link = document.createElement("a");
         link.href = url;
         link.download = "orlo-money-2026-12-15.vanta";
         document.body.append(link);
         link.click();
         report("clicked");
-        await sleep(1500);
+        const detail = await told;
+        URL.revokeObjectURL(url);
+        report("download " + detail.outcome + " " + detail.place);
       }
     },
 

@@ -91,3 +91,20 @@ close_request() {
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
   xdotool key --clearmodifiers alt+F4
 }
+
+# save_dialog KEY: waits for a new save dialog of the host ("Save File", not the one answered
+# before) and presses KEY in it: Return saves under the name it offers, Escape cancels.
+LAST_SAVE_DIALOG=""
+save_dialog() {
+  local key="$1" dialog="" i
+  for ((i = 0; i < 160; i++)); do
+    dialog=$(xdotool search --onlyvisible --name "^Save File$" 2>/dev/null | grep -vx "${LAST_SAVE_DIALOG:-none}" | head -1 || true)
+    [ -n "$dialog" ] && break
+    kill -0 "$HOST_PID" 2>/dev/null || fail "host exited while waiting for the save dialog"
+    sleep 0.25
+  done
+  [ -n "$dialog" ] || fail "no save dialog"
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || xdotool windowfocus --sync "$dialog"
+  xdotool key --clearmodifiers "$key"
+  LAST_SAVE_DIALOG="$dialog"
+}

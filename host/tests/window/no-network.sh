@@ -72,8 +72,23 @@ press button "Switch colour theme"
 wait_report "main theme ${other}$" 15
 
 # A backup from the settings page: the page asks for the backup's passphrase twice, then the
-# web view saves the file in the download folder (the home folder here).
+# host's save dialog saves the file in the download folder (the home folder here).
 press button "Settings"
+# The settings may run past the window's foot: the wheel scrolls the button into the window
+# (each scroll makes the page report the places anew).
+wait_report "main button Export backup at [0-9]+ [0-9]+$" 30
+window=$(app_window)
+height=$(xdotool getwindowgeometry --shell "$window" | awk -F= '/^HEIGHT=/{print $2}')
+for _ in $(seq 1 20); do
+  y=$(last_line "main button Export backup at " | awk '{print $NF}')
+  [ "$y" -lt $((height - 40)) ] && break
+  lines=$(wc -l <"$REPORT")
+  xdotool mousemove --window "$window" 400 $((height / 2)) click 5
+  for _ in $(seq 1 20); do
+    [ "$(wc -l <"$REPORT")" -gt "$lines" ] && break
+    sleep 0.1
+  done
+done
 press button "Export backup"
 wait_report "main text Choose a backup passphrase" 15
 passphrase="calm ledger 2026 spring"
@@ -83,12 +98,10 @@ for field in "New passphrase" "Repeat passphrase"; do
   wait_report "main filled $field ${#passphrase}$" 15
 done
 press button "Continue"
-backup=""
-for _ in $(seq 1 80); do
-  backup=$(find "$HOME" -maxdepth 1 -name 'orlo-money-*.vanta' -size +0 | head -1)
-  [ -n "$backup" ] && break
-  sleep 0.25
-done
+# The save dialog offers the backup's name in the download folder; the page says where it went.
+save_dialog Return
+wait_report "main text Saved to ~/orlo-money-[0-9]{4}-[0-9]{2}-[0-9]{2}\.vanta\.$" 30
+backup=$(find "$HOME" -maxdepth 1 -name 'orlo-money-*.vanta' -size +0 | head -1)
 [ -n "$backup" ] || fail "no backup file in $HOME: $(ls -la "$HOME")"
 grep -q '"ciphertext"' "$backup" || fail "the backup is not a sealed vault: $(head -c 200 "$backup")"
 

@@ -1,7 +1,7 @@
 # Receipts in the real WebKitGTK window: an expense typed through the composer is opened from
 # the expenses view, its entry actions' "Attach receipt" opens the receipts block, and a small
 # binary file is picked in GTK's own file chooser. The file is listed, downloaded back through
-# the host into the download folder and compared byte for byte with the original, then removed
+# the host's save dialog into the download folder and compared byte for byte with the original, then removed
 # through its confirm. The pictures are kept under build/screenshots/ to look at.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/entry-lib.sh"
@@ -60,13 +60,12 @@ wait_report "main button Download till-slip\.bin at " 20
 wait_report "main button Remove till-slip\.bin at " 20
 shot attached
 
-# Downloaded back: a decrypted copy in the download folder, the same bytes as the original.
+# Downloaded back: the save dialog offers the file's name in the download folder, and the page
+# says where the decrypted copy went: the same bytes as the original.
 press button "Download till-slip\.bin"
+save_dialog Return
+wait_report "main text Saved to ~/till-slip\.bin\.$" 30
 copy="$HOME/till-slip.bin"
-for _ in $(seq 1 80); do
-  [ -f "$copy" ] && cmp -s "$copy" "$WORK/till-slip.bin" && break
-  sleep 0.25
-done
 [ -f "$copy" ] || fail "no downloaded copy: $(ls -la "$HOME")"
 cmp "$copy" "$WORK/till-slip.bin" >&2 || fail "the downloaded copy differs from the original"
 

@@ -7,6 +7,7 @@
 //
 //   const change = changeBetween(before, after);   // null when nothing differs
 //   const again = applyChange(before, change!);      // JSON-equal to `after`
+//   contentChange(before, after)                     // the same, computed once per pair
 
 /** A list change: by id (put replaces in place or appends, del removes) or by splice. */
 export type ListChange =
@@ -116,6 +117,8 @@ function keyedChange(
       if (id === undefined || old.has(id)) return null;
       old.set(id, before[k]);
     }
+    // An id new to the rest must not be one of the walked prefix's either.
+    let prefix: Set<string> | null = null;
     const kept = new Set<string>();
     const order: string[] = [];
     for (let k = i; k < after.length; k++) {
@@ -126,6 +129,8 @@ function keyedChange(
       order.push(id);
       const a = old.get(id);
       if (a === undefined) {
+        prefix ??= new Set(before.slice(0, i).map((item) => idOf(item, by)!));
+        if (prefix.has(id)) return null;
         put.push(b);
         grow += jsonBytes(b);
       } else if (!sameItem(a, b, by)) {
@@ -336,4 +341,15 @@ export function applyChange<T extends Doc>(doc: T, change: ContentChange): T {
   const ordered: Doc = {};
   for (const key of change.keys) ordered[key] = out[key];
   return ordered as T;
+}
+
+const computed = new WeakMap<object, { before: object; change: ContentChange | null }>();
+
+/** `changeBetween`, kept with `after`: a commit's check and its journal entry share one computation. */
+export function contentChange(before: Doc, after: Doc): ContentChange | null {
+  const known = computed.get(after);
+  if (known !== undefined && known.before === before) return known.change;
+  const change = changeBetween(before, after);
+  computed.set(after, { before, change });
+  return change;
 }

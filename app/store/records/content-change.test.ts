@@ -1,6 +1,6 @@
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
-import { applyChange, changeBetween, utf8Length } from "./journal-change";
+import { applyChange, changeBetween, utf8Length } from "./content-change";
 
 type Doc = Record<string, unknown> & {
   recs: { id: string; title: string }[];
