@@ -3,7 +3,7 @@
 import AxeBuilder from "@axe-core/playwright";
 import { describe, expect, it } from "vitest";
 import { watchProblems, type Page } from "./support/browser";
-import { Composer } from "./support/entry-page";
+import { Composer, DetailsSidebar } from "./support/entry-page";
 import { fixClock, fullScreenshot, planRecord } from "./support/finance-page";
 import { financeRecord, openSeeded, serveBlank, txnRecord, vaultWith, type Txn } from "./support/money-vault";
 import { PageSession, inHooks } from "./support/page-session";
@@ -366,4 +366,39 @@ describe("screens in use", () => {
     await composer.field("Amount").fill("1.23");
     await expect(composer.error.count()).resolves.toBe(0);
   });
+
+  for (const size of SIZES) {
+    it(`at ${size.name} size the overview, budgets, a split transaction with its details and the composer`, async () => {
+      const { page, problems } = await open("overview", size.viewport);
+      await page.getByRole("heading", { name: "January 2026" }).waitFor();
+      const recent = page.getByRole("region", { name: "Recent expenses" }).getByRole("listitem");
+      const heights = await recent.evaluateAll((items) =>
+        items.map((item) => Math.round(item.getBoundingClientRect().height)),
+      );
+      for (const height of heights) expect(height).toBeLessThanOrEqual(48);
+      await checkScreen(page, `overview-${size.name}`);
+
+      await go(page, "budgets");
+      await page.getByRole("heading", { name: "Category budgets" }).waitFor();
+      await page.getByRole("button", { name: "View expenses" }).last().waitFor();
+      await checkScreen(page, `budgets-${size.name}`);
+
+      await go(page, "expenses");
+      await page.getByRole("button", { name: /^Open Market,/ }).click();
+      await page.getByRole("heading", { name: "Market" }).waitFor();
+      await page.getByText("2026-01-05 · Groceries + Health").waitFor();
+      await checkScreen(page, `transaction-split-${size.name}`);
+      const sidebar = await DetailsSidebar.open(page);
+      await sidebar.root.getByText("Groceries + Health").waitFor();
+      await checkScreen(page, `transaction-details-${size.name}`);
+
+      await page.getByRole("button", { name: "Close transaction details" }).click();
+      const composer = await Composer.open(page);
+      await composer.field("Amount").fill("12,50");
+      await composer.root.getByRole("checkbox", { name: "Split across categories" }).check();
+      await composer.root.getByText("Give every split an amount above zero.").waitFor();
+      await checkScreen(page, `composer-split-${size.name}`);
+      expect(problems.errors).toEqual([]);
+    });
+  }
 });

@@ -537,7 +537,13 @@ export class VaultStore {
         await this.writeBase(content);
         return true;
       });
-    return this.access.enabled() ? this.access.run(task) : task();
+    if (!this.access.enabled()) return task();
+    return this.access.run(task).then((wrote) => {
+      // The others hold the old base: they read the new one now, while the person is idle,
+      // rather than at their next change.
+      if (wrote) this.access.changed();
+      return wrote;
+    });
   }
 
   /** Turning protection off: the held key opens the stored vault on this device from now on. */

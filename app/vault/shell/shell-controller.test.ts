@@ -264,6 +264,31 @@ describe("locking", () => {
     expect(open.reload).not.toHaveBeenCalled();
   });
 
+  it("folds the change journal into a new base after 30 s without input, and when locking", async () => {
+    const h = await unlockedProtected();
+    h.shell.attachWorkspace(workspace());
+    const vault = h.shell.getState().vault!;
+    const content = vault.content;
+    await vault.save({ ...content, prefs: { ...content.prefs, theme: "dark" } });
+    expect(h.storage.journal.size).toBe(1);
+    h.clock.now += 29_999;
+    h.shell.idleTick();
+    h.shell.activity();
+    h.clock.now += 29_999;
+    h.shell.idleTick();
+    expect(h.storage.journal.size).toBe(1);
+    h.clock.now += 1;
+    h.shell.idleTick();
+    await vi.waitFor(() => expect(h.storage.journal.size).toBe(0));
+    const base = h.storage.current;
+    await vault.save({ ...content, prefs: { ...content.prefs, theme: "light" } });
+    expect(h.storage.current).toBe(base);
+    await h.shell.lock();
+    expect(h.reload).toHaveBeenCalledOnce();
+    expect(h.storage.journal.size).toBe(0);
+    expect(h.storage.current).not.toBe(base);
+  });
+
   it("takes Ctrl/Cmd+Shift+L only while unlocked and protected", async () => {
     const key = (init: Partial<KeyboardEvent>) => ({
       key: "L",

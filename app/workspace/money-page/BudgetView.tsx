@@ -192,7 +192,7 @@ function EnvelopeCard({
   const overspent = envelope.available < 0;
   return (
     <li className="mp-envelope" aria-label={envelope.label}>
-      <h3>{envelope.label}</h3>
+      <h3 title={envelope.label}>{envelope.label}</h3>
       <p className={`mp-envelope-available${overspent ? " amount-negative" : ""}`}>
         {overspent ? `${money(-envelope.available)} overspent` : `${money(envelope.available)} available`}
       </p>

@@ -39,7 +39,9 @@ export function CategoryChart({
                   aria-label={`View ${bar.label} expenses, ${amount}`}
                   onClick={() => onCategory(bar.label)}
                 >
-                  <span className="mp-cat-label">{bar.label}</span>
+                  <span className="mp-cat-label" title={bar.label}>
+                    {bar.label}
+                  </span>
                   <span className="mp-cat-amount">{amount}</span>
                   <span className="mp-cat-track" aria-hidden="true">
                     <span

@@ -2,7 +2,9 @@
 # is saved through the composer and the whole process tree gets SIGKILL as soon as the page
 # lists it; the next start finds it. Then, several times, the transaction page's autosave is
 # interrupted: the tree is killed around the moment a save runs, and the next start must open
-# the vault with the title as it was before or after that save, never a broken vault.
+# the vault with the title as it was before or after that save, never a broken vault. Last, a
+# close request (which saves and then folds the change journal into a new base, the whole
+# vault in one write) is cut short by a kill at a random moment, and the vault still opens.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/entry-lib.sh"
 KILLS="${ORLO_KILLS:-3}"
@@ -50,4 +52,27 @@ for round in $(seq 1 "$KILLS"); do
   echo "round $round: killed around a save; the vault opened with $kept of $typed marks"
   typed="$kept"
 done
-echo "ok: a kill after a save keeps it; $KILLS kills around saves left a vault that opens"
+
+# A close request runs the save and the compaction; the kill lands somewhere in them (or
+# after the window closed, when the host has ended by itself).
+for round in $(seq 1 "$KILLS"); do
+  press button "Expenses"
+  press button "[^a-zA-Z]*Kill after savex*[0-9].*"
+  wait_report "main text Changes save automatically on this device\.$" 30
+  type_into "Description" "x"
+  typed=$((typed + 1))
+  sleep 1
+  close_request "$(main_window)"
+  sleep "0.$((RANDOM % 90 + 5))"
+  kill_host
+  reopen
+  wait_report "main button [^a-zA-Z]*Kill after save" 30
+  title=$(last_line "main button [^a-zA-Z]*Kill after save" | sed -E 's/^[0-9]+ main button [^a-zA-Z]*(Kill after savex*).*/\1/')
+  kept=$((${#title} - ${#base}))
+  [ "$kept" -le "$typed" ] || fail "close round $round: the title has $kept marks, only $typed were typed"
+  [ "$kept" -ge "$((typed - 1))" ] || fail "close round $round: the title '$title' lost earlier saves"
+  no_page_failures
+  echo "close round $round: killed during the close's save and compaction; the vault opened with $kept of $typed marks"
+  typed="$kept"
+done
+echo "ok: a kill after a save keeps it; $KILLS kills around saves and $KILLS during closes left a vault that opens"
