@@ -12,6 +12,7 @@ import {
   withoutCurrency,
   type CurrencyPrefs,
 } from "../../money/currencies";
+import { useOverlay } from "../../ui/overlays";
 import { useCurrencies, useRuntime, useVaultState } from "../state/runtime-context";
 import { messageOf } from "../../store/engine/op-error";
 
@@ -31,6 +32,8 @@ export function CurrenciesSection() {
   const listboxId = `${id}-matches`;
   const optionId = (code: string) => `${id}-option-${code}`;
   const shown = open && matches.length > 0;
+  // A layer of the overlay stack while open, so Escape closes the list before the settings.
+  useOverlay("menu", shown, () => setOpen(false));
 
   const save = async (next: CurrencyPrefs, done: string): Promise<boolean> => {
     setError("");
@@ -92,10 +95,6 @@ export function CurrenciesSection() {
         event.preventDefault();
         void add(pick.code);
       }
-    } else if (event.key === "Escape" && shown) {
-      event.preventDefault();
-      event.stopPropagation();
-      setOpen(false);
     }
   };
 

@@ -1,0 +1,72 @@
+# An OFX statement in the real WebKitGTK window: picked in GTK's file chooser from the
+# expenses view's "Import CSV", recognised from its content, reviewed and imported; the page
+# then shows the statement's month, so the imported expense is listed at once. The pictures
+# are kept under build/screenshots/ to look at.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/entry-lib.sh"
+SHOTS="$(cd "$(dirname "$0")/../../.." && pwd)/build/screenshots"
+mkdir -p "$SHOTS"
+
+start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
+wait_report "main watching" 30
+wait_report "main text Monthly overview$" 90
+main=$(main_window)
+[ -n "$main" ] || fail "no main window"
+shot() {
+  sleep 1
+  import -window "$main" "$SHOTS/host-statement-$1.png"
+}
+in_window() {
+  grep -E -- "main $1 $2 at [0-9-]+ [0-9-]+$" "$REPORT" | tail -1 |
+    awk '$(NF-1) > 0 && $(NF-1) < 1100 && $NF > 0 && $NF < 760 {found = 1} END {exit !found}'
+}
+scroll_to() {
+  local y wheel
+  for _ in $(seq 1 30); do
+    in_window "$1" "$2" && return 0
+    y=$(grep -E -- "main $1 $2 at [0-9-]+ [0-9-]+$" "$REPORT" | tail -1 | awk '{print $NF}')
+    [ "${y:-1}" -le 0 ] && wheel=4 || wheel=5
+    xdotool mousemove --window "$main" 550 400 click --repeat 3 "$wheel"
+    sleep 0.6
+  done
+  fail "the $1 '$2' never came into the window"
+}
+
+# An OFX 1.x file (SGML: leaf elements without closing tags) from an earlier month.
+printf 'OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX>\r\n<BANKMSGSRSV1><STMTTRNRS><STMTRS>\r\n<CURDEF>EUR\r\n<BANKACCTFROM><BANKID>30004<ACCTID>12345678<ACCTTYPE>CHECKING</BANKACCTFROM>\r\n<BANKTRANLIST>\r\n<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240305<TRNAMT>-23.40<FITID>W1<NAME>Window Bakery</STMTTRN>\r\n<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20240328<TRNAMT>1800.00<FITID>W2<NAME>Window Payroll</STMTTRN>\r\n</BANKTRANLIST>\r\n</STMTRS></STMTTRNRS></BANKMSGSRSV1>\r\n</OFX>\r\n' >"$WORK/march.ofx"
+
+press button Expenses
+wait_report "main text Everyday spending, with a clear place for every purchase\.$" 30
+press button "Import CSV"
+wait_report "main text Import transactions$" 20
+press field "CSV file"
+chooser=""
+for _ in $(seq 1 40); do
+  chooser=$(xdotool search --onlyvisible --name "Select File" 2>/dev/null | head -1 || true)
+  [ -n "$chooser" ] && break
+  sleep 0.25
+done
+[ -n "$chooser" ] || fail "the file field opened no file chooser"
+xdotool windowactivate --sync "$chooser" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers ctrl+l
+sleep 1
+xdotool type --delay 30 "$WORK/march.ofx"
+sleep 1
+xdotool key --clearmodifiers Return
+wait_report "main text march\.ofx$" 20
+wait_report "main text Detected an OFX statement for account 12345678 in EUR with 2 transactions\.$" 20
+shot detected
+scroll_to button "Review 2 rows"
+press button "Review 2 rows"
+wait_report "main text 2 selected · 0 possible duplicates · 0 invalid\. " 30
+scroll_to button "Import 2 selected transactions"
+shot reviewed
+press button "Import 2 selected transactions"
+wait_report "main text 2 transactions imported\.$" 30
+# The page moved to March 2024, where the imported rows are: the expense is listed in the
+# expenses view.
+wait_report "main text March 2024 · EUR$" 20
+wait_report "main button .*Window Bakery" 20
+shot imported
+no_page_failures
+echo "ok: an OFX file picked in the GTK chooser was recognised, reviewed, imported, and its month shown"
