@@ -31,9 +31,6 @@ export const CONVERSION_RANGE_MESSAGE = "Conversion exceeds the supported range"
 export const BALANCE_RANGE_MESSAGE = "Balance exceeds the supported range";
 export const VALUE_RANGE_MESSAGE = "Value exceeds the supported range";
 
-/** Largest amount in minor units, whatever the currency: 999999999.99, 99999999999 yen. */
-export const MAX_AMOUNT_CENTS = 99_999_999_999;
-
 // "Cents" throughout are the currency's minor units: hundredths of a euro, whole yen,
 // thousandths of a dinar. A call without a currency reads two digits, as the ledger always did.
 type Digits = 0 | 2 | 3;
@@ -140,12 +137,6 @@ export function centsToBalanceText(cents: number, currency?: string): string {
   return centsDecimalText(cents, currency);
 }
 
-/** Minor units to an unsigned amount text (for values known to be zero or more). */
-export function centsToAmountText(cents: number, currency?: string): string {
-  if (!Number.isSafeInteger(cents) || cents < 0) throw new Error(AMOUNT_RANGE_MESSAGE);
-  return centsToBalanceText(cents, currency);
-}
-
 /**
  * Adds cents and refuses a result outside the safe integer range, so a total
  * can never silently lose precision.
@@ -207,19 +198,6 @@ export function centsDecimalText(cents: number, currency?: string): string {
 // typings only know numbers.
 type DecimalTextFormat = { format(value: string): string };
 
-let displayLocale: string | undefined;
-
-/** The locale amounts are shown in; undefined is the platform's own. */
-export function setDisplayLocale(locale: string | undefined): void {
-  if (locale === displayLocale) return;
-  displayLocale = locale;
-  currencyFormats.clear();
-}
-
-export function getDisplayLocale(): string | undefined {
-  return displayLocale;
-}
-
 /**
  * Locale currency formatting (the chosen display locale, else the platform's) with the
  * currency's own number of minor digits from the currency table, not the engine's.
@@ -243,7 +221,8 @@ export function formatCurrency(
       opts.maximumFractionDigits = Math.min(options.maxFractionDigits, digits);
       opts.minimumFractionDigits = 0;
     }
-    format = new Intl.NumberFormat(displayLocale, opts);
+    // The platform's own locale.
+    format = new Intl.NumberFormat(undefined, opts);
     currencyFormats.set(key, format);
   }
   if (!Number.isSafeInteger(cents)) return format.format(cents / SCALE[digits]);

@@ -14,8 +14,6 @@ import { statementOps } from "./statements";
 import { transferOps } from "./transfers";
 import { entryOps } from "./entries";
 
-export { pairingExpected } from "./transfers";
-
 export const moneyOps: readonly OpDef[] = [
   ...transactionOps,
   ...scheduleOps,
