@@ -88,6 +88,14 @@ export function findAccount(
   return accounts.find((row) => row.data.currency === currency && nameKey(row.data.name) === key);
 }
 
+/** Whether a transaction is booked on an account: same name key and currency. */
+export function belongsToAccount(
+  details: { account: string; currency: string },
+  account: { name: string; currency: string },
+): boolean {
+  return details.currency === account.currency && nameKey(details.account) === nameKey(account.name);
+}
+
 /**
  * An account's balance through a day (inclusive): the opening balance, then its
  * income and expenses, transfers in and out, and reconciliation adjustments,
