@@ -30,6 +30,8 @@ export interface BenchOptions {
   workerUrl: string | null;
   /** Address of the bundled worker that makes one put (bench/put-worker.ts). */
   putWorkerUrl: string | null;
+  /** Journal entries written before the last unlock figure (the compaction bound); 0 skips it. */
+  journal?: number;
 }
 
 type Bytes = Uint8Array<ArrayBuffer>;
@@ -354,6 +356,24 @@ export async function run(options: BenchOptions) {
       compactions.push({ ms: performance.now() - t0, ping: block.ping });
     }
   }
+  // Unlock over a journal at its bound: the base's floor beside the unlock that replays it.
+  let journalUnlock: { product: number; floor: number; entries: number } | null = null;
+  if ((options.journal ?? 0) > 0 && typeof store.compact === "function") {
+    await store.compact();
+    for (let i = 0; i < options.journal!; i++) await change();
+    backend.close();
+    const baseText = (await idbGet(db, "current")) as string;
+    const baseFields = JSON.parse(baseText) as { salt: string; iv: string; ciphertext: string };
+    const product: number[] = [];
+    const floor: number[] = [];
+    for (let round = 0; round < 3; round++) {
+      floor.push(await floorUnlock(db, baseFields));
+      const again = await productUnlock(db, indexedDbStorage(db), saltHint(baseText));
+      product.push(again.ms);
+      again.backend.close();
+    }
+    journalUnlock = { product: median(product), floor: median(floor), entries: options.journal! };
+  }
   const worst = (pick: (b: { ping: number; longTask: number | null }) => number | null) => {
     const values = blocks.map(pick).filter((v): v is number => v !== null);
     return values.length ? Math.max(...values) : null;
@@ -367,6 +387,7 @@ export async function run(options: BenchOptions) {
     unlock: { product: median(unlock.product), floor: median(unlock.floor) },
     save: { product: median(save.product), floor: median(save.floor) },
     put1k: median(put1k),
+    journalUnlock,
     compaction:
       compactions.length === 0
         ? null

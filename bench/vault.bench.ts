@@ -34,6 +34,8 @@ interface Result {
   put1k?: number;
   /** Compaction's median time and its longest block (null for a build without a journal). */
   compaction?: { ms: number; ping: number } | null;
+  /** Unlock over a journal of `entries` entries beside the base's floor. */
+  journalUnlock?: { product: number; floor: number; entries: number } | null;
   block: {
     ping: number;
     longTask: number | null;
@@ -79,6 +81,7 @@ function optionsFor(attachmentMiB: number): BenchOptions {
     attachmentMiB,
     workerUrl: WORKER && workerCode ? "/seal-worker.js" : null,
     putWorkerUrl: "/put-worker.js",
+    journal: Number(process.env.VAULT_BENCH_JOURNAL ?? 1000),
   };
 }
 
@@ -169,6 +172,11 @@ function rows(engine: string, attachmentMiB: number, r: Result): string[] {
     r.compaction
       ? `  compaction ${r.compaction.ms.toFixed(0)} ms, longest block ${r.compaction.ping.toFixed(0)} ms (beside the whole-vault put's block below)`
       : "  compaction: none (every save writes the whole vault)",
+    ...(r.journalUnlock
+      ? [
+          `  unlock over a ${r.journalUnlock.entries}-entry journal ${r.journalUnlock.product.toFixed(0)} ms   base floor ${r.journalUnlock.floor.toFixed(0)} ms   ratio ${(r.journalUnlock.product / r.journalUnlock.floor).toFixed(2)} (target ≤ 1.2)`,
+        ]
+      : []),
     `  longest main-thread block during a save: ${r.block.ping.toFixed(0)} ms (median ${r.block.medianPing.toFixed(0)} ms; ping loop${long}${idle}) (target ≤ 100)`,
     `  the engine's own block: one IndexedDB put of the sealed text, called on the page: ${r.block.put.toFixed(0)} ms${r.block.workerPut === null ? "" : `, called from a worker: ${r.block.workerPut.toFixed(0)} ms`} (medians of 3)`,
   ];

@@ -95,8 +95,22 @@ describe("over the workspace", () => {
       const boxes: Array<{ name: string; left: number; right: number; top: number; bottom: number }> = [];
       for (const area of document.querySelectorAll(within)) {
         for (const button of area.querySelectorAll("button")) {
-          const r = button.getBoundingClientRect();
-          if (r.width === 0) continue;
+          // The part of the button its scrolling ancestors leave in view.
+          const seen = button.getBoundingClientRect();
+          const r = {
+            left: seen.left,
+            right: seen.right,
+            top: seen.top,
+            bottom: seen.bottom,
+            width: seen.width,
+          };
+          for (let at = button.parentElement; at; at = at.parentElement) {
+            if (getComputedStyle(at).overflowY === "visible") continue;
+            const clip = at.getBoundingClientRect();
+            r.top = Math.max(r.top, clip.top);
+            r.bottom = Math.min(r.bottom, clip.bottom);
+          }
+          if (r.width === 0 || r.bottom <= r.top) continue;
           boxes.push({
             name: button.getAttribute("aria-label") ?? button.textContent ?? "",
             left: r.left,

@@ -192,22 +192,28 @@ async function expectAccessible(page: Page, label: string): Promise<void> {
   ).toEqual([]);
 }
 
+/** Waits for the frames and the eased colours of a theme change to finish. */
+async function settle(page: Page): Promise<void> {
+  await page.evaluate(async () => {
+    await new Promise<void>((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve())));
+    // Only a while: a looping animation never finishes.
+    const settled = Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined)));
+    await Promise.race([settled, new Promise((resolve) => setTimeout(resolve, 1000))]);
+  });
+}
+
 /** Fits its pane, passes the accessibility check and is pictured in both themes. */
 async function checkScreen(page: Page, name: string): Promise<void> {
   for (const theme of ["light", "dark"] as const) {
     await page.evaluate((t) => (document.documentElement.dataset.theme = t), theme);
-    await page.evaluate(async () => {
-      await new Promise<void>((resolve) =>
-        requestAnimationFrame(() => requestAnimationFrame(() => resolve())),
-      );
-      const settled = Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined)));
-      await Promise.race([settled, new Promise((resolve) => setTimeout(resolve, 1000))]);
-    });
+    await settle(page);
     await expect(widerThanTheirBox(page), `${name} fits`).resolves.toEqual([]);
     await expectAccessible(page, `${name} (${theme})`);
     await fullScreenshot(page, `fit-${name}-${theme}`);
   }
+  // Back to light before the next screen, settled, so its first check sees no colours in motion.
   await page.evaluate(() => (document.documentElement.dataset.theme = "light"));
+  await settle(page);
 }
 
 const expenseRows = (page: Page) => page.getByRole("list", { name: "Expenses" }).getByRole("listitem");

@@ -265,6 +265,23 @@ describe("restore", () => {
     },
   );
 
+  it("backs up first a vault whose base is a first start's but whose journal holds a transaction", async () => {
+    const h = await harness({ protectedVault: true, fresh: true });
+    const { content } = await h.vault.open((await h.storage.readStored())!, h.vault.key!);
+    await h.vault.save({ ...content, recs: [...content.recs, txn()] });
+    expect(h.storage.journal.size).toBe(1);
+    const { text, file } = await backupFile(seedVault(), BACKUP_PASS);
+    await restoreBackup(h.ctx, { file, passphrase: BACKUP_PASS });
+    expect(h.downloads).toHaveLength(1);
+    expect(
+      (nodeOpen(h.downloads[0]!.text, VAULT_PASS) as { recs: { type: string }[] }).recs.some(
+        (r) => r.type === "item",
+      ),
+    ).toBe(true);
+    expect(h.storage.current).toBe(text);
+    expect(h.storage.journal.size).toBe(0);
+  });
+
   it("keeps the vault when the pre-restore backup's save dialog is dismissed", async () => {
     const h = await harness({ protectedVault: true });
     const old = h.storage.current;

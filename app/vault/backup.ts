@@ -124,11 +124,15 @@ export async function exportBackup(ctx: BackupContext, announce = true): Promise
  * starts with (all money records are items), or an entry of the notebook. A vault that cannot
  * be read counts as holding something.
  */
-export async function holdsUserData(ctx: BackupContext, sealed: string): Promise<boolean> {
+export async function holdsUserData(ctx: BackupContext): Promise<boolean> {
   const key = ctx.vault.key;
   if (key === null) return true;
   try {
-    const doc = (await unsealVault(parseEnvelope(sealed, ctx.kind), key, ctx.crypto)) as {
+    // The stored content is the base with its journal applied: the base alone may be a
+    // first start's while the journal holds everything since.
+    const doc = (await ctx.vault.storedContent((text, held) =>
+      unsealVault(parseEnvelope(text, ctx.kind), held, ctx.crypto),
+    )) as {
       recs?: unknown;
       notebook?: unknown;
     };
@@ -218,7 +222,7 @@ export async function restoreBackup(
     }
     // Nothing to keep in a vault that holds nothing of the user's (a first start's): no
     // passphrase is asked to back it up.
-    if (stored !== null && (await holdsUserData(ctx, stored.text))) await exportBackup(ctx, true);
+    if (stored !== null && (await holdsUserData(ctx))) await exportBackup(ctx, true);
     const deviceAccess = ctx.isProtected() ? null : { key: checked.key, salt: checked.salt };
     // The backup just exported may have folded the journal into a new base: the write
     // expects what this window knows now, which the check above proved current.

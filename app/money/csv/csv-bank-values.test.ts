@@ -80,6 +80,10 @@ describe("debit and credit words and header currencies", () => {
     ["DEBIT", "Expense"],
     ["bij", "Income"],
     [" Haben ", "Income"],
+    ["+", "Income"],
+    ["\u2212", "Expense"],
+    ["Příchozí", "Income"],
+    ["Uttag", "Expense"],
     ["CARD_PAYMENT", null],
   ])("%s reads as %s", (word, type) => {
     expect(entryTypeWord(word)).toBe(type);

@@ -263,6 +263,13 @@ const EXPENSE_WORDS = new Set([
   "uscita",
   "wydatek",
   "obciążenie",
+  "-",
+  "\u2212",
+  "ausgang",
+  "sortie",
+  "odchozí",
+  "uttag",
+  "breme",
 ]);
 const INCOME_WORDS = new Set([
   "income",
@@ -281,6 +288,12 @@ const INCOME_WORDS = new Set([
   "entrata",
   "uznanie",
   "wpływ",
+  "+",
+  "eingang",
+  "entrée",
+  "příchozí",
+  "insättning",
+  "dobro",
 ]);
 
 /** The entry type a bank's debit/credit word stands for, or null. */

@@ -40,9 +40,7 @@ export function recogniseFormat(text: string): StatementFormat | null {
   return null;
 }
 
-/** Reads a statement text in the given format; fails with a `StatementReadError`. */
-export function readStatement(text: string, format: StatementFormat): StatementFile {
-  const body = text.replace(/^\uFEFF/, "");
+function readAny(body: string, format: StatementFormat): StatementFile {
   switch (format) {
     case "OFX":
       return readOfx(body);
@@ -53,6 +51,20 @@ export function readStatement(text: string, format: StatementFormat): StatementF
     case "MT940":
       return readMt940(body);
   }
+}
+
+/** Reads a statement text in the given format; fails with a `StatementReadError`. */
+export function readStatement(text: string, format: StatementFormat): StatementFile {
+  const file = readAny(text.replace(/^\uFEFF/, ""), format);
+  if (file.accounts.every((a) => a.rows.length === 0)) {
+    const pending = file.accounts.reduce((n, a) => n + a.skipped.length, 0);
+    throw new StatementReadError(
+      pending > 0
+        ? `The file holds no booked transactions (${pending.toLocaleString("en-US")} pending or not booked)`
+        : "The file holds no transactions",
+    );
+  }
+  return file;
 }
 
 /** Reads the text when it is a statement format, else null (it is read as CSV). */

@@ -273,6 +273,18 @@ describe("MT940 :86: information", () => {
 describe("bad input: a message naming the line or element, nothing read", () => {
   it.each<[string, StatementFormat, string, string]>([
     [
+      "an OFX statement without transactions",
+      "OFX",
+      "<OFX><STMTRS><CURDEF>EUR<BANKTRANLIST></BANKTRANLIST></STMTRS></OFX>",
+      "The file holds no transactions",
+    ],
+    [
+      "a CAMT statement with pending entries only",
+      "CAMT.053",
+      "<Document><BkToCstmrStmt><Stmt><Ntry><Sts>PDNG</Sts></Ntry></Stmt></BkToCstmrStmt></Document>",
+      "The file holds no booked transactions (1 pending or not booked)",
+    ],
+    [
       "an OFX ending on an opening tag",
       "OFX",
       "OFXHEADER:100\n\n<OFX>\n<BANKMSGSRSV1>\n<STMTTRNRS>\n",

@@ -142,6 +142,22 @@ describe("statement files through the CSV review", { timeout: 15_000 }, () => {
     expect(screen.getByRole("checkbox", { name: /Streaming/ })).toBeTruthy();
   });
 
+  it("recognises a pasted MT940 statement", async () => {
+    const runtime = await startRuntime();
+    const { user } = openPanel(runtime);
+    await user.click(screen.getByText("Or paste CSV text"));
+    await user.click(screen.getByLabelText("CSV text"));
+    await user.paste(fixture("mt940-nl-codes.940"));
+    await user.click(screen.getByRole("button", { name: "Read pasted CSV" }));
+    expect(
+      await screen.findByText(
+        "Detected an MT940 statement for account NL91ABNA0417164300 in EUR with 2 transactions.",
+      ),
+    ).toBeTruthy();
+    await user.click(screen.getByRole("button", { name: "Review 2 rows" }));
+    expect(await screen.findByText(/^2 selected · 0 possible duplicates · 0 invalid\./)).toBeTruthy();
+  });
+
   it("keeps what it had when the next file cannot be read, and names the element at fault", async () => {
     const runtime = await startRuntime();
     const { user } = openPanel(runtime);

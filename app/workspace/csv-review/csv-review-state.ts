@@ -261,8 +261,16 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
         statementRows: null,
         statementAccount: 0,
       };
-    case "paste-read":
-      return detectLater(read({ ...state, notice: "" }));
+    case "paste-read": {
+      // Pasted text is recognised from its content too: an OFX, QIF, CAMT.053 or MT940 statement.
+      const format = recogniseFormat(state.text);
+      if (format === null) return detectLater(read({ ...state, notice: "" }));
+      try {
+        return readStatementAccount({ ...state, notice: "" }, readStatement(state.text, format), 0);
+      } catch (error) {
+        return { ...state, table: null, unread: false, review: null, error: `Error: ${messageOf(error)}` };
+      }
+    }
     case "encoding": {
       if (!state.bytes) return state;
       return readFile(state, state.fileName, state.bytes, action.encoding);

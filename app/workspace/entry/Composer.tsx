@@ -4,7 +4,7 @@ import { forwardRef, useEffect, useImperativeHandle, useLayoutEffect, useRef, us
 import { handleDragPress } from "../../bridge";
 import { normalizeEntry, validateMoneyDetails } from "../../money/money-details";
 import { NOTES_INBOX_ID } from "../../notes/note-properties";
-import { useDispatch, useToasts, useToday, useUnsavedWork, useVaultState } from "../state/runtime-context";
+import { useDispatch, useToasts, useToday, useVaultState } from "../state/runtime-context";
 import type { ComposerStart } from "../state/workspace-services";
 import {
   WAIT_FOR_SAVE,
@@ -23,6 +23,7 @@ import { entrySuggestions } from "./entry-suggestions";
 import { EntryForm, type EntryFormHandle } from "./EntryForm";
 import { messageOf } from "../../store/engine/op-error";
 import { SCREEN_SHOWS_FAILURE } from "../state/failures";
+import { useUnsavedGuard } from "../state/use-unsaved-guard";
 
 export interface ComposerProps {
   start: ComposerStart;
@@ -46,7 +47,6 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
   const today = useToday();
   const dispatch = useDispatch();
   const toasts = useToasts();
-  const unsavedWork = useUnsavedWork();
   const formRef = useRef<EntryFormHandle>(null);
   const fresh = () => startDraft(start.entryType, start.month, start.currency, today);
   const [base, setBase] = useState<EntryDraft>(fresh);
@@ -142,25 +142,15 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
     [],
   );
 
-  // One guard for the composer's life; it reads the newest values through the refs.
-  const guard = useRef<ReturnType<typeof unsavedWork.register> | null>(null);
+  // One guard for the composer's life. Leaving saves even a clean composer: it closes.
+  useUnsavedGuard(
+    "New money transaction",
+    { dirty: isDirty, save: () => actions.current.save(false), discard: () => actions.current.cancel() },
+    { saveWhenClean: true },
+  );
   useEffect(() => {
-    const handle = unsavedWork.register({
-      title: "New money transaction",
-      dirty: isDirty,
-      save: () => actions.current.save(false),
-      discard: () => actions.current.cancel(),
-    });
-    guard.current = handle;
     formRef.current?.focus();
-    return () => {
-      guard.current = null;
-      handle.detach();
-    };
-  }, [unsavedWork]);
-  useEffect(() => {
-    guard.current?.changed();
-  }, [draft, description, memo, base]);
+  }, []);
 
   const ignore = (promise: Promise<void>) => promise.catch(() => undefined);
   // Any change clears the status line, and the error of a save the change may have mended.

@@ -6,7 +6,7 @@ import { normalizeEntry, validateMoneyDetails } from "../../money/money-details"
 import { DETAILS_PROPERTY, notePropertyText } from "../../notes/note-properties";
 import { contentHash } from "../../store/records/content-hash";
 import type { VaultRecord } from "../../store/types";
-import { useDispatch, useUnsavedWork } from "../state/runtime-context";
+import { useDispatch } from "../state/runtime-context";
 import {
   draftKeptText,
   entryError,
@@ -17,6 +17,7 @@ import {
 } from "./entry-draft";
 import { messageOf } from "../../store/engine/op-error";
 import { SCREEN_SHOWS_FAILURE } from "../state/failures";
+import { useUnsavedGuard } from "../state/use-unsaved-guard";
 
 export const AUTOSAVE_MS = 700;
 export const IDLE_STATUS = "Changes save automatically on this device.";
@@ -55,7 +56,6 @@ export interface TransactionEditor {
 
 export function useTransactionEditor(record: VaultRecord, storedMemo: string): TransactionEditor {
   const dispatch = useDispatch();
-  const unsavedWork = useUnsavedWork();
   const [snapshot, setSnapshot] = useState<EntrySnapshot>(() => snapshotOfRecord(record, storedMemo));
   const [busy, setBusy] = useState(false);
   const [status, setStatus] = useState("");
@@ -168,19 +168,9 @@ export function useTransactionEditor(record: VaultRecord, storedMemo: string): T
     reload();
   }, [record, storedMemo, dirty, reload]);
 
-  const guard = useRef<ReturnType<typeof unsavedWork.register> | null>(null);
-  useEffect(() => {
-    const handle = unsavedWork.register({ title: "Transaction changes", dirty, save, discard: reload });
-    guard.current = handle;
-    return () => {
-      stopTimer();
-      guard.current = null;
-      handle.detach();
-    };
-  }, [unsavedWork, dirty, save, reload]);
-  useEffect(() => {
-    guard.current?.changed();
-  }, [snapshot, busy]);
+  // Leaving asks even a clean page: a save still running is waited for.
+  useUnsavedGuard("Transaction changes", { dirty, save, discard: reload }, { saveWhenClean: true });
+  useEffect(() => stopTimer, []);
 
   const showError = useCallback((text: string) => setError({ text, place: "form" }), []);
   return { snapshot, edit, busy, status: status || IDLE_STATUS, error, save, reload, showError };

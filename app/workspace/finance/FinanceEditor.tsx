@@ -4,7 +4,13 @@ import type { AccountRow } from "../../money/accounts";
 import { formatCurrency } from "../../money/amounts";
 import type { Comparison } from "../../money/reconciliation";
 import { Field } from "../../ui/Field";
-import { editorHeading, saveDisabled, saveLabel, type FinanceDraft } from "./finance-drafts";
+import {
+  editorHeading,
+  followSentAmount,
+  saveDisabled,
+  saveLabel,
+  type FinanceDraft,
+} from "./finance-drafts";
 import { AccountOptions, CurrencySelect } from "./FinanceFields";
 import { cancelOnEscape } from "./focus-return";
 
@@ -119,46 +125,48 @@ function KindFields({
           />
         </>
       );
-    case "transfer":
+    case "transfer": {
+      const change = (next: typeof draft) => onChange(followSentAmount(draft, next, accounts));
       return (
         <>
           <AccountSelect
             label="From account"
             value={draft.from}
             accounts={accounts}
-            onPick={(from) => onChange({ ...draft, from })}
+            onPick={(from) => change({ ...draft, from })}
           />
           <AccountSelect
             label="To account"
             value={draft.to}
             accounts={accounts}
-            onPick={(to) => onChange({ ...draft, to })}
+            onPick={(to) => change({ ...draft, to })}
           />
           <TextField
             label="Date"
             type="date"
             value={draft.date}
-            onText={(date) => onChange({ ...draft, date })}
+            onText={(date) => change({ ...draft, date })}
           />
           <TextField
             label="Amount sent"
             decimal
             value={draft.sent}
-            onText={(sent) => onChange({ ...draft, sent })}
+            onText={(sent) => change({ ...draft, sent })}
           />
           <TextField
             label="Amount received"
             decimal
             value={draft.received}
-            onText={(received) => onChange({ ...draft, received })}
+            onText={(received) => change({ ...draft, received })}
           />
-          <TextField label="Memo" value={draft.memo} onText={(memo) => onChange({ ...draft, memo })} />
+          <TextField label="Memo" value={draft.memo} onText={(memo) => change({ ...draft, memo })} />
           <p className="finance-note">
             Enter both actual amounts for different currencies. For the same currency they must match. Record
             any fee as a separate expense.
           </p>
         </>
       );
+    }
     case "reconciliation":
       return (
         <>

@@ -38,7 +38,8 @@ import {
   type DraftKind,
   type FinanceDraft,
 } from "./finance-drafts";
-import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
+import { newNoteId, useRunOperation } from "./use-finance-hooks";
+import { useUnsavedGuard } from "../state/use-unsaved-guard";
 import { messageOf } from "../../store/engine/op-error";
 
 export type FinanceMode = "accounts" | "rules" | "forecast";

@@ -20,7 +20,8 @@ import { entrySuggestions } from "../entry/entry-suggestions";
 import { FinanceMessages, useMessageLines } from "./FinanceFields";
 import { cancelOnEscape, editFocusKey, useFocusReturn } from "./focus-return";
 import { planButtonsDisabled, planState, planSummary, recordLabel, scheduleToSave } from "./recurring-rules";
-import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
+import { newNoteId, useRunOperation } from "./use-finance-hooks";
+import { useUnsavedGuard } from "../state/use-unsaved-guard";
 import { messageOf } from "../../store/engine/op-error";
 
 const INBOX = "folder:notes-inbox";

@@ -20,7 +20,8 @@ import { Disclosure } from "../../ui/Disclosure";
 import { Field } from "../../ui/Field";
 import { AccountOptions, FinanceMessages, useMessageLines } from "./FinanceFields";
 import { useFocusAfterRender } from "./focus-return";
-import { newNoteId, useRunOperation, useUnsavedGuard } from "./use-finance-hooks";
+import { newNoteId, useRunOperation } from "./use-finance-hooks";
+import { useUnsavedGuard } from "../state/use-unsaved-guard";
 import { messageOf } from "../../store/engine/op-error";
 
 export const MAX_STATEMENT_TEXT = 1_000_000;

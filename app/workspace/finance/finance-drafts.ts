@@ -62,6 +62,24 @@ export function newFinanceDraft(
   }
 }
 
+/**
+ * A transfer draft after one change: between two accounts of one currency the
+ * received amount follows the sent one for as long as it agreed with it (or was
+ * empty); once the received amount is typed differently it is left alone.
+ */
+export function followSentAmount(
+  before: TransferData,
+  after: TransferData,
+  accounts: readonly AccountRow[],
+): TransferData {
+  const currencyOf = (id: string) => accounts.find((a) => a.record.id === id)?.data.currency;
+  const from = currencyOf(after.from);
+  const sameCurrency = from !== undefined && from === currencyOf(after.to);
+  const following = before.received === "" || before.received === before.sent;
+  if (!sameCurrency || !following || after.received !== before.received) return after;
+  return { ...after, received: after.sent };
+}
+
 /** An edit starts from a copy of the stored data; rollovers are not edited here. */
 export function draftFromData(data: FinanceData): FinanceDraft | null {
   return data.kind === "rollover" ? null : { ...data };

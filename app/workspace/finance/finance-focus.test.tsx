@@ -98,8 +98,8 @@ const cases: FocusCase[] = [
     screen: <AccountsScreen />,
     steps: async (user) => {
       await user.click(button("Transfer"));
+      // One currency: the received amount follows.
       await user.type(screen.getByLabelText("Amount sent"), "5.00");
-      await user.type(screen.getByLabelText("Amount received"), "5.00");
       await user.click(button("Save"));
     },
     focused: () => button("Edit", card("Bank \u2192 Savings", /5\.00 sent/)),

@@ -1,7 +1,6 @@
-// The finance screens' two edges: running an operation quietly with its message
-// on failure, and keeping a review guard in the window's unsaved-work list.
-import { useCallback, useEffect, useRef } from "react";
-import { useDispatch, useUnsavedWork } from "../state/runtime-context";
+// The finance screens' edge: running an operation quietly with its message on failure.
+import { useCallback } from "react";
+import { useDispatch } from "../state/runtime-context";
 import type { AppOpArgs, AppOpName } from "../state/op-args";
 
 /**
@@ -22,37 +21,6 @@ export function useRunOperation(): <K extends AppOpName>(
     },
     [dispatch],
   );
-}
-
-export interface GuardDef {
-  dirty: () => boolean;
-  save: () => Promise<void>;
-  discard: () => void;
-}
-
-/** Registers one unsaved-work entry for the screen's life; it always reads the latest callbacks. */
-export function useUnsavedGuard(title: string, def: GuardDef): void {
-  const unsavedWork = useUnsavedWork();
-  const latest = useRef(def);
-  const handle = useRef<{ changed(): void } | null>(null);
-  useEffect(() => {
-    latest.current = def;
-    handle.current?.changed();
-  });
-  useEffect(() => {
-    const registered = unsavedWork.register({
-      title,
-      dirty: () => latest.current.dirty(),
-      // Leaving saves every entry; a clean screen has nothing to refuse.
-      save: () => (latest.current.dirty() ? latest.current.save() : Promise.resolve()),
-      discard: () => latest.current.discard(),
-    });
-    handle.current = registered;
-    return () => {
-      handle.current = null;
-      registered.detach();
-    };
-  }, [unsavedWork, title]);
 }
 
 /** A new record id. */

@@ -8,6 +8,7 @@ import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import { useRuntime, useWindowSnapshot } from "../state/runtime-context";
 import { downloadBlob, outcomeText, saveFile } from "../../ui/download";
 import { SCREEN_SHOWS_FAILURE } from "../state/failures";
+import { useUnsavedGuard } from "../state/use-unsaved-guard";
 
 export const RECEIPTS_NOTE =
   "Files stay encrypted in this vault. Up to 8 MiB each, 32 MiB total. Downloading creates a decrypted copy you choose to save.";
@@ -90,27 +91,22 @@ export const ReceiptsBlock = forwardRef<ReceiptsBlockHandle, ReceiptsBlockProps>
     actions.current = { upload, discardPending };
   });
 
-  const guard = useRef<ReturnType<typeof runtime.unsavedWork.register> | null>(null);
-  useEffect(() => {
-    const handle = runtime.unsavedWork.register({
-      title: `Attachments for ${title}`,
+  // The title is read once: the block is keyed by its note, and a rename must not leave a
+  // second entry behind.
+  const [guardTitle] = useState(() => `Attachments for ${title}`);
+  useUnsavedGuard(
+    guardTitle,
+    {
       dirty: () => files.waiting.length > 0,
       save: () => actions.current.upload(),
       discard: () => actions.current.discardPending(),
       download: () => {
         for (const file of files.waiting) downloadBlob(file.name, file, DEFAULT_MIME);
       },
-    });
-    guard.current = handle;
-    return () => {
-      guard.current = null;
-      handle.detach();
-    };
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- the title is read when registering; the block is keyed by its note
-  }, [runtime, files]);
-  useEffect(() => {
-    guard.current?.changed();
-  }, [waiting]);
+    },
+    // A flush also waits for an upload still running.
+    { saveWhenClean: true },
+  );
 
   useEffect(() => {
     if (revealRequest === 0) return;
