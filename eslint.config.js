@@ -1,9 +1,7 @@
 // Lint gate: `npx eslint . --max-warnings 0` (in scripts/test.sh after the format check), over
 // every TypeScript and JavaScript file: the page, its tests, the host's injected scripts and the
 // build scripts.
-// Type-aware rules are limited to the ones that catch real faults (promises left
-// floating or passed where a void callback is expected); the rest read syntax only,
-// so the run stays around a minute on two cores.
+// typescript-eslint's type-checked preset, less the three rules named below.
 import comments from "@eslint-community/eslint-plugin-eslint-comments/configs";
 import js from "@eslint/js";
 import importX, { createNodeResolver } from "eslint-plugin-import-x";
@@ -32,7 +30,8 @@ const layerZones = Object.entries(LAYERS).map(([target, above]) => ({
 export default tseslint.config(
   { ignores: ["build/**", "node_modules/**", "assets/**", "**/*.d.ts"] },
   js.configs.recommended,
-  ...tseslint.configs.recommended,
+  ...tseslint.configs.recommendedTypeChecked,
+  { files: ["**/*.{js,mjs,cjs}"], ...tseslint.configs.disableTypeChecked },
   comments.recommended,
   {
     files: ["**/*.{ts,tsx}"],
@@ -49,6 +48,13 @@ export default tseslint.config(
     },
     rules: {
       "@typescript-eslint/no-floating-promises": "error",
+      // Three rules of the type-checked preset stay off: unbound-method flags every method
+      // handed to `expect` or kept as a callback on an object that never uses `this`;
+      // require-await flags async functions kept async for their callers' sake; and
+      // no-unnecessary-type-assertion would rewrite some ninety casts for no behaviour.
+      "@typescript-eslint/unbound-method": "off",
+      "@typescript-eslint/require-await": "off",
+      "@typescript-eslint/no-unnecessary-type-assertion": "off",
       "@typescript-eslint/no-misused-promises": ["error", { checksVoidReturn: { attributes: false } }],
       "@typescript-eslint/no-unused-vars": [
         "error",
@@ -71,6 +77,20 @@ export default tseslint.config(
     // Page results and test doubles cross `page.evaluate` as untyped JSON.
     files: ["e2e/**/*.ts", "bench/**/*.ts"],
     rules: { "@typescript-eslint/no-explicit-any": "off" },
+  },
+  {
+    // Tests read untyped JSON (stored documents, page results) and build code from text on
+    // purpose; their doubles reject with plain values to check how those are reported.
+    files: ["**/*.test.{ts,tsx}", "**/test-support*.ts", "e2e/**/*.ts", "bench/**/*.ts"],
+    rules: {
+      "@typescript-eslint/no-unsafe-argument": "off",
+      "@typescript-eslint/no-unsafe-assignment": "off",
+      "@typescript-eslint/no-unsafe-call": "off",
+      "@typescript-eslint/no-unsafe-member-access": "off",
+      "@typescript-eslint/no-unsafe-return": "off",
+      "@typescript-eslint/no-implied-eval": "off",
+      "@typescript-eslint/prefer-promise-reject-errors": "off",
+    },
   },
   {
     // Tests and their support build whole vaults from every family, so they may

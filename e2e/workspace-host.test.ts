@@ -2,6 +2,7 @@ import AxeBuilder from "@axe-core/playwright";
 import { describe, expect, it } from "vitest";
 import type { Locator } from "playwright-core";
 import { screenshot, type Page } from "./support/browser";
+import { storedPrefs } from "./support/entry-page";
 import { openSeeded, serveBlank, txnRecord, vaultWith } from "./support/money-vault";
 import { PageSession, inHooks } from "./support/page-session";
 import { WorkspaceModel } from "./support/workspace-page";
@@ -185,8 +186,10 @@ describe("focus mode and the splitter", () => {
       await setTheme(ws.page, theme);
       await screenshot(ws.page, `workspace-focus-mode-${theme}`);
     }
-    // Both choices are stored: focus mode and the second pane's width come back after a reload.
-    await ws.page.waitForTimeout(600);
+    // Both choices are stored (the width after a short delay): they come back after a reload.
+    await expect
+      .poll(() => storedPrefs(ws.page), { timeout: 10_000 })
+      .toMatchObject({ "notes.focus": true, panes: { sheet: { size: 380 } } });
     await ws.page.reload();
     await ws.unlock();
     expect(await ws.page.getByRole("group", { name: "Finance navigation" }).count()).toBe(0);
@@ -349,7 +352,7 @@ describe("rail arrangement by dragging", () => {
     await page.getByRole("dialog", { name: "Search ledger and commands" }).waitFor();
     await page.keyboard.press("Escape");
 
-    await page.waitForTimeout(600);
+    await expect.poll(() => storedPrefs(page), { timeout: 10_000 }).toHaveProperty(["notes.rail"]);
     await page.reload();
     await ws.unlock();
     await expect.poll(() => railOrder(page)).toEqual(moved);

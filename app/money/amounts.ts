@@ -14,8 +14,11 @@ export function isCurrency(value: unknown): value is Currency {
   return isKnownCurrency(value);
 }
 
-/** Whether a statement's currency can be imported as it stands: one of the person's list. */
-export function isImportCurrency(value: unknown, list: readonly string[] = CURRENCIES): value is Currency {
+/**
+ * Whether a statement's currency can be imported as it stands: one of the person's list. Not a
+ * type guard: every code is a `Currency`, so a guard would leave its "no" branch typed `never`.
+ */
+export function isImportCurrency(value: unknown, list: readonly string[] = CURRENCIES): boolean {
   return typeof value === "string" && list.includes(value);
 }
 

@@ -2,8 +2,10 @@ import { describe, expect, it } from "vitest";
 import { OpError } from "../store/engine/op-error";
 import {
   defaultMoneyDetails,
+  detailsText,
   newEntryDraft,
   normalizeEntry,
+  parseMoneyDetailsText,
   parseSplits,
   parseTags,
   readMoneyDetails,
@@ -109,6 +111,24 @@ describe("validateMoneyDetails", () => {
       expect((error as OpError).code).toBe("invalid");
       expect((error as OpError).field).toBe("amount");
     }
+  });
+});
+
+describe("checked details are checked and serialised once", () => {
+  it("hands checked details back frozen, and reads their stored text back as the same object", () => {
+    const checked = validateMoneyDetails({ ...base });
+    expect(Object.isFrozen(checked)).toBe(true);
+    expect(validateMoneyDetails(checked)).toBe(checked);
+    const text = detailsText(checked);
+    expect(text).toBe(JSON.stringify(checked));
+    expect(detailsText(checked)).toBe(text);
+    expect(parseMoneyDetailsText(text)).toBe(checked);
+  });
+
+  it("still checks a copy, whatever it was copied from", () => {
+    const checked = validateMoneyDetails({ ...base });
+    expect(() => validateMoneyDetails({ ...checked, amount: "12,5,0" })).toThrow(OpError);
+    expect(() => detailsText({ ...checked, date: "" })).toThrow("Add a date and category");
   });
 });
 

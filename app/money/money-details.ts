@@ -70,12 +70,44 @@ function onField<T>(field: string, run: () => T): T {
   }
 }
 
+// Details this module checked, frozen: checking them again hands them back, so a save that
+// passes the editor's checked details through the operation and its sub-operation checks them
+// once. Their stored text is kept beside them, and the checked details of the texts written
+// last, so the vault check before the write parses none of the text it was just given.
+const checkedObjects = new WeakSet<object>();
+const textOfChecked = new WeakMap<object, string>();
+const recentTexts = new Map<string, Readonly<MoneyDetails>>();
+const RECENT_TEXTS = 64;
+
+function sealChecked(details: MoneyDetails): Readonly<MoneyDetails> {
+  Object.freeze(details);
+  checkedObjects.add(details);
+  return details;
+}
+
 /**
- * Checks a money details object and returns it normalised: keys in their usual
- * order and `tags` present (empty when it was absent).
+ * Checks a money details object and returns it normalised (keys in their usual order and
+ * `tags` present, empty when it was absent) and frozen.
  */
-export function validateMoneyDetails(value: unknown): MoneyDetails {
-  return checkedDetails(value, false);
+export function validateMoneyDetails(value: unknown): Readonly<MoneyDetails> {
+  if (typeof value === "object" && value !== null && checkedObjects.has(value)) {
+    return value as Readonly<MoneyDetails>;
+  }
+  return sealChecked(checkedDetails(value, false));
+}
+
+/** The stored text (JSON) of details, checked first. */
+export function detailsText(value: unknown): string {
+  const details = validateMoneyDetails(value);
+  let text = textOfChecked.get(details);
+  if (text === undefined) {
+    text = JSON.stringify(details);
+    textOfChecked.set(details, text);
+  }
+  recentTexts.delete(text);
+  recentTexts.set(text, details);
+  if (recentTexts.size > RECENT_TEXTS) recentTexts.delete(recentTexts.keys().next().value!);
+  return text;
 }
 
 /** The keys of details already in their usual order, without and with splits. */
@@ -199,14 +231,16 @@ export function newEntryDraft(month: string, currency: Currency, today: string):
 }
 
 /** Stored details text to validated details; text that is not JSON is not a details object. */
-export function parseMoneyDetailsText(text: string): MoneyDetails {
+export function parseMoneyDetailsText(text: string): Readonly<MoneyDetails> {
+  const known = recentTexts.get(text);
+  if (known) return known;
   let value: unknown;
   try {
     value = JSON.parse(text);
   } catch {
     fail("Invalid record details");
   }
-  return checkedDetails(value, true);
+  return sealChecked(checkedDetails(value, true));
 }
 
 interface DetailsSource {

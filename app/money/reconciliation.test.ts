@@ -38,8 +38,11 @@ describe("reconciliationFingerprint", () => {
     expect(reconciliationFingerprint(acc, [...view.records].reverse(), view.finance, "2024-04-30")).toBe(fp);
     expect(reconciliationFingerprint(acc, view.records, view.finance, "2024-05-01")).not.toBe(fp);
 
-    const elsewhere = txnRow({ account: "Other", date: "2030-01-01" }, { id: "note:t2" });
-    if (elsewhere.record.body) elsewhere.record.body.folder = "folder:x";
+    const made = txnRow({ account: "Other", date: "2030-01-01" }, { id: "note:t2" });
+    const elsewhere = {
+      ...made,
+      record: { ...made.record, body: { ...made.record.body!, folder: "folder:x" } },
+    };
     expect(
       reconciliationFingerprint(acc, [...view.records, elsewhere.record], view.finance, "2024-04-30"),
     ).not.toBe(fp);

@@ -220,8 +220,7 @@ function plan(id: string, s: Schedule, extra: Partial<VaultRecord> = {}, folder?
     ],
     extra,
   );
-  if (folder && r.body) r.body.folder = folder;
-  return r;
+  return folder && r.body ? { ...r, body: { ...r.body, folder } } : r;
 }
 
 describe("checkScheduleRecord", () => {

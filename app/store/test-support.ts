@@ -28,15 +28,37 @@ export interface Kit {
 
 let counter = 0;
 
+const deeplyFrozen = new WeakSet<object>();
+
+/**
+ * Freezes a value and everything inside it, so a test fails at the first in-place edit of a
+ * record, a body list or the vault content (the caches keyed by record object rely on none).
+ */
+export function deepFreeze<T>(value: T): T {
+  if (typeof value !== "object" || value === null || deeplyFrozen.has(value)) return value;
+  deeplyFrozen.add(value);
+  for (const inner of Object.values(value)) deepFreeze(inner);
+  return Object.freeze(value);
+}
+
+/** The state with every record deeply frozen. */
+export function frozenState(state: VaultState): VaultState {
+  for (const record of state.recs.values()) deepFreeze(record);
+  return state;
+}
+
 export async function makeKit(
   extra: { recs?: VaultRecord[]; bodies?: [string, string][]; notebook?: unknown } = {},
 ): Promise<Kit> {
   registerCatalogue();
   registerNotesOps();
-  const content = seedVault();
-  content.recs.push(...(extra.recs ?? []));
-  content.bodies.push(...(extra.bodies ?? []));
-  if (extra.notebook !== undefined) content.notebook = extra.notebook as VaultContent["notebook"];
+  const seeded = seedVault();
+  const content: VaultContent = deepFreeze({
+    ...seeded,
+    recs: [...seeded.recs, ...(extra.recs ?? [])],
+    bodies: [...seeded.bodies, ...(extra.bodies ?? [])],
+    ...(extra.notebook !== undefined ? { notebook: extra.notebook as VaultContent["notebook"] } : {}),
+  });
   let state: VaultState;
   const kit = {
     undoList: [] as string[],
@@ -56,7 +78,7 @@ export async function makeKit(
     },
     notebook: notebookCommit,
   });
-  state = (await backend.init()).state;
+  state = frozenState((await backend.init()).state);
   const submit = async (op: string, args: OpArgs, at: string) => {
     const call = {
       opId: `tx${String(++counter).padStart(6, "0")}`,
@@ -67,7 +89,7 @@ export async function makeKit(
     };
     const out = await backend.submit(call);
     if (out.kind === "rejected") throw out.error;
-    state = out.state;
+    state = frozenState(out.state);
     return out.entry;
   };
   kit.backend = backend;

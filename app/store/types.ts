@@ -72,8 +72,18 @@ export interface ReminderEntry {
 
 export type Facet = "body" | "task" | "time" | "links" | "reminders";
 
+/** A value and everything inside it read-only. */
+export type DeepReadonly<T> = T extends (...args: never[]) => unknown
+  ? T
+  : T extends object
+    ? { readonly [K in keyof T]: DeepReadonly<T[K]> }
+    : T;
+
+/** A record of any type, never changed in place. */
+export type VaultRecord = DeepReadonly<RecordFields>;
+
 /** A record of any type. Item/folder/person/settings fields are optional here; the schema check enforces them per type. */
-export interface VaultRecord {
+export interface RecordFields {
   id: string;
   type: string;
   slug: string;
@@ -149,8 +159,11 @@ export interface VaultMeta {
 
 export type Prefs = Record<string, unknown>;
 
-/** The notebook document; its entries are checked and typed by the notes code. */
-export interface NotebookDoc {
+/** The notebook document, never changed in place; its entries are checked and typed by the notes code. */
+export type NotebookDoc = DeepReadonly<NotebookFields>;
+
+/** The notebook document's fields. */
+export interface NotebookFields {
   attachments: unknown[];
   history: unknown[];
   templates: unknown[];
@@ -161,8 +174,11 @@ export interface NotebookDoc {
 
 export type BodyPair = [id: string, text: string];
 
-/** The decrypted vault document. */
-export interface VaultContent {
+/** The decrypted vault document, never changed in place. */
+export type VaultContent = DeepReadonly<VaultContentFields>;
+
+/** The decrypted vault document's fields. */
+export interface VaultContentFields {
   version: 2;
   recs: VaultRecord[];
   bodies: BodyPair[];

@@ -102,6 +102,12 @@ export async function storedContent(
   return (await storedVaultContent(page, passphrase)) as never;
 }
 
+/** The stored preferences, decrypted like `storedContent`: what a reload will find. */
+export async function storedPrefs(page: Page, passphrase = PASSPHRASE): Promise<Record<string, unknown>> {
+  const content = await storedVaultContent(page, passphrase);
+  return (content.prefs as Record<string, unknown> | undefined) ?? {};
+}
+
 /** The parsed money details of a stored record. */
 export function detailsOf(record: StoredRecord): Record<string, string> {
   const property = record.body?.properties?.find((p) => p.id === "vanta-product-details");

@@ -12,7 +12,10 @@ export function planRecord(
   schedule: { frequency: "Weekly" | "Monthly" | "Yearly"; anchor?: string; paused?: boolean },
 ): VaultRecord {
   const rec = txnRecord(t);
-  const body = rec.body as { folder: string; properties: { id: string; name: string; value: string }[] };
+  const body = rec.body as unknown as {
+    folder: string;
+    properties: { id: string; name: string; value: string }[];
+  };
   const value = JSON.stringify({
     version: 1,
     frequency: schedule.frequency,

@@ -69,7 +69,7 @@ export async function readStorage(page: Page): Promise<StoredState> {
               current: (current.result as string | undefined) ?? null,
               deviceAccess: device.result !== undefined,
               head: (head.result as StoredState["head"] | undefined) ?? null,
-              entries: keys.result.map((k, i) => [String(k), values.result[i] as string]),
+              entries: keys.result.map((k, i) => [k as string, values.result[i] as string]),
             });
           };
           tx.onerror = () => reject(tx.error);

@@ -159,6 +159,10 @@ std::optional<CommandError> HostWindow::begin_drag(std::optional<GdkSurfaceEdge>
     gdk_toplevel_begin_move(GDK_TOPLEVEL(surface), pointer, GDK_BUTTON_PRIMARY, x, y,
                             GDK_CURRENT_TIME);
   }
+#ifdef ORLO_TEST_HOST
+  // The window tests move the pointer only once the window manager has the drag.
+  backend_.report(label_, edge ? "drag-begun resize" : "drag-begun move");
+#endif
   return std::nullopt;
 }
 
@@ -204,6 +208,10 @@ std::optional<CommandError> HostWindow::apply(WindowAction action) {
 
 gboolean HostWindow::on_close_request(GtkWindow*, gpointer self) {
   auto* me = static_cast<HostWindow*>(self);
+#ifdef ORLO_TEST_HOST
+  // Lets the window tests know the request arrived, and whether the page was asked.
+  me->backend_.report(me->label_, me->page_alive_ ? "os-close-request page" : "os-close-request");
+#endif
   // A dead page cannot answer the close request; let the window go rather than strand it.
   if (!me->page_alive_) return FALSE;
   webkit_web_view_evaluate_javascript(me->view_.get(), kCloseRequestScript, -1, nullptr, nullptr,
@@ -258,6 +266,9 @@ void HostWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTermi
                                            gpointer self) {
   auto* me = static_cast<HostWindow*>(self);
   me->page_alive_ = false;
+#ifdef ORLO_TEST_HOST
+  me->backend_.report(me->label_, "page-terminated");
+#endif
   gtk_widget_set_visible(me->crash_panel_.get(), TRUE);
 }
 

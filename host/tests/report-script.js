@@ -21,12 +21,24 @@
     });
     observer.observe(app, { childList: true });
   };
+  // Whether this window's page has the keyboard focus, on every change: keys typed before the
+  // window manager has handed the focus over are lost, so the tests wait for "window-focus yes".
+  let shownWindowFocus = "";
+  const reportWindowFocus = (focused) => {
+    const now = focused ? "yes" : "no";
+    if (now === shownWindowFocus) return;
+    shownWindowFocus = now;
+    report("window-focus " + now);
+  };
+  window.addEventListener("focus", (event) => event.target === window && reportWindowFocus(true));
+  window.addEventListener("blur", (event) => event.target === window && reportWindowFocus(false));
   // Opt-in watcher for tests that drive the real page (the "watch" test scenario sets the flag
   // in localStorage, so note windows opened later watch too): reports every newly shown text of
   // headings and paragraphs (third-level headings as sub-headings), alerts, every button's, menu
   // entry's and form field's label with its centre in window coordinates (for xdotool), the
-  // length of each field's text, named panes' and sidebars' extents, the focused control, changes of the address and the document's
-  // theme, and uncaught page errors.
+  // length of each field's text, named panes' and sidebars' extents, the focused control and
+  // the active entry of the list it drives, changes of the address and the document's theme,
+  // and uncaught page errors.
   let watching = false;
   try {
     watching = localStorage.getItem("orlo-test-watch") === "1";
@@ -42,6 +54,7 @@
   let shownUrl = "";
   let shownTheme = null;
   let shownFocus = "";
+  let shownOption = "";
   const labelOf = (element) => {
     const named = element.getAttribute("aria-label");
     if (named) return squash(named);
@@ -146,6 +159,15 @@
       shownFocus = focus;
       report(focus);
     }
+    // The active entry of a list the focused field drives (the palette's results), whose
+    // Enter acts on it.
+    const activeId = document.activeElement && document.activeElement.getAttribute("aria-activedescendant");
+    const option = activeId ? document.getElementById(activeId) : null;
+    const active = "active-option " + (option ? squash(option.textContent).slice(0, 80) : "none");
+    if (active !== shownOption) {
+      shownOption = active;
+      report(active);
+    }
   };
   const watch = () => {
     let pending = 0;
@@ -182,12 +204,14 @@
     document.addEventListener(
       "DOMContentLoaded",
       () => {
+        reportWindowFocus(document.hasFocus());
         whenContent();
         if (watching) watch();
       },
       { once: true },
     );
   } else {
+    reportWindowFocus(document.hasFocus());
     whenContent();
     if (watching) watch();
   }

@@ -160,7 +160,13 @@ export function bankRowToEntry(
   const named = cellCurrency ?? (currencyCell !== "" ? currencyCell.toUpperCase() : null);
   if (named !== null && !isImportCurrency(named, list) && /^[A-Z]{3}$/.test(named))
     throw new ForeignCurrencyError(named, list);
-  if (options.bankAmounts && map.currency >= 0 && currencyCell !== "" && isImportCurrency(named, list))
+  if (
+    options.bankAmounts &&
+    map.currency >= 0 &&
+    currencyCell !== "" &&
+    named !== null &&
+    isImportCurrency(named, list)
+  )
     out[map.currency] = named;
   const fromHeader = amountColumn >= 0 ? headerCurrency(header[amountColumn] ?? "") : null;
   if (fromHeader !== null && named === null) {

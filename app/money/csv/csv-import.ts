@@ -286,13 +286,14 @@ export function checkImportBatch(
   }
   // Entries are checked in order, each for itself and then for its match hash; the
   // hashes of the valid leading entries come from one pass over the rows.
-  let failure: unknown = null;
+  let failure: Error | null = null;
   let valid = entries.length;
   for (let i = 0; i < entries.length; i++) {
     try {
       checkImportEntry(entries[i]);
     } catch (error) {
-      failure = error;
+      // The entry checks throw OpErrors.
+      failure = error as Error;
       valid = i;
       break;
     }

@@ -14,7 +14,7 @@ import {
 import { contentHash } from "../../store/records/content-hash";
 import { OpError } from "../../store/engine/op-error";
 import type { OpContext, OpDef } from "../../store/types";
-import { MAX_MEMO_CHARS, validateMoneyDetails } from "../money-details";
+import { MAX_MEMO_CHARS, detailsText, validateMoneyDetails } from "../money-details";
 import {
   idArg,
   isTitleText,
@@ -71,7 +71,7 @@ function recordDetails(ctx: OpContext, args: { id?: unknown; base?: unknown; det
       id: DETAILS_PROPERTY,
       name: MONEY_PROPERTY_NAMES[DETAILS_PROPERTY]!,
       type: "text",
-      value: JSON.stringify(details),
+      value: detailsText(details),
     },
     "Record not found",
   );

@@ -22,6 +22,7 @@ import { contentHash } from "../records/content-hash";
 import { execOp } from "../engine/engine";
 import { OpError, toOpError } from "../engine/op-error";
 import { resolveRecord } from "../records/records";
+import { textArg } from "../records/text";
 import { emptyState, makeState } from "../records/state";
 import type {
   ActivityEntry,
@@ -318,12 +319,11 @@ export function createLocalBackend(options: BackendOptions): LocalBackend {
     after?: VaultState,
   ): Promise<void> {
     const base = live();
-    const next = applyBatch(base, batch);
-    if (call) {
-      const notebook = notebookStepOf({ notebook: base.notebook, call, entry, before: state, after });
-      if (notebook !== undefined) next.notebook = notebook;
-    }
-    await write(next);
+    const applied = applyBatch(base, batch);
+    const notebook = call
+      ? notebookStepOf({ notebook: base.notebook, call, entry, before: state, after })
+      : undefined;
+    await write(notebook === undefined ? applied : { ...applied, notebook });
   }
 
   function remember(entry: JournalEntry): void {
@@ -340,7 +340,7 @@ export function createLocalBackend(options: BackendOptions): LocalBackend {
     return onNewest(async () => {
       const current = live();
       if (call.op === "body.set" && call.args && "base" in call.args && call.args.base !== undefined) {
-        const id = String(call.args.id ?? "");
+        const id = textArg(call.args.id);
         const target = resolveRecord(state, id)?.id ?? id;
         const text = state.bodies.get(target) ?? "";
         const etag = state.etags.get(target) ?? contentHash(text);

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { seedVault } from "../records/seed";
-import type { VaultContent, VaultRecord } from "../types";
+import type { VaultContent, VaultContentFields, VaultRecord } from "../types";
 import { checkVault, registerVaultCheck } from "./vault-check";
 import { openVault, sanitizePrefs } from "./vault-open";
 
@@ -65,8 +65,8 @@ describe("seedVault", () => {
 });
 
 describe("checkVault refusals", () => {
-  const bad = (mutate: (c: VaultContent & Record<string, unknown>) => void) => {
-    const c = structuredClone(seedVault()) as VaultContent & Record<string, unknown>;
+  const bad = (mutate: (c: VaultContentFields & Record<string, unknown>) => void) => {
+    const c = structuredClone(seedVault()) as VaultContentFields & Record<string, unknown>;
     mutate(c);
     return c;
   };

@@ -4,7 +4,7 @@
 //   const content = openVault(decrypted, "money");   // throws "Invalid Den vault" etc.
 import { contentHash } from "../records/content-hash";
 import { fixNotesFolders, fullSeed } from "../records/seed";
-import { slugify } from "../records/text";
+import { slugify, textArg } from "../records/text";
 import type { Prefs, VaultContent, VaultRecord } from "../types";
 import { validateVault } from "./vault-check";
 import { isPlainObject } from "../records/plain-object";
@@ -77,7 +77,7 @@ function convertLegacy(items: unknown[]): VaultContent {
   const seed = fullSeed();
   const fallback = "2026-10-19T00:00:00";
   const raws = items.map((raw) => (isPlainObject(raw) ? raw : {}));
-  const legacyIds = raws.map((item) => String(item.id ?? ""));
+  const legacyIds = raws.map((item) => textArg(item.id));
   // Valid legacy ids keep their suffix, so they are claimed before any converted one.
   const taken = new Set(legacyIds.filter((id) => legacySuffix(id, new Set()) === id));
   const recs: VaultRecord[] = raws.map((item, index) => {
@@ -100,9 +100,9 @@ function convertLegacy(items: unknown[]): VaultContent {
       updated: stamp,
       createdBy: "manual",
       updatedBy: "manual",
+      // The old id is kept so a lookup of "item:" + it still finds the record.
+      ...(suffix !== legacyId ? { legacyId } : {}),
     };
-    // The old id is kept so a lookup of "item:" + it still finds the record.
-    if (suffix !== legacyId) rec.legacyId = legacyId;
     return rec;
   });
   return { ...seed, recs: [...seed.recs, ...recs] };

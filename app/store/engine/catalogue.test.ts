@@ -5,7 +5,7 @@ import { opDef } from "./op-registry";
 import { makeKit } from "../test-support";
 import { UNAVAILABLE } from "../wider-product/unavailable-ops";
 import { seedVault } from "../records/seed";
-import type { VaultContent } from "../types";
+import type { VaultContentFields } from "../types";
 import { checkVault } from "../backend/vault-check";
 
 describe("registerCatalogue", () => {
@@ -86,8 +86,8 @@ describe("registerCatalogue", () => {
 });
 
 describe("notes checks inside the vault check", () => {
-  const withInbox = (change: (content: VaultContent) => void) => {
-    const content = seedVault();
+  const withInbox = (change: (content: VaultContentFields) => void) => {
+    const content = structuredClone(seedVault()) as VaultContentFields;
     change(content);
     return content;
   };
@@ -95,12 +95,12 @@ describe("notes checks inside the vault check", () => {
   it.each([
     [
       "a bad folder order",
-      (c: VaultContent) => void (c.recs[0]!.vantaOrder = ["Note:1"]),
+      (c: VaultContentFields) => void (c.recs[0] = { ...c.recs[0]!, vantaOrder: ["Note:1"] }),
       "Invalid folder order",
     ],
     [
       "two properties named alike",
-      (c: VaultContent) =>
+      (c: VaultContentFields) =>
         void c.recs.push({
           ...c.recs[0]!,
           id: "note:1",
@@ -124,7 +124,7 @@ describe("notes checks inside the vault check", () => {
     ],
     [
       "a notebook without its lists",
-      (c: VaultContent) => void (c.notebook = { attachments: [] } as never),
+      (c: VaultContentFields) => void (c.notebook = { attachments: [] } as never),
       "Invalid notebook resources",
     ],
   ])("rejects a vault with %s", (_label, change, message) => {

@@ -3,7 +3,7 @@ import { OpError } from "../engine/op-error";
 import { displayTitle } from "../records/records";
 import { slugify, uniqueSlug } from "../records/text";
 import { idSuffix } from "../records/ids";
-import type { OpContext, OpDef, VaultRecord } from "../types";
+import type { NewRecord, OpContext, OpDef } from "../types";
 import { familyOp } from "../engine/op-registry";
 import type { StoreOpArgs } from "./op-args";
 
@@ -40,7 +40,7 @@ function itemCreate(ctx: OpContext, args: CreateArgs) {
   for (const key of FACETS) if (given[key] !== undefined) facets[key] = given[key];
   const withBody = facets["body"] !== undefined;
   const slug = withBody ? uniqueSlug(ctx.state, "item", slugify(title)) : idSuffix(id);
-  ctx.create({ id, type: "item", slug, title, ...facets } as unknown as VaultRecord);
+  ctx.create({ id, type: "item", slug, title, ...facets } as NewRecord);
   if (withBody) ctx.setBody(id, typeof args.body === "string" ? args.body : `# ${title}\n\n`);
   ctx.log("created", id, `Created ${title}`);
   return { toast: { text: `Created ${title}`, undo: true, name: title } };

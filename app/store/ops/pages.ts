@@ -2,6 +2,7 @@
 import { OpError } from "../engine/op-error";
 import { isPageLike } from "../records/record-types";
 import { displayTitle } from "../records/records";
+import { textArg } from "../records/text";
 import type { OpContext, OpDef } from "../types";
 import { familyOp } from "../engine/op-registry";
 import type { StoreOpArgs } from "./op-args";
@@ -16,7 +17,7 @@ function isYou(rec: { id: string; isYou?: unknown }): boolean {
 }
 
 function pageArchive(ctx: OpContext, args: { id?: unknown }) {
-  const rec = ctx.must(String(args.id ?? ""));
+  const rec = ctx.must(textArg(args.id));
   if (!isPageLike(rec)) throw new OpError("invalid", "Only pages can be archived");
   if (isYou(rec)) throw new OpError("forbidden", "This is you. It can't be archived.");
   if (rec.archived) return;
@@ -27,7 +28,7 @@ function pageArchive(ctx: OpContext, args: { id?: unknown }) {
 }
 
 function pageRestore(ctx: OpContext, args: { id?: unknown }) {
-  const rec = ctx.must(String(args.id ?? ""));
+  const rec = ctx.must(textArg(args.id));
   if (!isPageLike(rec)) throw new OpError("invalid", "Only pages can be restored");
   if (!rec.archived) return;
   const title = displayTitle(rec, ctx.state);
@@ -37,9 +38,9 @@ function pageRestore(ctx: OpContext, args: { id?: unknown }) {
 }
 
 function bodySet(ctx: OpContext, args: { id?: unknown; body?: unknown }) {
-  const rec = ctx.must(String(args.id ?? ""));
+  const rec = ctx.must(textArg(args.id));
   if (!isPageLike(rec)) throw new OpError("invalid", "Only pages have a body");
-  const text = args.body === undefined || args.body === null ? "" : String(args.body);
+  const text = textArg(args.body);
   if (text.length > MAX_BODY_CHARS) throw new OpError("invalid", "A page is limited to 1 MB");
   if (text === (ctx.body(rec.id) ?? "")) return;
   ctx.setBody(rec.id, text);

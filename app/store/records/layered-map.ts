@@ -44,11 +44,11 @@ export class LayeredMap<K, V> implements ReadonlyMap<K, V> {
 
   /** Takes ownership of the map: the caller must not change it afterwards. */
   static from<K, V>(map: Map<K, V>): LayeredMap<K, V> {
-    return new LayeredMap(map, null, [], new Map(), 0, map.size);
+    return new LayeredMap<K, V>(map, null, [], new Map(), 0, map.size);
   }
 
   static empty<K, V>(): LayeredMap<K, V> {
-    return LayeredMap.from(new Map());
+    return LayeredMap.from(new Map<K, V>());
   }
 
   get(key: K): V | undefined {

@@ -54,8 +54,8 @@ function folderRecord([slug, title, tree, parent, dir, role, locked]: FolderRow)
     parent: parent === null ? null : `folder:${parent}`,
     dir,
     locked,
+    ...(role !== null ? { role } : {}),
   };
-  if (role !== null) rec.role = role;
   return rec;
 }
 
@@ -132,7 +132,7 @@ export function seedVault(): VaultContent {
  * under it and the daily folder becomes a plain, unlocked one. Returns the same
  * document when there is nothing to do.
  */
-export function fixNotesFolders<T extends { recs: VaultRecord[] }>(content: T): T {
+export function fixNotesFolders<T extends { readonly recs: readonly VaultRecord[] }>(content: T): T {
   const isNotesFolder = (r: VaultRecord) => r.type === "folder" && r.tree === "notes";
   const inbox = content.recs.find((r) => isNotesFolder(r) && r.role === "inbox");
   if (!inbox) return content;
@@ -151,8 +151,8 @@ export function fixNotesFolders<T extends { recs: VaultRecord[] }>(content: T): 
     let next = r;
     if (r.parent === null || r.parent === undefined) next = { ...next, parent: inbox.id };
     if (r.role === "daily") {
-      next = { ...next, locked: false };
-      delete next.role;
+      const { role: _daily, ...plain } = next;
+      next = { ...plain, locked: false };
     }
     return next;
   });

@@ -12,7 +12,9 @@ function freezeState(state: VaultState): VaultState {
 }
 
 function layered<V>(map: ReadonlyMap<string, V>): LayeredMap<string, V> {
-  return map instanceof LayeredMap ? map : LayeredMap.from(new Map(map));
+  return map instanceof LayeredMap
+    ? (map as LayeredMap<string, V>)
+    : LayeredMap.from(new Map<string, V>(map));
 }
 
 function etagsOf(state: VaultState, bodies: ReadonlyMap<string, string>): EtagMap {

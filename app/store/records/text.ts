@@ -8,6 +8,15 @@ import { slugIndex, slugNamespace } from "./views";
 
 const LETTERS: Record<string, string> = { đ: "d", Đ: "d", ł: "l", Ł: "l", ß: "ss", ø: "o", Ø: "o" };
 
+/**
+ * An argument as text: a string as it is, a number or boolean written out, anything else
+ * (an object, null, undefined) empty rather than "[object Object]".
+ */
+export function textArg(value: unknown): string {
+  if (typeof value === "string") return value;
+  return typeof value === "number" || typeof value === "boolean" ? String(value) : "";
+}
+
 export function normalizeText(text: string): string {
   return text
     .normalize("NFD")

@@ -90,7 +90,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
       saved = validateMoneyDetails(details);
       const done = await dispatch(
         "product.record.create",
-        { id: newId(), title, body: l.memo, details: { ...saved }, folder: start.folderId ?? NOTES_INBOX_ID },
+        { id: newId(), title, body: l.memo, details: saved, folder: start.folderId ?? NOTES_INBOX_ID },
         SCREEN_SHOWS_FAILURE,
       );
       if (!done.ok) throw done.error;

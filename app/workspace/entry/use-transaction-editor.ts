@@ -2,7 +2,7 @@
 // 700 ms autosave, a save that waits for a running one, and reloading when the record
 // changes elsewhere while nothing is typed. A refused save keeps the draft.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
-import { normalizeEntry, validateMoneyDetails } from "../../money/money-details";
+import { detailsText, normalizeEntry, validateMoneyDetails } from "../../money/money-details";
 import { DETAILS_PROPERTY, notePropertyText } from "../../notes/note-properties";
 import { contentHash } from "../../store/records/content-hash";
 import type { VaultRecord } from "../../store/types";
@@ -102,7 +102,7 @@ export function useTransactionEditor(record: VaultRecord, storedMemo: string): T
           baseDetails: base.current.details,
           baseTitle: base.current.title,
           baseBody: base.current.body,
-          details: { ...valid },
+          details: valid,
           title,
           body: snap.memo,
         },
@@ -110,7 +110,7 @@ export function useTransactionEditor(record: VaultRecord, storedMemo: string): T
       );
       if (!done.ok) throw done.error;
       // What the operation wrote: the validated details serialised, the title, the memo.
-      base.current = { details: JSON.stringify(valid), title, body: contentHash(snap.memo) };
+      base.current = { details: detailsText(valid), title, body: contentHash(snap.memo) };
       const written: EntrySnapshot = { draft: { ...valid }, description: title, memo: snap.memo };
       saved.current = written;
       if (current.current === snap) {

@@ -1,6 +1,5 @@
 // The finance editor's drafts by kind, their labels, and what a save sends.
 import type { AccountRow } from "../../money/accounts";
-import type { Currency } from "../../money/amounts";
 import { DEFAULT_CURRENCY_PREFS, type CurrencyPrefs } from "../../money/currencies";
 import type {
   AccountData,
@@ -128,7 +127,7 @@ export function preparedDraft<D extends FinanceDraft>(draft: D): D {
 }
 
 /** How an account reads in every list and select. */
-export function accountLabel(account: { name: string; currency: Currency | string }): string {
+export function accountLabel(account: { name: string; currency: string }): string {
   return `${account.name} \u00b7 ${account.currency}`;
 }
 

@@ -17,7 +17,7 @@ import { moneyViewOf, recordClass } from "../../money/record-class";
 import type { VaultRecord } from "../../store/types";
 import { ToastHost } from "../../ui/ToastHost";
 import { IconButton } from "../../ui/IconButton";
-import { MenuButton, type MenuEntry } from "../../ui/Menu";
+import { MenuButton, type MenuAction, type MenuEntry } from "../../ui/Menu";
 import type { VaultControl } from "../../vault/settings/vault-controls";
 import { transactionRows } from "../../money/transactions";
 import { KeyboardLayer, type KeyboardLayerHandle } from "../palette/KeyboardLayer";
@@ -613,25 +613,25 @@ export function HostFrame(props: HostFrameProps) {
     thirdPane: layout.third !== null,
   });
 
-  const command = (id: string) => props.commands.find((c) => c.id === id);
   const runCommand = (control: VaultControl | undefined) => () => {
     if (!control) return;
     Promise.resolve()
       .then(() => control.run())
       .catch(failed("pane-menu"));
   };
+  /** A menu item for a registry command: its label, and its failure where the registry says. */
+  const registryItem = (id: string, extra: Partial<MenuAction> = {}): MenuAction[] => {
+    const command = commandById(id);
+    const run = commandRun(command, commands);
+    if (!command || !run) return [];
+    const onSelect = () => void Promise.resolve().then(run).catch(failed(command.failure));
+    return [{ label: labelOf(command, stateOf(commands)), onSelect, ...extra }];
+  };
   const paneMenu = (pane: PaneNumber): MenuEntry[] => {
     const record = recordOf(pane);
     const items: MenuEntry[] = [
-      {
-        label: "Add expense",
-        onSelect: () => void actions.addExpense().catch(failed("start-expense")),
-      },
-      {
-        label: "Open new pane",
-        onSelect: () => void actions.openNewPane(),
-        ...(layout.third !== null ? { disabledReason: "Up to three panes are open." } : {}),
-      },
+      ...registryItem("new-expense"),
+      ...registryItem("new-pane", layout.third !== null ? { disabledReason: THREE_PANES_OPEN } : {}),
     ];
     if (props.onWindow && record)
       items.push({
@@ -639,20 +639,17 @@ export function HostFrame(props: HostFrameProps) {
         onSelect: () => void actions.openWindow(record.id),
       });
     if (pane !== 1) items.push({ label: "Close pane", onSelect: () => void actions.closePane(pane) });
+    items.push(...registryItem("focus-mode"));
     items.push({
-      label: focusMode ? "Exit focus mode" : "Enter focus mode",
-      onSelect: () => actions.toggleFocusMode(),
+      label: "Keyboard shortcuts",
+      shortcut: keyHint(commandById("keyboard-help")!.keys!.key, "short"),
+      onSelect: () => keyboard.current?.openHelp(),
     });
-    items.push({ label: "Keyboard shortcuts", shortcut: "F1", onSelect: () => keyboard.current?.openHelp() });
     items.push({
       label: "Money overview",
       onSelect: () => void actions.openOverview().catch(failed("pane-menu")),
     });
-    items.push({ label: "Settings", onSelect: props.openSettings });
-    const backup = command("backup");
-    if (backup) items.push({ label: backup.label, onSelect: runCommand(backup) });
-    const lock = command("lock");
-    if (lock) items.push({ label: lock.label, onSelect: runCommand(lock) });
+    items.push(...registryItem("settings"), ...registryItem("backup"), ...registryItem("lock"));
     return items;
   };
 

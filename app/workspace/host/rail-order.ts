@@ -37,7 +37,7 @@ export function acceptRailOrder(stored: unknown): RailOrder {
   if (typeof stored !== "object" || stored === null) return DEFAULT_RAIL_ORDER;
   const { top, bottom } = stored as { top?: unknown; bottom?: unknown };
   if (!Array.isArray(top) || !Array.isArray(bottom)) return DEFAULT_RAIL_ORDER;
-  const all: unknown[] = [...top, ...bottom];
+  const all: unknown[] = [...(top as unknown[]), ...(bottom as unknown[])];
   if (!all.every(isToolId)) return DEFAULT_RAIL_ORDER;
   const order: RailOrder = { top: top as RailToolId[], bottom: bottom as RailToolId[] };
   if (holdsEachOnce(all, RAIL_TOOL_IDS)) return order;

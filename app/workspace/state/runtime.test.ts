@@ -57,9 +57,12 @@ describe("createWorkspaceRuntime", () => {
     expect(runtime.store.get().state.recs.get("note:rent")?.title).toBe("Rent");
     expect(shared.saved).toHaveLength(1);
 
-    const other = structuredClone(shared.saved[0]!);
-    other.recs = other.recs.map((r) => (r.id === "note:rent" ? { ...r, title: "Rent (March)" } : r));
-    other.meta = { ...other.meta, writes: Number(other.meta.writes ?? 0) + 1 };
+    const saved = shared.saved[0]!;
+    const other = {
+      ...saved,
+      recs: saved.recs.map((r) => (r.id === "note:rent" ? { ...r, title: "Rent (March)" } : r)),
+      meta: { ...saved.meta, writes: Number(saved.meta.writes ?? 0) + 1 },
+    };
     shared.storeFromOtherWindow(other);
     await runtime.backend.refresh();
     expect(runtime.store.get().state.recs.get("note:rent")?.title).toBe("Rent (March)");

@@ -4,6 +4,7 @@ import type { ReactNode } from "react";
 import { makeClock } from "../../dates/clock";
 import { registerOperations } from "../../register-ops";
 import { seedVault } from "../../store/records/seed";
+import { deepFreeze, frozenState } from "../../store/test-support";
 import type { JournalEntry, VaultContent } from "../../store/types";
 import { OverlayProvider } from "../../ui/overlays";
 import type { VaultAccess } from "../../vault/vault-store";
@@ -63,13 +64,16 @@ export async function testRuntime(
           failure = null;
           throw new Error(message);
         }
-        saved.push(next);
+        saved.push(deepFreeze(next));
       },
     },
     clock: makeClock(() => now),
     navigate: (route) => routes.push(route),
   });
+  // Every state and saved document deeply frozen: an in-place edit of a record fails the test.
+  runtime.store.subscribe(() => void frozenState(runtime.store.get().state));
   await runtime.start();
+  frozenState(runtime.store.get().state);
   const services = {
     routes,
     openComposer: () => Promise.resolve(),

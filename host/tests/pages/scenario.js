@@ -54,11 +54,18 @@
       report("after " + window.__marker + " " + location.href);
     },
 
-    // No close handler at first: an OS close request must leave the window open. After 6 s
-    // the page starts answering: it notes each request and closes on the second.
+    // No close handler at first: an OS close request must leave the window open. After the
+    // "x" key the page starts answering: it notes each request and closes on the second.
     async close() {
       report("ready");
-      await sleep(6000);
+      await new Promise((resolve) => {
+        const onKey = (event) => {
+          if (event.key !== "x") return;
+          window.removeEventListener("keydown", onKey);
+          resolve();
+        };
+        window.addEventListener("keydown", onKey);
+      });
       let requests = 0;
       window.addEventListener("vanta-close-request", async () => {
         requests += 1;

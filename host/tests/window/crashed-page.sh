@@ -20,7 +20,7 @@ for pid in $(descendants "$HOST_PID"); do
 done
 [ -n "$web" ] || fail "no web process found"
 kill -KILL "$web"
-sleep 2
+wait_report "main page-terminated" 20
 kill -0 "$HOST_PID" || fail "host died with its page"
 [ "$(host_windows | wc -l)" -eq 1 ] || fail "window vanished with its page"
 close_request "$w"

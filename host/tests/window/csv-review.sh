@@ -13,28 +13,7 @@ wait_report "main watching" 30
 wait_report "main text Monthly overview$" 90
 main=$(main_window)
 [ -n "$main" ] || fail "no main window"
-shot() {
-  sleep 1
-  import -window "$main" "$SHOTS/host-csv-$1.png"
-}
-# in_window KIND LABEL: whether the newest reported place of the control lies inside the window.
-in_window() {
-  grep -E -- "main $1 $2 at [0-9-]+ [0-9-]+$" "$REPORT" | tail -1 |
-    awk '$(NF-1) > 0 && $(NF-1) < 1100 && $NF > 0 && $NF < 760 {found = 1} END {exit !found}'
-}
-# scroll_to KIND LABEL: turns the mouse wheel over the page, towards the control's newest
-# reported place, until the control is in the window.
-scroll_to() {
-  local y wheel
-  for _ in $(seq 1 30); do
-    in_window "$1" "$2" && return 0
-    y=$(grep -E -- "main $1 $2 at [0-9-]+ [0-9-]+$" "$REPORT" | tail -1 | awk '{print $NF}')
-    [ "${y:-1}" -le 0 ] && wheel=4 || wheel=5
-    xdotool mousemove --window "$main" 550 400 click --repeat 3 "$wheel"
-    sleep 0.6
-  done
-  fail "the $1 '$2' never came into the window"
-}
+shot() { shot_window "$main" "$SHOTS/host-csv-$1.png"; }
 # type_lines FIELD LINE...: types each line into the field, a Return between them, and waits
 # until the page has every character (a typed newline is not a key the page takes as one).
 type_lines() {
@@ -82,19 +61,7 @@ shot imported
 printf 'Date,Description,Amount\n%s-03,Boiler service,-120.00\n' "$month" >"$WORK/boiler.csv"
 press button "Import CSV"
 press field "CSV file"
-chooser=""
-for _ in $(seq 1 40); do
-  chooser=$(xdotool search --onlyvisible --name "Select File" 2>/dev/null | head -1 || true)
-  [ -n "$chooser" ] && break
-  sleep 0.25
-done
-[ -n "$chooser" ] || fail "the file field opened no file chooser"
-xdotool windowactivate --sync "$chooser" >/dev/null 2>&1 || true
-xdotool key --clearmodifiers ctrl+l
-sleep 1
-xdotool type --delay 30 "$WORK/boiler.csv"
-sleep 1
-xdotool key --clearmodifiers Return
+pick_file "$WORK/boiler.csv"
 wait_report "main text boiler\.csv$" 20
 wait_report "main button Review 1 row at " 20
 shot file-chosen

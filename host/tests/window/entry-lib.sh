@@ -2,21 +2,6 @@
 # the places the page watcher reports for labelled buttons and fields, typing with xdotool, and
 # the process tree of the host for a hard kill.
 
-# The main window: the host's largest visible window (a tooltip or popup is a small one).
-main_window() {
-  local id size best="" most=0
-  for id in $(host_windows); do
-    size=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | awk -F= '/^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print w*h+0}' || echo 0)
-    if [ "$size" -gt "$most" ]; then
-      most="$size"
-      best="$id"
-    fi
-  done
-  echo "$best"
-}
-
-last_line() { grep -E -- "$1" "$REPORT" | tail -1; }
-
 # focused_on CONTROL: whether the newest focus the page reported is CONTROL (a pattern).
 focused_on() { grep -E "^[0-9]+ main focus " "$REPORT" | tail -1 | grep -Eq " main focus $1$"; }
 
@@ -43,7 +28,7 @@ press() {
     sleep 0.25
   done
   [ -n "${y:-}" ] || fail "no place inside the window for $kind '$label'"
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
+  activate "$window" main
   xdotool mousemove --window "$window" "$x" "$y" click 1
 }
 
@@ -64,10 +49,11 @@ type_into() {
 # the page lists the saved entry. Only the keyboard: the sidebar may still be sliding in under a loaded machine.
 add_expense() {
   local amount="$1" description="$2"
+  mark
   press button "Add expense"
   wait_report "main text New transaction$" 20
-  # The sidebar slides in (300 ms) and takes the caret once it is drawn.
-  sleep 1
+  # The sidebar slides in (300 ms) and gives the amount the caret once it is drawn.
+  wait_new "main focus field Amount 0$" 20
   xdotool type --delay 40 "$amount"
   wait_report "main filled Amount ${#amount}$" 20
   xdotool key --clearmodifiers Tab Tab
@@ -86,7 +72,8 @@ add_expense() {
   focused_on "field Category [0-9]+" || fail "Tab did not reach the category"
   xdotool type --delay 40 "Groceries"
   wait_report "main filled Category 9$" 20
-  # Enter first picks a suggestion when the list has one active, then submits.
+  # Enter first picks a suggestion when WebKit's own suggestion list (a datalist, which the
+  # page cannot see) has one active, then submits: pressed until the page lists the entry.
   local presses
   for presses in 1 2 3; do
     xdotool key --clearmodifiers Return

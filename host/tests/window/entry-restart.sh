@@ -12,13 +12,8 @@ wait_report "main button Settings at [0-9]+ [0-9]+$" 90
 add_expense "12.34" "Host smoke lunch"
 wait_report "main button [^a-zA-Z]*Host smoke lunch" 30
 
-window=$(main_window)
-EXIT_CODE="running"
-for _ in 1 2 3; do
-  close_request "$window"
-  wait_exit 15
-  [ "$EXIT_CODE" = running ] || break
-done
+close_request "$(main_window)"
+wait_exit 30
 [ "$EXIT_CODE" = "0" ] || fail "exit code $EXIT_CODE after the close request"
 no_page_failures
 

@@ -11,10 +11,7 @@ mkdir -p "$SHOTS"
 ACCOUNT="Everyday card"
 PLAN="Streaming plan"
 
-shot() {
-  sleep 1
-  import -window "$(main_window)" "$SHOTS/host-finance-$1.png" || true
-}
+shot() { shot_window "$(main_window)" "$SHOTS/host-finance-$1.png"; }
 
 # open_view LABEL HEADING: the rail's finance navigation button and the screen's first line.
 open_view() {

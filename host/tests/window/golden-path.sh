@@ -55,7 +55,6 @@ wait_report "main button [^a-zA-Z]*${EDITED}[0-9]" 30
 mark
 xdotool key --clearmodifiers F6
 wait_new "focus (button|link|menuitem) " 10
-sleep 0.5
 xdotool key --clearmodifiers ctrl+z
 # The transaction page follows the stored record: the field holds the old description again.
 mark
@@ -68,7 +67,7 @@ xdotool key --clearmodifiers ctrl+k
 wait_new "focus field Search ledger and commands 0$" 20
 xdotool type --delay 60 "Train"
 wait_new "focus field Search ledger and commands 5$" 10
-sleep 0.5
+wait_new "active-option .*${EXPENSE}" 10
 mark
 xdotool key --clearmodifiers Return
 wait_new "main text ${EXPENSE}$" 20
@@ -82,17 +81,13 @@ wait_windows 2 30
 wait_report "note-1 text ${EXPENSE}$" 60
 note=$(host_windows | grep -vx "$main" | head -1)
 [ -n "$note" ] || fail "no second window"
-close_request "$note"
+close_request "$note" note-1
 wait_windows 1 30
 
 # An expense typed into the composer and not saved; then the OS close request.
 compose "Add expense" "7.50" "$DRAFT" "Groceries"
-EXIT_CODE="running"
-for _ in 1 2 3; do
-  close_request "$main"
-  wait_exit 20
-  [ "$EXIT_CODE" = running ] || break
-done
+close_request "$main"
+wait_exit 30
 [ "$EXIT_CODE" = "0" ] || fail "exit code $EXIT_CODE after the close request"
 no_page_failures
 

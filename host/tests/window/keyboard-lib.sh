@@ -3,27 +3,6 @@
 # change ("focus field Amount 4", "focus menuitem Open new pane"); waits that must see a line
 # again therefore look only at the lines after a mark.
 
-MARK=0
-# mark: later waits see only lines reported from now on.
-mark() { MARK=$(wc -l <"$REPORT"); }
-
-# wait_new REGEX [SECONDS]: waits for a line after the mark.
-wait_new() {
-  local pattern="$1" limit="${2:-40}" i
-  for ((i = 0; i < limit * 4; i++)); do
-    if tail -n +"$((MARK + 1))" "$REPORT" | grep -Eq -- "$pattern"; then return 0; fi
-    kill -0 "$HOST_PID" 2>/dev/null || fail "host exited while waiting for /$pattern/"
-    sleep 0.25
-  done
-  fail "no new report line matching /$pattern/ within ${limit}s"
-}
-
-focus_main() {
-  local window
-  window=$(main_window)
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
-}
-
 # The main window's size, "WIDTH HEIGHT".
 main_size() {
   xdotool getwindowgeometry --shell "$(main_window)" 2>/dev/null |
@@ -87,26 +66,15 @@ tab_to() {
   fail "Tab never reached $target (last: $(last_line 'main focus '))"
 }
 
-# type_here FIELD TEXT: types at the caret and waits until the focused field holds it all.
-# Keys typed while the window manager is still handing the focus back (after a second window
-# closed) are lost whole: when not one of them has landed, the window is given the focus and
-# the text typed once more.
+# type_here FIELD TEXT: types at the caret, once the window has the keyboard focus, and waits
+# until the focused field holds it all.
 type_here() {
   local field="$1" text="$2" before
   before=$(last_line "main focus field $field [0-9]+$" | awk '{print $NF}')
-  local full="focus field $field $((${before:-0} + ${#text}))$"
-  for _ in 1 2; do
-    mark
-    xdotool type --delay 50 "$text"
-    for _ in $(seq 1 40); do
-      if tail -n +"$((MARK + 1))" "$REPORT" | grep -Eq -- "$full"; then return 0; fi
-      kill -0 "$HOST_PID" 2>/dev/null || fail "host exited while typing into $field"
-      sleep 0.25
-    done
-    tail -n +"$((MARK + 1))" "$REPORT" | grep -Eq -- "main focus " && break
-    focus_main
-  done
-  fail "the $field field never held '$text' (last: $(last_line 'main focus '))"
+  focus_main
+  mark
+  xdotool type --delay 50 "$text"
+  wait_new "focus field $field $((${before:-0} + ${#text}))$" 10
 }
 
 # compose BUTTON AMOUNT DESCRIPTION CATEGORY: the rail's quick entry ("Add expense", "Add
@@ -114,21 +82,9 @@ type_here() {
 # entry is left unsaved.
 compose() {
   local button="$1" amount="$2" description="$3" category="$4"
-  local opened=""
-  # A click that lands while the window manager is still handing the focus back (after a
-  # second window closed) is lost: the button is pressed again until the composer has the caret.
-  for _ in 1 2 3; do
-    mark
-    click_line "main button $button at [0-9]{1,2} [0-9]+$"
-    for _ in $(seq 1 40); do
-      if tail -n +"$((MARK + 1))" "$REPORT" | grep -Eq "main focus field Amount 0$"; then
-        opened=yes
-        break 2
-      fi
-      sleep 0.25
-    done
-  done
-  [ -n "$opened" ] || fail "the composer never took the caret after '$button'"
+  mark
+  click_line "main button $button at [0-9]{1,2} [0-9]+$"
+  wait_new "main focus field Amount 0$" 10
   type_here Amount "$amount"
   tab_to "field Description"
   type_here Description "$description"
@@ -136,8 +92,8 @@ compose() {
   type_here Category "$category"
 }
 
-# submit_composer DESCRIPTION: Enter (a first one may only pick a suggestion) until the page
-# lists the entry.
+# submit_composer DESCRIPTION: Enter until the page lists the entry (a first one may only pick
+# a suggestion of WebKit's own datalist popup, which the page cannot see).
 submit_composer() {
   local description="$1"
   for _ in 1 2 3; do

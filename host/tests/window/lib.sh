@@ -54,6 +54,48 @@ wait_report() {
 }
 
 report_line() { grep -E -- "$1" "$REPORT" | head -1; }
+last_line() { grep -E -- "$1" "$REPORT" | tail -1; }
+
+# wait_until SECONDS WHAT COMMAND...: runs COMMAND until it succeeds (a state of the X server
+# or of a file the page cannot report), failing with "WHAT within SECONDS".
+wait_until() {
+  local limit="$1" what="$2" i
+  shift 2
+  for ((i = 0; i < limit * 4; i++)); do
+    "$@" && return 0
+    sleep 0.25
+  done
+  fail "$what within ${limit}s"
+}
+
+# The report script says whether each window's page has the keyboard focus, on every change
+# ("main window-focus yes"). Keys typed before the window manager has handed the focus over
+# are lost whole, so every typing helper first waits for it.
+has_focus() { grep -E "^[0-9]+ $1 window-focus " "$REPORT" | tail -1 | grep -q " yes$"; }
+
+# activate WINDOW LABEL: gives the window the focus through the window manager and waits until
+# its page reports having it.
+activate() {
+  local window="$1" label="$2"
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 ||
+    xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
+  wait_until 20 "the $label window did not get the keyboard focus" has_focus "$label"
+}
+
+MARK=0
+# mark: later waits through wait_new see only lines reported from now on.
+mark() { MARK=$(wc -l <"$REPORT"); }
+
+# wait_new REGEX [SECONDS]: waits for a line after the mark.
+wait_new() {
+  local pattern="$1" limit="${2:-40}" i
+  for ((i = 0; i < limit * 4; i++)); do
+    if tail -n +"$((MARK + 1))" "$REPORT" | grep -Eq -- "$pattern"; then return 0; fi
+    kill -0 "$HOST_PID" 2>/dev/null || fail "host exited while waiting for /$pattern/"
+    sleep 0.25
+  done
+  fail "no new report line matching /$pattern/ within ${limit}s"
+}
 
 # host_windows: the visible top-level windows of the host process, one id a line.
 host_windows() { xdotool search --onlyvisible --pid "$HOST_PID" 2>/dev/null || true; }
@@ -85,11 +127,100 @@ wait_exit() {
   done
 }
 
-# The OS close request (WM_DELETE_WINDOW through the window manager's Alt+F4).
+# The main window: the host's largest visible window (a tooltip or popup is a small one).
+main_window() {
+  local id size best="" most=0
+  for id in $(host_windows); do
+    size=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | awk -F= '/^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print w*h+0}' || echo 0)
+    if [ "$size" -gt "$most" ]; then
+      most="$size"
+      best="$id"
+    fi
+  done
+  echo "$best"
+}
+
+focus_main() {
+  local window
+  window=$(main_window)
+  [ -n "$window" ] || fail "no main window"
+  activate "$window" main
+}
+
+# in_window KIND LABEL: whether the newest reported place of the main page's control lies
+# well inside a window of the default size (clear of the title bar and of the footer).
+in_window() {
+  last_line "main $1 $2 at [0-9-]+ [0-9-]+$" |
+    awk '$(NF-1) > 0 && $(NF-1) < 1100 && $NF > 48 && $NF < 700 {found = 1} END {exit !found}'
+}
+
+# scroll_to KIND LABEL [WINDOW]: turns the mouse wheel over the main page, towards the
+# control's newest reported place, until the control is in the window; after each turn the
+# page reports the control's new place.
+scroll_to() {
+  local pattern="main $1 $2 at [0-9-]+ [0-9-]+$" window="${3:-}" y wheel
+  [ -n "$window" ] || window=$(main_window)
+  for _ in $(seq 1 30); do
+    in_window "$1" "$2" && break
+    y=$(last_line "$pattern" | awk '{print $NF}')
+    [ "${y:-1}" -le 0 ] && wheel=4 || wheel=5
+    mark
+    xdotool mousemove --window "$window" 550 400 click --repeat 3 "$wheel"
+    wait_new "$pattern" 10
+  done
+  in_window "$1" "$2" || fail "the $1 '$2' never came into the window"
+  # The page eases each turn of the wheel: wait until the control has stopped moving.
+  local place="" now
+  for _ in $(seq 1 40); do
+    now=$(last_line "$pattern")
+    [ "$now" = "$place" ] && return 0
+    place="$now"
+    sleep 0.25
+  done
+}
+
+# close_request WINDOW [LABEL]: the OS close request (WM_DELETE_WINDOW through the window
+# manager's Alt+F4) to the window whose page is LABEL ("main" unless told), once that page has
+# the focus; returns when the host has it.
 close_request() {
-  local window="$1"
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
+  local window="$1" label="${2:-main}"
+  activate "$window" "$label"
+  mark
   xdotool key --clearmodifiers alt+F4
+  wait_new "^[0-9]+ $label os-close-request" 20
+}
+
+# choose_file TITLE PATH: in the GTK file dialog titled TITLE that the page just opened, the
+# location entry (Ctrl+L) takes the path and Return picks it; returns once the dialog is gone.
+choose_file() {
+  local title="$1" path="$2" dialog=""
+  dialog_shown() {
+    dialog=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -1 || true)
+    [ -n "$dialog" ]
+  }
+  wait_until 20 "no '$title' dialog opened" dialog_shown
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || fail "the '$title' dialog never had the focus"
+  xdotool key --clearmodifiers ctrl+l
+  xdotool type --delay 30 "$path"
+  xdotool key --clearmodifiers Return
+  wait_until 20 "the '$title' dialog did not take $path" eval '! dialog_shown'
+}
+# pick_file PATH: the file chooser of a file field.
+pick_file() { choose_file "Select File" "$1"; }
+
+# shot_window WINDOW FILE: the window's picture once it has settled (two captures in a row agree), so
+# it shows what the page last drew; its number of colours goes to SHOT_COLOURS.
+SHOT_COLOURS=0
+shot_window() {
+  local window="$1" file="$2" before="" now i
+  for ((i = 0; i < 40; i++)); do
+    import -window "$window" "$file" 2>/dev/null || true
+    now=$(convert "$file" -format "%# %k" info: 2>/dev/null || true)
+    [ -n "$now" ] && [ "$now" = "$before" ] && break
+    before="$now"
+    sleep 0.25
+  done
+  SHOT_COLOURS=${now##* }
 }
 
 # save_dialog KEY: waits for a new save dialog of the host ("Save File", not the one answered

@@ -3,9 +3,12 @@
 source "$(dirname "$0")/lib.sh"
 start_host "$HOST_BIN"
 wait_windows 1 60
-sleep 1
-[ "$(host_windows | wc -l)" -eq 1 ] || fail "more than one window"
 w=$(host_windows)
+# The shipped build has no report channel: the window manager's view of the window is what
+# there is to wait on.
+shown() { xwininfo -id "$w" 2>/dev/null | grep -q "Map State: IsViewable" && xprop -id "$w" _NET_WM_ICON 2>/dev/null | grep -q "Icon ("; }
+wait_until 20 "the window was not shown with its icon" shown
+[ "$(host_windows | wc -l)" -eq 1 ] || fail "more than one window"
 title=$(xdotool getwindowname "$w")
 [ "$title" = "Orlo Money" ] || fail "title is '$title'"
 geometry=$(xwininfo -id "$w")
@@ -27,8 +30,9 @@ grep -q "Icon (" <<<"$icon" || fail "no _NET_WM_ICON on the window"
 class=$(xprop -id "$w" WM_CLASS)
 grep -q '"money.orlo.OrloMoney", "money.orlo.OrloMoney"' <<<"$class" || fail "class: $class"
 # A drag below the minimum leaves it at least 340 x 520.
+size() { xwininfo -id "$w" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 xdotool windowsize "$w" 100 100
-sleep 1
+wait_until 10 "the window kept 1100x760 after a resize" eval '[ "$(size)" != 1100x760 ]'
 read -r width height < <(xwininfo -id "$w" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
 [ "$width" -ge 340 ] && [ "$height" -ge 520 ] || fail "shrunk to ${width}x${height}"
 echo "ok: one undecorated 1100x760 window titled Orlo Money"

@@ -7,25 +7,20 @@
 source "$(dirname "$0")/lib.sh"
 SHOTS="$(cd "$(dirname "$0")/../../.." && pwd)/build/screenshots"
 mkdir -p "$SHOTS"
-last_line() { grep -E -- "$1" "$REPORT" | tail -1; }
 
 start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
 wait_report "main watching" 30
 wait_report "main text Monthly overview$" 90
 main=$(host_windows | head -1)
 [ -n "$main" ] || fail "no main window"
-# The window's picture lags the page's own report under load.
-sleep 3
 
-# shot NAME: the window's picture, which must show more than a blank surface.
+# shot NAME: the window's picture once settled, which must show more than a blank surface (the
+# picture lags the page's own report under load).
 shot() {
-  sleep 1
-  local file="$SHOTS/host-money-$1.png" colours
-  import -window "$main" "$file"
-  colours=$(convert "$file" -format "%k" info:)
-  [ "$colours" -gt 8 ] || fail "the $1 view looks blank ($colours colours)"
+  local file="$SHOTS/host-money-$1.png"
+  drawn() { shot_window "$main" "$file" && [ "$SHOT_COLOURS" -gt 8 ]; }
+  wait_until 20 "the $1 view looks blank" drawn
 }
-focus_main() { xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus --sync "$main"; }
 # click LABEL KIND: a real pointer click at the newest reported centre of a button or field.
 click() {
   local line x y
@@ -48,10 +43,14 @@ summary=$(last_line "main text [^ ]+ [0-9]{4} · EUR$" | sed 's/.* text //')
 [ -n "$summary" ] || fail "no month summary on the expenses view"
 before=$(wc -l <"$REPORT")
 click Month field
+wait_report "main focus field Month [0-9]+$" 10
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 120 "2026-13"
+# Tab comes after every typed key: once the caret has left the field, the page has reported
+# all that the typing did.
 xdotool key --clearmodifiers Tab
-sleep 1.5
+left_month() { last_line "main focus " | grep -vq "main focus field Month "; }
+wait_until 10 "the caret never left the month field" left_month
 after=$(tail -n +"$((before + 1))" "$REPORT")
 if grep -Eq "main filled Month [^7]|main filled Month [0-9]{2,}" <<<"$after"; then
   fail "the month field kept other text ($kind field): $(grep -E 'main filled Month' <<<"$after" | tr '\n' ' ')"
@@ -68,9 +67,11 @@ if [ "$kind" = text ]; then
   current=$(date +%m)
   [ "${current:1:1}" = 1 ] && digit=2 || digit=1
   xdotool type --delay 120 "$digit"
-  sleep 1.5
-  new_summary=$(last_line "main text [^ ]+ [0-9]{4} · EUR$" | sed 's/.* text //')
-  [ "$new_summary" != "$summary" ] || fail "a valid month typed into the text field was not taken"
+  month_taken() {
+    new_summary=$(last_line "main text [^ ]+ [0-9]{4} · EUR$" | sed 's/.* text //')
+    [ "$new_summary" != "$summary" ]
+  }
+  wait_until 10 "a valid month typed into the text field was not taken" month_taken
   taken="now '$new_summary'"
 fi
 shot month-field

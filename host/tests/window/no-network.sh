@@ -39,7 +39,6 @@ esac
 
 # The window, found by its title on this test's own display (the traced host is strace's child).
 app_window() { xdotool search --onlyvisible --name '^Orlo Money$' 2>/dev/null | head -1 || true; }
-last_line() { grep -E -- "$1" "$REPORT" | tail -1; }
 # press KIND LABEL: a real pointer click on the newest reported place of a button or field.
 press() {
   local kind="$1" label="$2" x y window
@@ -47,7 +46,7 @@ press() {
   read -r x y < <(last_line "main $kind $label at " | awk '{print $(NF-1), $NF}')
   window=$(app_window)
   [ -n "$window" ] || fail "no window"
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
+  activate "$window" main
   xdotool mousemove --window "$window" "$x" "$y" click 1
 }
 
@@ -74,21 +73,9 @@ wait_report "main theme ${other}$" 15
 # A backup from the settings page: the page asks for the backup's passphrase twice, then the
 # host's save dialog saves the file in the download folder (the home folder here).
 press button "Settings"
-# The settings may run past the window's foot: the wheel scrolls the button into the window
-# (each scroll makes the page report the places anew).
-wait_report "main button Export backup at [0-9]+ [0-9]+$" 30
-window=$(app_window)
-height=$(xdotool getwindowgeometry --shell "$window" | awk -F= '/^HEIGHT=/{print $2}')
-for _ in $(seq 1 20); do
-  y=$(last_line "main button Export backup at " | awk '{print $NF}')
-  [ "$y" -lt $((height - 40)) ] && break
-  lines=$(wc -l <"$REPORT")
-  xdotool mousemove --window "$window" 400 $((height / 2)) click 5
-  for _ in $(seq 1 20); do
-    [ "$(wc -l <"$REPORT")" -gt "$lines" ] && break
-    sleep 0.1
-  done
-done
+# The settings may run past the window's foot: the wheel scrolls the button into the window.
+wait_report "main button Export backup at [0-9-]+ [0-9-]+$" 30
+scroll_to button "Export backup" "$(app_window)"
 press button "Export backup"
 wait_report "main text Choose a backup passphrase" 15
 passphrase="calm ledger 2026 spring"
@@ -106,13 +93,8 @@ backup=$(find "$HOME" -maxdepth 1 -name 'orlo-money-*.vanta' -size +0 | head -1)
 grep -q '"ciphertext"' "$backup" || fail "the backup is not a sealed vault: $(head -c 200 "$backup")"
 
 # Close: the page saves and closes its window; the process ends normally.
-window=$(app_window)
-EXIT_CODE="running"
-for _ in 1 2 3; do
-  close_request "$window"
-  wait_exit 10
-  [ "$EXIT_CODE" = running ] || break
-done
+close_request "$(app_window)"
+wait_exit 30
 [ "$EXIT_CODE" = "0" ] || fail "exit code $EXIT_CODE after the close request"
 if grep -Eq "^[0-9]+ [a-z0-9-]+ (page-error|page-rejection|alert) " "$REPORT"; then
   fail "the page reported a failure"

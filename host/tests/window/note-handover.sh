@@ -4,8 +4,6 @@
 # (a cloned non-extractable key) and shows the same transaction; a write in the main window
 # then reaches the note window over the session channel.
 source "$(dirname "$0")/lib.sh"
-# The newest report line that matches (a button's latest position).
-last_line() { grep -E -- "$1" "$REPORT" | tail -1; }
 # A real pointer click at the newest reported centre of a control in the main window
 # (the window is undecorated: page and window coordinates agree). `click_line` takes the
 # whole report line's pattern, `click_main` a control's label.
@@ -13,7 +11,7 @@ click_line() {
   local x y
   read -r x y < <(last_line "$1" | awk '{print $(NF-1), $NF}')
   [ -n "$x" ] || fail "no report line matching /$1/"
-  xdotool windowactivate --sync "$main" >/dev/null 2>&1 || xdotool windowfocus --sync "$main"
+  activate "$main" main
   xdotool mousemove --window "$main" "$x" "$y" click 1
 }
 click_main() { click_line "main $1 at [0-9]+ [0-9]+$"; }
@@ -33,8 +31,7 @@ main=$(host_windows | head -1)
 click_line "main button Add expense at [0-9]{1,2} [0-9]+$"
 # The composer slides in with the caret in Amount; the positions reported while it slides
 # are stale, and the first keystrokes make the page report them again.
-wait_report "main field Amount at [0-9]+ [0-9]+$" 20
-sleep 0.6
+wait_report "main focus field Amount 0$" 20
 xdotool type --delay 30 "12"
 wait_report "main filled Amount 2$" 10
 # Amount, currency, description: two tabs on.
@@ -44,8 +41,6 @@ wait_report "main filled Description ${#TITLE}$" 10
 # A category from the suggestions (its position as reported after the slide).
 click_main "button Groceries"
 wait_report "main filled Category 9$" 10
-xdotool key --clearmodifiers Return
-sleep 1
 
 # Opened in pane 1 from the expenses view.
 click_line "main button Expenses at [0-9]{1,2} [0-9]+$"
@@ -53,9 +48,12 @@ wait_report "main button .*${TITLE}.* at [0-9]+ [0-9]+$" 20
 click_line "main button .*${TITLE}.* at [0-9]+ [0-9]+$"
 wait_report "main button Entry actions at [0-9]+ [0-9]+$" 20
 # The menu opens on its first item; the second is "Open in new window".
+mark
 click_main "button Entry actions"
-sleep 0.5
+wait_new "main focus menuitem " 10
+mark
 xdotool key --clearmodifiers Down
+wait_new "main focus menuitem Open in new window$" 10
 xdotool key --clearmodifiers Return
 
 wait_windows 2 30

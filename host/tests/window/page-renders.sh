@@ -3,10 +3,9 @@
 source "$(dirname "$0")/lib.sh"
 start_host "$TEST_HOST_BIN"
 wait_report "main first-paint orlo://localhost/index.html(#[^ ]*)?$" 60
-sleep 1
 w=$(host_windows | head -1)
 [ -n "$w" ] || fail "no window"
-import -window "$w" "$WORK/shot.png"
-colours=$(convert "$WORK/shot.png" -format "%k" info:)
-[ "$colours" -gt 8 ] || fail "screenshot is blank ($colours colours)"
-echo "ok: page rendered with $colours colours"
+# The picture may lag the page's report by a few frames.
+drawn() { shot_window "$w" "$WORK/shot.png" && [ "$SHOT_COLOURS" -gt 8 ]; }
+wait_until 20 "the screenshot stayed blank" drawn
+echo "ok: page rendered with $SHOT_COLOURS colours"

@@ -16,10 +16,7 @@ wait_report "main watching" 30
 wait_report "main text Monthly overview$" 90
 main=$(main_window)
 [ -n "$main" ] || fail "no main window"
-shot() {
-  sleep 1
-  import -window "$main" "$SHOTS/host-receipts-$1.png"
-}
+shot() { shot_window "$main" "$SHOTS/host-receipts-$1.png"; }
 
 press button Expenses
 wait_report "main text Everyday spending, with a clear place for every purchase\.$" 30
@@ -42,19 +39,7 @@ printf '\x00\xff\r\n\xef\xbb\xbf' >>"$WORK/till-slip.bin"
 # The file field: WebKitGTK opens GTK's own file chooser, where a path typed into its location
 # entry picks the file.
 press field "Attach files"
-chooser=""
-for _ in $(seq 1 40); do
-  chooser=$(xdotool search --onlyvisible --name "Select File" 2>/dev/null | head -1 || true)
-  [ -n "$chooser" ] && break
-  sleep 0.25
-done
-[ -n "$chooser" ] || fail "the file field opened no file chooser"
-xdotool windowactivate --sync "$chooser" >/dev/null 2>&1 || true
-xdotool key --clearmodifiers ctrl+l
-sleep 1
-xdotool type --delay 30 "$WORK/till-slip.bin"
-sleep 1
-xdotool key --clearmodifiers Return
+pick_file "$WORK/till-slip.bin"
 wait_report "main text Attachment saved encrypted$" 30
 wait_report "main button Download till-slip\.bin at " 20
 wait_report "main button Remove till-slip\.bin at " 20

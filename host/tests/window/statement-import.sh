@@ -12,25 +12,7 @@ wait_report "main watching" 30
 wait_report "main text Monthly overview$" 90
 main=$(main_window)
 [ -n "$main" ] || fail "no main window"
-shot() {
-  sleep 1
-  import -window "$main" "$SHOTS/host-statement-$1.png"
-}
-in_window() {
-  grep -E -- "main $1 $2 at [0-9-]+ [0-9-]+$" "$REPORT" | tail -1 |
-    awk '$(NF-1) > 0 && $(NF-1) < 1100 && $NF > 0 && $NF < 760 {found = 1} END {exit !found}'
-}
-scroll_to() {
-  local y wheel
-  for _ in $(seq 1 30); do
-    in_window "$1" "$2" && return 0
-    y=$(grep -E -- "main $1 $2 at [0-9-]+ [0-9-]+$" "$REPORT" | tail -1 | awk '{print $NF}')
-    [ "${y:-1}" -le 0 ] && wheel=4 || wheel=5
-    xdotool mousemove --window "$main" 550 400 click --repeat 3 "$wheel"
-    sleep 0.6
-  done
-  fail "the $1 '$2' never came into the window"
-}
+shot() { shot_window "$main" "$SHOTS/host-statement-$1.png"; }
 
 # An OFX 1.x file (SGML: leaf elements without closing tags) from an earlier month.
 printf 'OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX>\r\n<BANKMSGSRSV1><STMTTRNRS><STMTRS>\r\n<CURDEF>EUR\r\n<BANKACCTFROM><BANKID>30004<ACCTID>12345678<ACCTTYPE>CHECKING</BANKACCTFROM>\r\n<BANKTRANLIST>\r\n<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240305<TRNAMT>-23.40<FITID>W1<NAME>Window Bakery</STMTTRN>\r\n<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20240328<TRNAMT>1800.00<FITID>W2<NAME>Window Payroll</STMTTRN>\r\n</BANKTRANLIST>\r\n</STMTRS></STMTTRNRS></BANKMSGSRSV1>\r\n</OFX>\r\n' >"$WORK/march.ofx"
@@ -40,19 +22,7 @@ wait_report "main text Everyday spending, with a clear place for every purchase\
 press button "Import CSV"
 wait_report "main text Import transactions$" 20
 press field "CSV file"
-chooser=""
-for _ in $(seq 1 40); do
-  chooser=$(xdotool search --onlyvisible --name "Select File" 2>/dev/null | head -1 || true)
-  [ -n "$chooser" ] && break
-  sleep 0.25
-done
-[ -n "$chooser" ] || fail "the file field opened no file chooser"
-xdotool windowactivate --sync "$chooser" >/dev/null 2>&1 || true
-xdotool key --clearmodifiers ctrl+l
-sleep 1
-xdotool type --delay 30 "$WORK/march.ofx"
-sleep 1
-xdotool key --clearmodifiers Return
+pick_file "$WORK/march.ofx"
 wait_report "main text march\.ofx$" 20
 wait_report "main text Detected an OFX statement for account 12345678 in EUR with 2 transactions\.$" 20
 shot detected
