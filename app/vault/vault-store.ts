@@ -23,7 +23,7 @@
 import type { VaultContent } from "../store/types";
 import { contentText } from "./content-text";
 import { ivHint, MAX_PLAINTEXT_BYTES, parseEnvelope, serialiseEnvelope, type Envelope } from "./envelope";
-import { applyChange, contentChange, utf8Length } from "../store/records/content-change";
+import { applyChanges, contentChange, utf8Length } from "../store/records/content-change";
 import { openEntry, sealEntry } from "./journal-entry";
 import { sealAndWrite, VAULT_FULL } from "./seal-text";
 import {
@@ -327,20 +327,20 @@ export class VaultStore {
     if (head === null && entries.length === 0) return { doc, bytes, seq: 0, size: 0 };
     if (head === null || head.base !== at.base || head.seq !== entries.length || isLegacyDocument(doc))
       throw new Error(JOURNAL_REFUSED);
-    let out = doc as Record<string, unknown>;
-    let size = bytes;
-    for (let k = 0; k < entries.length; k++) {
-      const entry = entries[k]!;
+    entries.forEach((entry, k) => {
       if (entry.seq !== k + 1) throw new Error(JOURNAL_REFUSED);
-      const payload = await openEntry(
-        entry.text,
-        { ...at, app: this.kind, seq: entry.seq },
-        this.cryptoOptions,
-      );
-      out = applyChange(out, payload.change);
-      size = payload.bytes;
-    }
-    return { doc: out, bytes: size, seq: head.seq, size: head.size };
+    });
+    // Every entry is opened (the engine decrypts them side by side), then all are applied.
+    const payloads = await Promise.all(
+      entries.map((entry) =>
+        openEntry(entry.text, { ...at, app: this.kind, seq: entry.seq }, this.cryptoOptions),
+      ),
+    );
+    const out = applyChanges(
+      doc as Record<string, unknown>,
+      payloads.map((p) => p.change),
+    );
+    return { doc: out, bytes: payloads[payloads.length - 1]!.bytes, seq: head.seq, size: head.size };
   }
 
   /** Entries after this window's sequence number, applied to the content it holds; undefined when the base changed. */
@@ -352,21 +352,20 @@ export class VaultStore {
     const head = since.head;
     if (since.version === null || head === null || head.base !== base || head.seq < seq) return undefined;
     if (since.entries.length !== head.seq - seq) throw new Error(JOURNAL_REFUSED);
-    let doc = content as Record<string, unknown>;
-    let bytes = this.position.bytes;
-    for (let k = 0; k < since.entries.length; k++) {
-      const entry = since.entries[k]!;
+    since.entries.forEach((entry, k) => {
       if (entry.seq !== seq + k + 1) throw new Error(JOURNAL_REFUSED);
-      const payload = await openEntry(entry.text, {
-        key,
-        salt: this.salt,
-        app: this.kind,
-        base,
-        seq: entry.seq,
-      });
-      doc = applyChange(doc, payload.change);
-      bytes = payload.bytes;
-    }
+    });
+    const salt = this.salt;
+    const payloads = await Promise.all(
+      since.entries.map((entry) =>
+        openEntry(entry.text, { key, salt, app: this.kind, base, seq: entry.seq }, this.cryptoOptions),
+      ),
+    );
+    const doc = applyChanges(
+      content as Record<string, unknown>,
+      payloads.map((p) => p.change),
+    );
+    const bytes = payloads.length > 0 ? payloads[payloads.length - 1]!.bytes : this.position.bytes;
     // The writer checked this content before it stored it, and the backend checks it
     // again as it takes it in; the entries' authentication stands for the rest.
     const next = doc as VaultContent;

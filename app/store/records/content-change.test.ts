@@ -1,6 +1,6 @@
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
-import { applyChange, changeBetween, utf8Length } from "./content-change";
+import { applyChange, applyChanges, changeBetween, utf8Length, type ContentChange } from "./content-change";
 
 type Doc = Record<string, unknown> & {
   recs: { id: string; title: string }[];
@@ -119,6 +119,24 @@ describe("a content change", () => {
           expect(JSON.stringify(replayed)).toBe(JSON.stringify(next));
           doc = next;
         }
+      }),
+    );
+  });
+
+  it("replays a whole journal at once to the same text as one change after another", () => {
+    fc.assert(
+      fc.property(fc.array(step, { maxLength: 40 }), (steps) => {
+        const start = base();
+        let doc = start;
+        const changes: ContentChange[] = [];
+        for (const s of steps) {
+          const next = apply(doc, s);
+          const change = changeBetween(doc, next);
+          if (change !== null) changes.push(JSON.parse(JSON.stringify(change)) as ContentChange);
+          doc = next;
+        }
+        const replayed = applyChanges(JSON.parse(JSON.stringify(start)) as Doc, changes);
+        expect(JSON.stringify(replayed)).toBe(JSON.stringify(doc));
       }),
     );
   });

@@ -353,3 +353,114 @@ export function contentChange(before: Doc, after: Doc): ContentChange | null {
   computed.set(after, { before, change });
   return change;
 }
+
+/** A keyed list being replayed in place: the items (holes where removed) and each id's index. */
+interface WorkingList {
+  items: (unknown | typeof HOLE)[];
+  at: Map<string, number>;
+  by: "id" | "pair";
+}
+
+const HOLE = Symbol("removed");
+
+function working(list: unknown, by: "id" | "pair"): WorkingList | null {
+  if (!Array.isArray(list)) return null;
+  const at = new Map<string, number>();
+  for (let k = 0; k < list.length; k++) {
+    const id = idOf(list[k], by);
+    if (id === undefined || at.has(id)) return null;
+    at.set(id, k);
+  }
+  return { items: list.slice(), at, by };
+}
+
+function settle(work: WorkingList): unknown[] {
+  return work.items.filter((item) => item !== HOLE);
+}
+
+/** One keyed change on a working list, with `mergeById`'s result: puts in place or appended, removals, an order. */
+function applyWorking(work: WorkingList, change: Extract<ListChange, { by: string }>): void {
+  const { items, at } = work;
+  const putIds = new Set<string>();
+  for (const item of change.put) {
+    const id = idOf(item, work.by);
+    if (id === undefined) throw new ChangeMismatch("Journal entry does not fit its vault");
+    putIds.add(id);
+    const k = at.get(id);
+    if (k === undefined) {
+      at.set(id, items.length);
+      items.push(item);
+    } else items[k] = item;
+  }
+  for (const id of change.del) {
+    if (putIds.has(id)) continue;
+    const k = at.get(id);
+    if (k === undefined) continue;
+    items[k] = HOLE;
+    at.delete(id);
+  }
+  if (change.order === undefined) return;
+  if (change.order.length !== at.size) throw new ChangeMismatch("Journal entry does not fit its vault");
+  const ordered = change.order.map((id) => {
+    const k = at.get(id);
+    if (k === undefined) throw new ChangeMismatch("Journal entry does not fit its vault");
+    return items[k];
+  });
+  work.items = ordered;
+  work.at = new Map(change.order.map((id, k) => [id, k]));
+}
+
+/**
+ * `applyChange` of each change in turn, with the records and bodies replayed in place
+ * across all of them: a long journal costs its entries, not entries × records.
+ */
+export function applyChanges<T extends Doc>(doc: T, changes: readonly ContentChange[]): T {
+  if (changes.length <= 1) return changes.length === 0 ? doc : applyChange(doc, changes[0]!);
+  let out: Doc = doc;
+  const lists = new Map<string, WorkingList>();
+  const flush = () => {
+    if (lists.size === 0) return;
+    out = { ...out };
+    for (const [key, work] of lists) out[key] = settle(work);
+    lists.clear();
+  };
+  for (const change of changes) {
+    const rest: Record<string, ListChange> = {};
+    let keyedOnly = change.set === undefined && change.unset === undefined && change.keys === undefined;
+    for (const [path, list] of Object.entries(change.lists ?? {})) {
+      const by = KEYED[path];
+      if (by !== undefined && "by" in list && list.by === by) {
+        let work = lists.get(path);
+        if (work === undefined) {
+          const made = working(out[path], by);
+          if (made === null) {
+            keyedOnly = false;
+            rest[path] = list;
+            continue;
+          }
+          work = made;
+          lists.set(path, work);
+        }
+        applyWorking(work, list);
+      } else rest[path] = list;
+    }
+    const others = Object.keys(rest).length > 0 || !keyedOnly;
+    if (!others) continue;
+    // Anything else applies to the settled document; lists touched by it were not kept in place.
+    for (const path of Object.keys(rest)) {
+      const work = lists.get(path);
+      if (work !== undefined) {
+        out = { ...out, [path]: settle(work) };
+        lists.delete(path);
+      }
+    }
+    const touched = new Set([...Object.keys(change.set ?? {}), ...(change.unset ?? [])]);
+    for (const key of touched) {
+      if (lists.has(key)) lists.delete(key);
+    }
+    if (change.keys !== undefined) flush();
+    out = applyChange(out, { ...change, lists: rest });
+  }
+  flush();
+  return out as T;
+}
