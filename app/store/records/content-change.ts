@@ -356,7 +356,8 @@ export function contentChange(before: Doc, after: Doc): ContentChange | null {
 
 /** A keyed list being replayed in place: the items (holes where removed) and each id's index. */
 interface WorkingList {
-  items: (unknown | typeof HOLE)[];
+  // Removed items are the HOLE symbol until the list is settled.
+  items: unknown[];
   at: Map<string, number>;
   by: "id" | "pair";
 }
