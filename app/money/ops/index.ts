@@ -13,6 +13,7 @@ import { scheduleOps } from "./schedules";
 import { statementOps } from "./statements";
 import { transferOps } from "./transfers";
 import { entryOps } from "./entries";
+import { accountOps } from "./account-rename";
 
 export { pairingExpected } from "./transfers";
 
@@ -23,6 +24,7 @@ export const moneyOps: readonly OpDef[] = [
   ...transferOps,
   ...statementOps,
   ...entryOps,
+  ...accountOps,
 ];
 
 let registered = false;

@@ -24,6 +24,7 @@ import { transactionRows } from "../../money/transactions";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import { useCurrencies, useToday, useVaultState } from "../state/runtime-context";
 import { ownRows } from "./account-ledger";
+import { AccountRename } from "./AccountRename";
 import { FinanceEditor } from "./FinanceEditor";
 import { CurrencySelect, FinanceMessages, useMessageLines } from "./FinanceFields";
 import { editFocusKey, useFocusReturn } from "./focus-return";
@@ -265,7 +266,13 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
                 account stay in cash-flow reports.
               </p>
             ) : (
-              <AccountCards accounts={accounts} finance={finance} ledgerRows={rows} today={today} />
+              <AccountCards
+                accounts={accounts}
+                finance={finance}
+                ledgerRows={rows}
+                today={today}
+                disabled={disabled.edit}
+              />
             )}
           </section>
           <section className="finance-section" aria-label="Transfers">
@@ -342,11 +349,13 @@ const AccountCards = memo(function AccountCards({
   finance,
   ledgerRows,
   today,
+  disabled,
 }: {
   accounts: readonly AccountRow[];
   finance: readonly FinanceRow[];
   ledgerRows: ReturnType<typeof transactionRows>;
   today: string;
+  disabled: boolean;
 }) {
   return (
     <ul className="finance-cards" aria-label="Accounts">
@@ -357,6 +366,7 @@ const AccountCards = memo(function AccountCards({
           finance={finance}
           ledgerRows={ledgerRows}
           today={today}
+          disabled={disabled}
         />
       ))}
     </ul>
@@ -368,11 +378,13 @@ function AccountCard({
   finance,
   ledgerRows,
   today,
+  disabled,
 }: {
   account: AccountRow;
   finance: readonly FinanceRow[];
   ledgerRows: ReturnType<typeof transactionRows>;
   today: string;
+  disabled: boolean;
 }) {
   const { name, currency, date, opening } = account.data;
   const own = ownRows(ledgerRows, account.data);
@@ -408,6 +420,7 @@ function AccountCard({
           </p>
         );
       })}
+      <AccountRename account={account} disabled={disabled} />
     </li>
   );
 }
