@@ -198,6 +198,15 @@ export function centsDecimalText(cents: number, currency?: string): string {
 // typings only know numbers.
 type DecimalTextFormat = { format(value: string): string };
 
+let displayLocale: string | undefined;
+
+/** The locale amounts are shown in; undefined is the platform's own. */
+export function setDisplayLocale(locale: string | undefined): void {
+  if (locale === displayLocale) return;
+  displayLocale = locale;
+  currencyFormats.clear();
+}
+
 /**
  * Locale currency formatting (the chosen display locale, else the platform's) with the
  * currency's own number of minor digits from the currency table, not the engine's.
@@ -221,8 +230,7 @@ export function formatCurrency(
       opts.maximumFractionDigits = Math.min(options.maxFractionDigits, digits);
       opts.minimumFractionDigits = 0;
     }
-    // The platform's own locale.
-    format = new Intl.NumberFormat(undefined, opts);
+    format = new Intl.NumberFormat(displayLocale, opts);
     currencyFormats.set(key, format);
   }
   if (!Number.isSafeInteger(cents)) return format.format(cents / SCALE[digits]);
