@@ -67,6 +67,7 @@ export const CSV_SEPARATOR_LABELS: Readonly<Record<CsvSeparator, string>> = {
   ",": "Comma",
   ";": "Semicolon",
   "\t": "Tab",
+  "|": "Pipe",
 };
 export const CSV_DATE_FORMAT_LABELS: Readonly<Record<CsvDateFormat, string>> = {
   ISO: "YYYY-MM-DD",

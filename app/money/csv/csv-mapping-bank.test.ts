@@ -26,6 +26,24 @@ describe("saved mappings with bank-format choices", () => {
     expect(readSavedCsvMapping(JSON.parse(template.body)).bank.positiveExpenses).toBe(true);
   });
 
+  it("keeps a pipe separator in the bank format, which plain mappings do not take", () => {
+    const pipeHeaders = ["Date", "Amount"];
+    const template = savedMappingTemplate(
+      "Pipe",
+      { ...settings, separator: "|" },
+      pipeHeaders,
+      guessColumnMap(pipeHeaders),
+      DEFAULT_BANK_OPTIONS,
+      () => "t8",
+    );
+    const body = JSON.parse(template.body);
+    expect(body.kind).toBe("orlo-csv-mapping-v2");
+    expect(readSavedCsvMapping(body).mapping.separator).toBe("|");
+    expect(() => readSavedCsvMapping({ ...body, kind: "orlo-csv-mapping-v1" })).toThrow(
+      "Invalid saved CSV mapping",
+    );
+  });
+
   it("stores and reads back debit and credit columns without an amount column", () => {
     const template = savedMappingTemplate("Savings", settings, headers, map, bank, () => "t2");
     const body = JSON.parse(template.body);

@@ -89,11 +89,23 @@ export function readSavedCsvMapping(value: unknown): SavedCsvMapping {
   // With debit and credit columns the amount field may stay unmapped; checked here, then the
   // rest of the plain rules apply with the debit column standing in for the amount.
   const amount = map["amount"];
+  // A pipe-separated file's mapping is read by the plain rules with the separator set aside.
+  const isPipe = value["separator"] === "|";
+  const plainSeparator = isPipe ? { separator: "," } : {};
+  const pipe = isPipe ? { separator: "|" as const } : {};
   if (bank.debitCredit && amount === -1) {
-    const mapping = readCsvMapping({ ...value, kind: CSV_MAPPING_KIND, map: { ...map, amount: bank.debit } });
-    return { mapping: { ...mapping, map: { ...mapping.map, amount: -1 } }, bank };
+    const mapping = readCsvMapping({
+      ...value,
+      ...plainSeparator,
+      kind: CSV_MAPPING_KIND,
+      map: { ...map, amount: bank.debit },
+    });
+    return { mapping: { ...mapping, ...pipe, map: { ...mapping.map, amount: -1 } }, bank };
   }
-  return { mapping: readCsvMapping({ ...value, kind: CSV_MAPPING_KIND }), bank };
+  return {
+    mapping: { ...readCsvMapping({ ...value, ...plainSeparator, kind: CSV_MAPPING_KIND }), ...pipe },
+    bank,
+  };
 }
 
 /** The saved mapping a template holds, or null when its body is not one. */
@@ -129,7 +141,8 @@ export function savedMappingTemplate(
   bank: CsvBankOptions,
   newId: () => string,
 ): NotebookTemplate {
-  if (!usesBankOptions(bank)) return mappingTemplate(name, settings, headers, map, newId);
+  if (!usesBankOptions(bank) && settings.separator !== "|")
+    return mappingTemplate(name, settings, headers, map, newId);
   const body = {
     kind: CSV_MAPPING_BANK_KIND,
     ...mappingFields(settings, headers, map),

@@ -13,7 +13,7 @@ import {
   type CsvDirection,
   type CsvImportSettings,
 } from "./csv-columns";
-import { isCsvSeparator, type CsvSeparator } from "./csv-reader";
+import { isPlainSeparator, type CsvSeparator } from "./csv-reader";
 import { isPlainObject } from "../../store/records/plain-object";
 
 export const CSV_MAPPING_KIND = "orlo-csv-mapping-v1";
@@ -59,7 +59,7 @@ export function readCsvMapping(value: unknown): CsvMapping {
   ) {
     throw new Error(INVALID);
   }
-  if (!isCsvSeparator(separator)) throw new Error(INVALID);
+  if (!isPlainSeparator(separator)) throw new Error(INVALID);
   if (!isPlainObject(map)) throw new Error(INVALID);
   for (const field of CSV_FIELDS) {
     const index = map[field];

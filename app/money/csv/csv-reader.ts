@@ -1,15 +1,21 @@
 // CSV reader shared by the statement import and the statement matching.
 // The separator is always the user's choice: the reader never sniffs it.
 
-export type CsvSeparator = "," | ";" | "\t";
+export type CsvSeparator = "," | ";" | "\t" | "|";
 
-export const CSV_SEPARATORS: readonly CsvSeparator[] = [",", ";", "\t"];
+/** The separators of bank files; the plain reader (`parseCsv`) and plain saved mappings take the first three. */
+export const CSV_SEPARATORS: readonly CsvSeparator[] = [",", ";", "\t", "|"];
 
 export const CSV_MAX_CHARS = 1_000_000;
 /** A header plus 1,000 data rows. */
 export const CSV_MAX_ROWS = 1_001;
 
 export function isCsvSeparator(value: unknown): value is CsvSeparator {
+  return isPlainSeparator(value) || value === "|";
+}
+
+/** Comma, semicolon or tab: the separators of the plain reader and of plain saved mappings. */
+export function isPlainSeparator(value: unknown): value is "," | ";" | "\t" {
   return value === "," || value === ";" || value === "\t";
 }
 
@@ -124,6 +130,8 @@ export function parseCsv(text: string, separator: string): string[][] {
 
 /** `parseCsv` with the file line on which each row starts. */
 export function readCsvTable(text: string, separator: string): CsvTable {
+  if (text.length <= CSV_MAX_CHARS && !isPlainSeparator(separator))
+    throw new CsvReadError("Invalid separator");
   const records = readCsvRecords(text, separator, CSV_MAX_ROWS);
   if (records.length < 2) throw new CsvReadError("Include a header and at least one transaction");
   const rows = records.map((record) => record.cells);
