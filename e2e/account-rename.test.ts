@@ -56,6 +56,11 @@ describe("renaming an account", () => {
       await expectAccessible(page, `rename (${theme})`);
     }
     await fullScreenshot(page, "account-rename");
+    await page.setViewportSize({ width: 390, height: 844 });
+    await field.scrollIntoViewIfNeeded();
+    await expectAccessible(page, "rename (phone)");
+    await fullScreenshot(page, "account-rename-phone");
+    await page.setViewportSize({ width: 1100, height: 760 });
     await page.keyboard.press("Enter");
 
     const renamed = finance.card("Accounts", "Joint account");
