@@ -207,6 +207,10 @@ export function setDisplayLocale(locale: string | undefined): void {
   currencyFormats.clear();
 }
 
+export function getDisplayLocale(): string | undefined {
+  return displayLocale;
+}
+
 /**
  * Locale currency formatting (the chosen display locale, else the platform's) with the
  * currency's own number of minor digits from the currency table, not the engine's.
