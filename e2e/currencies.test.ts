@@ -176,3 +176,29 @@ it("adds SEK and JPY, keeps, budgets, values and exports money in them, and find
   await expectAccessible(page, "settings dark");
   expect(problems.errors).toEqual([]);
 });
+
+it("shows amounts in the chosen region's format, in both themes", async () => {
+  const page = await shell.newPage();
+  await shell.openWorkspace(page);
+  const problems = watchProblems(page);
+  const entry = await Composer.open(page, "Add expense");
+  await entry.field("Amount").fill("1234,56");
+  await entry.field("Description").fill("Laptop");
+  await entry.combo("Category").fill("Office");
+  await entry.button("Add expense").click();
+  await entry.root.waitFor({ state: "detached" });
+
+  await page.getByRole("button", { name: "Settings" }).first().click();
+  await page.getByRole("combobox", { name: "Regional format" }).selectOption({ label: "Deutsch" });
+  await page.getByText("How numbers and amounts are written: 1.234.567,89\u00a0€.").waitFor();
+  await page.getByRole("button", { name: "Back to Money" }).click();
+  await go(page, "expenses");
+  const row = page.getByRole("button", { name: /^Open Laptop/ });
+  await expect.poll(() => row.innerText()).toContain("\u22121.234,56\u00a0€");
+  for (const theme of ["light", "dark"]) {
+    await screenshot(page, `region-de-${theme}`);
+    await expectAccessible(page, `region ${theme}`);
+    if (theme === "light") await page.getByRole("button", { name: "Switch colour theme" }).first().click();
+  }
+  expect(problems.errors).toEqual([]);
+});

@@ -174,6 +174,22 @@ describe("the change journal", () => {
     expect(JSON.stringify((await opened(storage, key)).content)).toBe(JSON.stringify(one));
   });
 
+  it("a compaction refused by storage (quota) keeps the base and journal, which still open", async () => {
+    const { key, storage } = await stored();
+    const { vault, content } = await opened(storage, key);
+    const next = withNote(content, note(1));
+    await vault.save(next);
+    const base = storage.current;
+    storage.failNextWrite = true;
+    await expect(vault.compact()).rejects.toThrow("Save failed. Check free space and export a backup.");
+    expect(storage.current).toBe(base);
+    expect(storage.journal.size).toBe(1);
+    expect(JSON.stringify((await opened(storage, key)).content)).toBe(JSON.stringify(next));
+    // And the window goes on: its next change follows the journal it knows.
+    await vault.save(withNote(next, note(2)));
+    expect(storage.head?.seq).toBe(2);
+  });
+
   it("a backup folds the journal first, so two exports without changes are the same text", async () => {
     const { key, storage } = await stored();
     const { vault, content } = await opened(storage, key);

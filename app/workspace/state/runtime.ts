@@ -16,6 +16,7 @@ import { createWindowStore, type WindowStore } from "../../store/registries/wind
 import type { UnlockedVault } from "../../vault/shell/shell-types";
 import { createUnsavedWork, type UnsavedWork } from "../host/unsaved-work";
 import { createCurrencyStore, type CurrencyStore } from "./currency-store";
+import { createRegionStore, type RegionStore } from "./region-store";
 import type { AppDispatcher, AppOpArgs } from "./op-args";
 
 export interface WorkspacePlatform {
@@ -40,6 +41,8 @@ export interface WorkspaceRuntime {
   readonly unsavedWork: UnsavedWork;
   /** The person's currencies, in their order, and the default for new entries. */
   readonly currencies: CurrencyStore;
+  /** The regional format amounts are shown in. */
+  readonly region: RegionStore;
   /** The newest stored notebook (attachments, memo revisions); replaced, never changed in place. */
   notebook(): NotebookDoc | undefined;
   /** Told whenever a newer notebook is stored (a template or view changes no record). */
@@ -57,6 +60,7 @@ export function createWorkspaceRuntime(platform: WorkspacePlatform): WorkspaceRu
   let notebook = platform.vault.content.notebook;
   const notebookListeners = new Set<() => void>();
   let currencies: CurrencyStore | null = null;
+  let region: RegionStore | null = null;
   const backend = createLocalBackend({
     content: platform.vault.content,
     save: platform.vault.save,
@@ -69,6 +73,7 @@ export function createWorkspaceRuntime(platform: WorkspacePlatform): WorkspaceRu
         for (const listener of [...notebookListeners]) listener();
       }
       currencies?.reload(content.prefs);
+      region?.reload(content.prefs);
       platform.loaded?.(content, fromOtherWindow);
     },
   });
@@ -81,6 +86,9 @@ export function createWorkspaceRuntime(platform: WorkspacePlatform): WorkspaceRu
     ...(platform.currentRoute ? { currentRoute: platform.currentRoute } : {}),
   });
   currencies = createCurrencyStore(backend);
+  region = createRegionStore(backend);
+  // Every screen that reads the window store draws its amounts again in the new format.
+  region.subscribe(() => store.update({}));
   let stopRemote: (() => void) | null = null;
 
   return {
@@ -91,6 +99,7 @@ export function createWorkspaceRuntime(platform: WorkspacePlatform): WorkspaceRu
     backend,
     unsavedWork: createUnsavedWork(),
     currencies,
+    region,
     notebook: () => notebook,
     subscribeNotebook(listener) {
       notebookListeners.add(listener);
@@ -102,6 +111,7 @@ export function createWorkspaceRuntime(platform: WorkspacePlatform): WorkspaceRu
       dispatcher.setBackend(backend);
       store.setState(state);
       currencies?.reload(backend.prefs());
+      region?.reload(backend.prefs());
       store.update({ ready: true, backendKind: "local", now: platform.clock.iso });
     },
     tick() {
