@@ -195,6 +195,11 @@ it("shows amounts in the chosen region's format, in both themes", async () => {
   await go(page, "expenses");
   const row = page.getByRole("button", { name: /^Open Laptop/ });
   await expect.poll(() => row.innerText()).toContain("\u22121.234,56\u00a0€");
+  // The month in the list's heading is written in the region's words too.
+  const month = await page.evaluate(() =>
+    new Intl.DateTimeFormat("de-DE", { month: "long", year: "numeric" }).format(new Date()),
+  );
+  await expect.poll(() => page.locator("body").innerText()).toContain(`${month} \u00b7 EUR`);
   for (const theme of ["light", "dark"]) {
     await screenshot(page, `region-de-${theme}`);
     await expectAccessible(page, `region ${theme}`);

@@ -1,6 +1,7 @@
 // The overview's charts as plain numbers: the SVG components only draw them.
 import type { CategoryTotal, MonthPoint } from "../../money/figures";
 import { seriesScale, spendingShares } from "../../money/figures";
+import { getDisplayLocale } from "../../money/amounts";
 
 export const CHART_WIDTH = 540;
 export const CHART_HEIGHT = 190;
@@ -110,11 +111,11 @@ function monthFormat(kind: "long" | "short", locale: string | undefined): Intl.D
 }
 
 /** "October 2026" in the locale. */
-export function longMonthName(month: string, locale?: string): string {
+export function longMonthName(month: string, locale: string | undefined = getDisplayLocale()): string {
   return monthFormat("long", locale).format(monthDate(month));
 }
 
 /** "Oct" in the locale. */
-export function shortMonthName(month: string, locale?: string): string {
+export function shortMonthName(month: string, locale: string | undefined = getDisplayLocale()): string {
   return monthFormat("short", locale).format(monthDate(month));
 }
