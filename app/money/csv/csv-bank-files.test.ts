@@ -50,6 +50,7 @@ const IMPORTS: [string, string[]][] = [
   ["app-timestamps.csv", ["2024-01-07 -840", "2024-01-09 20000", "2024-01-22 -1725"]],
   ["no-header.csv", ["2024-01-02 -350", "2024-01-09 1200", "2024-01-16 -2199"]],
   ["month-names.csv", ["2024-01-15 -2000", "2024-01-17 150000"]],
+  // Pipes between the fields, and a bare quote inside a description.
   ["pipe-separated.csv", ["2024-04-02 -2345", "2024-04-05 450000", "2024-04-09 -1200"]],
   // A pending payment, a total and a closing balance are listed as skipped; the balance is never the amount.
   [

@@ -54,6 +54,7 @@ interface Block {
   dropEmptyLast: boolean;
   /** Records after the start that fit the width. */
   covered: number;
+  bareQuotes?: boolean;
 }
 
 const MAX_PREAMBLE = 30;
@@ -92,13 +93,21 @@ function chooseBlock(text: string): Block | null {
   let best: Block | null = null;
   for (const separator of CSV_SEPARATORS) {
     let records: CsvRecord[];
+    let bareQuotes = false;
     try {
       records = readBankRecords(text, separator);
     } catch {
-      continue;
+      // A bank's unescaped quote inside a description: read again keeping it as a character.
+      try {
+        records = readBankRecords(text, separator, true);
+        bareQuotes = true;
+      } catch {
+        continue;
+      }
     }
-    const block = findBlock(records, separator);
-    if (!block) continue;
+    const found = findBlock(records, separator);
+    if (!found) continue;
+    const block = bareQuotes ? { ...found, bareQuotes } : found;
     const covered = block.covered;
     const bestCovered = best ? best.covered : -1;
     if (covered > bestCovered || (covered === bestCovered && best && block.width > best.width)) best = block;
@@ -230,6 +239,7 @@ export function detectCsvFormat(
     headerRow: block.start,
     hasHeader,
     dropEmptyLast: block.dropEmptyLast,
+    ...(block.bareQuotes ? { bareQuotes: true } : {}),
     ...(block.records
       .slice(block.start + 1)
       .some(

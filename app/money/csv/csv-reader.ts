@@ -46,9 +46,15 @@ export interface CsvRecord {
 
 /**
  * Every non-blank record of the text with the line it starts on, cells raw and
- * rows of any width. Fails once more than `maxRecords` records are read.
+ * rows of any width. Fails once more than `maxRecords` records are read. With `bareQuotes`
+ * (bank files only), a quote inside unquoted text is kept as a character.
  */
-export function readCsvRecords(text: string, separator: string, maxRecords = Infinity): CsvRecord[] {
+export function readCsvRecords(
+  text: string,
+  separator: string,
+  maxRecords = Infinity,
+  bareQuotes = false,
+): CsvRecord[] {
   if (text.length > CSV_MAX_CHARS) throw new CsvReadError("Choose a CSV smaller than 1 MB");
   if (!isCsvSeparator(separator)) throw new CsvReadError("Invalid separator");
 
@@ -108,7 +114,7 @@ export function readCsvRecords(text: string, separator: string, maxRecords = Inf
       quoteLine = line;
     } else if (afterClose) {
       throw new CsvReadError("Unexpected text after a quoted field", line);
-    } else if (ch === '"') {
+    } else if (ch === '"' && !bareQuotes) {
       throw new CsvReadError("Invalid CSV quote", line);
     } else {
       field += ch;

@@ -16,6 +16,8 @@ export interface CsvLayout {
   dropEmptyLast: boolean;
   /** Rows of another width than the header become invalid rows instead of failing the whole file. */
   unevenRows?: boolean;
+  /** A quote inside unquoted text (`Grocery "Fresh"`) is kept as a character. */
+  bareQuotes?: boolean;
 }
 
 export const DEFAULT_LAYOUT: Readonly<CsvLayout> = { headerRow: 0, hasHeader: true, dropEmptyLast: false };
@@ -42,18 +44,21 @@ function withLineInMessage<T>(read: () => T): T {
 let lastRead: { text: string; bySeparator: Map<string, CsvRecord[]> } | null = null;
 
 /** Every non-blank record of the text with its starting line; no width or row checks. */
-export function readBankRecords(text: string, separator: string): CsvRecord[] {
+export function readBankRecords(text: string, separator: string, bareQuotes = false): CsvRecord[] {
   if (lastRead?.text !== text) lastRead = { text, bySeparator: new Map() };
-  const known = lastRead.bySeparator.get(separator);
+  const key = bareQuotes ? `${separator}"` : separator;
+  const known = lastRead.bySeparator.get(key);
   if (known) return known;
-  const records = withLineInMessage(() => readCsvRecords(text, separator));
-  lastRead.bySeparator.set(separator, records);
+  const records = withLineInMessage(() => readCsvRecords(text, separator, Infinity, bareQuotes));
+  lastRead.bySeparator.set(key, records);
   return records;
 }
 
 /** Reads the text with the separator and layout into a header and data rows. */
 export function readBankTable(text: string, separator: string, layout: CsvLayout = DEFAULT_LAYOUT): CsvTable {
-  const records = readBankRecords(text, separator).slice(Math.max(0, layout.headerRow));
+  const records = readBankRecords(text, separator, layout.bareQuotes === true).slice(
+    Math.max(0, layout.headerRow),
+  );
   const first = records[0];
   let header: CsvRecord;
   let data: CsvRecord[];
