@@ -12,10 +12,11 @@ results=build/test-results
 rm -rf "$results"
 mkdir -p "$results"
 
-echo "== type check, formatting and lint"
+echo "== type check, formatting, lint and dead code"
 npx tsc --noEmit -p tsconfig.json
 npm run --silent format:check
 npm run --silent lint
+npx knip --no-progress
 
 echo "== unit and component tests"
 npx vitest run --reporter=default --reporter=json --outputFile.json="$results/unit.json"

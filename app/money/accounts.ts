@@ -154,9 +154,6 @@ export interface Valuation {
   readonly totalText: string | null;
 }
 
-export const VALUATION_NOTE =
-  "Uses the manual rates below, rounding each account to cents. Rates are estimates for display, not changes to your ledger.";
-
 /**
  * Each account's balance through today in the display currency, converted with
  * the direct rate only (no reverse pair, no chaining), rounded per account.

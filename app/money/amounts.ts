@@ -31,9 +31,6 @@ export const CONVERSION_RANGE_MESSAGE = "Conversion exceeds the supported range"
 export const BALANCE_RANGE_MESSAGE = "Balance exceeds the supported range";
 export const VALUE_RANGE_MESSAGE = "Value exceeds the supported range";
 
-/** Largest amount in minor units, whatever the currency: 999999999.99, 99999999999 yen. */
-export const MAX_AMOUNT_CENTS = 99_999_999_999;
-
 // "Cents" throughout are the currency's minor units: hundredths of a euro, whole yen,
 // thousandths of a dinar. A call without a currency reads two digits, as the ledger always did.
 type Digits = 0 | 2 | 3;
@@ -138,12 +135,6 @@ export function balanceToCents(text: unknown, currency?: string): number {
 export function centsToBalanceText(cents: number, currency?: string): string {
   if (!Number.isSafeInteger(cents)) throw new Error(AMOUNT_RANGE_MESSAGE);
   return centsDecimalText(cents, currency);
-}
-
-/** Minor units to an unsigned amount text (for values known to be zero or more). */
-export function centsToAmountText(cents: number, currency?: string): string {
-  if (!Number.isSafeInteger(cents) || cents < 0) throw new Error(AMOUNT_RANGE_MESSAGE);
-  return centsToBalanceText(cents, currency);
 }
 
 /**

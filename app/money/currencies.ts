@@ -24,11 +24,6 @@ function addRows(rows: readonly CurrencyRow[], retired: boolean): CurrencyInfo[]
 const active = addRows(ACTIVE_CURRENCIES, false);
 addRows(RETIRED_CURRENCIES, true);
 
-/** The table's entry for a code (exact, upper-case), active or retired. */
-export function currencyInfo(code: string): CurrencyInfo | undefined {
-  return byCode.get(code);
-}
-
 /** Whether a value is a code of the table, active or retired. */
 export function isKnownCurrency(value: unknown): value is string {
   return typeof value === "string" && byCode.has(value);
@@ -48,10 +43,6 @@ export function currencyName(code: string): string {
 export function currencyLabel(code: string): string {
   const info = byCode.get(code);
   return info ? `${info.code} (${info.name})` : code;
-}
-
-export function activeCurrencies(): readonly CurrencyInfo[] {
-  return active;
 }
 
 function folded(text: string): string {

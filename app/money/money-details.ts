@@ -42,12 +42,6 @@ export const DETAIL_FIELDS = [
 
 const DETAIL_KEYS = new Set<string>([...DETAIL_FIELDS.map(([key]) => key), "splits"]);
 
-export const DETAIL_HINTS = {
-  amount: "Positive amount, up to two decimal places",
-  category: "Budgets match this exact category and month",
-  tags: "Extra context, separated by commas",
-} as const;
-
 export const MAX_DETAIL_LENGTH = 300;
 export const MAX_SPLITS_LENGTH = 6000;
 export const MAX_SPLIT_CATEGORY_LENGTH = 200;

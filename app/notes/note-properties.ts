@@ -13,7 +13,7 @@
 import { isPlainObject } from "../store/records/plain-object";
 import type { NoteProperty, VaultRecord } from "../store/types";
 
-export type { NoteProperty, NotePropertyType } from "../store/types";
+export type { NoteProperty } from "../store/types";
 
 /** The text properties the money ledger writes, each at most once per note. */
 export const DETAILS_PROPERTY = "vanta-product-details";
@@ -44,11 +44,6 @@ export function bodyFacet(record: AnyRecord): { [key: string]: unknown } | null 
   if (!record || record["type"] !== "item") return null;
   const body = record["body"];
   return isPlainObject(body) ? body : null;
-}
-
-/** True for an item record that carries the body facet (a note). */
-export function isNote(record: AnyRecord): boolean {
-  return bodyFacet(record) !== null;
 }
 
 /** The note's property list as stored (an empty list when it has none). */

@@ -104,9 +104,3 @@ export function revisionsOf(notebook: unknown, noteId: string): Revision[] {
   const list = readNotebook(notebook).history;
   return Array.isArray(list) ? list.filter((r) => r.note === noteId).reverse() : [];
 }
-
-/** The saved template with that id, or undefined. */
-export function templateById(notebook: unknown, id: string): Template | undefined {
-  const list = readNotebook(notebook).templates;
-  return Array.isArray(list) ? list.find((t) => t.id === id) : undefined;
-}

@@ -306,9 +306,6 @@ export type Unchecked<T> = { [P in keyof T]?: unknown };
 /** Operation name -> argument type, as each family exports it and screens dispatch it. */
 export type OpArgsMap = object;
 
-/** The same map as the operations' own code sees it. */
-export type UncheckedArgs<M extends OpArgsMap> = { [K in keyof M]: Unchecked<M[K]> };
-
 export type OpExec<A = unknown> = (ctx: OpContext, args: A) => OpResult | void | undefined;
 
 export interface OpDef<A = unknown> {

@@ -37,11 +37,6 @@ export function backupFileName(kind: string, now: Date): string {
   return `orlo-${kind}-${now.toISOString().slice(0, 10)}.vanta`;
 }
 
-/** What a restore picker accepts. */
-export function isBackupFileChoice(file: { name: string; type: string }): boolean {
-  return file.name.toLowerCase().endsWith(".vanta") || file.type === "application/json";
-}
-
 /** The backup download: the sealed text as a JSON file. */
 export function downloadText(name: string, text: string, env?: DownloadEnv): void {
   downloadBlob(name, text, "application/json", env);

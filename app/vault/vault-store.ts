@@ -47,25 +47,8 @@ import {
 } from "./vault-db";
 import { checkLegacyVault, isLegacyDocument } from "./vault-legacy";
 
-export { parseEnvelope, serialiseEnvelope, encodeBase64, decodeBase64 } from "./envelope";
 export type { Envelope } from "./envelope";
-export {
-  deriveVaultKey,
-  newVaultKey,
-  sealVault,
-  unsealVault,
-  randomPassphrase,
-  isVaultKey,
-  checkContent,
-} from "./vault-crypto";
-export {
-  openVaultDb,
-  readSealed,
-  writeSealed,
-  readDeviceAccess,
-  setDeviceAccess,
-  indexedDbStorage,
-} from "./vault-db";
+export { openVaultDb, indexedDbStorage } from "./vault-db";
 export type { DeviceAccess, StoredVault, VaultStorage } from "./vault-db";
 
 export const LOCKED_MESSAGE = "Vault is locked";

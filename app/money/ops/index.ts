@@ -15,8 +15,6 @@ import { transferOps } from "./transfers";
 import { entryOps } from "./entries";
 import { accountOps } from "./account-rename";
 
-export { pairingExpected } from "./transfers";
-
 export const moneyOps: readonly OpDef[] = [
   ...transactionOps,
   ...scheduleOps,

@@ -15,9 +15,6 @@ import { registerMoneyOps } from "./index";
 export { T0 } from "../../store/test-support";
 export type { Kit };
 
-/** Today of the kit's default operation time. */
-export const TODAY = "2026-03-01";
-
 export async function moneyKit(extra: Parameters<typeof makeKit>[0] = {}): Promise<Kit> {
   registerMoneyOps();
   return makeKit(extra);

@@ -28,8 +28,6 @@ import type {
 import { checkWikiGuard } from "../wider-product/wiki-guard";
 import { isPlainObject } from "../records/plain-object";
 
-export { defineOp, opDef } from "./op-registry";
-
 /** Argument names whose former-id values are rewritten to the live id. */
 const ID_ARGS = ["id", "from", "to", "todo", "eventId"] as const;
 

@@ -6,16 +6,6 @@
 export type OpErrorCode =
   "invalid" | "conflict" | "locked" | "forbidden" | "not-found" | "duplicate-title" | "needs-connection";
 
-export const OP_ERROR_CODES: readonly OpErrorCode[] = [
-  "invalid",
-  "conflict",
-  "locked",
-  "forbidden",
-  "not-found",
-  "duplicate-title",
-  "needs-connection",
-];
-
 export class OpError extends Error {
   readonly code: OpErrorCode;
   readonly field?: string;
@@ -28,10 +18,6 @@ export class OpError extends Error {
     if (extra.field !== undefined) this.field = extra.field;
     if (extra.hint !== undefined) this.hint = extra.hint;
   }
-}
-
-export function isOpError(value: unknown): value is OpError {
-  return value instanceof OpError;
 }
 
 /**

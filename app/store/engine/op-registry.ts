@@ -29,10 +29,6 @@ export function opDef(name: string): OpDef | undefined {
   return defs.get(name);
 }
 
-export function opNames(): string[] {
-  return [...defs.keys()];
-}
-
 /** Test helper: forget a definition so a test can register its own. */
 export function undefineOp(name: string): void {
   defs.delete(name);

@@ -186,10 +186,6 @@ export function recordType(type: string): RecordTypeRow | undefined {
   return BY_TYPE.get(type);
 }
 
-export function recordTypes(): readonly RecordTypeRow[] {
-  return ROWS;
-}
-
 /** A page type, or an item with a body facet. */
 export function isPageLike(rec: VaultRecord | undefined): boolean {
   if (!rec) return false;

@@ -7,18 +7,6 @@ import { recordType } from "./record-types";
 import type { VaultRecord, VaultState } from "../types";
 import { folderByRole, formerIdMap, itemSlugMap } from "./views";
 
-export { idSuffix, typeOfId, newRecordId } from "./ids";
-export {
-  recordsOfType,
-  folderChildren,
-  hasFacet,
-  itemsWithFacet,
-  folderByRole,
-  formerIdMap,
-  itemSlugMap,
-  inboundLinks,
-} from "./views";
-
 export function getRecord(state: VaultState, id: string | null | undefined): VaultRecord | undefined {
   if (!id) return undefined;
   return state.recs.get(id);

@@ -152,24 +152,3 @@ export function folderByRole(state: VaultState, role: string): VaultRecord | und
   });
   return map.get(role);
 }
-
-/** Target id -> ids of records whose links facet points at it (planning modules). */
-export function inboundLinks(state: VaultState): ReadonlyMap<string, readonly string[]> {
-  return derived(state, "inbound", (s) => {
-    const out = new Map<string, string[]>();
-    const add = (target: unknown, from: string) => {
-      if (typeof target !== "string") return;
-      let list = out.get(target);
-      if (!list) out.set(target, (list = []));
-      if (!list.includes(from)) list.push(from);
-    };
-    for (const rec of itemsWithFacet(s, "links")) {
-      const links = rec.links!;
-      for (const key of ["people", "about"] as const)
-        if (Array.isArray(links[key])) for (const t of links[key]!) add(t, rec.id);
-      add(links.project, rec.id);
-      add(links.place, rec.id);
-    }
-    return out;
-  });
-}

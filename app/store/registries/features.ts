@@ -111,7 +111,3 @@ export function typeBehaviour(type: string): TypeBehaviour | undefined {
 export function registerFeature(feature: Feature): void {
   featureRegistry.register(feature);
 }
-
-export function sealRegistry(): void {
-  featureRegistry.seal();
-}

@@ -84,19 +84,3 @@ export function createWindowStore(initial: WindowSnapshot = initialSnapshot()): 
 }
 
 export const CLOCK_REFRESH_MS = 15_000;
-
-/** Refreshes the store's `now` from the page clock now and every 15 seconds; returns the stop function. */
-export function startWindowClock(
-  store: WindowStore,
-  clock: { readonly iso: string },
-  every: (fn: () => void, ms: number) => unknown = (fn, ms) => setInterval(fn, ms),
-  stop: (handle: unknown) => void = (h) => clearInterval(h as ReturnType<typeof setInterval>),
-): () => void {
-  const tick = () => {
-    const now = clock.iso;
-    if (now !== store.get().now) store.update({ now });
-  };
-  tick();
-  const handle = every(tick, CLOCK_REFRESH_MS);
-  return () => stop(handle);
-}

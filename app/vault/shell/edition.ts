@@ -12,14 +12,8 @@ export function themeOf(value: unknown): Theme {
   return value === "dark" ? "dark" : "light";
 }
 
-/** "orlo-money-2026-12-15.vanta": the date is the UTC date, which can differ from the local one. */
-export function backupFileName(kind: string, nowMs: number): string {
-  return `orlo-${kind}-${new Date(nowMs).toISOString().slice(0, 10)}.vanta`;
-}
-
 export const IDLE_LIMIT_MS = 300_000;
 export const IDLE_CHECK_MS = 1_000;
-export const MAX_BACKUP_BYTES = 100_663_296;
 export const MIN_PASSPHRASE = 14;
 export const MAX_PASSPHRASE = 1024;
 

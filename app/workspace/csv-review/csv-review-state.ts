@@ -389,8 +389,3 @@ function replaceAt<T>(list: readonly T[], index: number, change: (item: T) => T)
 export function headerOf(state: Pick<CsvPanelState, "table">): string[] | null {
   return state.table ? (state.table.rows[0] ?? null) : null;
 }
-
-/** Whether the panel holds a CSV the guard must protect. */
-export function holdsText(state: Pick<CsvPanelState, "text">): boolean {
-  return state.text !== "";
-}

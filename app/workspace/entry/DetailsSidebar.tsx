@@ -25,7 +25,6 @@ export interface DetailsSidebarHandle {
   reveal(tab: string): void;
 }
 
-export const SLIDE_IN_MS = 300;
 export const SLIDE_OUT_MS = 200;
 
 function reducedMotion(): boolean {

@@ -49,10 +49,6 @@ export function useDispatch(): AppDispatcher["dispatch"] {
   return useRuntime().dispatcher.dispatch;
 }
 
-export function useDispatcher(): AppDispatcher {
-  return useRuntime().dispatcher;
-}
-
 const noCurrencyStore = {
   subscribe: () => () => undefined,
   get: () => DEFAULT_CURRENCY_PREFS,
