@@ -1,17 +1,11 @@
-import AxeBuilder from "@axe-core/playwright";
 import { describe, expect, it } from "vitest";
-import { watchProblems, type Page } from "./support/browser";
+import { watchProblems } from "./support/browser";
 import { FinancePage, accountData, fixClock, fullScreenshot } from "./support/finance-page";
 import { financeRecord, openSeeded, serveBlank, txnRecord, vaultWith } from "./support/money-vault";
 import { PageSession, inHooks } from "./support/page-session";
+import { expectAccessible } from "./support/accessibility";
 
 const session = inHooks(new PageSession(serveBlank));
-
-async function expectAccessible(page: Page, label: string): Promise<void> {
-  const result = await new AxeBuilder({ page }).analyze();
-  const serious = result.violations.filter((v) => v.impact === "serious" || v.impact === "critical");
-  expect(serious.map((v) => `${label} ${v.id}`)).toEqual([]);
-}
 
 describe("renaming an account", () => {
   it("the card, the transfer and every row of the account follow; one Undo takes it back", async () => {

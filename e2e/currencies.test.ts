@@ -1,7 +1,6 @@
 // A person's own currencies, end to end: SEK and JPY added in Settings by keyboard, a krona
 // expense and a yen income, a krona budget, both valued in euros, a krona CSV export, and
 // everything found again after the vault is reopened.
-import AxeBuilder from "@axe-core/playwright";
 import { readFile } from "node:fs/promises";
 import { expect, it } from "vitest";
 import { screenshot, watchProblems, type Page } from "./support/browser";
@@ -14,16 +13,9 @@ import {
   useShellPage,
   waitForWorkspace,
 } from "./support/shell-page";
+import { expectAccessible } from "./support/accessibility";
 
 const shell = useShellPage();
-
-async function expectAccessible(page: Page, where: string): Promise<void> {
-  const result = await new AxeBuilder({ page }).analyze();
-  const serious = result.violations.filter((v) => v.impact === "serious" || v.impact === "critical");
-  expect(
-    serious.map((v) => `${where} ${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`),
-  ).toEqual([]);
-}
 
 /** The web view's own currency text with the currency's digits, as the screens write it. */
 function money(page: Page, units: number, currency: string, digits: number): Promise<string> {

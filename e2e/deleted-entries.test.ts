@@ -1,9 +1,9 @@
-import AxeBuilder from "@axe-core/playwright";
 import { describe, expect, it } from "vitest";
 import { screenshot, watchProblems, type Page } from "./support/browser";
 import { openSeeded, serveBlank, txnRecord, vaultWith } from "./support/money-vault";
 import { MoneyPageModel } from "./support/money-page";
 import { PageSession, inHooks } from "./support/page-session";
+import { expectAccessible } from "./support/accessibility";
 
 const session = inHooks(new PageSession(serveBlank));
 
@@ -24,12 +24,6 @@ async function open(viewport = { width: 1100, height: 760 }) {
   const money = new MoneyPageModel(page);
   await money.setMonth("2026-10");
   return { page, money, problems };
-}
-
-async function expectAccessible(page: Page): Promise<void> {
-  const result = await new AxeBuilder({ page }).analyze();
-  const serious = result.violations.filter((v) => v.impact === "serious" || v.impact === "critical");
-  expect(serious.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`)).toEqual([]);
 }
 
 async function deleteRent(page: Page): Promise<void> {

@@ -1,4 +1,3 @@
-import AxeBuilder from "@axe-core/playwright";
 import { describe, expect, it } from "vitest";
 import { watchProblems, type Page } from "./support/browser";
 import {
@@ -12,6 +11,7 @@ import {
 import { financeRecord, openSeeded, serveBlank, txnRecord, vaultWith, type Txn } from "./support/money-vault";
 import { PageSession, inHooks } from "./support/page-session";
 import type { VaultRecord } from "../app/store/types";
+import { expectAccessible } from "./support/accessibility";
 
 const session = inHooks(new PageSession(serveBlank));
 
@@ -403,14 +403,6 @@ const SIZES = [
   { name: "desktop", viewport: { width: 1100, height: 760 } },
   { name: "phone", viewport: { width: 390, height: 844 } },
 ] as const;
-
-async function expectAccessible(page: Page, label: string): Promise<void> {
-  const result = await new AxeBuilder({ page }).analyze();
-  const serious = result.violations.filter((v) => v.impact === "serious" || v.impact === "critical");
-  expect(
-    serious.map((v) => `${label} ${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`),
-  ).toEqual([]);
-}
 
 /** Axe and a picture in both themes; the screen is in the state it should be pictured in. */
 async function checkScreen(page: Page, name: string): Promise<void> {

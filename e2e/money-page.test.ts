@@ -1,4 +1,3 @@
-import AxeBuilder from "@axe-core/playwright";
 import { readFile } from "node:fs/promises";
 import { describe, expect, it } from "vitest";
 import { parseCsv } from "../app/money/csv/csv-reader";
@@ -7,6 +6,7 @@ import { financeRecord, openSeeded, serveBlank, txnRecord, vaultWith, type Txn }
 import { MoneyPageModel } from "./support/money-page";
 import { PageSession, inHooks } from "./support/page-session";
 import { PASSPHRASE, storedVaultContent } from "./support/shell-page";
+import { expectAccessible } from "./support/accessibility";
 
 const session = inHooks(new PageSession(serveBlank));
 
@@ -142,12 +142,6 @@ async function openAt(hash = "#/notes?library=all&view=overview", viewport = { w
   const money = new MoneyPageModel(page);
   await money.setMonth("2026-10");
   return { page, money, problems };
-}
-
-async function expectAccessible(page: Page): Promise<void> {
-  const result = await new AxeBuilder({ page }).analyze();
-  const serious = result.violations.filter((v) => v.impact === "serious" || v.impact === "critical");
-  expect(serious.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`)).toEqual([]);
 }
 
 describe("money page", () => {

@@ -1,4 +1,3 @@
-import AxeBuilder from "@axe-core/playwright";
 import { readFile } from "node:fs/promises";
 import { describe, expect, it } from "vitest";
 import { parseCsv } from "../app/money/csv/csv-reader";
@@ -6,6 +5,7 @@ import { screenshot, watchProblems, type Page } from "./support/browser";
 import { financeRecord, openSeeded, serveBlank, txnRecord, vaultWith, type Txn } from "./support/money-vault";
 import { MoneyPageModel } from "./support/money-page";
 import { PageSession, inHooks } from "./support/page-session";
+import { expectAccessible } from "./support/accessibility";
 
 const session = inHooks(new PageSession(serveBlank));
 
@@ -111,12 +111,6 @@ async function tableRows(page: Page): Promise<string[][]> {
         [...r.querySelectorAll("th, td")].map((c) => (c.textContent ?? "").replace(/\s+/g, " ").trim()),
       ),
     );
-}
-
-async function expectAccessible(page: Page): Promise<void> {
-  const result = await new AxeBuilder({ page }).analyze();
-  const serious = result.violations.filter((v) => v.impact === "serious" || v.impact === "critical");
-  expect(serious.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`)).toEqual([]);
 }
 
 const norm = (text: string) => text.replace(/\s+/g, " ");

@@ -1,12 +1,12 @@
 // How the screens hold up in use: compact list rows, long names that stay inside their
 // pane, the forecast's axes and table, the phone width, and forms that do not jump.
-import AxeBuilder from "@axe-core/playwright";
 import { describe, expect, it } from "vitest";
 import { watchProblems, type Page } from "./support/browser";
 import { Composer, DetailsSidebar } from "./support/entry-page";
 import { fixClock, fullScreenshot, planRecord } from "./support/finance-page";
 import { financeRecord, openSeeded, serveBlank, txnRecord, vaultWith, type Txn } from "./support/money-vault";
 import { PageSession, inHooks } from "./support/page-session";
+import { expectAccessible } from "./support/accessibility";
 
 const session = inHooks(new PageSession(serveBlank));
 
@@ -182,14 +182,6 @@ async function widerThanTheirBox(page: Page): Promise<string[]> {
     }
     return found;
   });
-}
-
-async function expectAccessible(page: Page, label: string): Promise<void> {
-  const result = await new AxeBuilder({ page }).analyze();
-  const serious = result.violations.filter((v) => v.impact === "serious" || v.impact === "critical");
-  expect(
-    serious.map((v) => `${label} ${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`),
-  ).toEqual([]);
 }
 
 /** Waits for the frames and the eased colours of a theme change to finish. */
