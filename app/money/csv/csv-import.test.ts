@@ -82,6 +82,27 @@ describe("parseCsvAmount", () => {
   });
 });
 
+describe("parseCsvAmount in a currency's digits", () => {
+  it.each([
+    ["1200", ".", "JPY", "1200"],
+    ["-99999999999", ".", "JPY", "99999999999"],
+    ["12.345", ".", "KWD", "12.345"],
+    ["12,3", ",", "KWD", "12.3"],
+    ["12.50", ".", "EUR", "12.50"],
+  ] as const)("%s with %s in %s", (text, decimal, currency, amount) => {
+    expect(parseCsvAmount(text, decimal, currency).amount).toBe(amount);
+  });
+
+  it.each([
+    ["12.5", ".", "JPY", "Use an amount without thousands separators and without decimals"],
+    ["1.2345", ".", "KWD", "Use an amount without thousands separators and at most 3 decimals"],
+    ["12.345", ".", "EUR", "Use an amount without thousands separators and at most two decimals"],
+    ["12,345", ".", "KWD", "Use an amount without thousands separators and at most 3 decimals"],
+  ] as const)("%s with %s in %s fails", (text, decimal, currency, message) => {
+    expect(() => parseCsvAmount(text, decimal, currency)).toThrow(message);
+  });
+});
+
 describe("guessColumnMap", () => {
   it("recognises names trimmed and in any case, first match wins", () => {
     const map = guessColumnMap([

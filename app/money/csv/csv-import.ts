@@ -6,6 +6,7 @@ import { OpError } from "../../store/engine/op-error";
 import type { VaultRecord } from "../../store/types";
 import { BANK_ID_PROPERTY, NOTES_INBOX_ID, notePropertyText, recordTitle } from "../../notes/note-properties";
 import { amountToCents, centsToBalanceText } from "../amounts";
+import { currencyDigits } from "../currencies";
 import { isValidDay } from "../../dates/days";
 import {
   CSV_FIELDS,
@@ -71,8 +72,22 @@ const AMOUNT_MESSAGE = "Use an amount without thousands separators and at most t
 const DOT_AMOUNT = /^\d{1,9}(\.\d{1,2})?$/;
 const COMMA_AMOUNT = /^\d{1,9}(,\d{1,2})?$/;
 
-/** A statement amount: the unsigned amount text (decimal point) and whether it was negative. */
-export function parseCsvAmount(text: string, decimal: CsvDecimal): { amount: string; negative: boolean } {
+function csvAmountMessage(digits: number): string {
+  if (digits === 2) return AMOUNT_MESSAGE;
+  if (digits === 0) return "Use an amount without thousands separators and without decimals";
+  return `Use an amount without thousands separators and at most ${digits} decimals`;
+}
+
+/**
+ * A statement amount: the unsigned amount text (decimal point) and whether it was negative.
+ * With a currency, the amount may have as many decimals as the currency has minor digits
+ * (and as many whole digits as keep it within the ledger's range); two without one.
+ */
+export function parseCsvAmount(
+  text: string,
+  decimal: CsvDecimal,
+  currency?: string,
+): { amount: string; negative: boolean } {
   let t = text.trim();
   let negative = false;
   if (t.startsWith("-")) {
@@ -81,7 +96,14 @@ export function parseCsvAmount(text: string, decimal: CsvDecimal): { amount: str
   } else if (t.startsWith("+")) {
     t = t.slice(1);
   }
-  if (!(decimal === "," ? COMMA_AMOUNT : DOT_AMOUNT).test(t)) throw new Error(AMOUNT_MESSAGE);
+  const digits = currency === undefined ? 2 : currencyDigits(currency);
+  const pattern =
+    digits === 2
+      ? decimal === ","
+        ? COMMA_AMOUNT
+        : DOT_AMOUNT
+      : new RegExp(`^\\d{1,${11 - digits}}${digits > 0 ? `(\\${decimal}\\d{1,${digits}})?` : ""}$`);
+  if (!pattern.test(t)) throw new Error(csvAmountMessage(digits));
   return { amount: t.replace(",", "."), negative };
 }
 
@@ -108,7 +130,8 @@ export function csvRowToEntry(
     value[field] = (CSV_TEXT_FIELDS.has(field) ? unprotectCsvText(cell) : cell).trim();
   }
 
-  const { amount, negative } = parseCsvAmount(value.amount, settings.decimal);
+  const currency = value.currency || settings.currency;
+  const { amount, negative } = parseCsvAmount(value.amount, settings.decimal, currency.toUpperCase());
   const date = parseCsvDate(value.date, settings.dateFormat);
 
   let entryType: "Expense" | "Income" =
@@ -124,7 +147,7 @@ export function csvRowToEntry(
     ...defaultMoneyDetails(date),
     entryType,
     amount,
-    currency: value.currency || settings.currency,
+    currency,
     category: value.category || "Other",
     account: value.account || settings.account,
     payee: value.payee,

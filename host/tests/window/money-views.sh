@@ -28,8 +28,13 @@ click() {
   [ -n "$line" ] || fail "no $2 '$1' reported"
   read -r x y < <(awk '{print $(NF-1), $NF}' <<<"$line")
   focus_main
+  # A rail button's tooltip (its own small window) can lie over the next button: the pointer
+  # leaves for the status line first, and the click waits until the tooltip has gone.
+  xdotool mousemove --window "$main" 600 745
+  wait_until 10 "a tooltip stayed open" one_window
   xdotool mousemove --window "$main" "$x" "$y" click 1
 }
+one_window() { [ "$(host_windows | wc -l)" -le 1 ]; }
 
 shot overview
 click Expenses button
