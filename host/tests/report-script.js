@@ -53,6 +53,7 @@
   const lastPlace = new WeakMap();
   let shownUrl = "";
   let shownTheme = null;
+  let shownTitlebar = null;
   let shownFocus = "";
   let shownOption = "";
   const labelOf = (element) => {
@@ -85,6 +86,12 @@
     if (theme !== shownTheme) {
       shownTheme = theme;
       report("theme " + theme);
+    }
+    // Whether the workspace has taken over the title bar (its own Back and Forward hidden).
+    const titlebar = document.documentElement.hasAttribute("data-vanta-note-workspace") ? "workspace" : "own";
+    if (titlebar !== shownTitlebar) {
+      shownTitlebar = titlebar;
+      report("titlebar " + titlebar);
     }
     const lines = [];
     // A control's place is reported again when it moves back to a place it had before: the

@@ -1,6 +1,7 @@
 # The Reports view in the real WebKitGTK window: the rail opens it, its first report shows
 # its heading and a drawn chart, a press on another report's tab shows that report, and the
-# arrow keys move between the tabs. The pictures are kept under build/screenshots/ to look at.
+# arrow keys move between the tabs. Over the workspace the title bar keeps only the window
+# controls. The pictures are kept under build/screenshots/ to look at.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/entry-lib.sh"
 source "$(dirname "$0")/keyboard-lib.sh"
@@ -11,6 +12,8 @@ start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
 wait_report "main watching" 30
 wait_report "main text Monthly overview$" 90
 [ -n "$(main_window)" ] || fail "no main window"
+# The workspace lies under the title bar, which keeps only the window controls.
+wait_report "main titlebar workspace$" 15
 
 # shot NAME: the window's picture, which must show more than a blank surface.
 shot() {
