@@ -195,6 +195,20 @@
     // Moving the caret may change nothing in the document.
     document.addEventListener("focusin", soon, true);
     document.addEventListener("focusout", soon, true);
+    // A sliding sidebar or pane moves places without a change to the document: the end of
+    // each transition or animation rescans, and "motion none" says when the last has ended.
+    let moving = 0;
+    const started = () => (moving += 1);
+    const ended = () => {
+      moving = Math.max(0, moving - 1);
+      if (moving === 0) report("motion none");
+      soon();
+    };
+    for (const kind of ["transition", "animation"]) {
+      document.addEventListener(kind === "transition" ? "transitionrun" : "animationstart", started, true);
+      document.addEventListener(kind + "end", ended, true);
+      document.addEventListener(kind + "cancel", ended, true);
+    }
     soon();
     // History changes move no nodes: the address is polled as well.
     setInterval(() => location.href !== shownUrl && soon(), 250);

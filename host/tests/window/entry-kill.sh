@@ -61,7 +61,7 @@ for round in $(seq 1 "$KILLS"); do
   wait_report "main text Changes save automatically on this device\.$" 30
   type_into "Description" "x"
   typed=$((typed + 1))
-  sleep 1
+  wait_report "main text Saved on this device$" 20
   close_request "$(main_window)"
   sleep "0.$((RANDOM % 90 + 5))"
   kill_host

@@ -12,8 +12,8 @@ main_size() {
 # click_at X Y: a real click at a place of the main window.
 click_at() {
   local window
-  window=$(main_window)
   focus_main
+  window=$(main_window)
   xdotool mousemove --window "$window" "$1" "$2" click 1
 }
 

@@ -140,10 +140,15 @@ main_window() {
   echo "$best"
 }
 
+# focus_main: the main window, once the X server lists it (a query made while another window
+# of the host is being destroyed can come back empty), gets the focus.
 focus_main() {
-  local window
-  window=$(main_window)
-  [ -n "$window" ] || fail "no main window"
+  local window=""
+  found_main() {
+    window=$(main_window)
+    [ -n "$window" ]
+  }
+  wait_until 10 "no main window" found_main
   activate "$window" main
 }
 

@@ -24,8 +24,13 @@ mark
 press button "Add expense"
 wait_new "main landmark New transaction sidebar from " 20
 wait_new "main focus field Amount 0$" 20
-# The sidebar slides in; a caret move makes the page report the places where they settled.
-sleep 1
+# The sidebar slides in; once the slide has ended, a caret move makes the page report the
+# places where they settled.
+slid_in() {
+  tail -n +"$((MARK + 1))" "$REPORT" |
+    awk '/ main landmark New transaction sidebar /{shown = 1} shown && / main motion none$/{done = 1} END{exit !done}'
+}
+wait_until 20 "the sidebar never stopped sliding" slid_in
 xdotool key --clearmodifiers Tab
 wait_new "main focus field Entry currency" 10
 extent() { last_line "main landmark $1 from -?[0-9]+ width [0-9]+$" | awk '{print $(NF-2), $NF}'; }
