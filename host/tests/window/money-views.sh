@@ -35,10 +35,23 @@ click() {
   xdotool mousemove --window "$main" "$x" "$y" click 1
 }
 one_window() { [ "$(host_windows | wc -l)" -le 1 ]; }
+# open_view LABEL SUBTITLE: a press on a rail view that must show the view's subtitle. Right
+# after typing into WebKitGTK's month control a press can be taken by the control itself (it
+# closes its own picker); a press that shows nothing within a few seconds is made once more.
+open_view() {
+  local label="$1" pattern="main text $2$" i
+  mark
+  click "$label" button
+  for ((i = 0; i < 20; i++)); do
+    tail -n +"$((MARK + 1))" "$REPORT" | grep -Eq -- "$pattern" && return 0
+    sleep 0.25
+  done
+  click "$label" button
+  wait_new "$pattern" 30
+}
 
 shot overview
-click Expenses button
-wait_report "main text Everyday spending, with a clear place for every purchase\.$" 30
+open_view Expenses "Everyday spending, with a clear place for every purchase\."
 shot expenses
 
 # The month field on the expenses view. The summary line names the selected month.
@@ -82,11 +95,9 @@ fi
 shot month-field
 click "This month" button
 
-click Income button
-wait_report "main text Salary, freelance work and everything else you receive\.$" 30
+open_view Income "Salary, freelance work and everything else you receive\."
 shot income
-click Budgets button
-wait_report "main text Make a plan for the categories you spend on\.$" 30
+open_view Budgets "Make a plan for the categories you spend on\."
 wait_report "main text Category envelopes$" 15
 shot budgets
 
