@@ -44,10 +44,10 @@ async function openBlock() {
 }
 
 const stored = (t: TestRuntime) => attachmentsOf(t.runtime.notebook(), ID);
-const choose = (files: File[]) =>
-  act(async () => {
+/** Picks files in the file field; the caller waits for what the block then shows. */
+const choose = (files: File[]): void =>
+  act(() => {
     fireEvent.change(screen.getByLabelText("Attach files"), { target: { files } });
-    await new Promise((resolve) => setTimeout(resolve, 50));
   });
 
 describe("receipts and files", () => {
@@ -79,13 +79,15 @@ describe("receipts and files", () => {
   it("stores files with cleaned names and types, stops at a file over 8 MiB and keeps the rest waiting", async () => {
     const { t, user } = await openBlock();
     const big = new File([new Uint8Array(9 * MIB)], "scan.pdf", { type: "application/pdf" });
-    await choose([
+    choose([
       new File(["hello"], "a/b\\c.txt", { type: "text/plain" }),
       big,
       new File(["x"], "later.bin", { type: "" }),
     ]);
+    await vi.waitFor(() =>
+      expect(screen.getByRole("alert").textContent).toBe("Choose a non-empty file up to 8 MiB"),
+    );
     expect(stored(t).map((a) => [a.name, a.mime, a.size])).toEqual([["a_b_c.txt", "text/plain", 5]]);
-    expect(screen.getByRole("alert").textContent).toBe("Choose a non-empty file up to 8 MiB");
     expect(screen.getByText(/2 files waiting ·/)).toBeTruthy();
     expect(t.runtime.unsavedWork.list().map((e) => [e.title, e.dirty])).toEqual([
       ["Attachments for Lunch", true],
@@ -106,14 +108,14 @@ describe("receipts and files", () => {
         release = () => resolve(new TextEncoder().encode("late").buffer);
       });
     const big = new File([new Uint8Array(9 * MIB)], "scan.pdf", { type: "application/pdf" });
-    await choose([new File(["first"], "first.txt", { type: "text/plain" }), late, big]);
+    choose([new File(["first"], "first.txt", { type: "text/plain" }), late, big]);
     // The first is stored while the second is still being read.
-    expect(screen.getByText(/^2 files waiting ·/)).toBeTruthy();
+    await vi.waitFor(() => expect(screen.getByText(/^2 files waiting ·/)).toBeTruthy());
     expect(screen.getByRole("status").textContent).toBe("Attachment saved encrypted");
-    await act(async () => {
-      release();
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    });
+    act(() => release());
+    await vi.waitFor(() =>
+      expect(screen.queryByRole("alert")?.textContent).toBe("Choose a non-empty file up to 8 MiB"),
+    );
     expect(stored(t).map((a) => a.name)).toEqual(["first.txt", "late.txt"]);
     expect(screen.getByText(/^1 file waiting ·/)).toBeTruthy();
     expect(screen.getByRole("alert").textContent).toBe("Choose a non-empty file up to 8 MiB");
@@ -122,17 +124,22 @@ describe("receipts and files", () => {
 
   it("refuses an empty file and stores a file without a type as octet-stream", async () => {
     const { t, user } = await openBlock();
-    await choose([new File([], "empty.txt")]);
-    expect(screen.getByRole("alert").textContent).toBe("Choose a non-empty file up to 8 MiB");
+    choose([new File([], "empty.txt")]);
+    await vi.waitFor(() =>
+      expect(screen.getByRole("alert").textContent).toBe("Choose a non-empty file up to 8 MiB"),
+    );
     await user.click(screen.getByRole("button", { name: "Discard pending files" }));
-    await choose([new File([new Uint8Array([1, 2, 3])], "\u0001\u0002", { type: "" })]);
-    expect(stored(t).map((a) => [a.name, a.mime])).toEqual([["__", "application/octet-stream"]]);
+    choose([new File([new Uint8Array([1, 2, 3])], "\u0001\u0002", { type: "" })]);
+    await vi.waitFor(() =>
+      expect(stored(t).map((a) => [a.name, a.mime])).toEqual([["__", "application/octet-stream"]]),
+    );
     expect(screen.getByRole("status").textContent).toBe("Attachment saved encrypted");
   });
 
   it("downloads the stored bytes and revokes the address a second later; removes after a confirm", async () => {
     const { t, user } = await openBlock();
-    await choose([new File([new Uint8Array([0, 255, 7])], "r.png", { type: "image/png" })]);
+    choose([new File([new Uint8Array([0, 255, 7])], "r.png", { type: "image/png" })]);
+    await vi.waitFor(() => expect(stored(t)).toHaveLength(1));
     let blob: Blob | null = null;
     const create = vi.fn((b: Blob) => {
       blob = b;

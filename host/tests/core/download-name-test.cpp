@@ -74,7 +74,7 @@ TEST(DownloadName, ShowsPlacesInsideHomeWithATilde) {
       {"/home/anabel/x.csv", "/home/ana", "/home/anabel/x.csv"},
       {"/media/usb/x.vanta", "/home/ana", "/media/usb/x.vanta"},
       {"/x.vanta", "/", "/x.vanta"},
-      {"/tmp/x.vanta", "", "/tmp/x.vanta"},
+      {"/srv/x.vanta", "", "/srv/x.vanta"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(orlo::home_relative_path(c.path, c.home), c.shown) << c.path << " in " << c.home;
