@@ -59,7 +59,12 @@ shot imported
 # Opened again, the file field: WebKitGTK opens GTK's own file chooser, where a path typed
 # into its location entry picks the file, which the panel reads like pasted text.
 printf 'Date,Description,Amount\n%s-03,Boiler service,-120.00\n' "$month" >"$WORK/boiler.csv"
+# The panel opened the first time reported its file field too: wait for this opening's own
+# place, once the panel has stopped moving, before the press.
+mark
 press button "Import CSV"
+wait_new "main field CSV file at [0-9]+ [0-9]+$" 20
+scroll_to field "CSV file"
 press field "CSV file"
 pick_file "$WORK/boiler.csv"
 wait_report "main text boiler\.csv$" 20
