@@ -263,6 +263,9 @@ describe("where the caret goes back to", () => {
     await ws.page.keyboard.press("Control+n");
     const composer = ws.page.getByRole("complementary", { name: "New transaction sidebar" });
     await expect.poll(() => ws.focusedRegion()).toBe("composer");
+    // The composer puts the caret in its amount once it has slid in; F6 comes after that.
+    const amount = composer.getByRole("textbox", { name: "Amount" });
+    await expect.poll(() => amount.evaluate((field) => field === document.activeElement)).toBe(true);
     await ws.page.keyboard.press("Shift+F6");
     expect(await ws.focusedRegion()).toBe("pane-1-surface");
     await ws.page.keyboard.press("F6");
