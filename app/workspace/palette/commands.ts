@@ -151,6 +151,15 @@ export const COMMANDS: readonly Command[] = [
     run: (frame) => frame.openSettings,
   },
   {
+    id: "close-settings",
+    label: "Close settings",
+    icon: "x",
+    palette: true,
+    when: (state) => state.settingsOpen,
+    failure: "settings",
+    run: (frame) => frame.closeSettings,
+  },
+  {
     id: "keyboard-help",
     label: "Keyboard shortcuts",
     icon: "keyboard",
