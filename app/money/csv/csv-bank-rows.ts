@@ -54,11 +54,7 @@ const DESCRIPTION_JOINER = " · ";
  * column order (as the bank lays them out), blank parts left out and a part that repeats an
  * earlier one (a name in two columns) kept once.
  */
-export function joinedDescription(
-  cells: readonly string[],
-  title: number,
-  more: readonly number[],
-): string {
+export function joinedDescription(cells: readonly string[], title: number, more: readonly number[]): string {
   const parts: string[] = [];
   const columns = [...new Set(title >= 0 ? [title, ...more] : more)].sort((a, b) => a - b);
   for (const index of columns) {

@@ -80,7 +80,9 @@ function readBank(value: unknown, width: number): CsvBankOptions {
     debit: debit as number,
     credit: credit as number,
     ...(positiveExpenses === true ? { positiveExpenses: true } : {}),
-    ...(descriptionColumns !== undefined ? { descriptionColumns: [...(descriptionColumns as number[])] } : {}),
+    ...(descriptionColumns !== undefined
+      ? { descriptionColumns: [...(descriptionColumns as number[])] }
+      : {}),
   };
 }
 
