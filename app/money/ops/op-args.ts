@@ -52,6 +52,8 @@ export interface MoneyOpArgs {
   /** Deletes a transaction or a recurring plan: archived and marked, so it can be restored. */
   "money.entry.delete": { id: string };
   "money.entry.restore": { id: string };
+  /** Removes a deleted entry from the vault; not undoable. */
+  "money.entry.purge": { id: string };
   "money.transfer.pair": { expense: string; income: string; expected: string; newId: string };
   "money.statement.import": { entries: ImportEntry[]; matches: string[] };
   "money.statement.clear": {
