@@ -14,6 +14,7 @@ import { statementOps } from "./statements";
 import { transferOps } from "./transfers";
 import { entryOps } from "./entries";
 import { accountOps } from "./account-rename";
+import { budgetOps } from "./budgets";
 
 export const moneyOps: readonly OpDef[] = [
   ...transactionOps,
@@ -23,6 +24,7 @@ export const moneyOps: readonly OpDef[] = [
   ...statementOps,
   ...entryOps,
   ...accountOps,
+  ...budgetOps,
 ];
 
 let registered = false;
