@@ -82,6 +82,7 @@ import type { PreferencesWriter } from "./preferences-writer";
 import { focusRegion, moveRegion } from "./region-focus";
 import { Splitter } from "./Splitter";
 import { UnsavedWorkPanel } from "./UnsavedWorkPanel";
+import { requestBudgetFill } from "../money-page/budget-fill-requests";
 import type { RegionName } from "./regions";
 import { reportFailure, type FailingAction, type FailureSinks } from "../state/failures";
 
@@ -467,6 +468,13 @@ export function HostFrame(props: HostFrameProps) {
     return control ? () => Promise.resolve(control.run()) : undefined;
   };
   /** What the keyboard layer and the palette may ask of this frame. */
+  const openView = (view: ViewKey) => {
+    setLayout(makeActive({ ...layoutRef.current, firstBlank: null }, 1));
+    return flush().then(() => {
+      navigate(moneyRoute(view));
+      landIn(1, `view:${view}`);
+    });
+  };
   const commands: WorkspaceCommands = {
     state: {
       splitOpen: layout.second !== null,
@@ -504,13 +512,8 @@ export function HostFrame(props: HostFrameProps) {
     undo: () => runtime.dispatcher.undo(),
     redo: () => runtime.dispatcher.redo(),
     openTransaction: (id, pane) => actions.choose(pane, id),
-    openView: (view) => {
-      setLayout(makeActive({ ...layoutRef.current, firstBlank: null }, 1));
-      return flush().then(() => {
-        navigate(moneyRoute(view));
-        landIn(1, `view:${view}`);
-      });
-    },
+    openView,
+    fillBudgets: (fill) => openView("budgets").then(() => requestBudgetFill(fill)),
     threePanes: () => actions.threePanes(),
     addPane: () => actions.openNewPane(),
     ...(props.onWindow && activeRecord ? { openInNewWindow: () => actions.openWindow(activeRecord.id) } : {}),
