@@ -270,7 +270,7 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
 
   it("lists a mapping saved in one pane's panel in another pane's open list at once", async () => {
     const { user } = await setup(2);
-    const [first, second] = screen.getAllByRole("region", { name: "Import CSV" }) as [
+    const [first, second] = screen.getAllByRole("region", { name: "Import statement" }) as [
       HTMLElement,
       HTMLElement,
     ];
