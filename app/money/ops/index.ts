@@ -15,6 +15,7 @@ import { transferOps } from "./transfers";
 import { entryOps } from "./entries";
 import { accountOps } from "./account-rename";
 import { budgetOps } from "./budgets";
+import { accountCloseOps } from "./account-close";
 
 export const moneyOps: readonly OpDef[] = [
   ...transactionOps,
@@ -25,6 +26,7 @@ export const moneyOps: readonly OpDef[] = [
   ...entryOps,
   ...accountOps,
   ...budgetOps,
+  ...accountCloseOps,
 ];
 
 let registered = false;
