@@ -14,6 +14,7 @@ import { statementOps } from "./statements";
 import { transferOps } from "./transfers";
 import { entryOps } from "./entries";
 import { accountOps } from "./account-rename";
+import { bulkEntryOps } from "./bulk-entries";
 
 export const moneyOps: readonly OpDef[] = [
   ...transactionOps,
@@ -23,6 +24,7 @@ export const moneyOps: readonly OpDef[] = [
   ...statementOps,
   ...entryOps,
   ...accountOps,
+  ...bulkEntryOps,
 ];
 
 let registered = false;
