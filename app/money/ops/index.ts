@@ -15,6 +15,7 @@ import { transferOps } from "./transfers";
 import { entryOps } from "./entries";
 import { accountOps } from "./account-rename";
 import { bulkEntryOps } from "./bulk-entries";
+import { accountCloseOps } from "./account-close";
 
 export const moneyOps: readonly OpDef[] = [
   ...transactionOps,
@@ -25,6 +26,7 @@ export const moneyOps: readonly OpDef[] = [
   ...entryOps,
   ...accountOps,
   ...bulkEntryOps,
+  ...accountCloseOps,
 ];
 
 let registered = false;

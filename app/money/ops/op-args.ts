@@ -49,6 +49,8 @@ export interface MoneyOpArgs {
   "money.finance.remove": { id: string; base: string };
   /** Renames an account and every transaction and plan booked on it; `base` is its stored finance text. */
   "money.account.rename": { id: string; base: string; name: string };
+  /** Closes an account (`closed` true) or reopens it; `base` is its stored finance text. */
+  "money.account.close": { id: string; base: string; closed: boolean };
   /** Deletes a transaction or a recurring plan: archived and marked, so it can be restored. */
   "money.entry.delete": { id: string };
   "money.entry.restore": { id: string };
@@ -56,6 +58,8 @@ export interface MoneyOpArgs {
   "money.entries.update": { label: string; rows: { id: string; base: string; details: MoneyDetails }[] };
   /** Deletes up to 1,000 transactions in one step. */
   "money.entries.delete": { ids: string[] };
+  /** Removes a deleted entry from the vault; not undoable. */
+  "money.entry.purge": { id: string };
   "money.transfer.pair": { expense: string; income: string; expected: string; newId: string };
   "money.statement.import": { entries: ImportEntry[]; matches: string[] };
   "money.statement.clear": {

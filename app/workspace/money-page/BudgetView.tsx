@@ -153,7 +153,7 @@ export function BudgetView({
               data-import-toggle=""
               onClick={() => api.update({ type: "importing", open: true })}
             >
-              Import CSV
+              Import statement
             </button>
             <ExportCsvButton
               rows={entries}

@@ -183,7 +183,7 @@ export function MoneyPage({
   );
 
   // The import panel takes its controls with it when it closes: a caret left on the page's
-  // body goes back to the view's "Import CSV" toggle.
+  // body goes back to the view's "Import statement" toggle.
   const closeImport = useCallback(
     (imported: number | null, shown?: { month: string; currency: string }) => {
       update({ type: "importing", open: false });
