@@ -15,6 +15,7 @@ import { transferOps } from "./transfers";
 import { entryOps } from "./entries";
 import { accountOps } from "./account-rename";
 import { bulkEntryOps } from "./bulk-entries";
+import { budgetOps } from "./budgets";
 import { accountCloseOps } from "./account-close";
 
 export const moneyOps: readonly OpDef[] = [
@@ -26,6 +27,7 @@ export const moneyOps: readonly OpDef[] = [
   ...entryOps,
   ...accountOps,
   ...bulkEntryOps,
+  ...budgetOps,
   ...accountCloseOps,
 ];
 
