@@ -82,6 +82,7 @@ import type { PreferencesWriter } from "./preferences-writer";
 import { focusRegion, moveRegion } from "./region-focus";
 import { Splitter } from "./Splitter";
 import { UnsavedWorkPanel } from "./UnsavedWorkPanel";
+import { requestBudgetFill } from "../money-page/budget-fill-requests";
 import type { RegionName } from "./regions";
 import { reportFailure, type FailingAction, type FailureSinks } from "../state/failures";
 
@@ -466,6 +467,13 @@ export function HostFrame(props: HostFrameProps) {
     const control = list.find((c) => c.id === id);
     return control ? () => Promise.resolve(control.run()) : undefined;
   };
+  const openView = (view: ViewKey) => {
+    setLayout(makeActive({ ...layoutRef.current, firstBlank: null }, 1));
+    return flush().then(() => {
+      navigate(moneyRoute(view));
+      landIn(1, `view:${view}`);
+    });
+  };
   /**
    * What the commands may ask of this frame, acting on `pane`: the keyboard layer and the
    * palette act on the active pane, a pane's menus on their own.
@@ -513,13 +521,8 @@ export function HostFrame(props: HostFrameProps) {
       undo: () => runtime.dispatcher.undo(),
       redo: () => runtime.dispatcher.redo(),
       openTransaction: (id, pane) => actions.choose(pane, id),
-      openView: (view) => {
-        setLayout(makeActive({ ...layoutRef.current, firstBlank: null }, 1));
-        return flush().then(() => {
-          navigate(moneyRoute(view));
-          landIn(1, `view:${view}`);
-        });
-      },
+      openView,
+      fillBudgets: (fill) => openView("budgets").then(() => requestBudgetFill(fill)),
       threePanes: () => actions.threePanes(),
       addPane: () => actions.openNewPane(),
       ...(props.onWindow && shown ? { openInNewWindow: () => actions.openWindow(shown.id) } : {}),
