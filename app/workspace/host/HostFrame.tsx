@@ -52,6 +52,7 @@ import { UnsavedWorkPanel } from "./UnsavedWorkPanel";
 import { PaneView } from "./PaneView";
 import { usePaneLayout } from "./use-pane-layout";
 import { useTitlebarNavigation } from "./use-titlebar-navigation";
+import { requestBudgetFill } from "../money-page/budget-fill-requests";
 import { reportFailure, type FailingAction, type FailureSinks } from "../state/failures";
 
 export const FOCUS_PREF = "notes.focus";
@@ -295,6 +296,13 @@ export function HostFrame(props: HostFrameProps) {
     const control = list.find((c) => c.id === id);
     return control ? () => Promise.resolve(control.run()) : undefined;
   };
+  const openView = (view: ViewKey) => {
+    setLayout(makeActive({ ...layoutRef.current, firstBlank: null }, 1));
+    return flush().then(() => {
+      navigate(moneyRoute(view));
+      landIn(1, `view:${view}`);
+    });
+  };
   /**
    * What the commands may ask of this frame, acting on `pane`: the keyboard layer and the
    * palette act on the active pane, a pane's menus on their own.
@@ -342,13 +350,8 @@ export function HostFrame(props: HostFrameProps) {
       undo: () => runtime.dispatcher.undo(),
       redo: () => runtime.dispatcher.redo(),
       openTransaction: (id, pane) => panes.choose(pane, id),
-      openView: (view) => {
-        setLayout(makeActive({ ...layoutRef.current, firstBlank: null }, 1));
-        return flush().then(() => {
-          navigate(moneyRoute(view));
-          landIn(1, `view:${view}`);
-        });
-      },
+      openView,
+      fillBudgets: (fill) => openView("budgets").then(() => requestBudgetFill(fill)),
       threePanes: () => panes.threePanes(),
       addPane: () => panes.openNewPane(),
       ...(props.onWindow && shown ? { openInNewWindow: () => actions.openWindow(shown.id) } : {}),

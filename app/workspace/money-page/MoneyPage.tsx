@@ -248,7 +248,9 @@ export function MoneyPage({
       {view === "overview" ? <OverviewView api={api} /> : null}
       {view === "expenses" || view === "income" ? <ListView api={api} kind={view} /> : null}
       {view === "deleted" ? <DeletedView api={api} /> : null}
-      {view === "budgets" ? <BudgetView api={api} vault={vault} saveRollover={saveRollover} /> : null}
+      {view === "budgets" ? (
+        <BudgetView api={api} vault={vault} saveRollover={saveRollover} takesCommands={!chooser} />
+      ) : null}
       <LazyScreen>
         {view === "recurring" ? <RecurringScreen {...(folderId ? { folderId } : {})} /> : null}
         {view === "accounts" ? <AccountsScreen /> : null}
