@@ -5,7 +5,6 @@ import "../../../assets/workspace.css";
 import {
   useCallback,
   useEffect,
-  useLayoutEffect,
   useMemo,
   useRef,
   useState,
@@ -74,15 +73,14 @@ import {
 import type { PaneSizesStore } from "./pane-sizes-store";
 import { rememberedSheet, secondPaneWidth, sidebarWidth, widthClass, withSheet } from "./pane-widths";
 import { PaneContent } from "./PaneContent";
-import { landFocus } from "./pane-landing";
-import { rememberFocus, type FocusReturn } from "./focus-return";
+import { paneLanding } from "./pane-landing";
+import { focusRegion, landFocus, moveRegion, rememberFocus, type FocusReturn } from "../../ui/focus";
 import { Rail, type RailTool } from "./Rail";
 import { acceptRailOrder, type RailOrder } from "./rail-order";
 import type { PreferencesWriter } from "./preferences-writer";
-import { focusRegion, moveRegion } from "./region-focus";
 import { Splitter } from "./Splitter";
 import { UnsavedWorkPanel } from "./UnsavedWorkPanel";
-import type { RegionName } from "./regions";
+import { REGION_ORDER, type RegionName } from "./regions";
 import { reportFailure, type FailingAction, type FailureSinks } from "../state/failures";
 
 export const FOCUS_PREF = "notes.focus";
@@ -191,7 +189,7 @@ export function HostFrame(props: HostFrameProps) {
   /** After a pane switches to what the user chose, the keyboard focus follows into it. */
   const landIn = useCallback((pane: PaneNumber, shows: string) => {
     landing.current?.();
-    landing.current = landFocus(`pane-${pane}-surface`, shows);
+    landing.current = landFocus(() => paneLanding(pane, shows));
   }, []);
   useEffect(() => () => landing.current?.(), []);
 
@@ -238,15 +236,6 @@ export function HostFrame(props: HostFrameProps) {
   }, [activeRecord]);
 
   const flush = props.flush;
-  /** Set by a closing pane: once it is gone, a caret it held goes to the active pane. */
-  const caretAfterRender = useRef(false);
-  useLayoutEffect(() => {
-    if (!caretAfterRender.current) return;
-    caretAfterRender.current = false;
-    const caret = document.activeElement;
-    if (caret === null || caret === document.body)
-      void actionsRef.current.focusPane(layoutRef.current.active);
-  });
   /** Where the caret goes back to when the composer closes. */
   const composerReturn = useRef<FocusReturn | null>(null);
   const closeComposer = () => {
@@ -279,9 +268,7 @@ export function HostFrame(props: HostFrameProps) {
   };
 
   /** A pane closed with the caret inside: the caret goes to the active pane, not the page's body. */
-  const caretToActivePane = () => {
-    caretAfterRender.current = true;
-  };
+  const caretToActivePane = () => rememberFocus().restore();
 
   const actions = {
     async openNewPane() {
@@ -368,9 +355,7 @@ export function HostFrame(props: HostFrameProps) {
     toggleFocusMode() {
       const next = !focusMode;
       // The rail goes away in focus mode; the focus it held moves to the active pane.
-      if (next && document.activeElement?.closest('[data-region="rail"]')) {
-        requestAnimationFrame(() => void actionsRef.current.focusPane(layoutRef.current.active));
-      }
+      if (next) rememberFocus().restore();
       setFocusMode(next);
       void props.preferences.set(FOCUS_PREF, next);
       if (reducedMotion()) return;
@@ -403,15 +388,8 @@ export function HostFrame(props: HostFrameProps) {
       setComposer((open) =>
         open && open.start.entryType === start.entryType ? open : { start, key: (open?.key ?? 0) + 1 },
       );
-      // Asked again on the next frame, after a closing menu or palette has handed its focus back.
-      // A caret the person has meanwhile moved within the composer stays where it is: a window
-      // can draw its first frame seconds after the keys have started coming.
-      const before = document.activeElement;
-      requestAnimationFrame(() => {
-        const now = document.activeElement;
-        if (now !== before && composerRef.current?.contains(now)) return;
-        composerRef.current?.focus();
-      });
+      // A new composer puts the caret in its amount itself; an open one is asked again.
+      if (composer && composer.start.entryType === start.entryType) composerRef.current?.focus();
     },
     async addExpense() {
       const folderId = route.kind === "money" ? route.folderId : null;
@@ -440,10 +418,10 @@ export function HostFrame(props: HostFrameProps) {
       navigate(moneyRoute("overview"));
     },
     focusPane(pane: PaneNumber) {
-      return focusRegion(`pane-${pane}-surface`);
+      return focusRegion(REGION_ORDER, `pane-${pane}-surface`);
     },
-    moveRegion: (direction: 1 | -1) => moveRegion(direction),
-    focusRegion: (name: RegionName) => focusRegion(name),
+    moveRegion: (direction: 1 | -1) => moveRegion(REGION_ORDER, direction),
+    focusRegion: (name: RegionName) => focusRegion(REGION_ORDER, name),
   };
   /** Opens the details sidebar on a tab; an open composer is saved (or kept with its error) first. */
   const revealDetails = async (tab: "summary" | "history", pane: PaneNumber = layoutRef.current.active) => {
@@ -792,6 +770,7 @@ export function HostFrame(props: HostFrameProps) {
           className="ws-pane-scroll"
           data-region={`pane-${pane}-surface`}
           data-shows={paneShows(pane, record, blank, shownId)}
+          data-main-area={layout.active === pane ? "" : undefined}
         >
           {pane === 1 && !blank ? <UnsavedWorkPanel /> : null}
           {content}
@@ -940,7 +919,6 @@ export function HostFrame(props: HostFrameProps) {
         commands={commands}
         transactions={() => transactionRows(runtime.store.get().state)}
         onOverlaysChange={setOverlays}
-        fallbackFocus={() => void actionsRef.current.focusPane(layoutRef.current.active)}
       />
       <ToastHost
         queue={toasts}
