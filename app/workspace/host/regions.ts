@@ -12,5 +12,3 @@ export const REGION_ORDER = [
   "details",
   "settings",
 ] as const;
-
-export type RegionName = (typeof REGION_ORDER)[number];
