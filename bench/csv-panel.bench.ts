@@ -36,8 +36,8 @@ it("CSV review panel: longest main-thread task at 20,000 records", async () => {
     seed: 1,
     hash: "#/notes?library=all&view=expenses",
   });
-  await page.getByRole("button", { name: "Import CSV" }).click();
-  const panel = page.getByRole("region", { name: "Import CSV" });
+  await page.getByRole("button", { name: "Import statement" }).click();
+  const panel = page.getByRole("region", { name: "Import statement" });
   await panel.waitFor();
 
   const figures: Record<string, number> = {};

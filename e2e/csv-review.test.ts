@@ -126,7 +126,7 @@ describe("CSV review panel in Chromium", () => {
     await screenshot(page, "csv-review-discard-confirm");
     await checkAccessibility(page);
     await dialog.getByRole("button", { name: "Discard review" }).click();
-    await page.getByRole("button", { name: "Import CSV" }).waitFor();
+    await page.getByRole("button", { name: "Import statement" }).waitFor();
     expect(await page.evaluate(() => window.csvHarness.leave())).toBe("");
   });
 

@@ -87,6 +87,24 @@ describe("deleting entries", () => {
     await page.goto(page.url().replace(/view=deleted/, "view=expenses"));
     await money.setMonth("2026-10");
     await money.countLine().filter({ hasText: "2 expenses" }).waitFor();
+
+    // Deleted for good: asked first, in the danger style, and gone from Deleted too.
+    await deleteRent(page);
+    await page.goto(page.url().replace(/view=expenses/, "view=deleted"));
+    await list.getByRole("button", { name: "Delete Rent permanently" }).click();
+    const purge = page.getByRole("dialog", { name: "Delete permanently?" });
+    await purge.getByText("This cannot be undone.", { exact: false }).waitFor();
+    await expectAccessible(page);
+    await screenshot(page, "delete-permanently-confirm");
+    await purge.getByRole("button", { name: "Delete permanently" }).click();
+    await page.getByText("Nothing is deleted.").waitFor();
+    await toasts.getByText("Deleted Rent permanently.").waitFor();
+    await page.goto(page.url().replace(/view=deleted/, "view=expenses"));
+    await money.setMonth("2026-10");
+    await money
+      .countLine()
+      .filter({ hasText: /^1 expense$/ })
+      .waitFor();
     expect(problems.errors).toEqual([]);
   });
 });

@@ -417,7 +417,7 @@ describe("money page", () => {
     await page.getByRole("heading", { name: "Category rules" }).first().waitFor();
   });
 
-  it("finance views show their screens, and Import CSV opens the review and reports how it closed", async () => {
+  it("finance views show their screens, and Import statement opens the review and reports how it closed", async () => {
     const { page } = await openAt("#/notes?library=all&view=expenses");
     await page.evaluate(() => (window.location.hash = "#/notes?library=all&view=accounts"));
     await page.getByRole("heading", { name: "Account balances" }).waitFor();
@@ -432,8 +432,8 @@ describe("money page", () => {
     await screenshot(page, "money-forecast-light");
 
     await page.evaluate(() => (window.location.hash = "#/notes?library=all&view=expenses"));
-    await page.getByRole("button", { name: "Import CSV" }).click();
-    const panel = page.getByRole("region", { name: "Import CSV" });
+    await page.getByRole("button", { name: "Import statement" }).click();
+    const panel = page.getByRole("region", { name: "Import statement" });
     await panel.waitFor();
     await expectAccessible(page);
     await screenshot(page, "money-import-open");
@@ -441,7 +441,7 @@ describe("money page", () => {
     await page.getByRole("status").filter({ hasText: "CSV review closed." }).waitFor();
     await expect(panel.count()).resolves.toBe(0);
     // The caret goes back to the toggle, not to the page's body.
-    const toggle = page.getByRole("button", { name: "Import CSV" });
+    const toggle = page.getByRole("button", { name: "Import statement" });
     await expect.poll(() => toggle.evaluate((element) => element === document.activeElement)).toBe(true);
   });
 

@@ -306,8 +306,8 @@ describe("screens in use", () => {
       .getByRole("group", { name: "Finance navigation" })
       .getByRole("button", { name: "Expenses", exact: true })
       .click();
-    await page.getByRole("button", { name: "Import CSV" }).click();
-    const panel = page.getByRole("region", { name: "Import CSV" });
+    await page.getByRole("button", { name: "Import statement" }).click();
+    const panel = page.getByRole("region", { name: "Import statement" });
     await panel.waitFor();
     await panel.getByRole("button", { name: "Or paste CSV text" }).click();
     await panel

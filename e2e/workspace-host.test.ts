@@ -133,8 +133,8 @@ describe("panes", () => {
 
   it("keeps the route while the CSV review holds text, and says why beside the navigation", async () => {
     const ws = await openAt("#/notes?library=all&view=expenses");
-    await ws.page.getByRole("button", { name: "Import CSV" }).click();
-    const panel = ws.page.getByRole("region", { name: "Import CSV" });
+    await ws.page.getByRole("button", { name: "Import statement" }).click();
+    const panel = ws.page.getByRole("region", { name: "Import statement" });
     await panel.getByLabel("CSV file").setInputFiles({
       name: "bank.csv",
       mimeType: "text/csv",

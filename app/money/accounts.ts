@@ -1,7 +1,13 @@
 // Finance rows, account balances, the combined valuation across currencies, the
 // load-time integrity checks over all finance records, and transfer pairing.
 import type { VaultRecord } from "../store/types";
-import { FINANCE_PROPERTY, bodyFacet, notePropertyText } from "../notes/note-properties";
+import {
+  ACCOUNT_CLOSED_PROPERTY,
+  FINANCE_PROPERTY,
+  bodyFacet,
+  noteProperty,
+  notePropertyText,
+} from "../notes/note-properties";
 import {
   BALANCE_RANGE_MESSAGE,
   VALUE_RANGE_MESSAGE,
@@ -76,6 +82,16 @@ export function accountRows(finance: readonly FinanceRow[], currency?: string): 
   return finance
     .filter(isKind("account"))
     .filter((row) => currency === undefined || row.data.currency === currency);
+}
+
+/** Whether an account was closed: kept with its history, out of the choices and balances. */
+export function isClosedAccount(record: VaultRecord): boolean {
+  return noteProperty(record, ACCOUNT_CLOSED_PROPERTY) !== null;
+}
+
+/** The accounts still open. */
+export function openAccountRows(accounts: readonly AccountRow[]): AccountRow[] {
+  return accounts.filter((row) => !isClosedAccount(row.record));
 }
 
 /** The active account with this name (trimmed, case-insensitive) and currency. */

@@ -24,6 +24,10 @@ export const CLEARED_PROPERTY = "orlo-statement-cleared";
 export const BANK_ID_PROPERTY = "orlo-bank-id";
 /** When a person deleted an entry: it stays archived in the vault, listed under "Deleted". */
 export const DELETED_PROPERTY = "orlo-deleted";
+/** When a person closed an account: it keeps its history but leaves the choices and balances. */
+export const ACCOUNT_CLOSED_PROPERTY = "orlo-account-closed";
+/** The account record ids an entry is ticked as cleared on, in an account's register. */
+const REGISTER_CLEARED_PROPERTY = "orlo-cleared";
 
 export const MONEY_PROPERTY_NAMES: Readonly<Record<string, string>> = {
   [DETAILS_PROPERTY]: "Record details",
@@ -32,6 +36,8 @@ export const MONEY_PROPERTY_NAMES: Readonly<Record<string, string>> = {
   [CLEARED_PROPERTY]: "Statement reviewed",
   [BANK_ID_PROPERTY]: "Bank reference",
   [DELETED_PROPERTY]: "Deleted",
+  [ACCOUNT_CLOSED_PROPERTY]: "Closed",
+  [REGISTER_CLEARED_PROPERTY]: "Cleared",
 };
 
 /** The default notes folder for new money records (titled "Vault"). */

@@ -148,10 +148,17 @@ export function notebookAtCommit(input: CommitInput): Notebook | undefined {
     call.opId,
     call.at,
   );
-  if (!notebookOp && !captured) return undefined;
+  // A note removed from the vault takes its files and memo history with it: nothing of a
+  // permanently deleted entry stays behind in the notebook.
+  const removed = new Set(changes.flatMap((c) => (c.kind === "rec" && c.after === null ? [c.id] : [])));
+  const kept = <T extends { note: string }>(list: readonly T[]) => list.filter((e) => !removed.has(e.note));
+  const attachments = removed.size > 0 ? kept(nb.attachments as Attachment[]) : nb.attachments;
+  const keptHistory = removed.size > 0 ? kept(history) : history;
+  const dropped = attachments.length !== nb.attachments.length || keptHistory.length !== history.length;
+  if (!notebookOp && !captured && !dropped) return undefined;
   // Captured revisions are within their limits by construction (title cut, history
   // trimmed); the vault check at write time checks the whole notebook once more.
-  if (captured) nb = { ...nb, history };
+  if (captured || dropped) nb = { ...nb, history: keptHistory, attachments };
   return nb;
 }
 

@@ -39,7 +39,7 @@ function Page() {
         />
       ) : (
         <button type="button" className="button" onClick={() => setOpen(true)}>
-          Import CSV
+          Import statement
         </button>
       )}
       <p role="status">{status}</p>

@@ -43,7 +43,7 @@ export async function serveCsvHarness(server: PageServer): Promise<string> {
   }
   server.extra.set("/csv-harness.html", {
     type: "text/html; charset=utf-8",
-    body: `<!doctype html><html lang="en"><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1"><title>Import CSV</title>${links.join("")}<script type="module" src="/csv-harness.js"></script></head><body></body></html>`,
+    body: `<!doctype html><html lang="en"><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1"><title>Import statement</title>${links.join("")}<script type="module" src="/csv-harness.js"></script></head><body></body></html>`,
   });
   return `${server.origin}/csv-harness.html`;
 }
@@ -52,7 +52,7 @@ export class CsvReview {
   constructor(readonly page: Page) {}
 
   get panel() {
-    return this.page.getByRole("region", { name: "Import CSV" });
+    return this.page.getByRole("region", { name: "Import statement" });
   }
   button(name: string | RegExp) {
     return this.page.getByRole("button", { name });
@@ -65,7 +65,7 @@ export class CsvReview {
   }
 
   async open(): Promise<void> {
-    await this.page.getByRole("button", { name: "Import CSV" }).click();
+    await this.page.getByRole("button", { name: "Import statement" }).click();
     await this.panel.waitFor();
   }
   async chooseFile(name: string, content: string | Buffer): Promise<void> {

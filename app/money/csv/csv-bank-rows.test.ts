@@ -1,6 +1,12 @@
 import { describe, expect, it } from "vitest";
 import { bankRowToEntry, canReviewWith, DEFAULT_BANK_OPTIONS, type CsvBankOptions } from "./csv-bank-rows";
-import { DEFAULT_CSV_SETTINGS, emptyColumnMap, guessColumnMap, type CsvImportSettings } from "./csv-columns";
+import {
+  DEFAULT_CSV_SETTINGS,
+  emptyColumnMap,
+  guessColumnMap,
+  type CsvColumnMap,
+  type CsvImportSettings,
+} from "./csv-columns";
 import { csvRowToEntry } from "./csv-import";
 
 const rowOptions = { newId: () => "fixed", folder: null };
@@ -275,6 +281,70 @@ describe("bankRowToEntry", () => {
       ],
     ])("%s", (_name, cells, o, s, expected) => {
       expect(row(cells, o, s)).toBe(expected);
+    });
+  });
+
+  describe("a description over several columns", () => {
+    const header = ["Date", "Amount", "Counterparty", "Purpose 1", "Purpose 2", "Reference"];
+    const title = (cells: string[], map: Partial<CsvColumnMap>, more: number[], o = options()) =>
+      bankRowToEntry(
+        ["2024-01-02", "-1", ...cells],
+        header,
+        { ...emptyColumnMap(), date: 0, amount: 1, ...map },
+        settings(),
+        { ...o, descriptionColumns: more },
+        rowOptions,
+      ).title;
+    it.each<[string, string[], Partial<CsvColumnMap>, number[], string]>([
+      [
+        "joined in column order",
+        ["REWE", "Einkauf", "Filiale 12", "R1"],
+        { title: 3 },
+        [4, 2],
+        "REWE · Einkauf · Filiale 12",
+      ],
+      ["blank parts left out", ["", "Miete", "  ", "R2"], { title: 2 }, [3, 4], "Miete"],
+      [
+        "a part repeated in two columns kept once",
+        ["ACME", "acme", "Invoice 9", ""],
+        { title: 2 },
+        [3, 4],
+        "ACME · Invoice 9",
+      ],
+      [
+        "wrapped white space squeezed",
+        ["Shop", "Card  payment\n12:30", "", ""],
+        { title: 2 },
+        [3],
+        "Shop · Card payment 12:30",
+      ],
+      [
+        "without a Description column, from the chosen columns alone",
+        ["", "Rent", "March", ""],
+        {},
+        [3, 4],
+        "Rent · March",
+      ],
+    ])("%s", (_name, cells, map, more, expected) => {
+      expect(title(cells, map, more)).toBe(expected);
+    });
+
+    it("falls back to the payee when every joined part is blank", () => {
+      expect(title(["Landlord", "", "", ""], { payee: 2, title: 3 }, [4])).toBe("Landlord");
+    });
+
+    it("cuts a joined description over 200 characters when asked, keeping the whole text in the memo", () => {
+      const [first, second] = ["p".repeat(150), "q".repeat(150)];
+      const entry = bankRowToEntry(
+        ["2024-01-02", "-1", "Shop", first, second, ""],
+        header,
+        { ...emptyColumnMap(), date: 0, amount: 1, title: 2 },
+        settings(),
+        options({ descriptionColumns: [3, 4], shortenDescriptions: true }),
+        rowOptions,
+      );
+      expect(entry.title).toHaveLength(200);
+      expect(entry.body).toBe(`Shop · ${first} · ${second}`);
     });
   });
 

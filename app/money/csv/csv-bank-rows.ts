@@ -39,6 +39,29 @@ export interface CsvBankOptions {
   credit: number;
   /** A card statement's signs: a positive amount is a charge, a negative one a refund or payment. */
   positiveExpenses?: boolean;
+  /**
+   * More columns whose text joins the Description column's, in column order (a counterparty
+   * and a purpose, or a purpose wrapped over "Purpose 1", "Purpose 2"…). Absent when none.
+   */
+  descriptionColumns?: readonly number[];
+}
+
+/** What separates the parts of a description joined from several columns. */
+const DESCRIPTION_JOINER = " · ";
+
+/**
+ * The description cell joined from the Description column and the further columns, all in
+ * column order (as the bank lays them out), blank parts left out and a part that repeats an
+ * earlier one (a name in two columns) kept once.
+ */
+export function joinedDescription(cells: readonly string[], title: number, more: readonly number[]): string {
+  const parts: string[] = [];
+  const columns = [...new Set(title >= 0 ? [title, ...more] : more)].sort((a, b) => a - b);
+  for (const index of columns) {
+    const part = (cells[index] ?? "").trim().replace(/\s+/g, " ");
+    if (part !== "" && !parts.some((p) => p.toLowerCase() === part.toLowerCase())) parts.push(part);
+  }
+  return parts.join(DESCRIPTION_JOINER);
 }
 
 export const DEFAULT_BANK_OPTIONS: Readonly<CsvBankOptions> = {
@@ -187,10 +210,17 @@ export function bankRowToEntry(
   if (cellCurrency !== null && isImportCurrency(cellCurrency, list) && map.currency < 0)
     outSettings.currency = cellCurrency;
 
-  if (options.shortenDescriptions && map.title >= 0) {
-    const description = (cells[map.title] ?? "").trim();
+  const more = options.descriptionColumns ?? [];
+  if (more.length > 0) {
+    const description = joinedDescription(cells, map.title, more);
+    if (map.title >= 0) out[map.title] = description;
+    else outMap.title = synthetic(description);
+  }
+
+  if (options.shortenDescriptions && outMap.title >= 0) {
+    const description = (out[outMap.title] ?? "").trim();
     if (description.length > MAX_TITLE_CHARS) {
-      out[map.title] = `${description.slice(0, MAX_TITLE_CHARS - 1).trimEnd()}…`;
+      out[outMap.title] = `${description.slice(0, MAX_TITLE_CHARS - 1).trimEnd()}…`;
       const memo = map.body >= 0 ? (cells[map.body] ?? "").trim() : "";
       const body = memo === "" ? description : `${description}\n\n${memo}`;
       if (map.body >= 0) out[map.body] = body;
@@ -202,7 +232,7 @@ export function bankRowToEntry(
     return csvRowToEntry(out, outMap, outSettings, rowOptions);
   } catch (error) {
     if (error instanceof Error && error.message === "Invalid imported transaction") {
-      const title = map.title >= 0 ? (out[map.title] ?? "").trim() : "";
+      const title = outMap.title >= 0 ? (out[outMap.title] ?? "").trim() : "";
       if (title.length > MAX_TITLE_CHARS) {
         throw new Error("Invalid imported transaction: the description is longer than 200 characters", {
           cause: error,

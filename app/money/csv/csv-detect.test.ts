@@ -136,6 +136,19 @@ describe("detectCsvFormat", () => {
     expect(mapped(detectCsvFormat(text), header)).toEqual(expected);
   });
 
+  it("joins a description wrapped over numbered columns, and says so", () => {
+    const text =
+      "Buchungstag;Verwendungszweck 1;Verwendungszweck 2;Verwendungszweck 3;Betrag\n02.01.2024;Miete;Januar;;-800,00\n03.01.2024;Strom;;;-60,00";
+    const found = detectCsvFormat(text);
+    expect(found.map.title).toBe(1);
+    expect(found.options.descriptionColumns).toEqual([2]);
+    expect(found.summary).toContain("descriptions written over 2 columns");
+    // A file with one purpose column joins nothing.
+    expect(
+      detectCsvFormat("Datum;Verwendungszweck;Betrag\n02.01.2024;Miete;-800,00").options.descriptionColumns,
+    ).toBeUndefined();
+  });
+
   it("maps a named column only when its values fit", () => {
     const text = "Date,Created,Type,Amount\nsoon,2024-01-02,CARD_PAYMENT,-3.00\nlater,2024-01-03,TOPUP,4.00";
     const found = detectCsvFormat(text);

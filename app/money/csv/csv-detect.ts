@@ -5,7 +5,7 @@
 import { isImportCurrency, type Currency } from "../amounts";
 import { DEFAULT_CURRENCY_PREFS, currencyListText, type CurrencyPrefs } from "../currencies";
 import { entryTypeWord, headerCurrency, parseBankAmount, parseBankDate } from "./csv-bank-values";
-import { DEFAULT_BANK_OPTIONS, isTotalLine, type CsvBankOptions } from "./csv-bank-rows";
+import { DEFAULT_BANK_OPTIONS, isTotalLine, joinedDescription, type CsvBankOptions } from "./csv-bank-rows";
 import {
   CSV_DATE_FORMAT_LABELS,
   CSV_FIELDS,
@@ -407,8 +407,24 @@ export function detectCsvFormat(
     });
     map.title = take("title", longest);
   }
+  // A description wrapped over numbered columns ("Verwendungszweck 1", "Verwendungszweck 2"):
+  // the first is the Description, the rest join it.
+  const titleNames = (BANK_HEADER_NAMES.title ?? []).flat();
+  const numbered = names
+    .map((name, i) => ({ i, m: /^(.*?)\s*\d{1,2}$/.exec(name) }))
+    .filter(({ i, m }) => m && titleNames.includes(m[1] as string) && (!used.has(i) || i === map.title))
+    .map(({ i }) => i);
+  if (map.title < 0 && numbered.length > 0) map.title = take("title", numbered[0] as number);
+  const more = numbered.filter((i) => i !== map.title && (columns[i] as string[]).length > 0);
+  if (map.title >= 0 && more.length > 0) {
+    for (const i of more) used.add(i);
+    options.descriptionColumns = more;
+  }
   const longTitles =
-    map.title >= 0 && (columns[map.title] as string[]).some((v) => v.length > MAX_TITLE_CHARS);
+    map.title >= 0 &&
+    (more.length > 0
+      ? dataRecords.some((r) => joinedDescription(r.cells, map.title, more).length > MAX_TITLE_CHARS)
+      : (columns[map.title] as string[]).some((v) => v.length > MAX_TITLE_CHARS));
   options.shortenDescriptions = longTitles;
 
   if (map.date < 0) problems.push("No column reads as dates.");
@@ -449,6 +465,8 @@ function finish(
   if (options.bankAmounts) parts.push("amounts written with thousands separators, signs or codes");
   if (options.debitCredit) parts.push("separate debit and credit columns");
   if (options.positiveExpenses) parts.push("a card statement's positive expenses");
+  const descriptionColumns = (options.descriptionColumns ?? []).length;
+  if (descriptionColumns > 0) parts.push(`descriptions written over ${descriptionColumns + 1} columns`);
   if (options.layout.dropEmptyLast) parts.push("an empty last column");
   if (seen.currency) parts.push(`the currency ${found.foreignCurrency ?? settings.currency}`);
   const separator = CSV_SEPARATOR_LABELS[settings.separator].toLowerCase();

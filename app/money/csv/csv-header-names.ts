@@ -85,6 +85,8 @@ export const BANK_HEADER_NAMES: Readonly<Partial<Record<CsvField, Names>>> = {
       "transaction details",
       "narrative",
       "transaction description",
+      "purpose",
+      "payment purpose",
       "verwendungszweck",
       "buchungstext",
       "beschreibung",

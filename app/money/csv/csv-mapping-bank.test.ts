@@ -26,6 +26,20 @@ describe("saved mappings with bank-format choices", () => {
     expect(readSavedCsvMapping(JSON.parse(template.body)).bank.positiveExpenses).toBe(true);
   });
 
+  it("keeps the columns joined into the description, and refuses ones the headers do not have", () => {
+    const joinHeaders = ["Date", "Amount", "Purpose 1", "Purpose 2"];
+    const joinMap = { ...emptyColumnMap(), date: 0, amount: 1, title: 2 };
+    const joined = { ...DEFAULT_BANK_OPTIONS, descriptionColumns: [3] };
+    const template = savedMappingTemplate("Join", settings, joinHeaders, joinMap, joined, () => "t7");
+    const body = JSON.parse(template.body);
+    expect(readSavedCsvMapping(body).bank.descriptionColumns).toEqual([3]);
+    for (const bad of [[4], [], [3, 3], ["3"]]) {
+      expect(() => readSavedCsvMapping({ ...body, bank: { ...body.bank, descriptionColumns: bad } })).toThrow(
+        "Invalid saved CSV mapping",
+      );
+    }
+  });
+
   it("keeps a pipe separator in the bank format, which plain mappings do not take", () => {
     const pipeHeaders = ["Date", "Amount"];
     const template = savedMappingTemplate(

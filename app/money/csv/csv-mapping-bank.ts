@@ -36,7 +36,8 @@ function usesBankOptions(options: CsvBankOptions): boolean {
     options.bankAmounts ||
     options.shortenDescriptions ||
     options.debitCredit ||
-    options.positiveExpenses === true
+    options.positiveExpenses === true ||
+    (options.descriptionColumns ?? []).length > 0
   );
 }
 
@@ -45,6 +46,7 @@ function readBank(value: unknown, width: number): CsvBankOptions {
   const { encoding, layout, bankDates, bankAmounts, shortenDescriptions, debitCredit, debit, credit } = value;
   // Kept only when set, so mappings saved before the choice existed read as they did.
   const positiveExpenses = value["positiveExpenses"];
+  const descriptionColumns = value["descriptionColumns"];
   const flags = [bankDates, bankAmounts, shortenDescriptions, debitCredit];
   const { headerRow, hasHeader, dropEmptyLast } = layout as Record<string, unknown>;
   const column = (n: unknown, least: number) =>
@@ -59,7 +61,12 @@ function readBank(value: unknown, width: number): CsvBankOptions {
     typeof dropEmptyLast !== "boolean" ||
     !column(debit, debitCredit ? 0 : -1) ||
     !column(credit, debitCredit ? 0 : -1) ||
-    (positiveExpenses !== undefined && typeof positiveExpenses !== "boolean")
+    (positiveExpenses !== undefined && typeof positiveExpenses !== "boolean") ||
+    (descriptionColumns !== undefined &&
+      (!Array.isArray(descriptionColumns) ||
+        descriptionColumns.length === 0 ||
+        new Set(descriptionColumns).size !== descriptionColumns.length ||
+        !descriptionColumns.every((n) => column(n, 0))))
   ) {
     throw new Error(INVALID);
   }
@@ -73,6 +80,9 @@ function readBank(value: unknown, width: number): CsvBankOptions {
     debit: debit as number,
     credit: credit as number,
     ...(positiveExpenses === true ? { positiveExpenses: true } : {}),
+    ...(descriptionColumns !== undefined
+      ? { descriptionColumns: [...(descriptionColumns as number[])] }
+      : {}),
   };
 }
 

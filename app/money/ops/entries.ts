@@ -1,10 +1,13 @@
-// Deleting and restoring entries. A deleted transaction or recurring plan stays in the
-// vault, archived and marked with the day it was deleted, so it is out of every list,
-// total and figure but can be restored from the "Deleted" view. Records archived for other
-// reasons (the originals of a paired transfer) carry no mark and are never listed there.
+// Deleting and restoring entries. A deleted transaction, recurring plan or transfer stays
+// in the vault, archived and marked with the day it was deleted, so it is out of every
+// list, total and figure but can be restored from the "Deleted" view. Records archived for
+// other reasons (the originals of a paired transfer) carry no mark and are never listed
+// there. A transfer is one record shown in two accounts: deleting it from either takes
+// both sides. Deleting permanently removes a deleted entry from the vault for good.
 //
 //   dispatch("money.entry.delete", { id });   // toast "Deleted Rent." with Undo
 //   dispatch("money.entry.restore", { id });  // toast "Restored Rent."
+//   dispatch("money.entry.purge", { id });    // toast "Deleted Rent permanently."
 import {
   DELETED_PROPERTY,
   FINANCE_PROPERTY,
@@ -16,6 +19,7 @@ import {
 import { checkNoteProperties } from "../../notes/property-check";
 import { OpError } from "../../store/engine/op-error";
 import type { NoteProperty, OpContext, OpDef, VaultRecord } from "../../store/types";
+import { financeDataOf } from "../accounts";
 import { idArg, moneyOp } from "./shared";
 
 export const ENTRY_NOT_FOUND = "This entry no longer exists.";
@@ -35,7 +39,9 @@ function properties(record: VaultRecord): readonly NoteProperty[] {
 function entryDelete(ctx: OpContext, args: { id?: unknown }) {
   const rec = ctx.get(idArg(args.id));
   if (!rec || !bodyFacet(rec)) throw new OpError("not-found", ENTRY_NOT_FOUND);
-  if (noteProperty(rec, FINANCE_PROPERTY) !== null) throw new OpError("invalid", FINANCE_NOT_DELETABLE);
+  if (noteProperty(rec, FINANCE_PROPERTY) !== null && financeDataOf(rec)?.kind !== "transfer") {
+    throw new OpError("invalid", FINANCE_NOT_DELETABLE);
+  }
   if (rec.archived) return;
   const title = recordTitle(rec);
   const mark: NoteProperty = {
@@ -62,7 +68,19 @@ function entryRestore(ctx: OpContext, args: { id?: unknown }) {
   return { toast: { text: `Restored ${title}.`, undo: true, name: title } };
 }
 
+function entryPurge(ctx: OpContext, args: { id?: unknown }) {
+  const rec = ctx.get(idArg(args.id));
+  if (!rec || !bodyFacet(rec)) throw new OpError("not-found", ENTRY_NOT_FOUND);
+  if (!isDeletedEntry(rec)) throw new OpError("invalid", NOT_DELETED);
+  const title = recordTitle(rec);
+  ctx.remove(rec.id);
+  ctx.log("removed", rec.id, `Deleted ${title} permanently`);
+  return { toast: { text: `Deleted ${title} permanently.`, undo: false, name: title } };
+}
+
 export const entryOps: OpDef[] = [
   moneyOp("money.entry.delete", "Delete entry", entryDelete),
   moneyOp("money.entry.restore", "Restore entry", entryRestore),
+  // Gone for good: the confirm says it cannot be undone, so the undo list does not keep it.
+  { ...moneyOp("money.entry.purge", "Delete entry permanently", entryPurge), undoable: false },
 ];

@@ -14,6 +14,8 @@ import { statementOps } from "./statements";
 import { transferOps } from "./transfers";
 import { entryOps } from "./entries";
 import { accountOps } from "./account-rename";
+import { budgetOps } from "./budgets";
+import { accountCloseOps } from "./account-close";
 
 export const moneyOps: readonly OpDef[] = [
   ...transactionOps,
@@ -23,6 +25,8 @@ export const moneyOps: readonly OpDef[] = [
   ...statementOps,
   ...entryOps,
   ...accountOps,
+  ...budgetOps,
+  ...accountCloseOps,
 ];
 
 let registered = false;

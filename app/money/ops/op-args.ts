@@ -49,9 +49,28 @@ export interface MoneyOpArgs {
   "money.finance.remove": { id: string; base: string };
   /** Renames an account and every transaction and plan booked on it; `base` is its stored finance text. */
   "money.account.rename": { id: string; base: string; name: string };
+  /** Closes an account (`closed` true) or reopens it; `base` is its stored finance text. */
+  "money.account.close": { id: string; base: string; closed: boolean };
   /** Deletes a transaction or a recurring plan: archived and marked, so it can be restored. */
   "money.entry.delete": { id: string };
   "money.entry.restore": { id: string };
+  /**
+   * Sets category budgets to new planned totals. Each cell lists the budget entries the
+   * grid saw in it (`base`: their stored details text); `id` names an entry it may create.
+   */
+  "money.budget.set": {
+    cells: {
+      category: string;
+      month: string;
+      currency: string;
+      amount: string;
+      entries: { id: string; base: string | null }[];
+      id: string;
+    }[];
+    folder?: string | null;
+  };
+  /** Removes a deleted entry from the vault; not undoable. */
+  "money.entry.purge": { id: string };
   "money.transfer.pair": { expense: string; income: string; expected: string; newId: string };
   "money.statement.import": { entries: ImportEntry[]; matches: string[] };
   "money.statement.clear": {

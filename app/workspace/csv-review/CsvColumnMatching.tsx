@@ -5,9 +5,10 @@ import {
   columnLabel,
   type CsvField,
 } from "../../money/csv/csv-columns";
+import { Disclosure } from "../../ui/Disclosure";
 import { Field } from "../../ui/Field";
 import type { CsvPanelState, PanelAction } from "./csv-review-state";
-import { MATCH_HINT } from "./csv-review-text";
+import { DESCRIPTION_JOIN_HINT, MATCH_HINT } from "./csv-review-text";
 
 interface Props {
   state: CsvPanelState;
@@ -66,6 +67,65 @@ export function CsvColumnMatching({ state, header, send }: Props) {
           ];
         })}
       </div>
+      {state.statement === null && header.length > 2 && (
+        <DescriptionColumns
+          header={header}
+          title={map.title}
+          // Dates and amounts never read as words of a description.
+          values={[
+            map.date,
+            map.amount,
+            map.entryType,
+            map.currency,
+            ...(bank.debitCredit ? [bank.debit, bank.credit] : []),
+          ]}
+          joined={bank.descriptionColumns ?? []}
+          onJoin={(index, joined) => send({ type: "description-column", index, joined })}
+        />
+      )}
     </div>
+  );
+}
+
+/** Columns whose text is added to the description: a counterparty and a purpose, or a purpose over several columns. */
+function DescriptionColumns({
+  header,
+  title,
+  values,
+  joined,
+  onJoin,
+}: {
+  header: readonly string[];
+  title: number;
+  values: readonly number[];
+  joined: readonly number[];
+  onJoin: (index: number, joined: boolean) => void;
+}) {
+  return (
+    <Disclosure
+      title="Join more columns into the description"
+      {...(joined.length > 0 ? { note: `${joined.length} joined` } : {})}
+      defaultOpen={joined.length > 0}
+      className="csv-disclosure"
+    >
+      <fieldset className="csv-more">
+        <legend>Add to the description</legend>
+        <p className="csv-note">{DESCRIPTION_JOIN_HINT}</p>
+        <div className="csv-checks">
+          {header.map((_, index) =>
+            index === title || (values.includes(index) && !joined.includes(index)) ? null : (
+              <label key={index} className="csv-check">
+                <input
+                  type="checkbox"
+                  checked={joined.includes(index)}
+                  onChange={(e) => onJoin(index, e.target.checked)}
+                />
+                <span>{`${columnLabel(header, index)} column`}</span>
+              </label>
+            ),
+          )}
+        </div>
+      </fieldset>
+    </Disclosure>
   );
 }

@@ -227,6 +227,26 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
     expect(amounts.sort()).toEqual(["Expense 850.00", "Income 2450.00"]);
   });
 
+  it("joins a counterparty and a purpose column into one description, detected or chosen", async () => {
+    const { user } = await setup();
+    await paste(
+      user,
+      "Date,Counterparty,Purpose 1,Purpose 2,Amount\n2026-02-03,Landlord,Rent,February,-850\n2026-02-04,Grocer,Food,,-12",
+    );
+    // The detection joins the numbered purpose columns.
+    expect(await screen.findByText(/descriptions written over 2 columns/)).toBeTruthy();
+    await user.click(screen.getByRole("button", { name: "Use detected settings" }));
+    await user.click(screen.getByRole("button", { name: "Review 2 rows" }));
+    expect(await screen.findByRole("checkbox", { name: /^Rent · February · / })).toBeTruthy();
+    // The counterparty joins too once chosen; the review is built again.
+    await user.click(screen.getByRole("button", { name: /Join more columns into the description/ }));
+    await user.click(screen.getByRole("checkbox", { name: "Counterparty column" }));
+    expect(screen.queryByText(/^Import \d+ selected/)).toBeNull();
+    await user.click(screen.getByRole("button", { name: "Review 2 rows" }));
+    expect(await screen.findByRole("checkbox", { name: /^Landlord · Rent · February · / })).toBeTruthy();
+    expect(screen.getByRole("checkbox", { name: /^Grocer · Food · / })).toBeTruthy();
+  });
+
   it("offers another encoding for a file that is not UTF-8", async () => {
     const { user } = await setup();
     // "Datum;Betrag\n01.02.2026;-5,00 €" with the euro sign as Windows-1252 byte 0x80.
@@ -270,7 +290,7 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
 
   it("lists a mapping saved in one pane's panel in another pane's open list at once", async () => {
     const { user } = await setup(2);
-    const [first, second] = screen.getAllByRole("region", { name: "Import CSV" }) as [
+    const [first, second] = screen.getAllByRole("region", { name: "Import statement" }) as [
       HTMLElement,
       HTMLElement,
     ];

@@ -246,7 +246,7 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
   };
 
   return (
-    <section className="csv-panel" aria-label="Import CSV">
+    <section className="csv-panel" aria-label="Import statement">
       <header className="csv-panel-head">
         <h2>Import transactions</h2>
         <button type="button" className="button button-quiet" onClick={askClose}>

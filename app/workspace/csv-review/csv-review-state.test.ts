@@ -43,3 +43,19 @@ describe("panel state: work that finishes after the panel moved on", () => {
     expect(run(reread, detected).detected).toBeNull();
   });
 });
+
+describe("panel state: columns joined into the description", () => {
+  it("belong to the file they were chosen for: a new reading forgets them", () => {
+    const joined = run(pasted(), { type: "description-column", index: 2, joined: true });
+    expect(joined.bank.descriptionColumns).toEqual([2]);
+    expect(run(joined, { type: "description-column", index: 2, joined: false }).bank).not.toHaveProperty(
+      "descriptionColumns",
+    );
+    const next = run(
+      joined,
+      { type: "paste-changed", text: "Date,Amount\n2026-02-01,-2" },
+      { type: "paste-read" },
+    );
+    expect(next.bank).not.toHaveProperty("descriptionColumns");
+  });
+});

@@ -107,6 +107,7 @@ export type PanelAction =
   | { type: "layout"; patch: Partial<CsvLayout> }
   | { type: "bank"; patch: BankPatch }
   | { type: "column"; field: CsvField; index: number }
+  | { type: "description-column"; index: number; joined: boolean }
   | { type: "detected"; text: string; encoding: CsvEncoding; found: DetectedFormat }
   | { type: "use-detected" }
   | { type: "statement-account"; index: number }
@@ -124,8 +125,11 @@ function read(state: CsvPanelState): CsvPanelState {
   if (state.statement) return readStatementAccount(state, state.statement, state.statementAccount);
   try {
     const table = readBankTable(state.text, state.settings.separator, state.bank.layout);
+    // Columns joined into the description belong to the column map guessed afresh below.
+    const { descriptionColumns: _dropped, ...bank } = state.bank;
     return {
       ...state,
+      bank,
       table,
       unread: false,
       map: guessColumnMap(table.rows[0] ?? []),
@@ -306,6 +310,17 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
       return { ...state, bank: { ...state.bank, ...action.patch }, review: null };
     case "column":
       return { ...state, map: { ...state.map, [action.field]: action.index }, review: null };
+    case "description-column": {
+      const { descriptionColumns: current = [], ...bank } = state.bank;
+      const columns = current.filter((i) => i !== action.index);
+      if (action.joined) columns.push(action.index);
+      columns.sort((a, b) => a - b);
+      return {
+        ...state,
+        bank: columns.length > 0 ? { ...bank, descriptionColumns: columns } : bank,
+        review: null,
+      };
+    }
     case "detected":
       return state.detecting && state.text === action.text && state.bank.encoding === action.encoding
         ? { ...state, detected: action.found, detecting: false }
@@ -325,14 +340,17 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
         bank: { ...found.options, encoding: state.bank.encoding },
       });
       if (!next.table) return next;
+      const joined = found.options.descriptionColumns;
       return {
         ...next,
+        bank: joined ? { ...next.bank, descriptionColumns: [...joined] } : next.bank,
         map: { ...found.map },
         notice: "Detected settings applied. Review every transaction before importing.",
       };
     }
     case "apply-mapping": {
       const { mapping, bank } = action.saved;
+      const { descriptionColumns: _replaced, ...current } = state.bank;
       return {
         ...state,
         settings: {
@@ -344,7 +362,7 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
           direction: mapping.direction,
         },
         bank: {
-          ...state.bank,
+          ...current,
           bankDates: bank.bankDates,
           bankAmounts: bank.bankAmounts,
           shortenDescriptions: bank.shortenDescriptions,
@@ -352,6 +370,7 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
           debit: bank.debit,
           credit: bank.credit,
           positiveExpenses: bank.positiveExpenses === true,
+          ...(bank.descriptionColumns ? { descriptionColumns: [...bank.descriptionColumns] } : {}),
         },
         map: { ...mapping.map },
         review: null,

@@ -11,6 +11,8 @@ export const MAPPINGS_TEXT =
   "Mappings include the exact ordered headers, separator, column choices, date/decimal conventions and defaults. They are encrypted with this vault. Every new CSV still requires transaction review.";
 export const MAPPING_HINT =
   "Read a CSV with these exact headers and separator first. Reordered or changed columns need a new mapping.";
+export const DESCRIPTION_JOIN_HINT =
+  "The text of each chosen column joins the Description column's, all in column order and separated by a middle dot. Empty cells are left out.";
 export const GUARD_TITLE = "CSV import review";
 export const GUARD_MESSAGE = "Finish or discard the CSV review before leaving or locking.";
 

@@ -266,6 +266,20 @@ describe("workspace frame", () => {
       );
   });
 
+  it("closes the settings screen from the palette, which offers that only while it shows", async () => {
+    await setup({}, {}, { settingsShown: true });
+    await screen.findByRole("region", { name: "Settings screen" });
+    fireEvent.keyDown(document.body, { key: "k", ctrlKey: true });
+    fireEvent.click(await screen.findByRole("option", { name: /^Close settings/ }));
+    await waitFor(() => expect(screen.queryByRole("region", { name: "Settings screen" })).toBeNull());
+    await waitFor(() =>
+      expect(screen.queryByRole("dialog", { name: "Search ledger and commands" })).toBeNull(),
+    );
+    fireEvent.keyDown(document.body, { key: "k", ctrlKey: true });
+    const results = await screen.findByRole("listbox", { name: "Transactions and commands" });
+    expect(within(results).queryByRole("option", { name: /^Close settings/ })).toBeNull();
+  });
+
   async function typeExpense(fields: Record<string, string>) {
     fireEvent.click(await screen.findByRole("button", { name: "Add expense" }));
     const composer = await screen.findByRole("complementary", { name: "New transaction sidebar" });

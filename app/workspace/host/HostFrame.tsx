@@ -17,12 +17,13 @@ import { moneyViewOf, recordClass } from "../../money/record-class";
 import type { VaultRecord } from "../../store/types";
 import { ToastHost } from "../../ui/ToastHost";
 import { IconButton } from "../../ui/IconButton";
-import { MenuButton, type MenuAction, type MenuEntry } from "../../ui/Menu";
+import { MenuButton, type MenuEntry } from "../../ui/Menu";
 import type { VaultControl } from "../../vault/settings/vault-controls";
 import { transactionRows } from "../../money/transactions";
 import { KeyboardLayer, type KeyboardLayerHandle } from "../palette/KeyboardLayer";
 import type { WorkspaceCommands } from "../palette/workspace-commands";
 import { commandById, commandRun, labelOf, stateOf } from "../palette/commands";
+import { menuEntries } from "../palette/command-menus";
 import { ariaKeyShortcuts, keyHint } from "../../ui/key-hints";
 import { Composer, type ComposerHandle } from "../entry/Composer";
 import { DetailsSidebar, type DetailsSidebarHandle } from "../entry/DetailsSidebar";
@@ -54,7 +55,6 @@ import {
   type PaneHistories,
 } from "./pane-history";
 import {
-  THREE_PANES_OPEN,
   blankPaneId,
   chooseInPane,
   closePane,
@@ -82,6 +82,7 @@ import type { PreferencesWriter } from "./preferences-writer";
 import { focusRegion, moveRegion } from "./region-focus";
 import { Splitter } from "./Splitter";
 import { UnsavedWorkPanel } from "./UnsavedWorkPanel";
+import { requestBudgetFill } from "../money-page/budget-fill-requests";
 import type { RegionName } from "./regions";
 import { reportFailure, type FailingAction, type FailureSinks } from "../state/failures";
 
@@ -466,68 +467,84 @@ export function HostFrame(props: HostFrameProps) {
     const control = list.find((c) => c.id === id);
     return control ? () => Promise.resolve(control.run()) : undefined;
   };
-  /** What the keyboard layer and the palette may ask of this frame. */
-  const commands: WorkspaceCommands = {
-    state: {
-      splitOpen: layout.second !== null,
-      focusMode,
-      activePane: layout.active,
-      activeRecord: activeRecord !== null,
-      settingsOpen: props.settingsOpen,
-    },
-    openSettings: () => props.openSettings(),
-    closeSettings: () => (props.settingsOpen ? props.closeSettings() : false),
-    addExpense: () => actions.addExpense(),
-    addIncome: () =>
-      actions.openComposer({
-        entryType: "Income",
-        month: today.slice(0, 7),
-        currency: runtime.currencies.get().fallback,
-      }),
-    toggleSplit: () => actions.toggleSplit(),
-    focusPane: (pane) => (actions.focusPane(pane) ? undefined : false),
-    toggleFocusMode: () => actions.toggleFocusMode(),
-    toggleDetails: () => (!detailsOpen && !composer && !activeRecord ? false : actions.toggleDetails()),
-    openOverview: () => actions.openOverview().then(() => void actions.focusPane(1)),
-    moveRegion: (direction) => (actions.moveRegion(direction) ? undefined : false),
-    renameTransaction: () => {
-      if (!activeRecord) return false;
-      return flush().then(() => {
-        const pane = document.querySelector(`[data-region="pane-${layoutRef.current.active}-surface"]`);
-        const labelled = [...(pane?.querySelectorAll("label") ?? [])].find(
-          (label) => label.textContent?.trim() === "Description",
-        );
-        labelled?.control?.focus();
-      });
-    },
-    reportFailure: (text) => toasts.show({ text }),
-    undo: () => runtime.dispatcher.undo(),
-    redo: () => runtime.dispatcher.redo(),
-    openTransaction: (id, pane) => actions.choose(pane, id),
-    openView: (view) => {
-      setLayout(makeActive({ ...layoutRef.current, firstBlank: null }, 1));
-      return flush().then(() => {
-        navigate(moneyRoute(view));
-        landIn(1, `view:${view}`);
-      });
-    },
-    threePanes: () => actions.threePanes(),
-    addPane: () => actions.openNewPane(),
-    ...(props.onWindow && activeRecord ? { openInNewWindow: () => actions.openWindow(activeRecord.id) } : {}),
-    addFiles: () => {
-      const reveal = receipts.current.get(1);
-      if (!reveal) return false;
-      reveal.revealAttachments();
-    },
-    // Outline and History open the sidebar on their tab, whether or not it is open already.
-    openOutline: () => (activeRecord ? revealDetails("summary") : false),
-    openHistory: () => (activeRecord ? revealDetails("history") : false),
-    deleteTransaction: () => (activeRecord ? askDelete(layoutRef.current.active) : false),
-    ...(controlRun("backup", props.commands) ? { backUp: controlRun("backup", props.commands)! } : {}),
-    ...(controlRun("import", props.commands) ? { restoreBackup: controlRun("import", props.commands)! } : {}),
-    ...(controlRun("lock", props.commands) ? { lock: controlRun("lock", props.commands)! } : {}),
-    ...(controlRun("theme", props.commands) ? { switchTheme: controlRun("theme", props.commands)! } : {}),
+  const openView = (view: ViewKey) => {
+    setLayout(makeActive({ ...layoutRef.current, firstBlank: null }, 1));
+    return flush().then(() => {
+      navigate(moneyRoute(view));
+      landIn(1, `view:${view}`);
+    });
   };
+  /**
+   * What the commands may ask of this frame, acting on `pane`: the keyboard layer and the
+   * palette act on the active pane, a pane's menus on their own.
+   */
+  const commandsFor = (pane: PaneNumber): WorkspaceCommands => {
+    const shown = recordOf(pane);
+    const transaction = transactionOnly(shown);
+    return {
+      state: {
+        splitOpen: layout.second !== null,
+        panesFull: layout.third !== null,
+        focusMode,
+        activePane: pane,
+        activeRecord: transaction !== null,
+        recordShown: shown !== null,
+        settingsOpen: props.settingsOpen,
+      },
+      openSettings: () => props.openSettings(),
+      closeSettings: () => (props.settingsOpen ? props.closeSettings() : false),
+      openHelp: () => keyboard.current?.openHelp(),
+      addExpense: () => actions.addExpense(),
+      addIncome: () =>
+        actions.openComposer({
+          entryType: "Income",
+          month: today.slice(0, 7),
+          currency: runtime.currencies.get().fallback,
+        }),
+      toggleSplit: () => actions.toggleSplit(),
+      focusPane: (pane) => (actions.focusPane(pane) ? undefined : false),
+      toggleFocusMode: () => actions.toggleFocusMode(),
+      toggleDetails: () => (!detailsOpen && !composer && !transaction ? false : actions.toggleDetails(pane)),
+      openOverview: () => actions.openOverview().then(() => void actions.focusPane(1)),
+      moveRegion: (direction) => (actions.moveRegion(direction) ? undefined : false),
+      renameTransaction: () => {
+        if (!transaction) return false;
+        return flush().then(() => {
+          const surface = document.querySelector(`[data-region="pane-${pane}-surface"]`);
+          const labelled = [...(surface?.querySelectorAll("label") ?? [])].find(
+            (label) => label.textContent?.trim() === "Description",
+          );
+          labelled?.control?.focus();
+        });
+      },
+      reportFailure: (text) => toasts.show({ text }),
+      undo: () => runtime.dispatcher.undo(),
+      redo: () => runtime.dispatcher.redo(),
+      openTransaction: (id, pane) => actions.choose(pane, id),
+      openView,
+      fillBudgets: (fill) => openView("budgets").then(() => requestBudgetFill(fill)),
+      threePanes: () => actions.threePanes(),
+      addPane: () => actions.openNewPane(),
+      ...(props.onWindow && shown ? { openInNewWindow: () => actions.openWindow(shown.id) } : {}),
+      ...(pane !== 1 ? { closePane: () => actions.closePane(pane) } : {}),
+      addFiles: () => {
+        const reveal = transaction ? receipts.current.get(pane) : undefined;
+        if (!reveal) return false;
+        reveal.revealAttachments();
+      },
+      // Outline and History open the sidebar on their tab, whether or not it is open already.
+      openOutline: () => (transaction ? revealDetails("summary", pane) : false),
+      openHistory: () => (transaction ? revealDetails("history", pane) : false),
+      deleteTransaction: () => (transaction ? askDelete(pane) : false),
+      ...(controlRun("backup", props.commands) ? { backUp: controlRun("backup", props.commands)! } : {}),
+      ...(controlRun("import", props.commands)
+        ? { restoreBackup: controlRun("import", props.commands)! }
+        : {}),
+      ...(controlRun("lock", props.commands) ? { lock: controlRun("lock", props.commands)! } : {}),
+      ...(controlRun("theme", props.commands) ? { switchTheme: controlRun("theme", props.commands)! } : {}),
+    };
+  };
+  const commands = commandsFor(layout.active);
 
   const actionsRef = useRef(actions);
   actionsRef.current = actions;
@@ -619,70 +636,7 @@ export function HostFrame(props: HostFrameProps) {
       .then(() => control.run())
       .catch(failed("pane-menu"));
   };
-  /** A menu item for a registry command: its label, and its failure where the registry says. */
-  const registryItem = (id: string, extra: Partial<MenuAction> = {}): MenuAction[] => {
-    const command = commandById(id);
-    const run = commandRun(command, commands);
-    if (!command || !run) return [];
-    const onSelect = () => void Promise.resolve().then(run).catch(failed(command.failure));
-    return [{ label: labelOf(command, stateOf(commands)), onSelect, ...extra }];
-  };
-  const paneMenu = (pane: PaneNumber): MenuEntry[] => {
-    const record = recordOf(pane);
-    const items: MenuEntry[] = [
-      ...registryItem("new-expense"),
-      ...registryItem("new-pane", layout.third !== null ? { disabledReason: THREE_PANES_OPEN } : {}),
-    ];
-    if (props.onWindow && record)
-      items.push({
-        label: "Open transaction in new window",
-        onSelect: () => void actions.openWindow(record.id),
-      });
-    if (pane !== 1) items.push({ label: "Close pane", onSelect: () => void actions.closePane(pane) });
-    items.push(...registryItem("focus-mode"));
-    items.push({
-      label: "Keyboard shortcuts",
-      shortcut: keyHint(commandById("keyboard-help")!.keys!.key, "short"),
-      onSelect: () => keyboard.current?.openHelp(),
-    });
-    items.push({
-      label: "Money overview",
-      onSelect: () => void actions.openOverview().catch(failed("pane-menu")),
-    });
-    items.push(...registryItem("settings"), ...registryItem("backup"), ...registryItem("lock"));
-    return items;
-  };
-
-  const entryActions = (pane: PaneNumber, record: VaultRecord): MenuEntry[] => {
-    const openWindow: MenuEntry[] = props.onWindow
-      ? [{ label: "Open in new window", onSelect: () => void actions.openWindow(record.id) }]
-      : [];
-    if (!transactionOnly(record)) return openWindow;
-    const reveal = () => receipts.current.get(pane)?.revealAttachments();
-    if (pane !== 1) {
-      return [
-        ...openWindow,
-        { label: "Transaction details", onSelect: () => void actions.toggleDetails(pane) },
-        { label: "Attach receipt", onSelect: reveal },
-        { kind: "divider" },
-        { label: "Delete transaction", onSelect: () => void askDelete(pane).catch(failed("pane-menu")) },
-      ];
-    }
-    return [
-      {
-        label: "Open transaction in pane",
-        onSelect: () => void actions.openNewPane(),
-        ...(layout.third !== null ? { disabledReason: THREE_PANES_OPEN } : {}),
-      },
-      ...openWindow,
-      { label: "Entry details", onSelect: () => void actions.toggleDetails(1) },
-      { kind: "divider" },
-      { label: "Attach receipt", onSelect: reveal },
-      { label: "History", onSelect: () => void revealDetails("history", 1).catch(failed("pane-menu")) },
-      { kind: "divider" },
-      { label: "Delete transaction", onSelect: () => void askDelete(1).catch(failed("pane-menu")) },
-    ];
-  };
+  const menuFailed = (action: FailingAction, error: unknown) => failed(action)(error);
 
   const sidebarShown = composer === null && activeRecord !== null;
   /** What a pane's surface shows, for the focus landing to wait for. */
@@ -707,6 +661,7 @@ export function HostFrame(props: HostFrameProps) {
     const view = record ? (moneyViewOf(record) as ViewKey) : null;
     const word = paneWord(pane);
     const detailsDisabled = !detailsOpen && !transactionOnly(record);
+    const paneCommands = commandsFor(pane);
     const toolbar = (
       <PaneToolbar
         pane={pane}
@@ -714,7 +669,7 @@ export function HostFrame(props: HostFrameProps) {
         detailsPresent={sidebarShown}
         detailsDisabled={detailsDisabled}
         onDetails={() => void actions.toggleDetails(pane)}
-        menu={paneMenu(pane)}
+        menu={menuEntries("pane", paneCommands, menuFailed)}
         {...(pane !== 1 ? { onClose: () => void actions.closePane(pane) } : {})}
         onDragPress={dragPress}
       />
@@ -727,7 +682,9 @@ export function HostFrame(props: HostFrameProps) {
         .choose(pane, found.id, { ...histories, [pane]: found.history } as PaneHistories)
         .catch(failed("back"));
     };
-    const entryItems = record ? entryActions(pane, record) : [];
+    const entryItems = record
+      ? menuEntries(pane === 1 ? "entry" : "pane-entry", paneCommands, menuFailed)
+      : [];
     const actionsButton =
       entryItems.length > 0 ? (
         <EntryActionsButton

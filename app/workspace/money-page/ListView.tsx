@@ -186,7 +186,7 @@ export function ListView({ api, kind }: { api: PageApi; kind: "expenses" | "inco
             data-import-toggle=""
             onClick={() => update({ type: "importing", open: true })}
           >
-            Import CSV
+            Import statement
           </button>
           <ExportCsvButton rows={list} state={state} view={kind} entryType={entryType} />
         </div>

@@ -120,9 +120,9 @@ describe("money page actions", () => {
     expect((screen.getByRole("combobox", { name: "Tag filter" }) as HTMLSelectElement).value).toBe("");
   });
 
-  it("closing the import panel puts the caret back on its Import CSV toggle", async () => {
+  it("closing the import panel puts the caret back on its Import statement toggle", async () => {
     await mount();
-    const toggle = screen.getByRole("button", { name: "Import CSV" });
+    const toggle = screen.getByRole("button", { name: "Import statement" });
     fireEvent.click(toggle);
     const close = await screen.findByRole("button", { name: "Close import" }, { timeout: 10_000 });
     close.focus();
@@ -133,7 +133,7 @@ describe("money page actions", () => {
 
   it("the import's status line goes when the person moves to another view", async () => {
     const { rerender } = await mount();
-    fireEvent.click(screen.getByRole("button", { name: "Import CSV" }));
+    fireEvent.click(screen.getByRole("button", { name: "Import statement" }));
     fireEvent.click(await screen.findByRole("button", { name: "Close import" }, { timeout: 10_000 }));
     expect((await screen.findByText("CSV review closed.")).getAttribute("role")).toBe("status");
     act(() => rerender("income"));

@@ -183,7 +183,7 @@ export function MoneyPage({
   );
 
   // The import panel takes its controls with it when it closes: a caret left on the page's
-  // body goes back to the view's "Import CSV" toggle.
+  // body goes back to the view's "Import statement" toggle.
   const closeImport = useCallback(
     (imported: number | null, shown?: { month: string; currency: string }) => {
       update({ type: "importing", open: false });
@@ -248,7 +248,9 @@ export function MoneyPage({
       {view === "overview" ? <OverviewView api={api} /> : null}
       {view === "expenses" || view === "income" ? <ListView api={api} kind={view} /> : null}
       {view === "deleted" ? <DeletedView api={api} /> : null}
-      {view === "budgets" ? <BudgetView api={api} vault={vault} saveRollover={saveRollover} /> : null}
+      {view === "budgets" ? (
+        <BudgetView api={api} vault={vault} saveRollover={saveRollover} takesCommands={!chooser} />
+      ) : null}
       <LazyScreen>
         {view === "recurring" ? <RecurringScreen {...(folderId ? { folderId } : {})} /> : null}
         {view === "accounts" ? <AccountsScreen /> : null}

@@ -6,7 +6,9 @@ import {
   noteProperty,
   recordTitle,
 } from "../../notes/note-properties";
-import { amountToCents, signedEntryAmountText } from "../../money/amounts";
+import { financeDataOf } from "../../money/accounts";
+import { amountToCents, formatCurrency, signedEntryAmountText } from "../../money/amounts";
+import type { AccountData } from "../../money/finance-records";
 import { readMoneyDetails } from "../../money/money-details";
 import { isDeletedEntry } from "../../money/ops/entries";
 import type { VaultRecord } from "../../store/types";
@@ -14,32 +16,61 @@ import type { VaultRecord } from "../../store/types";
 export interface DeletedEntry {
   readonly record: VaultRecord;
   readonly title: string;
-  /** "Expense · 2026-10-01 · Groceries", or "Recurring plan · …" for a plan. */
+  /** "Expense · 2026-10-01 · Groceries", "Recurring plan · …" or "Transfer · 2026-10-01 · Checking → Savings". */
   readonly line: string;
   readonly amount: string;
   /** When it was deleted (the timestamp the mark holds). */
   readonly deleted: string;
 }
 
+/** The accounts by record id, for a deleted transfer's line. */
+export function accountsById(records: Iterable<VaultRecord>): Map<string, AccountData> {
+  const accounts = new Map<string, AccountData>();
+  for (const record of records) {
+    const data = record.archived ? null : financeDataOf(record);
+    if (data?.kind === "account") accounts.set(record.id, data);
+  }
+  return accounts;
+}
+
+function entryOf(record: VaultRecord, accounts: ReadonlyMap<string, AccountData>): DeletedEntry {
+  const deleted = notePropertyText(record, DELETED_PROPERTY) ?? "";
+  const finance = financeDataOf(record);
+  if (finance?.kind === "transfer") {
+    const from = accounts.get(finance.from);
+    const to = accounts.get(finance.to);
+    const names = `${from?.name ?? "Missing account"} \u2192 ${to?.name ?? "Missing account"}`;
+    const currency = from?.currency ?? "EUR";
+    return {
+      record,
+      title: recordTitle(record).trim() || "Account transfer",
+      line: ["Transfer", finance.date, names].join(" · "),
+      amount: formatCurrency(amountToCents(finance.sent, currency), currency),
+      deleted,
+    };
+  }
+  const d = readMoneyDetails(record);
+  const plan = noteProperty(record, SCHEDULE_PROPERTY) !== null;
+  const kind = plan ? "Recurring plan" : d.entryType;
+  return {
+    record,
+    title: recordTitle(record).trim() || d.category,
+    line: [kind, d.date, d.category].join(" · "),
+    amount: signedEntryAmountText(d.entryType, amountToCents(d.amount, d.currency), d.currency),
+    deleted,
+  };
+}
+
 export function deletedEntries(
   records: Iterable<VaultRecord>,
   folderId: string | null = null,
+  accounts: ReadonlyMap<string, AccountData> = new Map(),
 ): DeletedEntry[] {
   const entries: DeletedEntry[] = [];
   for (const record of records) {
     if (!isDeletedEntry(record)) continue;
     if (folderId && record.body?.folder !== folderId) continue;
-    const d = readMoneyDetails(record);
-    const plan = noteProperty(record, SCHEDULE_PROPERTY) !== null;
-    const kind = plan ? "Recurring plan" : d.entryType;
-    const title = recordTitle(record).trim() || d.category;
-    entries.push({
-      record,
-      title,
-      line: [kind, d.date, d.category].join(" · "),
-      amount: signedEntryAmountText(d.entryType, amountToCents(d.amount, d.currency), d.currency),
-      deleted: notePropertyText(record, DELETED_PROPERTY) ?? "",
-    });
+    entries.push(entryOf(record, accounts));
   }
   return entries.sort((a, b) => (a.deleted < b.deleted ? 1 : a.deleted > b.deleted ? -1 : 0));
 }

@@ -1,15 +1,31 @@
 // Every workspace command, once: its label, icon, keys, when it is offered, where its
 // failure is shown and what it runs. The palette's list, the keyboard dispatcher's table,
-// the keyboard help, the menus and the rail's tools all read this list; adding a command
-// is adding one entry here (and, when it needs the frame, one handler in WorkspaceCommands).
+// the keyboard help, the pane and entry menus and the rail's tools all read this list;
+// adding a command is adding one entry here (and, when it needs the frame, one handler in
+// WorkspaceCommands).
+//
+// An entry, in short (see `Command` for every field):
+//
+//   {
+//     id: "history",                       // the palette's id; unique
+//     label: "History",                    // or (state) => text, for a label that follows state
+//     icon: "history",
+//     keys: { key: "Mod-h", scope: "workspace", group: "Navigation" },   // optional
+//     palette: true,                       // listed in the palette
+//     when: showsTransaction,              // offered only then (palette and menus)
+//     menus: [{ menu: "entry", group: 2, order: 2 }],                     // optional
+//     failure: "toggle-details",           // where a failure shows (state/failures.ts)
+//     run: (frame) => frame.openHistory,   // the frame's handler; absent = not offered
+//   }
 //
 //   const listed = paletteList(handlers);          // what the palette shows, in order
-//   const run = commandRun(byShortcutKey("mod+k"), handlers);
+//   const items = menuEntries("pane", handlers, failed);   // a menu (command-menus.ts)
 import type { IconName } from "../../ui/icons";
 import { VIEW_KEYS, VIEW_LABELS } from "../routing/money-routes";
 import type { FailingAction } from "../state/failures";
 import { keyHint } from "../../ui/key-hints";
 import { LOCK_KEY } from "../../vault/shell/edition";
+import { PANES_FULL, THREE_PANES_OPEN } from "../host/pane-rules";
 import type {
   CommandHandler,
   PaneNumber,
@@ -57,6 +73,28 @@ export interface CommandKeys {
 /** The frame's state as the predicates and labels read it. */
 export type CommandState = WorkspaceCommandState;
 
+/**
+ * The frame's menus: "pane" is a pane toolbar's menu ("First pane actions"), "entry" pane
+ * 1's "Entry actions" and "pane-entry" the entry actions of panes 2 and 3. A menu acts on its
+ * own pane: the state's active pane is that pane.
+ */
+export type MenuName = "pane" | "entry" | "pane-entry";
+
+export interface MenuPlacement {
+  readonly menu: MenuName;
+  /** Items are sorted by group, then order; a divider stands between two groups. */
+  readonly group?: number;
+  readonly order: number;
+  /** The menu's own wording, where it differs from the palette's label. */
+  readonly label?: string;
+  /** When the menu lists it; by default the command's own `when`. */
+  readonly when?: (state: CommandState) => boolean;
+  /** Listed but disabled when this gives a reason. */
+  readonly disabled?: (state: CommandState) => string | undefined;
+  /** Shows the command's key in its short form at the item's end. */
+  readonly keyHint?: boolean;
+}
+
 export interface Command {
   readonly id: string;
   readonly label: string | ((state: CommandState) => string);
@@ -67,10 +105,12 @@ export interface Command {
   /** Listed in the palette (when `when` holds and the frame can run it). */
   readonly palette: boolean;
   /**
-   * When the palette offers it. A key runs the command whatever the state; its handler
-   * declines when it has nothing to do (the details key also closes an open composer).
+   * When the palette and the menus offer it. A key runs the command whatever the state; its
+   * handler declines when it has nothing to do (the details key also closes an open composer).
    */
   readonly when?: (state: CommandState) => boolean;
+  /** Where the pane and entry menus list it. */
+  readonly menus?: readonly MenuPlacement[];
   /** Where a failure of the command run from its key is shown. */
   readonly failure: FailingAction;
   /**
@@ -85,6 +125,8 @@ const focusPane = (pane: PaneNumber) => (frame: WorkspaceCommands) =>
 const moveRegion = (direction: 1 | -1) => (frame: WorkspaceCommands) =>
   frame.moveRegion && (() => frame.moveRegion!(direction));
 const showsTransaction = (state: CommandState) => state.activeRecord;
+const showsRecord = (state: CommandState) => state.recordShown;
+const panesFull = (reason: string) => (state: CommandState) => (state.panesFull ? reason : undefined);
 
 const viewCommands: Command[] = VIEW_KEYS.map((view) => ({
   id: `view:${view}`,
@@ -104,8 +146,18 @@ export const COMMANDS: readonly Command[] = [
     hint: "",
     keys: { key: "Mod-,", scope: "workspace", group: "Workspace", helpLabel: "Open Settings" },
     palette: true,
+    menus: [{ menu: "pane", order: 8 }],
     failure: "settings",
     run: (frame) => frame.openSettings,
+  },
+  {
+    id: "close-settings",
+    label: "Close settings",
+    icon: "x",
+    palette: true,
+    when: (state) => state.settingsOpen,
+    failure: "settings",
+    run: (frame) => frame.closeSettings,
   },
   {
     id: "keyboard-help",
@@ -113,7 +165,10 @@ export const COMMANDS: readonly Command[] = [
     icon: "keyboard",
     keys: { id: "help", key: "F1", scope: "workspace", group: "Workspace" },
     palette: true,
+    menus: [{ menu: "pane", order: 6, keyHint: true }],
     failure: "key",
+    // The keyboard layer opens the help for its key and its palette row; a menu asks the frame.
+    run: (frame) => frame.openHelp,
   },
   {
     id: "search",
@@ -138,6 +193,7 @@ export const COMMANDS: readonly Command[] = [
       helpLabel: "Add expense in the active pane",
     },
     palette: true,
+    menus: [{ menu: "pane", order: 1 }],
     failure: "start-expense",
     run: (frame) => frame.addExpense,
   },
@@ -148,6 +204,22 @@ export const COMMANDS: readonly Command[] = [
     palette: true,
     failure: "start-expense",
     run: (frame) => frame.addIncome,
+  },
+  {
+    id: "budget-copy",
+    label: "Copy last month's budgets",
+    icon: "coins",
+    palette: true,
+    failure: "open-in-pane",
+    run: (frame) => frame.fillBudgets && (() => frame.fillBudgets!("copy")),
+  },
+  {
+    id: "budget-average",
+    label: "Budget from the 3-month average",
+    icon: "coins",
+    palette: true,
+    failure: "open-in-pane",
+    run: (frame) => frame.fillBudgets && (() => frame.fillBudgets!("average")),
   },
   {
     id: "three-panes",
@@ -162,6 +234,7 @@ export const COMMANDS: readonly Command[] = [
     label: "Open new pane",
     icon: "panel",
     palette: false,
+    menus: [{ menu: "pane", order: 2, disabled: panesFull(PANES_FULL) }],
     failure: "open-pane",
     run: (frame) => frame.addPane,
   },
@@ -170,6 +243,9 @@ export const COMMANDS: readonly Command[] = [
     label: "Open transaction in pane",
     icon: "panel",
     palette: true,
+    menus: [
+      { menu: "entry", group: 1, order: 1, when: showsTransaction, disabled: panesFull(THREE_PANES_OPEN) },
+    ],
     failure: "open-pane",
     run: (frame) => frame.addPane,
   },
@@ -198,6 +274,7 @@ export const COMMANDS: readonly Command[] = [
     hint: keyHint("Mod-\\", "any"),
     keys: { key: "Mod-Alt-Shift-f", scope: "workspace", group: "Navigation", helpLabel: "Toggle focus mode" },
     palette: true,
+    menus: [{ menu: "pane", order: 5 }],
     failure: "key",
     run: (frame) => frame.toggleFocusMode,
   },
@@ -216,8 +293,23 @@ export const COMMANDS: readonly Command[] = [
     icon: "ext",
     palette: true,
     when: showsTransaction,
+    // Any record may open in its own window; the palette offers it for a transaction.
+    menus: [
+      { menu: "pane", order: 3, label: "Open transaction in new window", when: showsRecord },
+      { menu: "entry", group: 1, order: 2, when: showsRecord },
+      { menu: "pane-entry", group: 1, order: 1, when: showsRecord },
+    ],
     failure: "window",
     run: (frame) => frame.openInNewWindow,
+  },
+  {
+    id: "close-pane",
+    label: "Close pane",
+    icon: "x",
+    palette: false,
+    menus: [{ menu: "pane", order: 4 }],
+    failure: "close-pane",
+    run: (frame) => frame.closePane,
   },
   {
     id: "details",
@@ -227,6 +319,10 @@ export const COMMANDS: readonly Command[] = [
     keys: { key: "Mod-Alt-\\", scope: "workspace", group: "Navigation", helpLabel: "Toggle right sidebar" },
     palette: true,
     when: showsTransaction,
+    menus: [
+      { menu: "entry", group: 1, order: 3 },
+      { menu: "pane-entry", group: 1, order: 2, label: "Transaction details" },
+    ],
     failure: "toggle-details",
     run: (frame) => frame.toggleDetails,
   },
@@ -236,6 +332,10 @@ export const COMMANDS: readonly Command[] = [
     icon: "paperclip",
     palette: true,
     when: (state) => state.activeRecord && state.activePane === 1,
+    menus: [
+      { menu: "entry", group: 2, order: 1, label: "Attach receipt" },
+      { menu: "pane-entry", group: 1, order: 3, label: "Attach receipt", when: showsTransaction },
+    ],
     failure: "pane-menu",
     run: (frame) => frame.addFiles,
   },
@@ -254,6 +354,7 @@ export const COMMANDS: readonly Command[] = [
     icon: "history",
     palette: true,
     when: showsTransaction,
+    menus: [{ menu: "entry", group: 2, order: 2 }],
     failure: "toggle-details",
     run: (frame) => frame.openHistory,
   },
@@ -263,6 +364,10 @@ export const COMMANDS: readonly Command[] = [
     icon: "trash",
     palette: true,
     when: showsTransaction,
+    menus: [
+      { menu: "entry", group: 3, order: 1 },
+      { menu: "pane-entry", group: 2, order: 1 },
+    ],
     failure: "pane-menu",
     run: (frame) => frame.deleteTransaction,
   },
@@ -272,6 +377,7 @@ export const COMMANDS: readonly Command[] = [
     icon: "chart",
     keys: { key: "Mod-Alt-a", scope: "workspace", group: "Navigation" },
     palette: false,
+    menus: [{ menu: "pane", order: 7, label: "Money overview" }],
     failure: "overview",
     run: (frame) => frame.openOverview,
   },
@@ -326,6 +432,7 @@ export const COMMANDS: readonly Command[] = [
     label: "Back up",
     icon: "download",
     palette: true,
+    menus: [{ menu: "pane", order: 9 }],
     failure: "pane-menu",
     run: (frame) => frame.backUp,
   },
@@ -343,6 +450,7 @@ export const COMMANDS: readonly Command[] = [
     icon: "lock",
     keys: { key: LOCK_KEY, scope: "window" },
     palette: true,
+    menus: [{ menu: "pane", order: 10 }],
     failure: "pane-menu",
     run: (frame) => frame.lock,
   },
@@ -379,9 +487,11 @@ export function keysOf(command: Command): readonly string[] {
 
 const DEFAULT_STATE: CommandState = {
   splitOpen: false,
+  panesFull: false,
   focusMode: false,
   activePane: 1,
   activeRecord: false,
+  recordShown: false,
   settingsOpen: false,
 };
 

@@ -16,11 +16,15 @@ export type PaneNumber = 1 | 2 | 3;
 export interface WorkspaceCommandState {
   /** A second pane is open ("Close split view" instead of "Split view"). */
   readonly splitOpen: boolean;
+  /** All three panes are open: no pane can be added. */
+  readonly panesFull: boolean;
   readonly focusMode: boolean;
-  /** The pane the palette and the shortcuts act on. */
+  /** The pane the commands act on: the active one, or the pane whose menu is open. */
   readonly activePane: PaneNumber;
-  /** The active pane shows a transaction, not another money record (enables its entry commands). */
+  /** That pane shows a transaction, not another money record (enables its entry commands). */
   readonly activeRecord: boolean;
+  /** That pane shows a record of any kind (an account too). */
+  readonly recordShown: boolean;
   /** The settings screen is shown (Escape closes it last). */
   readonly settingsOpen: boolean;
 }
@@ -63,13 +67,22 @@ export interface WorkspaceCommands {
   readonly openTransaction?: (id: string, pane: PaneNumber) => CommandOutcome;
   /** "view:{key}": reset pane 1 to that view. */
   readonly openView?: (view: ViewKey) => CommandOutcome;
+  /**
+   * "Copy last month's budgets" and "Budget from the 3-month average": pane 1's budgets
+   * view asks to confirm the change for its month and currency.
+   */
+  readonly fillBudgets?: (fill: "copy" | "average") => CommandOutcome;
   /** "Three panes". */
   readonly threePanes?: CommandHandler;
   /** "Open transaction in pane": a new blank pane. */
   readonly addPane?: CommandHandler;
-  /** "Open in new window" for the active transaction; only where windows can be opened. */
+  /** "Open in new window" for the pane's record; only where windows can be opened. */
   readonly openInNewWindow?: CommandHandler;
-  /** "Add files": the receipts block of pane 1's transaction. */
+  /** "Close pane" (panes 2 and 3). */
+  readonly closePane?: CommandHandler;
+  /** "Keyboard shortcuts" from a menu (the keyboard layer opens it for its key and palette row). */
+  readonly openHelp?: CommandHandler;
+  /** "Add files" and "Attach receipt": the receipts block of the pane's transaction. */
   readonly addFiles?: CommandHandler;
   /** "Outline" and "History": the details sidebar on its Summary or History tab. */
   readonly openOutline?: CommandHandler;

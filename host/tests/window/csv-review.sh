@@ -1,4 +1,4 @@
-# The CSV review in the real WebKitGTK window: the expenses view's "Import CSV" opens the
+# The CSV review in the real WebKitGTK window: the expenses view's "Import statement" opens the
 # panel; a three-row statement is typed into the paste block by keyboard, read, reviewed and
 # imported, and the three transactions are listed on the page. Then the panel is opened again,
 # a file is picked in GTK's file chooser, and the panel is closed through its discard question. The pictures are kept under
@@ -31,7 +31,7 @@ type_lines() {
 
 press button Expenses
 wait_report "main text Everyday spending, with a clear place for every purchase\.$" 30
-press button "Import CSV"
+press button "Import statement"
 wait_report "main text Import transactions$" 20
 press button "Or paste CSV text"
 wait_report "main field CSV text at [0-9]+ [0-9]+$" 20
@@ -62,7 +62,7 @@ printf 'Date,Description,Amount\n%s-03,Boiler service,-120.00\n' "$month" >"$WOR
 # The panel opened the first time reported its file field too: wait for this opening's own
 # place, once the panel has stopped moving, before the press.
 mark
-press button "Import CSV"
+press button "Import statement"
 wait_new "main field CSV file at [0-9]+ [0-9]+$" 20
 scroll_to field "CSV file"
 press field "CSV file"

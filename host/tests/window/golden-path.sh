@@ -83,6 +83,12 @@ note=$(host_windows | grep -vx "$main" | head -1)
 [ -n "$note" ] || fail "no second window"
 close_request "$note" note-1
 wait_windows 1 30
+# The window manager hands the focus back as the closed window goes away, and can take it off
+# the main window once more when the X server drops that window: wait until it is gone, then
+# give the main window the focus.
+window_gone() { ! xdotool getwindowname "$note" >/dev/null 2>&1; }
+wait_until 20 "the closed window was never destroyed" window_gone
+focus_main
 
 # An expense typed into the composer and not saved; then the OS close request.
 compose "Add expense" "7.50" "$DRAFT" "Groceries"

@@ -1,5 +1,5 @@
 # An OFX statement in the real WebKitGTK window: picked in GTK's file chooser from the
-# expenses view's "Import CSV", recognised from its content, reviewed and imported; the page
+# expenses view's "Import statement", recognised from its content, reviewed and imported; the page
 # then shows the statement's month, so the imported expense is listed at once. The pictures
 # are kept under build/screenshots/ to look at.
 source "$(dirname "$0")/lib.sh"
@@ -19,7 +19,7 @@ printf 'OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX>\r\n<BANKMSGSRS
 
 press button Expenses
 wait_report "main text Everyday spending, with a clear place for every purchase\.$" 30
-press button "Import CSV"
+press button "Import statement"
 wait_report "main text Import transactions$" 20
 press field "CSV file"
 pick_file "$WORK/march.ofx"
