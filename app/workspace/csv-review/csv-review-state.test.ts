@@ -109,6 +109,8 @@ describe("panel state: the review's suggestions", () => {
       [undefined, undefined, false, undefined],
     ]);
     expect(run(all, { type: "use-all-suggestions" })).toBe(all);
+  });
+});
 
 describe("panel state: a statement read in slices", () => {
   const ofx = (id: string) =>
