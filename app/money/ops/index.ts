@@ -15,6 +15,7 @@ import { transferOps } from "./transfers";
 import { entryOps } from "./entries";
 import { accountOps } from "./account-rename";
 import { accountCloseOps } from "./account-close";
+import { registerOps } from "./register-cleared";
 
 export const moneyOps: readonly OpDef[] = [
   ...transactionOps,
@@ -25,6 +26,7 @@ export const moneyOps: readonly OpDef[] = [
   ...entryOps,
   ...accountOps,
   ...accountCloseOps,
+  ...registerOps,
 ];
 
 let registered = false;
