@@ -71,6 +71,7 @@ describe("command registry", () => {
       "Budgets",
       "Recurring",
       "Accounts",
+      "Open register",
       "Forecast",
       "Open reports",
       "Rules",
