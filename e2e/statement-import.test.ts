@@ -14,11 +14,11 @@ function fixture(name: string): Buffer {
   return readFileSync(new URL(`../app/money/statements/fixtures/${name}`, import.meta.url));
 }
 
-async function openPanel() {
-  const context = await session.newContext({ viewport: { width: 1100, height: 760 } });
+async function openPanel(theme = "light", viewport = { width: 1100, height: 760 }) {
+  const context = await session.newContext({ viewport });
   const page = await context.newPage();
   const problems = watchProblems(page);
-  await page.goto(`${harnessUrl}?theme=light`);
+  await page.goto(`${harnessUrl}?theme=${theme}`);
   await page.waitForFunction(() => "csvHarness" in window, undefined, { timeout: 10_000 });
   const csv = new CsvReview(page);
   await csv.open();
@@ -101,5 +101,45 @@ describe("statement files in Chromium", () => {
       .getByText("Error: The file ends before </STMTTRNRS> (opened on line 5) Your CSV review is still here.")
       .waitFor();
     expect(await csv.panel.getByRole("heading", { name: "Review before importing" }).count()).toBe(1);
+  });
+
+  it("maps a file's account to a new account by keyboard at phone size, and remembers it", async () => {
+    const { page, csv, problems } = await openPanel("dark", { width: 390, height: 844 });
+    await csv.chooseFile("two.ofx", fixture("ofx1-two-accounts.ofx"));
+    const inFile = csv.select("Account in this file");
+    await inFile.waitFor();
+    await inFile.focus();
+    await page.keyboard.press("ArrowDown");
+    await expect.poll(() => inFile.inputValue()).toBe("1");
+    await page.keyboard.press("Tab");
+    expect(await page.evaluate(() => document.activeElement?.getAttribute("id"))).toBe(
+      await csv.select("Import into account").getAttribute("id"),
+    );
+    // No account, then the only other choice: a new one.
+    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("Tab");
+    const name = csv.select("New account name");
+    await expect.poll(() => page.evaluate(() => document.activeElement?.tagName)).toBe("INPUT");
+    expect(await name.evaluate((el) => el === document.activeElement)).toBe(true);
+    await page.keyboard.type("Savings book");
+    await screenshot(page, "statement-account-phone-dark");
+    const results = await new AxeBuilder({ page }).analyze();
+    const serious = results.violations.filter((v) => v.impact === "serious" || v.impact === "critical");
+    expect(serious.map((v) => v.id)).toEqual([]);
+    const width = await page.evaluate(() => document.documentElement.scrollWidth);
+    expect(width).toBeLessThanOrEqual(390);
+
+    await csv.button("Review 1 row").focus();
+    await page.keyboard.press("Enter");
+    await csv.panel.getByRole("heading", { name: "Review before importing" }).waitFor();
+    await csv.button("Import 1 selected transaction").focus();
+    await page.keyboard.press("Enter");
+    await expect
+      .poll(() => page.evaluate(() => window.csvHarness.accounts()))
+      .toEqual({
+        rows: ["Savings book: INTERETS"],
+        remembered: { FR7630004000039876543210187: "Savings book" },
+      });
+    expect(problems.errors).toEqual([]);
   });
 });

@@ -1,8 +1,10 @@
 // A browser killed (SIGKILL, its whole process tree) at any moment of a save or a
 // compaction of a large vault leaves the previous or the new vault stored, never a broken
 // one: saves add journal entries through the backend, compactions write the whole vault
-// as a new base through the sealing worker, and every reopening decrypts the base,
-// replays the journal and checks the result in full.
+// as a new base through the sealing worker (the first one moving the receipts stored
+// inline into file entries), saves that add or remove a receipt write file entries, and
+// every reopening decrypts the base, replays the journal, reads the files back and checks
+// the result in full.
 import { spawn, type ChildProcess } from "node:child_process";
 import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
@@ -13,7 +15,7 @@ import { bundleHarness } from "./harness/build-harness";
 import { startPageServer, type PageServer } from "./support/server";
 
 const RECORDS = Number(process.env.DURABILITY_RECORDS ?? 20_000);
-const KILLS = Number(process.env.DURABILITY_KILLS ?? 4);
+const KILLS = Number(process.env.DURABILITY_KILLS ?? 6);
 
 let server: PageServer;
 let profile: string;
@@ -70,10 +72,15 @@ async function launch(): Promise<{ child: ChildProcess; browser: Browser; page: 
 
 type Harness = {
   create(records: number): Promise<string>;
-  inspect(
-    id: string,
-  ): Promise<{ title: string | null; rev: number; version: string | null; journal: number }>;
-  saveForever(id: string, from: number, compact: boolean): Promise<void>;
+  inspect(id: string): Promise<{
+    title: string | null;
+    rev: number;
+    version: string | null;
+    journal: number;
+    files: string[];
+    stored: number;
+  }>;
+  saveForever(id: string, from: number, compact: boolean, files: boolean): Promise<void>;
   state: { saved: number; started: number; compacting: boolean; compactions: number };
 };
 const call = <T>(page: Page, fn: (h: Harness, arg: never) => Promise<T> | T, arg?: unknown): Promise<T> =>
@@ -99,12 +106,15 @@ it("a kill during saves and compactions of a large vault leaves the previous or 
   const seen: string[] = [];
   for (let kill = 0; kill < KILLS; kill++) {
     const from = kill * 1000;
-    // Every other round compacts after each save, so the kill also lands in whole-vault writes.
-    const compact = kill % 2 === 1;
+    // Rounds compact after each save, so the kill also lands in whole-vault writes (the
+    // first of them the receipts' move apart), and add and remove receipts as they save.
+    const compact = kill % 3 !== 0;
+    const files = kill % 3 === 2;
     void call(
       page,
-      (h, a: { id: string; from: number; compact: boolean }) => h.saveForever(a.id, a.from, a.compact),
-      { id, from, compact },
+      (h, a: { id: string; from: number; compact: boolean; files: boolean }) =>
+        h.saveForever(a.id, a.from, a.compact, a.files),
+      { id, from, compact, files },
     ).catch(() => undefined);
     // Let a few saves complete, then kill at a moment that moves from round to round.
     await page.waitForFunction((f) => (window as any).durability.state.saved >= f + 1, from, {
@@ -127,9 +137,12 @@ it("a kill during saves and compactions of a large vault leaves the previous or 
       `stored ${stored.title}, progress ${JSON.stringify(progress)}`,
     ).toBe(true);
     expect(stored.version).toMatch(/^[0-9a-f]{32}$/);
+    // The receipts made at the start are whole, and so is each one added since.
+    expect(stored.files.slice(0, 2)).toEqual(["receipt-a", "receipt-b"]);
     seen.push(
       `${stored.title} (saved ${progress.saved}, started ${progress.started}, ` +
-        `${compact ? `compacting ${String(progress.compacting)}, ${progress.compactions} compactions, ` : ""}journal ${stored.journal})`,
+        `${compact ? `compacting ${String(progress.compacting)}, ${progress.compactions} compactions, ` : ""}journal ${stored.journal}, ` +
+        `receipts ${stored.files.length}, file entries ${stored.stored})`,
     );
     last = stored.title;
   }

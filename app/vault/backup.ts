@@ -89,9 +89,7 @@ export async function backupPayload(ctx: BackupContext): Promise<BackupPayload> 
   const made = await newVaultKey(passphrase, ctx.crypto);
   // The flush may have written: seal what is stored now (base and journal), under the
   // new key and salt; the stored vault stays as it is.
-  const doc = await ctx.vault.storedContent(async (text, held) =>
-    unsealVault(parseEnvelope(text, ctx.kind), held, ctx.crypto),
-  );
+  const doc = await ctx.vault.storedContent();
   const envelope = await sealVault(doc, made.key, made.salt, ctx.kind, ctx.crypto);
   return { vault: serialiseEnvelope(envelope), key: made.key };
 }
@@ -125,9 +123,7 @@ export async function holdsUserData(ctx: BackupContext): Promise<boolean> {
   try {
     // The stored content is the base with its journal applied: the base alone may be a
     // first start's while the journal holds everything since.
-    const doc = (await ctx.vault.storedContent((text, held) =>
-      unsealVault(parseEnvelope(text, ctx.kind), held, ctx.crypto),
-    )) as {
+    const doc = (await ctx.vault.storedContent()) as {
       recs?: unknown;
       notebook?: unknown;
     };

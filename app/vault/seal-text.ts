@@ -72,6 +72,12 @@ export async function sealTextAndWrite(
 ): Promise<SealResult> {
   const envelope = await sealText(request.text, request.key, request.salt, request.app, options);
   const sealed = serialiseEnvelope(envelope);
-  const version = await storage.writeSealed(request.expected, sealed, request.legacyCopy);
+  const version = await storage.writeSealed(
+    request.expected,
+    sealed,
+    request.legacyCopy,
+    undefined,
+    request.keepFiles,
+  );
   return { sealed, version, base: envelope.iv, bytes: sealedBytes(envelope) };
 }

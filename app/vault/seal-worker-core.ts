@@ -51,7 +51,10 @@ export async function answerSealRequest(
   }
   try {
     const written = await sealTextAndWrite(
-      { writeSealed: (expected, next, legacy, access) => writeSealed(db, expected, next, legacy, access) },
+      {
+        writeSealed: (expected, next, legacy, access, keep) =>
+          writeSealed(db, expected, next, legacy, access, keep),
+      },
       { ...rest, text },
     );
     // The sealed text stays here: posting 20+ MiB back would cost the page what the

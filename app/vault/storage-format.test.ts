@@ -5,7 +5,7 @@ import { describe, expect, it } from "vitest";
 import { readStoredVault, vaultKey, type StoredKeys } from "../../e2e/support/stored-vault";
 import { seedVault } from "../store/records/seed";
 import type { VaultContent } from "../store/types";
-import { journalKey } from "./vault-db";
+import { fileKey, journalKey } from "./vault-db";
 import { memoryStorage, type MemoryStorage } from "./vault-memory";
 import { VaultStore } from "./vault-store";
 
@@ -18,6 +18,7 @@ function keysOf(storage: MemoryStorage): StoredKeys {
     entries: [...storage.journal.entries()]
       .sort((a, b) => a[0] - b[0])
       .map(([seq, text]) => [journalKey(seq), text]),
+    files: [...storage.files].map(([ref, text]) => [fileKey(ref), text]),
   };
 }
 

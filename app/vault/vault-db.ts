@@ -15,6 +15,17 @@ export const HEAD_KEY = "journal-head";
 /** Journal entries are stored under this prefix and their sequence number in ten digits. */
 export const JOURNAL_PREFIX = "journal:";
 
+/** Attachment files are stored under this prefix and their reference. */
+export const FILE_PREFIX = "file:";
+
+export function fileKey(ref: string): string {
+  return `${FILE_PREFIX}${ref}`;
+}
+
+function fileRange(): IDBKeyRange {
+  return IDBKeyRange.bound(FILE_PREFIX, `${FILE_PREFIX}\uffff`);
+}
+
 export function journalKey(seq: number): string {
   return `${JOURNAL_PREFIX}${String(seq).padStart(10, "0")}`;
 }
@@ -60,6 +71,8 @@ export interface StoredVault {
   version: string | null;
   /** The journal over the base; absent or empty when the base holds everything. */
   journal?: StoredJournal;
+  /** The attachment file entries: reference → stored text. */
+  files?: Map<string, string>;
 }
 
 /** What a window reads to catch up: the version entry, the head and the entries after a sequence number. */
@@ -98,6 +111,7 @@ export interface VaultStorage {
     next: string,
     legacyCopy?: string | null,
     deviceAccess?: DeviceAccess | null,
+    keepFiles?: readonly string[],
   ): Promise<string>;
   readDeviceAccess(): Promise<DeviceAccess | null>;
   setDeviceAccess(expected: Expected, deviceAccess: DeviceAccess | null): Promise<void>;
@@ -105,9 +119,22 @@ export interface VaultStorage {
    * Compare-and-swap of one journal entry: puts the entry and the head (and a new version
    * entry, which it resolves with) only when the version is still `expected` and the
    * stored head is the one before (none before the first entry). Journaling needs a
-   * version entry, so `expected` always names one.
+   * version entry, so `expected` always names one. `files` (reference, stored text) go
+   * in the same transaction.
    */
-  appendJournal(expected: string, entry: StoredEntry, head: JournalHead): Promise<string>;
+  appendJournal(
+    expected: string,
+    entry: StoredEntry,
+    head: JournalHead,
+    files?: readonly (readonly [string, string])[],
+  ): Promise<string>;
+  /** The file entries of these references that exist, in one transaction. */
+  readFiles(refs: readonly string[]): Promise<Map<string, string>>;
+  /**
+   * Puts file entries ahead of the base write that names them, in their own transaction:
+   * until that write succeeds they are orphans, which the next base write removes.
+   */
+  putFiles(files: readonly (readonly [string, string])[]): Promise<void>;
   /** The version entry, the head and the entries after `seq`, in one transaction. */
   readJournal(after: number): Promise<JournalSince>;
   /**
@@ -127,6 +154,8 @@ export interface SealRequest {
   app: string;
   expected: Expected;
   legacyCopy: string | null;
+  /** The file entries the new base names; every other one is deleted with the write. */
+  keepFiles?: readonly string[];
 }
 
 export interface SealResult {
@@ -257,12 +286,25 @@ export function readStored(db: IDBDatabase): Promise<StoredVault | null> {
     const text = store.get(CURRENT_KEY);
     const version = store.get(VERSION_KEY);
     const journal = readJournalIn(store, 0);
+    const fileKeys = store.getAllKeys(fileRange());
+    const fileTexts = store.getAll(fileRange());
     tx.oncomplete = () => {
       const value: unknown = text.result;
       const stamp: unknown = version.result;
+      const files = new Map<string, string>();
+      fileKeys.result.forEach((key, k) => {
+        const stored: unknown = fileTexts.result[k];
+        if (typeof key === "string" && typeof stored === "string")
+          files.set(key.slice(FILE_PREFIX.length), stored);
+      });
       if (value === undefined || value === null) resolve(null);
       else if (typeof value === "string")
-        resolve({ text: value, version: typeof stamp === "string" ? stamp : null, journal: journal() });
+        resolve({
+          text: value,
+          version: typeof stamp === "string" ? stamp : null,
+          journal: journal(),
+          files,
+        });
       else reject(new Error(failed));
     };
     tx.onabort = () => reject(new Error(failed));
@@ -309,11 +351,44 @@ export function readJournal(db: IDBDatabase, after: number): Promise<JournalSinc
   });
 }
 
+export function readFiles(db: IDBDatabase, refs: readonly string[]): Promise<Map<string, string>> {
+  const failed = "Cannot read local storage";
+  return new Promise((resolve, reject) => {
+    const tx = transaction(db, "readonly");
+    if (!tx) return reject(new Error(failed));
+    const store = tx.objectStore(STORE_NAME);
+    const reads = refs.map((ref) => [ref, store.get(fileKey(ref))] as const);
+    tx.oncomplete = () => {
+      const out = new Map<string, string>();
+      for (const [ref, read] of reads) if (typeof read.result === "string") out.set(ref, read.result);
+      resolve(out);
+    };
+    tx.onabort = () => reject(new Error(failed));
+  });
+}
+
+export function putFiles(db: IDBDatabase, files: readonly (readonly [string, string])[]): Promise<void> {
+  return new Promise((resolve, reject) => {
+    if (files.length === 0) return resolve();
+    const tx = transaction(db, "readwrite", { durability: "strict" });
+    if (!tx) return reject(new Error(SAVE_FAILED_MESSAGE));
+    try {
+      const store = tx.objectStore(STORE_NAME);
+      for (const [ref, text] of files) store.put(text, fileKey(ref));
+    } catch {
+      tx.abort();
+    }
+    tx.oncomplete = () => resolve();
+    tx.onabort = () => reject(new Error(SAVE_FAILED_MESSAGE));
+  });
+}
+
 export function appendJournal(
   db: IDBDatabase,
   expected: string,
   entry: StoredEntry,
   head: JournalHead,
+  files: readonly (readonly [string, string])[] = [],
 ): Promise<string> {
   return new Promise((resolve, reject) => {
     // Strict: the commit is reported done only once the entry is on disk.
@@ -335,6 +410,7 @@ export function appendJournal(
           tx.abort();
           return;
         }
+        for (const [ref, text] of files) store.put(text, fileKey(ref));
         store.put(entry.text, journalKey(entry.seq));
         store.put(head, HEAD_KEY);
         store.put(version, VERSION_KEY);
@@ -364,6 +440,7 @@ export function writeSealed(
   next: string,
   legacyCopy: string | null = null,
   deviceAccess?: DeviceAccess | null,
+  keepFiles: readonly string[] = [],
 ): Promise<string> {
   return new Promise((resolve, reject) => {
     const tx = transaction(db, "readwrite");
@@ -393,6 +470,19 @@ export function writeSealed(
         // A new base holds everything: the journal over the old one goes with it.
         store.delete(HEAD_KEY);
         store.delete(journalRange());
+        // File entries the new base does not name are orphans now (removed or replaced).
+        if (keepFiles.length === 0) store.delete(fileRange());
+        else {
+          const kept = new Set(keepFiles.map(fileKey));
+          const files = store.getAllKeys(fileRange());
+          files.onsuccess = () => {
+            try {
+              for (const key of files.result) if (!kept.has(key as string)) store.delete(key);
+            } catch {
+              tx.abort();
+            }
+          };
+        }
         if (deviceAccess === null) store.delete(DEVICE_ACCESS_KEY);
         else if (deviceAccess !== undefined) store.put(deviceAccess, DEVICE_ACCESS_KEY);
       } catch {
@@ -452,11 +542,13 @@ export function indexedDbStorage(db: IDBDatabase): VaultStorage {
     readSealed: () => readSealed(db),
     readStored: () => readStored(db),
     readVersion: () => readVersion(db),
-    writeSealed: (expected, next, legacyCopy = null, deviceAccess) =>
-      writeSealed(db, expected, next, legacyCopy, deviceAccess),
+    writeSealed: (expected, next, legacyCopy = null, deviceAccess, keepFiles) =>
+      writeSealed(db, expected, next, legacyCopy, deviceAccess, keepFiles),
     readDeviceAccess: () => readDeviceAccess(db),
     setDeviceAccess: (expected, deviceAccess) => setDeviceAccess(db, expected, deviceAccess),
-    appendJournal: (expected, entry, head) => appendJournal(db, expected, entry, head),
+    appendJournal: (expected, entry, head, files) => appendJournal(db, expected, entry, head, files),
+    readFiles: (refs) => readFiles(db, refs),
+    putFiles: (files) => putFiles(db, files),
     readJournal: (after) => readJournal(db, after),
   };
 }

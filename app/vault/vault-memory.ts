@@ -28,6 +28,8 @@ export interface MemoryStorage extends VaultStorage {
   /** How many compare-and-swaps had to read the whole stored text. */
   textCompares: number;
   failNextWrite: boolean;
+  /** Attachment file entries by reference. */
+  files: Map<string, string>;
 }
 
 export function memoryStorage(
@@ -59,6 +61,7 @@ export function memoryStorage(
       storage.version = null;
       storage.journal.clear();
       storage.head = null;
+      storage.files.clear();
     },
     version: null,
     deviceAccess: initial.deviceAccess ?? null,
@@ -69,16 +72,24 @@ export function memoryStorage(
     appends: 0,
     textCompares: 0,
     failNextWrite: false,
+    files: new Map(),
     async readSealed() {
       return current;
     },
     async readStored() {
-      return current === null ? null : { text: current, version: storage.version, journal: journalAfter(0) };
+      return current === null
+        ? null
+        : {
+            text: current,
+            version: storage.version,
+            journal: journalAfter(0),
+            files: new Map(storage.files),
+          };
     },
     async readVersion() {
       return storage.version;
     },
-    async writeSealed(expected, next, legacyCopy = null, deviceAccess) {
+    async writeSealed(expected, next, legacyCopy = null, deviceAccess, keepFiles = []) {
       await Promise.resolve();
       if (!matches(expected)) throw new Error(CONFLICT_MESSAGE);
       if (storage.failNextWrite) {
@@ -90,11 +101,12 @@ export function memoryStorage(
       storage.version = newVersion();
       storage.journal.clear();
       storage.head = null;
+      for (const ref of [...storage.files.keys()]) if (!keepFiles.includes(ref)) storage.files.delete(ref);
       if (deviceAccess !== undefined) storage.deviceAccess = deviceAccess;
       storage.writes += 1;
       return storage.version;
     },
-    async appendJournal(expected, entry, head) {
+    async appendJournal(expected, entry, head, files = []) {
       await Promise.resolve();
       const before = storage.head;
       const follows =
@@ -105,12 +117,24 @@ export function memoryStorage(
         storage.failNextWrite = false;
         throw new Error(SAVE_FAILED_MESSAGE);
       }
+      for (const [ref, text] of files) storage.files.set(ref, text);
       storage.journal.set(entry.seq, entry.text);
       storage.head = { ...head };
       storage.version = newVersion();
       storage.appends += 1;
       storage.writes += 1;
       return storage.version;
+    },
+    async readFiles(refs) {
+      return new Map(refs.flatMap((ref) => (storage.files.has(ref) ? [[ref, storage.files.get(ref)!]] : [])));
+    },
+    async putFiles(files) {
+      await Promise.resolve();
+      if (storage.failNextWrite) {
+        storage.failNextWrite = false;
+        throw new Error(SAVE_FAILED_MESSAGE);
+      }
+      for (const [ref, text] of files) storage.files.set(ref, text);
     },
     async readJournal(after) {
       return { version: storage.version, ...journalAfter(after) };

@@ -23,7 +23,7 @@
 import type { VaultContent } from "../store/types";
 import { contentText } from "./content-text";
 import { ivHint, MAX_PLAINTEXT_BYTES, parseEnvelope, serialiseEnvelope, type Envelope } from "./envelope";
-import { applyChanges, contentChange, utf8Length } from "../store/records/content-change";
+import { applyChanges, contentChange, utf8Length, type ContentChange } from "../store/records/content-change";
 import { openEntry, sealEntry } from "./journal-entry";
 import { sealAndWrite, VAULT_FULL } from "./seal-text";
 import {
@@ -37,6 +37,7 @@ import {
   type VaultKey,
 } from "./vault-crypto";
 import { openContent } from "./vault-content";
+import { openFile, sealFile, stubRefs, StoredFiles, type StoredForm } from "./vault-files";
 import {
   type DeviceAccess,
   type Expected,
@@ -112,6 +113,8 @@ interface JournalPosition {
   bytes: number | null;
   /** The content differs from what is stored (a conversion on opening): the next save writes a base. */
   rebase: boolean;
+  /** Some attachment is stored with its data inline: the next compaction moves it to a file entry. */
+  inline: boolean;
 }
 
 const NO_POSITION: JournalPosition = {
@@ -121,6 +124,7 @@ const NO_POSITION: JournalPosition = {
   size: 0,
   bytes: null,
   rebase: true,
+  inline: false,
 };
 
 export class VaultStore {
@@ -146,6 +150,8 @@ export class VaultStore {
   /** The sealed text of a legacy vault until the first save puts it aside. */
   legacyCopy: string | null = null;
   private position: JournalPosition = NO_POSITION;
+  /** The attachments' stored forms and the file entries stored. */
+  private files = new StoredFiles();
   /** Saves and compactions run one after another. */
   private writing: Promise<unknown> = Promise.resolve();
   /** Told when the journal passed its bound; the shell compacts at the next idle moment. */
@@ -215,6 +221,18 @@ export class VaultStore {
   async sealedText(): Promise<string | null> {
     // A backup is the whole content as one envelope: a journal is folded into the base first.
     if (this.position.seq > 0) await this.compact();
+    const { content } = this.position;
+    if (content !== null && this.key !== null && this.salt !== null) {
+      // Attachments stored apart: the backup seals the content with them inline, under the
+      // same key and salt, so the passphrase that opens the vault opens the file.
+      if (this.files.storedForm(content, false).refs.length > 0) {
+        if (this.version !== null && (await this.storage.readVersion()) !== this.version)
+          throw new Error("Another window changed this vault. Lock and unlock to reload it.");
+        return serialiseEnvelope(
+          await sealVault(content, this.key, this.salt, this.kind, this.cryptoOptions),
+        );
+      }
+    }
     if (this.sealed !== null || this.version === null) return this.sealed;
     const stored = await this.storage.readStored();
     if (stored === null) throw new Error(GONE_MESSAGE);
@@ -225,11 +243,11 @@ export class VaultStore {
   }
 
   /**
-   * The whole content as stored (base and journal), as this window last read or wrote
-   * it; `unseal` opens the stored text where this window holds no content. Throws when
-   * another window wrote since.
+   * The whole content as stored (base, journal and files), as this window last read or
+   * wrote it; read from storage where this window holds no content. Throws when another
+   * window wrote since.
    */
-  async storedContent(unseal: (text: string, key: CryptoKey) => Promise<unknown>): Promise<unknown> {
+  async storedContent(): Promise<unknown> {
     const key = this.key;
     if (key === null) throw new Error(LOCKED_MESSAGE);
     const held = this.position.content;
@@ -238,9 +256,11 @@ export class VaultStore {
         throw new Error("Another window changed this vault. Lock and unlock to reload it.");
       return held;
     }
-    const text = await this.sealedText();
-    if (text === null) throw new Error(LOCKED_MESSAGE);
-    return unseal(text, key);
+    const stored = await this.storage.readStored();
+    if (stored === null || !this.known) throw new Error(LOCKED_MESSAGE);
+    if (!this.isCurrent(stored))
+      throw new Error("Another window changed this vault. Lock and unlock to reload it.");
+    return (await this.read(stored, key)).doc;
   }
 
   readDeviceAccess(): Promise<DeviceAccess | null> {
@@ -269,7 +289,36 @@ export class VaultStore {
     key: CryptoKey,
     envelope?: Envelope,
   ): Promise<OpenedVault & { hold(): void }> {
-    const { text, version, journal } = typeof stored === "string" ? { text: stored, version: null } : stored;
+    const read = await this.read(stored, key, envelope);
+    const { text, version, sealed, legacy, replayed, files } = read;
+    const content = this.convert(read.doc);
+    const position: JournalPosition = {
+      content,
+      base: sealed.iv,
+      seq: replayed.seq,
+      size: replayed.size,
+      bytes: replayed.bytes,
+      rebase: legacy || content !== read.doc,
+      inline: read.inline,
+    };
+    return {
+      content,
+      doc: read.doc,
+      legacy,
+      hold: () => {
+        this.hold({ sealed: text, version, key, salt: sealed.salt, legacyCopy: legacy ? text : null });
+        this.position = position;
+        this.files = files;
+      },
+    };
+  }
+
+  /** Decrypts a stored vault: the base, its journal replayed, the attachments' files read back. */
+  private async read(stored: StoredVault | string, key: CryptoKey, envelope?: Envelope) {
+    const { text, version, journal, files } =
+      typeof stored === "string"
+        ? { text: stored, version: null, journal: undefined, files: undefined }
+        : stored;
     const sealed = envelope ?? parseEnvelope(text, this.kind);
     const opened = await unsealVaultSized(sealed, key, this.openOptions);
     const legacy = isLegacyDocument(opened.doc);
@@ -278,23 +327,25 @@ export class VaultStore {
       salt: sealed.salt,
       base: sealed.iv,
     });
-    const content = this.convert(replayed.doc);
-    const position: JournalPosition = {
-      content,
-      base: sealed.iv,
-      seq: replayed.seq,
-      size: replayed.size,
-      bytes: replayed.bytes,
-      rebase: legacy || content !== replayed.doc,
-    };
+    const known = new StoredFiles();
+    known.holds(files?.keys() ?? []);
+    const at = { key, salt: sealed.salt, app: this.kind };
+    const whole = await known.restore(
+      replayed.doc,
+      (ref) => files?.get(ref),
+      (fileText, ref) => openFile(fileText, ref, at, this.cryptoOptions),
+    );
+    // A journal's figure counts the files already; a base's plaintext does not.
+    const bytes = replayed.seq > 0 ? replayed.bytes : replayed.bytes + whole.extra;
     return {
-      content,
-      doc: replayed.doc,
+      text,
+      version,
+      sealed,
       legacy,
-      hold: () => {
-        this.hold({ sealed: text, version, key, salt: sealed.salt, legacyCopy: legacy ? text : null });
-        this.position = position;
-      },
+      replayed: { ...replayed, bytes },
+      doc: whole.doc,
+      inline: whole.inline,
+      files: known,
     };
   }
 
@@ -344,9 +395,20 @@ export class VaultStore {
         openEntry(entry.text, { key, salt, app: this.kind, base, seq: entry.seq }, this.cryptoOptions),
       ),
     );
-    const doc = applyChanges(
+    const applied = applyChanges(
       content as Record<string, unknown>,
       payloads.map((p) => p.change),
+    );
+    // Files the new entries name are read now; one already gone (a later compaction
+    // removed it) means the base moved on too, and the whole vault is read again.
+    const refs = stubRefs(applied);
+    const texts = refs.length > 0 ? await this.storage.readFiles(refs) : new Map<string, string>();
+    if (texts.size < new Set(refs).size) return undefined;
+    const at = { key, salt, app: this.kind };
+    const { doc } = await this.files.restore(
+      applied,
+      (ref) => texts.get(ref),
+      (fileText, ref) => openFile(fileText, ref, at, this.cryptoOptions),
     );
     const bytes = payloads.length > 0 ? payloads[payloads.length - 1]!.bytes : this.position.bytes;
     // The writer checked this content before it stored it, and the backend checks it
@@ -360,6 +422,12 @@ export class VaultStore {
   /** The journal's length in entries (0 when the base holds everything). */
   get journalLength(): number {
     return this.position.seq;
+  }
+
+  /** Whether a compaction has something to do: a journal, or attachment data still stored inline. */
+  get compactionWanted(): boolean {
+    const { content, seq, rebase, inline } = this.position;
+    return content !== null && (seq > 0 || rebase || inline);
   }
 
   /**
@@ -379,10 +447,20 @@ export class VaultStore {
     this.key = state.key;
     this.salt = state.salt;
     this.legacyCopy = state.legacyCopy ?? null;
+    this.files = new StoredFiles();
+    const inline = state.content !== undefined && this.files.adopt(state.content);
     this.position =
       state.content === undefined
         ? NO_POSITION
-        : { content: state.content, base: ivHint(state.sealed), seq: 0, size: 0, bytes: null, rebase: false };
+        : {
+            content: state.content,
+            base: ivHint(state.sealed),
+            seq: 0,
+            size: 0,
+            bytes: null,
+            rebase: false,
+            inline,
+          };
   }
 
   /** A new base written by someone else (a restore): nothing of the old journal applies. */
@@ -390,6 +468,7 @@ export class VaultStore {
     this.sealed = sealed;
     this.version = version;
     this.position = NO_POSITION;
+    this.files = new StoredFiles();
   }
 
   /** Lets the storage ready its saves for the content just opened; returns the stop. */
@@ -467,40 +546,82 @@ export class VaultStore {
       this.position = { ...this.position, content };
       return;
     }
+    // The limit is on the content with its files: what a backup of it seals.
     const bytes = (this.position.bytes ?? utf8Length(contentText(before))) + change.grow;
     if (bytes > MAX_PLAINTEXT_BYTES) throw new Error(VAULT_FULL);
+    const formBefore = this.files.storedForm(before, false);
+    const form = this.files.storedForm(content, false);
     const next = seq + 1;
-    const text = await sealEntry(
-      { change, bytes },
-      { key, salt, app: this.kind, base, seq: next },
-      this.cryptoOptions,
-    );
+    const at = { key, salt, app: this.kind };
+    // Only files this commit adds (or brings back after a compaction removed them) are sealed.
+    const [text, files] = await Promise.all([
+      sealEntry(
+        { change: storedChange(change, content, form, form.extra - formBefore.extra), bytes },
+        { ...at, base, seq: next },
+        this.cryptoOptions,
+      ),
+      Promise.all(
+        [...form.put].map(
+          async ([ref, data]) => [ref, await sealFile(data, ref, at, this.cryptoOptions)] as const,
+        ),
+      ),
+    ]);
     const head = { base, seq: next, size: size + text.length };
-    this.version = await this.storage.appendJournal(this.version!, { seq: next, text }, head);
-    this.position = { content, base, seq: next, size: head.size, bytes, rebase: false };
+    this.version = await this.storage.appendJournal(this.version!, { seq: next, text }, head, files);
+    this.files.settle(form, false);
+    this.position = {
+      content,
+      base,
+      seq: next,
+      size: head.size,
+      bytes,
+      rebase: false,
+      inline: this.position.inline || form.inline,
+    };
     if (next >= JOURNAL_ENTRY_BOUND || head.size >= JOURNAL_SIZE_BOUND) this.onCompactionDue?.();
   }
 
-  /** Seals the whole content as the new base (the journal goes in the same write). */
+  /**
+   * Seals the whole content as the new base (the journal goes in the same write), its
+   * attachments' data in file entries: those not stored yet are put first, in their own
+   * transaction (orphans until the base names them), and the base write removes every
+   * file entry it does not name.
+   */
   private async writeBase(content: VaultContent): Promise<void> {
     const { key, salt, legacyCopy } = this;
     if (key === null || salt === null) throw new Error(LOCKED_MESSAGE);
+    const form = this.files.storedForm(content, true);
+    if (form.extra > 0) {
+      // The stored text leaves the files out; the limit is on the content with them.
+      const known = this.position.content === content ? this.position.bytes : null;
+      if ((known ?? utf8Length(contentText(content))) > MAX_PLAINTEXT_BYTES) throw new Error(VAULT_FULL);
+    }
+    const at = { key, salt, app: this.kind };
+    const files = await Promise.all(
+      [...form.put].map(
+        async ([ref, data]) => [ref, await sealFile(data, ref, at, this.cryptoOptions)] as const,
+      ),
+    );
+    await this.storage.putFiles(files);
     const request = {
-      content,
+      content: form.content,
       key,
       salt,
       app: this.kind,
       expected: this.expected(),
       legacyCopy,
+      keepFiles: form.refs,
     };
     const written: SealResult = this.storage.sealAndWrite
       ? await this.storage.sealAndWrite(request)
       : await sealAndWrite(this.storage, request, this.cryptoOptions);
+    this.files.settle(form, true);
     this.sealed = written.sealed;
     this.version = written.version;
     this.legacyCopy = null;
     const base = written.base ?? (written.sealed === null ? null : ivHint(written.sealed));
-    this.position = { content, base, seq: 0, size: 0, bytes: written.bytes ?? null, rebase: false };
+    const bytes = written.bytes === null || written.bytes === undefined ? null : written.bytes + form.extra;
+    this.position = { content, base, seq: 0, size: 0, bytes, rebase: false, inline: false };
   }
 
   /**
@@ -512,8 +633,8 @@ export class VaultStore {
   compact(): Promise<boolean> {
     const task = () =>
       this.serially(async () => {
-        const { content, seq, rebase } = this.position;
-        if (this.key === null || content === null || (seq === 0 && !rebase) || this.version === null)
+        const { content } = this.position;
+        if (this.key === null || content === null || !this.compactionWanted || this.version === null)
           return false;
         if ((await this.storage.readVersion()) !== this.version) return false;
         await this.writeBase(content);
@@ -551,13 +672,23 @@ export class VaultStore {
       throw new Error(changed);
     }
     const made = await newVaultKey(passphrase, this.cryptoOptions);
-    const doc = held ?? (await this.unseal(stored!.text, this.key));
+    // The new base holds the attachments inline (the file entries are under the old
+    // key); the next compaction moves them apart again.
+    const doc = held ?? (await this.read(stored!, this.key)).doc;
     const next = serialiseEnvelope(await sealVault(doc, made.key, made.salt, this.kind, this.cryptoOptions));
     const version = await this.storage.writeSealed(this.expected(), next, this.legacyCopy, null);
     const legacy = held === null && isLegacyDocument(doc);
     this.hold({ sealed: next, version, key: made.key, salt: made.salt, legacyCopy: null });
     if (held !== null)
-      this.position = { ...this.position, base: ivHint(next), seq: 0, size: 0, rebase: false };
+      this.position = {
+        ...this.position,
+        base: ivHint(next),
+        seq: 0,
+        size: 0,
+        rebase: false,
+        inline: this.files.adopt(held),
+        content: held,
+      };
     else if (!legacy) this.position = NO_POSITION;
   }
 
@@ -596,6 +727,37 @@ export class VaultStore {
       this.session?.changed();
     },
   };
+}
+
+/**
+ * A commit's change as it is stored: attachments it puts are their stored forms (the
+ * data in file entries), and its growth is the stored text's.
+ */
+function storedChange(
+  change: ContentChange,
+  content: VaultContent,
+  form: StoredForm,
+  extra: number,
+): ContentChange {
+  const stored = form.content as Record<string, unknown>;
+  const grow = change.grow - extra;
+  const whole = content as unknown as Record<string, unknown>;
+  if (stored === whole) return { ...change, grow };
+  const out: ContentChange = { ...change, grow };
+  if (change.set?.["notebook"] !== undefined) out.set = { ...change.set, notebook: stored["notebook"] };
+  const list = change.lists?.["notebook.attachments"];
+  if (list !== undefined) {
+    const wholeList = (whole["notebook"] as { attachments: unknown[] }).attachments;
+    const storedList = (stored["notebook"] as { attachments: unknown[] }).attachments;
+    const formOf = new Map<unknown, unknown>(wholeList.map((item, k) => [item, storedList[k]]));
+    const map = (items: unknown[]) => items.map((item) => formOf.get(item) ?? item);
+    out.lists = {
+      ...change.lists,
+      "notebook.attachments":
+        "keep" in list ? { ...list, add: map(list.add) } : { ...list, put: map(list.put) },
+    };
+  }
+  return out;
 }
 
 /** Asks the browser to keep this origin's storage; best-effort, never blocks an unlock. */

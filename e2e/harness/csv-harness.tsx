@@ -17,6 +17,8 @@ declare global {
   interface Window {
     csvHarness: {
       transactions(): string[];
+      /** Each transaction's account and title, and the accounts remembered per bank account. */
+      accounts(): { rows: string[]; remembered: unknown };
       create(title: string, date: string, amount: string, entryType: "Expense" | "Income"): Promise<void>;
       undo(): Promise<void>;
       leave(): Promise<string>;
@@ -74,6 +76,12 @@ async function start() {
             `${r.details.date} ${r.details.entryType} ${r.details.amount} ${r.details.currency} ${r.record.title}`,
         )
         .sort(),
+    accounts: () => ({
+      rows: transactionRows(runtime.store.get().state)
+        .map((r) => `${r.details.account}: ${r.record.title}`)
+        .sort(),
+      remembered: runtime.backend.prefs()["statementAccounts"],
+    }),
     async create(title, date, amount, entryType) {
       await runtime.dispatcher.dispatch("product.record.create", {
         id: `note:${crypto.randomUUID()}`,

@@ -44,9 +44,10 @@ export interface StoredState {
   deviceAccess: boolean;
   head: StoredKeys["head"];
   entries: StoredKeys["entries"];
+  files: NonNullable<StoredKeys["files"]>;
 }
 
-/** Reads the stored vault (base, head, journal entries) and whether a device key exists, in one transaction. */
+/** Reads the stored vault (base, head, journal entries, files) and whether a device key exists, in one transaction. */
 export async function readStorage(page: Page): Promise<StoredState> {
   return page.evaluate(
     () =>
@@ -63,6 +64,9 @@ export async function readStorage(page: Page): Promise<StoredState> {
           const range = IDBKeyRange.bound("journal:", "journal:\uffff");
           const keys = store.getAllKeys(range);
           const values = store.getAll(range);
+          const fileRange = IDBKeyRange.bound("file:", "file:\uffff");
+          const fileKeys = store.getAllKeys(fileRange);
+          const fileValues = store.getAll(fileRange);
           tx.oncomplete = () => {
             db.close();
             resolve({
@@ -70,6 +74,7 @@ export async function readStorage(page: Page): Promise<StoredState> {
               deviceAccess: device.result !== undefined,
               head: (head.result as StoredState["head"] | undefined) ?? null,
               entries: keys.result.map((k, i) => [k as string, values.result[i] as string]),
+              files: fileKeys.result.map((k, i) => [k as string, fileValues.result[i] as string]),
             });
           };
           tx.onerror = () => reject(tx.error);
@@ -82,7 +87,7 @@ export async function readStorage(page: Page): Promise<StoredState> {
 export async function storedVaultContent(page: Page, passphrase: string): Promise<Record<string, unknown>> {
   const stored = await readStorage(page);
   if (stored.current === null) throw new Error("no vault stored");
-  const keys = { current: stored.current, head: stored.head, entries: stored.entries };
+  const keys = { current: stored.current, head: stored.head, entries: stored.entries, files: stored.files };
   return readStoredVault(keys, vaultKey(passphrase, stored.current)).content;
 }
 

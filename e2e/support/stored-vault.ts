@@ -1,5 +1,6 @@
 // A reader of the stored vault written from docs/storage-format.md alone, with Node's
-// own crypto: the base envelope, the head and the journal entries applied in order.
+// own crypto: the base envelope, the head, the journal entries applied in order and the
+// attachments' data read back from their file entries.
 // The tests read what the app stored through it.
 import { createDecipheriv, pbkdf2Sync } from "node:crypto";
 
@@ -9,6 +10,8 @@ export interface StoredKeys {
   head: { base: string; seq: number; size: number } | null;
   /** `journal:` keys and their texts, in key order. */
   entries: [string, string][];
+  /** `file:` keys and their texts. */
+  files?: [string, string][];
 }
 
 type Json = Record<string, unknown>;
@@ -75,8 +78,39 @@ export function vaultKey(passphrase: string, current: string): Buffer {
   return pbkdf2Sync(Buffer.from(passphrase, "utf8"), Buffer.from(salt, "base64"), 600_000, 32, "sha256");
 }
 
+/** Every attachment stored apart gets its data back, in the place of its `file` member. */
+function withFiles(content: Json, stored: StoredKeys, key: Buffer, aad: string): Json {
+  const notebook = content.notebook as Json | undefined;
+  if (!notebook || !Array.isArray(notebook.attachments)) return content;
+  const files = new Map(stored.files ?? []);
+  const attachments = (notebook.attachments as Json[]).map((item) => {
+    if (typeof item.file !== "string" || "data" in item) return item;
+    const ref = item.file;
+    const text = files.get(`file:${ref}`);
+    if (text === undefined) throw new Error("missing file");
+    const entry = JSON.parse(text) as { file: string; iv: string; ciphertext: string };
+    if (entry.file !== ref) throw new Error("file out of place");
+    const data = decrypt(key, entry.iv, entry.ciphertext, `${aad}:file:${ref}`);
+    return Object.fromEntries(Object.entries(item).map(([k, v]) => (k === "file" ? ["data", data] : [k, v])));
+  });
+  return { ...content, notebook: { ...notebook, attachments } };
+}
+
 /** The content the stored keys hold; throws on anything the format refuses. */
 export function readStoredVault(stored: StoredKeys, key: Buffer): { content: Json; bytes: number } {
+  const read = readBaseAndJournal(stored, key);
+  const base = JSON.parse(stored.current) as Json;
+  const aad = `vanta:v1:${String(base.app)}:PBKDF2-SHA256:600000:${String(base.salt)}`;
+  const content = withFiles(read.content, stored, key, aad);
+  // A base's plaintext leaves the files out; a journal entry's figure counts them.
+  const bytes = read.journal ? read.bytes : Buffer.byteLength(JSON.stringify(content), "utf8");
+  return { content, bytes };
+}
+
+function readBaseAndJournal(
+  stored: StoredKeys,
+  key: Buffer,
+): { content: Json; bytes: number; journal: boolean } {
   const base = JSON.parse(stored.current) as Json;
   const salt = base.salt as string;
   const aad = `vanta:v1:${String(base.app)}:PBKDF2-SHA256:600000:${salt}`;
@@ -86,7 +120,7 @@ export function readStoredVault(stored: StoredKeys, key: Buffer): { content: Jso
   const { head, entries } = stored;
   if (head === null) {
     if (entries.length > 0) throw new Error("entries without a head");
-    return { content, bytes };
+    return { content, bytes, journal: false };
   }
   if (head.base !== base.iv || entries.length !== head.seq || !Array.isArray(content.recs))
     throw new Error("journal does not follow its base");
@@ -104,5 +138,5 @@ export function readStoredVault(stored: StoredKeys, key: Buffer): { content: Jso
     content = applyChange(content, payload.change);
     bytes = payload.bytes;
   });
-  return { content, bytes };
+  return { content, bytes, journal: true };
 }

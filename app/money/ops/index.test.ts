@@ -22,6 +22,7 @@ describe("registerMoneyOps", () => {
       ["money.transfer.pair", "Pair reviewed transfer transactions"],
       ["money.statement.import", "Import reviewed transactions"],
       ["money.statement.clear", "Mark statement transactions reviewed"],
+      ["money.budget.set", "Set budgets"],
     ];
     for (const [name, label] of labels) {
       expect(opDef(name), name).toMatchObject({

@@ -56,6 +56,21 @@ export interface MoneyOpArgs {
   /** Deletes a transaction or a recurring plan: archived and marked, so it can be restored. */
   "money.entry.delete": { id: string };
   "money.entry.restore": { id: string };
+  /**
+   * Sets category budgets to new planned totals. Each cell lists the budget entries the
+   * grid saw in it (`base`: their stored details text); `id` names an entry it may create.
+   */
+  "money.budget.set": {
+    cells: {
+      category: string;
+      month: string;
+      currency: string;
+      amount: string;
+      entries: { id: string; base: string | null }[];
+      id: string;
+    }[];
+    folder?: string | null;
+  };
   /** Removes a deleted entry from the vault; not undoable. */
   "money.entry.purge": { id: string };
   "money.transfer.pair": { expense: string; income: string; expected: string; newId: string };

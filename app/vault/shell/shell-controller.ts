@@ -520,7 +520,7 @@ export class ShellController {
     // Compaction writes the whole vault, which blocks some engines' pages for a while:
     // only after a pause in input, never while a person is typing.
     const store = this.store;
-    if (!unlocked || curtain || busy || this.compacting || !store || store.journalLength === 0) return;
+    if (!unlocked || curtain || busy || this.compacting || !store || !store.compactionWanted) return;
     if (quiet >= COMPACT_IDLE_MS || (this.compactionDue && quiet >= COMPACT_DUE_PAUSE_MS)) {
       this.compacting = true;
       this.compactionDue = false;

@@ -149,22 +149,25 @@ export function CsvFormatSettings({ state, send }: Props) {
             </select>
           )}
         </Field>
-        <Field label="Default account">
-          {(control) => (
-            <input
-              {...control}
-              type="text"
-              maxLength={CSV_ACCOUNT_MAX}
-              value={settings.account}
-              onChange={(e) => {
-                const account = e.target.value;
-                // A file without a currency column is in the chosen account's currency.
-                const currency = state.map.currency < 0 ? accountCurrency(accounts, account) : null;
-                send({ type: "setting", patch: currency ? { account, currency } : { account } });
-              }}
-            />
-          )}
-        </Field>
+        {/* A statement's account is chosen beside the file ("Import into account"). */}
+        {!statement && (
+          <Field label="Default account">
+            {(control) => (
+              <input
+                {...control}
+                type="text"
+                maxLength={CSV_ACCOUNT_MAX}
+                value={settings.account}
+                onChange={(e) => {
+                  const account = e.target.value;
+                  // A file without a currency column is in the chosen account's currency.
+                  const currency = state.map.currency < 0 ? accountCurrency(accounts, account) : null;
+                  send({ type: "setting", patch: currency ? { account, currency } : { account } });
+                }}
+              />
+            )}
+          </Field>
+        )}
         <Field label="Amounts represent" className="csv-wide">
           {(control) => (
             <select

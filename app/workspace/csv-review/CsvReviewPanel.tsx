@@ -45,6 +45,13 @@ import {
   reviewButtonLabel,
 } from "./csv-review-text";
 import { accountLabel } from "../../money/statements/statement-read";
+import {
+  STATEMENT_ACCOUNTS_PREF,
+  bankAccountKey,
+  readAccountMemory,
+  rememberAccount,
+} from "../../money/statements/account-memory";
+import { StatementAccountChoice } from "./StatementAccountChoice";
 import "./csv-review.css";
 import { messageOf } from "../../store/engine/op-error";
 import { SCREEN_SHOWS_FAILURE } from "../state/failures";
@@ -71,7 +78,11 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
   // Without a currency in the file, rows take the person's default.
   const [state, send] = useReducer(panelReducer, currencies.fallback, (fallback) => {
     const initial = initialPanelState();
-    return { ...initial, settings: { ...initial.settings, currency: fallback } };
+    return {
+      ...initial,
+      settings: { ...initial.settings, currency: fallback },
+      accountMemory: readAccountMemory(runtime.backend.prefs()),
+    };
   });
   const [confirming, setConfirming] = useState(false);
   const vault = useVaultState();
@@ -237,7 +248,25 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
       send({ type: "import-failed", message: done.error.message || "Import failed" });
       return;
     }
+    await rememberStatementAccount();
     close(args.entries.length, importedPlace(args.entries) ?? undefined);
+  };
+
+  // Where this bank account's rows went, for its next statement. The import stands even when
+  // the preference cannot be written: the choice is then simply not offered next time.
+  const rememberStatementAccount = async () => {
+    const account = state.statement?.accounts[state.statementAccount];
+    const key = account ? bankAccountKey(account) : "";
+    if (key === "") return;
+    const base = runtime.backend.prefs();
+    const memory = readAccountMemory(base);
+    const next = rememberAccount(memory, key, state.settings.account);
+    if (next === memory || next[key] === memory[key]) return;
+    try {
+      await runtime.backend.savePrefs({ ...base, [STATEMENT_ACCOUNTS_PREF]: next }, base);
+    } catch {
+      // Nothing to show: the transactions are imported.
+    }
   };
 
   const askClose = () => {
@@ -295,6 +324,13 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
                 </select>
               )}
             </Field>
+          )}
+          {state.statement && (
+            <StatementAccountChoice
+              key={`${state.fileName} ${state.statementAccount}`}
+              state={state}
+              send={send}
+            />
           )}
           {state.detected && (
             <div className="csv-detected">

@@ -12,6 +12,7 @@ import { seedVault } from "../../store/records/seed";
 import { OverlayProvider } from "../../ui/overlays";
 import { RuntimeProvider } from "../state/runtime-context";
 import { createWorkspaceRuntime, type WorkspaceRuntime } from "../state/runtime";
+import { seedAccount } from "../testing/finance-fixtures";
 import { CsvReviewPanel } from "./CsvReviewPanel";
 
 beforeAll(() => registerOperations());
@@ -123,6 +124,53 @@ describe("statement files through the CSV review", { timeout: 15_000 }, () => {
     await choose(again.user, fixture("ofx1-two-accounts.ofx"), "bank.ofx");
     await again.user.click(await screen.findByRole("button", { name: "Review 2 rows" }));
     expect(await screen.findByText(/^0 selected · 2 possible duplicates · 0 invalid\./)).toBeTruthy();
+  });
+
+  it("maps each account of the file to one of the person's accounts or a new one, and remembers it for the next file", async () => {
+    const runtime = await startRuntime();
+    await seedAccount(runtime, "note:00000000-0000-4000-8000-0000000000aa", "Current account");
+    const { user } = openPanel(runtime);
+    await choose(user, fixture("ofx1-two-accounts.ofx"), "bank.ofx");
+    const into = () => screen.getByLabelText("Import into account") as HTMLSelectElement;
+    await screen.findByText(/^Detected an OFX statement/);
+    expect(into().value).toBe("");
+    await user.selectOptions(into(), "Current account");
+    // The second account of the file starts without the first one's choice, and keeps its own.
+    const inFile = screen.getByLabelText("Account in this file");
+    await user.selectOptions(inFile, "FR7630004000039876543210187 (EUR): 1 transaction");
+    expect(into().value).toBe("");
+    await user.selectOptions(into(), "A new account");
+    await user.type(screen.getByLabelText("New account name"), "Savings book");
+    await user.selectOptions(inFile, "FR7630004000031234567890143 (EUR): 2 transactions");
+    expect(into().selectedOptions[0]?.textContent).toBe("Current account");
+    await user.selectOptions(inFile, "FR7630004000039876543210187 (EUR): 1 transaction");
+    expect((screen.getByLabelText("New account name") as HTMLInputElement).value).toBe("Savings book");
+
+    await user.click(screen.getByRole("button", { name: "Review 1 row" }));
+    await user.click(await screen.findByRole("button", { name: "Import 1 selected transaction" }));
+    await waitFor(() => expect(transactionRows(runtime.store.get().state)).toHaveLength(1));
+    expect(transactionRows(runtime.store.get().state)[0]?.details.account).toBe("Savings book");
+    await waitFor(() =>
+      expect(runtime.backend.prefs()["statementAccounts"]).toEqual({
+        FR7630004000039876543210187: "Savings book",
+      }),
+    );
+
+    // The next file of that bank account goes to the same account, and says why.
+    cleanup();
+    const again = openPanel(runtime);
+    await choose(again.user, fixture("ofx1-two-accounts.ofx"), "bank.ofx");
+    await screen.findByText(/^Detected an OFX statement/);
+    expect(into().value).toBe("");
+    await again.user.selectOptions(
+      screen.getByLabelText("Account in this file"),
+      "FR7630004000039876543210187 (EUR): 1 transaction",
+    );
+    // Its rows are in the ledger now: the account is one of the choices.
+    expect(into().selectedOptions[0]?.textContent).toBe("Savings book");
+    expect(
+      screen.getByText("The last statement of account FR7630004000039876543210187 went to Savings book."),
+    ).toBeTruthy();
   });
 
   it("shows a row the reader could not read as an invalid row with its line, and imports the others", async () => {

@@ -27,6 +27,7 @@ import {
   type StatementTable,
 } from "../../money/statements/statement-read";
 import type { StatementFile } from "../../money/statements/statement-types";
+import { bankAccountKey, type AccountMemory } from "../../money/statements/account-memory";
 
 export const CSV_FILE_MAX_BYTES = 1_000_000;
 export const CSV_TOO_BIG = "Choose a CSV smaller than 1 MB";
@@ -58,6 +59,10 @@ export interface CsvPanelState {
   statementAccount: number;
   /** That account laid out as the review's table, with the rows' problems and bank ids. */
   statementRows: StatementTable | null;
+  /** The person's account chosen for each of the statement's accounts, by index, in this panel. */
+  statementTargets: Readonly<Record<number, string>>;
+  /** Where the rows of each bank account went last time (from the vault's preferences). */
+  accountMemory: AccountMemory;
 }
 
 export function initialPanelState(): CsvPanelState {
@@ -80,6 +85,8 @@ export function initialPanelState(): CsvPanelState {
     statement: null,
     statementAccount: 0,
     statementRows: null,
+    statementTargets: {},
+    accountMemory: {},
   };
 }
 
@@ -111,6 +118,7 @@ export type PanelAction =
   | { type: "detected"; text: string; encoding: CsvEncoding; found: DetectedFormat }
   | { type: "use-detected" }
   | { type: "statement-account"; index: number }
+  | { type: "account-memory"; memory: AccountMemory }
   | { type: "apply-mapping"; saved: SavedCsvMapping }
   | { type: "reviewed"; rows: ReviewRow[]; basis: ReviewBasis }
   | { type: "select-row"; index: number; selected: boolean }
@@ -148,7 +156,7 @@ function readStatementAccount(state: CsvPanelState, file: StatementFile, index: 
   const code = account?.currency.toUpperCase() ?? "";
   const settings: CsvImportSettings = {
     ...DEFAULT_CSV_SETTINGS,
-    account: state.settings.account,
+    account: targetAccount(state, file, index),
     currency: isCurrency(code) ? code : state.settings.currency,
     dateFormat: found.dateFormat,
   };
@@ -180,6 +188,22 @@ function readStatementAccount(state: CsvPanelState, file: StatementFile, index: 
   };
 }
 
+/**
+ * The person's account the rows of the file's account `index` go to: the one chosen for it
+ * in this panel, else the one its rows went to last time. Another account of the same file
+ * starts with none rather than the account chosen for the first.
+ */
+function targetAccount(state: CsvPanelState, file: StatementFile, index: number): string {
+  const sameFile = state.statement === file;
+  if (sameFile && index === state.statementAccount) return state.settings.account;
+  const chosen = state.statementTargets[index];
+  if (chosen !== undefined) return chosen;
+  const account = file.accounts[index];
+  const remembered = account ? state.accountMemory[bankAccountKey(account)] : undefined;
+  if (remembered !== undefined) return remembered;
+  return sameFile ? "" : state.settings.account;
+}
+
 /** A chosen file's bytes: a statement format is read by its reader, anything else as CSV. */
 function readFile(
   state: CsvPanelState,
@@ -199,6 +223,7 @@ function readFile(
     statement: null,
     statementRows: null,
     statementAccount: 0,
+    statementTargets: {},
   };
   if (format === null) return detectLater(read(next));
   let file: StatementFile;
@@ -264,6 +289,7 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
         statement: null,
         statementRows: null,
         statementAccount: 0,
+        statementTargets: {},
       };
     case "paste-read": {
       // Pasted text is recognised from its content too: an OFX, QIF, CAMT.053 or MT940 statement.
@@ -283,8 +309,16 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
       return read({ ...state, settings: { ...state.settings, separator: action.separator } });
     case "layout":
       return read({ ...state, bank: { ...state.bank, layout: { ...state.bank.layout, ...action.patch } } });
-    case "setting":
-      return { ...state, settings: { ...state.settings, ...action.patch }, review: null };
+    case "setting": {
+      const account = action.patch.account;
+      const statementTargets =
+        state.statement && account !== undefined
+          ? { ...state.statementTargets, [state.statementAccount]: account }
+          : state.statementTargets;
+      return { ...state, settings: { ...state.settings, ...action.patch }, statementTargets, review: null };
+    }
+    case "account-memory":
+      return { ...state, accountMemory: action.memory };
     case "amount-mode":
       if (action.mode === "DebitCredit")
         return {
@@ -396,7 +430,7 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
     case "error":
       return { ...state, error: action.message };
     case "clear":
-      return initialPanelState();
+      return { ...initialPanelState(), accountMemory: state.accountMemory };
   }
 }
 

@@ -1,6 +1,7 @@
 // The unlocked window's frame: the rail, up to three panes, the composer or the details
-// sidebar, the settings screen in place of the panes, the toasts and the footer. The pane
-// rules themselves are pure (pane-rules.ts); this component applies them after a flush.
+// sidebar, the settings screen in place of the panes, the toasts and the footer. The panes'
+// layout and histories are use-pane-layout.ts, one pane is PaneView, pane 1's Back in the
+// title bar is use-titlebar-navigation.ts; the commands and menus come from the registry.
 import "../../../assets/workspace.css";
 import {
   useCallback,
@@ -12,12 +13,10 @@ import {
   useSyncExternalStore,
   type MouseEvent,
 } from "react";
-import { bindTitlebarNavigation, handleDragPress, layTitlebarOverWorkspace } from "../../bridge";
+import { handleDragPress } from "../../bridge";
 import { moneyViewOf, recordClass } from "../../money/record-class";
 import type { VaultRecord } from "../../store/types";
 import { ToastHost } from "../../ui/ToastHost";
-import { IconButton } from "../../ui/IconButton";
-import { MenuButton, type MenuEntry } from "../../ui/Menu";
 import type { VaultControl } from "../../vault/settings/vault-controls";
 import { transactionRows } from "../../money/transactions";
 import { KeyboardLayer, type KeyboardLayerHandle } from "../palette/KeyboardLayer";
@@ -28,14 +27,7 @@ import { ariaKeyShortcuts, keyHint } from "../../ui/key-hints";
 import { Composer, type ComposerHandle } from "../entry/Composer";
 import { DetailsSidebar, type DetailsSidebarHandle } from "../entry/DetailsSidebar";
 import { FinanceNav } from "../money-page/FinanceNav";
-import {
-  moneyRoute,
-  parseRoute,
-  recordRoute,
-  VIEW_LABELS,
-  withView,
-  type ViewKey,
-} from "../routing/money-routes";
+import { moneyRoute, parseRoute, VIEW_LABELS, withView, type ViewKey } from "../routing/money-routes";
 import { recordBySlug } from "../routing/record-router";
 import { useHashRoute } from "../routing/use-hash-route";
 import { useRuntime, useWindowSnapshot } from "../state/runtime-context";
@@ -44,33 +36,8 @@ import {
   type ComposerStart,
   type WorkspaceServices,
 } from "../state/workspace-services";
-import { paneOneBackTarget, type PaneOneShows } from "./back-target";
-import { NavigationBar, PaneToolbar } from "./PaneChrome";
-import {
-  NO_HISTORIES,
-  canStep,
-  historiesAfterClose,
-  historyStep,
-  recordShown,
-  type PaneHistories,
-} from "./pane-history";
-import {
-  blankPaneId,
-  chooseInPane,
-  closePane,
-  closeSplit,
-  isBlankPaneId,
-  makeActive,
-  openInPane,
-  openNewPane,
-  paneRecord,
-  paneWord,
-  routedLayout,
-  threePanes,
-  twinPane,
-  type PaneLayout,
-  type PaneNumber,
-} from "./pane-rules";
+import type { PaneOneShows } from "./back-target";
+import { isBlankPaneId, makeActive, paneWord, type PaneLayout, type PaneNumber } from "./pane-rules";
 import type { PaneSizesStore } from "./pane-sizes-store";
 import { rememberedSheet, secondPaneWidth, sidebarWidth, widthClass, withSheet } from "./pane-widths";
 import { PaneContent } from "./PaneContent";
@@ -82,25 +49,15 @@ import type { PreferencesWriter } from "./preferences-writer";
 import { focusRegion, moveRegion } from "./region-focus";
 import { Splitter } from "./Splitter";
 import { UnsavedWorkPanel } from "./UnsavedWorkPanel";
-import type { RegionName } from "./regions";
+import { PaneView } from "./PaneView";
+import { usePaneLayout } from "./use-pane-layout";
+import { useTitlebarNavigation } from "./use-titlebar-navigation";
+import { requestBudgetFill } from "../money-page/budget-fill-requests";
 import { reportFailure, type FailingAction, type FailureSinks } from "../state/failures";
 
 export const FOCUS_PREF = "notes.focus";
 export const RAIL_PREF = "notes.rail";
 const RAIL_SLIDE_MS = 180;
-
-export interface HostActions {
-  toggleSplit(): Promise<void>;
-  threePanes(): Promise<void>;
-  openNewPane(): Promise<void>;
-  focusPane(pane: PaneNumber): boolean;
-  toggleFocusMode(): void;
-  toggleDetails(): Promise<void>;
-  moveRegion(direction: 1 | -1): boolean;
-  focusRegion(name: RegionName): boolean;
-  openOverview(): Promise<void>;
-  addExpense(): Promise<void>;
-}
 
 export interface HostFrameProps {
   /** The first layout: a blank pane 1 for a window opened for a blank pane. */
@@ -118,8 +75,6 @@ export interface HostFrameProps {
   onWindow?: (recordId: string) => Promise<void>;
   hostError: string;
   setHostError: (text: string) => void;
-  /** The frame hands its actions up for the keyboard layer. */
-  onActions?: (actions: HostActions) => void;
 }
 
 function useWindowWidth(): number {
@@ -153,25 +108,6 @@ export function HostFrame(props: HostFrameProps) {
   const windowWidth = useWindowWidth();
   const phone = widthClass(windowWidth) === "phone";
 
-  const [layout, setLayoutState] = useState<PaneLayout>(props.initialLayout);
-  const layoutRef = useRef(layout);
-  const setLayout = useCallback((next: PaneLayout) => {
-    layoutRef.current = next;
-    setLayoutState(next);
-  }, []);
-  const [histories, setHistories] = useState<PaneHistories>(NO_HISTORIES);
-  /**
-   * Closes pane 2 or 3 (or only applies `from` when `pane` is null). Every close, asked for
-   * or caused by pane 1 showing the same record, moves the histories alike.
-   */
-  const closeSecondary = (from: PaneLayout, pane: 2 | 3 | null) => {
-    if (pane === null) {
-      if (from !== layoutRef.current) setLayout(from);
-      return;
-    }
-    setLayout(closePane(from, pane));
-    setHistories((all) => historiesAfterClose(all, pane));
-  };
   const [focusMode, setFocusMode] = useState(props.initialFocusMode);
   const [railMotion, setRailMotion] = useState<"enter" | "leave" | null>(null);
   const [detailsOpen, setDetailsOpen] = useState(false);
@@ -196,46 +132,10 @@ export function HostFrame(props: HostFrameProps) {
   useEffect(() => () => landing.current?.(), []);
 
   const routeRecord = route.kind === "record" ? recordBySlug(state.recs, route.slug) : null;
-  const pane1Record = layout.firstBlank ? null : (routeRecord?.id ?? null);
-  const available = useCallback(
-    (id: string) => {
-      const record = state.recs.get(id);
-      return record !== undefined && !record.archived;
-    },
-    [state],
-  );
-  const context = useMemo(() => ({ pane1Record, available }), [pane1Record, available]);
-  const recordOf = (pane: PaneNumber): VaultRecord | null => {
-    const id = paneRecord(layout, pane, pane1Record);
-    const record = id ? state.recs.get(id) : undefined;
-    return record && !record.archived ? record : null;
-  };
-  /** The transaction the active pane shows: an account or a plan has no entry details. */
-  const activeRecord = transactionOnly(recordOf(layout.active));
-
-  // A route change shows the route in pane 1 again and closes settings; a record shown in
-  // pane 1 closes its twin in another pane.
-  const lastHash = useRef(hash);
-  useEffect(() => {
-    if (lastHash.current === hash) return;
-    lastHash.current = hash;
-    const routed = routedLayout(layoutRef.current);
-    closeSecondary(routed, twinPane(routed, routeRecord?.id ?? null));
-    props.closeSettings();
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- only the route itself matters here
-  }, [hash]);
-  useEffect(() => {
-    const twin = twinPane(layoutRef.current, pane1Record);
-    if (twin !== null) closeSecondary(layoutRef.current, twin);
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- closeSecondary only sets state
-  }, [pane1Record]);
   const replaceWith = route.kind === "replace" ? route.to : "";
   useEffect(() => {
     if (replaceWith) window.location.replace(replaceWith);
   }, [replaceWith]);
-  useEffect(() => {
-    if (!activeRecord) setDetailsOpen(false);
-  }, [activeRecord]);
 
   const flush = props.flush;
   /** Set by a closing pane: once it is gone, a caret it held goes to the active pane. */
@@ -256,7 +156,6 @@ export function HostFrame(props: HostFrameProps) {
   };
   const sinks: FailureSinks = { toast: (text) => toasts.show({ text }), hostLine: props.setHostError };
   const failed = (action: FailingAction) => (error: unknown) => reportFailure(action, error, sinks);
-  const newBlank = () => blankPaneId(crypto.randomUUID());
 
   const navigate = useCallback((target: string) => {
     window.location.hash = target;
@@ -273,98 +172,30 @@ export function HostFrame(props: HostFrameProps) {
     [navigate, landIn, runtime],
   );
 
-  const showInHistory = (pane: 2 | 3, id: string | null) => {
-    if (!id || isBlankPaneId(id)) return;
-    setHistories((all) => ({ ...all, [pane]: recordShown(all[pane], id) }));
-  };
-
-  /** A pane closed with the caret inside: the caret goes to the active pane, not the page's body. */
-  const caretToActivePane = () => {
-    caretAfterRender.current = true;
-  };
+  const panes = usePaneLayout({
+    initialLayout: props.initialLayout,
+    hash,
+    routeRecordId: routeRecord?.id ?? null,
+    recs: state.recs,
+    flush,
+    closeSettings: props.closeSettings,
+    navigate,
+    refuse: (text) => toasts.show({ text }),
+    failed,
+    landIn,
+    // A pane closed with the caret inside: the caret goes to the active pane, not the page's body.
+    onClosed: () => {
+      caretAfterRender.current = true;
+    },
+  });
+  const { layout, layoutRef, setLayout, recordOf } = panes;
+  /** The transaction the active pane shows: an account or a plan has no entry details. */
+  const activeRecord = transactionOnly(recordOf(layout.active));
+  useEffect(() => {
+    if (!activeRecord) setDetailsOpen(false);
+  }, [activeRecord]);
 
   const actions = {
-    async openNewPane() {
-      try {
-        await flush();
-        const change = openNewPane(layoutRef.current, newBlank());
-        if (!change.ok) {
-          toasts.show({ text: change.refusal });
-          return;
-        }
-        setLayout(change.layout);
-        props.closeSettings();
-        // The new pane opens blank, with the caret on its chooser.
-        const pane = change.layout.third !== null ? 3 : 2;
-        const blank = pane === 3 ? change.layout.third : change.layout.second;
-        if (blank) landIn(pane, blank);
-      } catch (error) {
-        failed("open-pane")(error);
-      }
-    },
-    async toggleSplit() {
-      if (layoutRef.current.second === null) return actions.openNewPane();
-      try {
-        await flush();
-        setLayout(closeSplit(layoutRef.current));
-        caretToActivePane();
-      } catch (error) {
-        failed("close-split")(error);
-      }
-    },
-    async threePanes() {
-      try {
-        await flush();
-        setLayout(threePanes(layoutRef.current, newBlank));
-        props.closeSettings();
-      } catch (error) {
-        failed("open-pane")(error);
-      }
-    },
-    async openInPane(id: string | null) {
-      if (id === null) return actions.openNewPane();
-      try {
-        await flush();
-        const change = openInPane(layoutRef.current, id, context);
-        if (!change.ok) {
-          toasts.show({ text: change.refusal });
-          return;
-        }
-        setLayout(change.layout);
-        showInHistory(change.layout.third === id ? 3 : 2, id);
-        props.closeSettings();
-      } catch (error) {
-        failed("open-in-pane")(error);
-      }
-    },
-    async choose(pane: PaneNumber, id: string, fromHistory?: PaneHistories) {
-      await flush();
-      const change = chooseInPane(layoutRef.current, pane, id, context);
-      if (!change.ok) {
-        toasts.show({ text: change.refusal });
-        return;
-      }
-      if (pane === 1) {
-        const record = state.recs.get(id);
-        setLayout(change.layout);
-        if (record) navigate(recordRoute(record.slug));
-      } else {
-        setLayout(change.layout);
-        if (fromHistory) setHistories(fromHistory);
-        else showInHistory(pane, id);
-      }
-      // Back and forward keep the focus on their buttons, to be pressed again.
-      if (!fromHistory) landIn(pane, id);
-    },
-    async closePane(pane: 2 | 3) {
-      try {
-        await flush();
-        closeSecondary(layoutRef.current, pane);
-        caretToActivePane();
-      } catch (error) {
-        failed("close-pane")(error);
-      }
-    },
     toggleFocusMode() {
       const next = !focusMode;
       // The rail goes away in focus mode; the focus it held moves to the active pane.
@@ -443,7 +274,6 @@ export function HostFrame(props: HostFrameProps) {
       return focusRegion(`pane-${pane}-surface`);
     },
     moveRegion: (direction: 1 | -1) => moveRegion(direction),
-    focusRegion: (name: RegionName) => focusRegion(name),
   };
   /** Opens the details sidebar on a tab; an open composer is saved (or kept with its error) first. */
   const revealDetails = async (tab: "summary" | "history", pane: PaneNumber = layoutRef.current.active) => {
@@ -465,6 +295,13 @@ export function HostFrame(props: HostFrameProps) {
   const controlRun = (id: string, list: readonly VaultControl[]) => {
     const control = list.find((c) => c.id === id);
     return control ? () => Promise.resolve(control.run()) : undefined;
+  };
+  const openView = (view: ViewKey) => {
+    setLayout(makeActive({ ...layoutRef.current, firstBlank: null }, 1));
+    return flush().then(() => {
+      navigate(moneyRoute(view));
+      landIn(1, `view:${view}`);
+    });
   };
   /**
    * What the commands may ask of this frame, acting on `pane`: the keyboard layer and the
@@ -493,7 +330,7 @@ export function HostFrame(props: HostFrameProps) {
           month: today.slice(0, 7),
           currency: runtime.currencies.get().fallback,
         }),
-      toggleSplit: () => actions.toggleSplit(),
+      toggleSplit: () => panes.toggleSplit(),
       focusPane: (pane) => (actions.focusPane(pane) ? undefined : false),
       toggleFocusMode: () => actions.toggleFocusMode(),
       toggleDetails: () => (!detailsOpen && !composer && !transaction ? false : actions.toggleDetails(pane)),
@@ -512,18 +349,13 @@ export function HostFrame(props: HostFrameProps) {
       reportFailure: (text) => toasts.show({ text }),
       undo: () => runtime.dispatcher.undo(),
       redo: () => runtime.dispatcher.redo(),
-      openTransaction: (id, pane) => actions.choose(pane, id),
-      openView: (view) => {
-        setLayout(makeActive({ ...layoutRef.current, firstBlank: null }, 1));
-        return flush().then(() => {
-          navigate(moneyRoute(view));
-          landIn(1, `view:${view}`);
-        });
-      },
-      threePanes: () => actions.threePanes(),
-      addPane: () => actions.openNewPane(),
+      openTransaction: (id, pane) => panes.choose(pane, id),
+      openView,
+      fillBudgets: (fill) => openView("budgets").then(() => requestBudgetFill(fill)),
+      threePanes: () => panes.threePanes(),
+      addPane: () => panes.openNewPane(),
       ...(props.onWindow && shown ? { openInNewWindow: () => actions.openWindow(shown.id) } : {}),
-      ...(pane !== 1 ? { closePane: () => actions.closePane(pane) } : {}),
+      ...(pane !== 1 ? { closePane: () => panes.closePane(pane) } : {}),
       addFiles: () => {
         const reveal = transaction ? receipts.current.get(pane) : undefined;
         if (!reveal) return false;
@@ -546,22 +378,6 @@ export function HostFrame(props: HostFrameProps) {
   const actionsRef = useRef(actions);
   actionsRef.current = actions;
 
-  useEffect(() => {
-    props.onActions?.({
-      toggleSplit: () => actionsRef.current.toggleSplit(),
-      threePanes: () => actionsRef.current.threePanes(),
-      openNewPane: () => actionsRef.current.openNewPane(),
-      focusPane: (pane) => actionsRef.current.focusPane(pane),
-      toggleFocusMode: () => actionsRef.current.toggleFocusMode(),
-      toggleDetails: () => actionsRef.current.toggleDetails(),
-      moveRegion: (direction) => actionsRef.current.moveRegion(direction),
-      focusRegion: (name) => actionsRef.current.focusRegion(name),
-      openOverview: () => actionsRef.current.openOverview(),
-      addExpense: () => actionsRef.current.addExpense(),
-    });
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- handed up once; the ref keeps them current
-  }, []);
-
   const services: WorkspaceServices = useMemo(
     () => ({
       openComposer: (start) => actionsRef.current.openComposer(start),
@@ -579,36 +395,15 @@ export function HostFrame(props: HostFrameProps) {
       : routeRecord
         ? { kind: "record", view: moneyViewOf(routeRecord) }
         : { kind: "other" };
-  const backTarget = paneOneBackTarget(paneOneShows);
-  const canBack = props.settingsOpen || backTarget !== null;
-  const goBack = useCallback(async () => {
-    if (props.settingsOpen) {
-      props.closeSettings();
-      return;
-    }
-    if (!backTarget) return;
-    try {
-      await flush();
-      setLayout({ ...layoutRef.current, firstBlank: null });
-      navigate(backTarget);
-    } catch (error) {
-      failed("back")(error);
-    }
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- failed() reads the stable toast queue
-  }, [props.settingsOpen, props.closeSettings, backTarget, flush, navigate, setLayout]);
-  const titlebar = useRef<ReturnType<typeof bindTitlebarNavigation> | null>(null);
-  useEffect(() => layTitlebarOverWorkspace(), []);
-  useEffect(() => {
-    const binding = bindTitlebarNavigation();
-    titlebar.current = binding;
-    return () => {
-      binding.dispose();
-      titlebar.current = null;
-    };
-  }, []);
-  useEffect(() => {
-    titlebar.current?.update({ canBack, canForward: false, back: () => void goBack(), forward: () => {} });
-  }, [canBack, goBack]);
+  const { canBack, goBack } = useTitlebarNavigation({
+    shows: paneOneShows,
+    settingsOpen: props.settingsOpen,
+    closeSettings: props.closeSettings,
+    flush,
+    leaveBlank: () => setLayout({ ...layoutRef.current, firstBlank: null }),
+    navigate,
+    onFailure: failed("back"),
+  });
 
   const dragPress = (event: MouseEvent<HTMLElement>) =>
     handleDragPress(event, (message) => toasts.show({ text: message }));
@@ -652,122 +447,75 @@ export function HostFrame(props: HostFrameProps) {
     const record = recordOf(pane);
     const shownId = pane === 1 ? null : pane === 2 ? layout.second : layout.third;
     const blank = pane === 1 ? layout.firstBlank !== null : isBlankPaneId(shownId);
-    const history = pane === 1 ? null : histories[pane];
-    const usable = (id: string) =>
-      available(id) && id !== pane1Record && id !== (pane === 2 ? layout.third : layout.second);
     const view = record ? (moneyViewOf(record) as ViewKey) : null;
     const word = paneWord(pane);
-    const detailsDisabled = !detailsOpen && !transactionOnly(record);
     const paneCommands = commandsFor(pane);
-    const toolbar = (
-      <PaneToolbar
+    const closePane = paneCommands.closePane;
+    const back = pane === 1 ? null : pane;
+    const step = (secondary: 2 | 3, direction: -1 | 1) =>
+      void panes.step(secondary, direction).catch(failed("back"));
+    return (
+      <PaneView
+        key={pane}
         pane={pane}
-        detailsOpen={detailsOpen && layout.active === pane}
-        detailsPresent={sidebarShown}
-        detailsDisabled={detailsDisabled}
-        onDetails={() => void actions.toggleDetails(pane)}
-        menu={menuEntries("pane", paneCommands, menuFailed)}
-        {...(pane !== 1 ? { onClose: () => void actions.closePane(pane) } : {})}
-        onDragPress={dragPress}
-      />
-    );
-    const step = (direction: -1 | 1) => {
-      if (!history) return;
-      const found = historyStep(history, direction, usable, blank);
-      if (!found) return;
-      void actions
-        .choose(pane, found.id, { ...histories, [pane]: found.history } as PaneHistories)
-        .catch(failed("back"));
-    };
-    const entryItems = record
-      ? menuEntries(pane === 1 ? "entry" : "pane-entry", paneCommands, menuFailed)
-      : [];
-    const actionsButton =
-      entryItems.length > 0 ? (
-        <EntryActionsButton
-          label={
+        active={layout.active === pane}
+        {...(pane === 2 && !phone ? { width: sheetWidth } : {})}
+        toolbar={{
+          detailsOpen: detailsOpen && layout.active === pane,
+          detailsPresent: sidebarShown,
+          detailsDisabled: !detailsOpen && !transactionOnly(record),
+          onDetails: () => void actions.toggleDetails(pane),
+          menu: menuEntries("pane", paneCommands, menuFailed),
+          ...(closePane ? { onClose: () => void closePane() } : {}),
+          onDragPress: dragPress,
+        }}
+        navigation={{
+          canBack: back === null ? canBack : panes.canStep(back, -1),
+          canForward: back === null ? false : panes.canStep(back, 1),
+          onBack: () => (back === null ? void goBack() : step(back, -1)),
+          onForward: () => (back === null ? undefined : step(back, 1)),
+          path: {
+            view: record && view ? { label: VIEW_LABELS[view], route: moneyRoute(view) } : null,
+            title: record ? recordTitle(record) : null,
+          },
+          onPath: (target) => void flush().then(() => navigate(target), failed("back")),
+        }}
+        entryActions={{
+          label:
             pane === 1
               ? route.kind === "money" && route.folderId
                 ? "Folder actions"
                 : "Entry actions"
-              : `${word} entry actions`
-          }
-          menuLabel={pane === 1 ? "Entry actions" : `${word} transaction actions`}
-          items={entryItems}
-        />
-      ) : null;
-    const navigation = (
-      <NavigationBar
-        pane={pane}
-        canBack={pane === 1 ? canBack : !!history && canStep(history, -1, usable, blank)}
-        canForward={pane === 1 ? false : !!history && canStep(history, 1, usable, blank)}
-        onBack={() => (pane === 1 ? void goBack() : step(-1))}
-        onForward={() => step(1)}
-        path={{
-          view: record && view ? { label: VIEW_LABELS[view], route: moneyRoute(view) } : null,
-          title: record ? recordTitle(record) : null,
+              : `${word} entry actions`,
+          menuLabel: pane === 1 ? "Entry actions" : `${word} transaction actions`,
+          items: record ? menuEntries(pane === 1 ? "entry" : "pane-entry", paneCommands, menuFailed) : [],
         }}
-        onPath={(target) => void flush().then(() => navigate(target), failed("back"))}
-        actions={actionsButton}
-      />
-    );
-    const content = (
-      <PaneContent
-        pane={pane}
-        blank={blank}
-        route={pane === 1 ? route : null}
-        hash={hash}
-        record={record}
-        shownId={shownId}
-        receiptsRef={(handle) => {
-          if (handle) receipts.current.set(pane, handle);
-          else receipts.current.delete(pane);
+        shows={paneShows(pane, record, blank, shownId)}
+        surfaceKey={
+          pane === 1
+            ? (record?.id ?? (blank ? (layout.firstBlank ?? "blank") : "route"))
+            : (shownId ?? "none")
+        }
+        onActivate={() => {
+          if (layoutRef.current.active !== pane) setLayout(makeActive(layoutRef.current, pane));
         }}
-        onChoose={(id) => void actions.choose(pane, id).catch(failed("open-in-pane"))}
-        onViewChange={(next) => navigate(withView(hash, next))}
-      />
-    );
-    const activate = () => {
-      if (layoutRef.current.active !== pane) setLayout(makeActive(layoutRef.current, pane));
-    };
-    const common = {
-      className: `ws-pane ws-pane-${pane}${layout.active === pane ? " ws-pane-active" : ""}`,
-      "data-tab-pane": pane,
-      onPointerDownCapture: activate,
-      onFocusCapture: activate,
-    };
-    const body = (
-      <>
-        {toolbar}
-        {navigation}
-        <div
-          // A pane showing something else starts at its top.
-          key={pane === 1 ? (record?.id ?? (blank ? layout.firstBlank : "route")) : (shownId ?? "none")}
-          className="ws-pane-scroll"
-          data-region={`pane-${pane}-surface`}
-          data-shows={paneShows(pane, record, blank, shownId)}
-        >
-          {pane === 1 && !blank ? <UnsavedWorkPanel /> : null}
-          {content}
-        </div>
-      </>
-    );
-    if (pane === 1)
-      return (
-        <section key={1} aria-label="First note pane" {...common}>
-          {body}
-        </section>
-      );
-    return (
-      <aside
-        key={pane}
-        id={pane === 2 ? "second-note-pane" : undefined}
-        aria-label={`${word} note pane`}
-        {...common}
-        style={pane === 2 && !phone ? { width: sheetWidth, flex: "none" } : undefined}
       >
-        {body}
-      </aside>
+        {pane === 1 && !blank ? <UnsavedWorkPanel /> : null}
+        <PaneContent
+          pane={pane}
+          blank={blank}
+          route={pane === 1 ? route : null}
+          hash={hash}
+          record={record}
+          shownId={shownId}
+          receiptsRef={(handle) => {
+            if (handle) receipts.current.set(pane, handle);
+            else receipts.current.delete(pane);
+          }}
+          onChoose={(id) => void panes.choose(pane, id).catch(failed("open-in-pane"))}
+          onViewChange={(next) => navigate(withView(hash, next))}
+        />
+      </PaneView>
     );
   };
 
@@ -903,23 +651,5 @@ export function HostFrame(props: HostFrameProps) {
         undo={(txId) => void runtime.dispatcher.undo(txId)}
       />
     </WorkspaceServicesProvider>
-  );
-}
-
-function EntryActionsButton({
-  label,
-  menuLabel,
-  items,
-}: {
-  label: string;
-  menuLabel: string;
-  items: MenuEntry[];
-}) {
-  return (
-    <MenuButton
-      label={menuLabel}
-      items={items}
-      renderTrigger={({ ref, ...trigger }) => <IconButton ref={ref} icon="more" label={label} {...trigger} />}
-    />
   );
 }

@@ -13,6 +13,7 @@ import { FINANCE_PROPERTY, notePropertyText } from "../../notes/note-properties"
 import type { VaultState } from "../../store/types";
 import { listFilter } from "../state/page-state";
 import { longMonthName } from "./chart-geometry";
+import { BudgetGrid } from "./BudgetGrid";
 import { ExportCsvButton } from "./ExportCsvButton";
 import type { PageApi } from "./page-api";
 import { TransactionRow } from "./TransactionRow";
@@ -21,16 +22,19 @@ export interface RolloverSave {
   (envelope: Envelope, enabled: boolean, start: string): Promise<string | null>;
 }
 
-/** Budgets: summary, category envelopes with rollover, and the month's budget entries. */
+/** Budgets: summary, the budget grid, category envelopes with rollover, and the month's budget entries. */
 export function BudgetView({
   api,
   vault,
   saveRollover,
+  takesCommands = false,
 }: {
   api: PageApi;
   vault: VaultState;
   /** Resolves with the failure message, or null once saved. */
   saveRollover: RolloverSave;
+  /** Whether the palette's budget commands land in this view's grid. */
+  takesCommands?: boolean;
 }) {
   const { state, rows } = api;
   const { month, currency } = state;
@@ -93,6 +97,7 @@ export function BudgetView({
           {summary.unbudgeted > 0 ? <span>{money(summary.unbudgeted)} has no category budget</span> : null}
         </p>
       </section>
+      <BudgetGrid api={api} finance={finance} takesCommands={takesCommands} />
       <section className="mp-card" aria-label="Budget envelopes">
         <div className="mp-card-head mp-card-head-row">
           <div>

@@ -253,7 +253,9 @@ export function MoneyPage({
       {view === "expenses" || view === "income" ? <ListView api={api} kind={view} /> : null}
       {view === "deleted" ? <DeletedView api={api} /> : null}
       {view === "register" ? <RegisterView api={api} accountId={routeAccount} /> : null}
-      {view === "budgets" ? <BudgetView api={api} vault={vault} saveRollover={saveRollover} /> : null}
+      {view === "budgets" ? (
+        <BudgetView api={api} vault={vault} saveRollover={saveRollover} takesCommands={!chooser} />
+      ) : null}
       <LazyScreen>
         {view === "recurring" ? <RecurringScreen {...(folderId ? { folderId } : {})} /> : null}
         {view === "accounts" ? <AccountsScreen /> : null}

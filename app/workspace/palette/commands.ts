@@ -211,6 +211,22 @@ export const COMMANDS: readonly Command[] = [
     run: (frame) => frame.addIncome,
   },
   {
+    id: "budget-copy",
+    label: "Copy last month's budgets",
+    icon: "coins",
+    palette: true,
+    failure: "open-in-pane",
+    run: (frame) => frame.fillBudgets && (() => frame.fillBudgets!("copy")),
+  },
+  {
+    id: "budget-average",
+    label: "Budget from the 3-month average",
+    icon: "coins",
+    palette: true,
+    failure: "open-in-pane",
+    run: (frame) => frame.fillBudgets && (() => frame.fillBudgets!("average")),
+  },
+  {
     id: "three-panes",
     label: "Three panes",
     icon: "panel",

@@ -67,6 +67,11 @@ export interface WorkspaceCommands {
   readonly openTransaction?: (id: string, pane: PaneNumber) => CommandOutcome;
   /** "view:{key}": reset pane 1 to that view. */
   readonly openView?: (view: ViewKey) => CommandOutcome;
+  /**
+   * "Copy last month's budgets" and "Budget from the 3-month average": pane 1's budgets
+   * view asks to confirm the change for its month and currency.
+   */
+  readonly fillBudgets?: (fill: "copy" | "average") => CommandOutcome;
   /** "Three panes". */
   readonly threePanes?: CommandHandler;
   /** "Open transaction in pane": a new blank pane. */
