@@ -14,6 +14,7 @@ import { statementOps } from "./statements";
 import { transferOps } from "./transfers";
 import { entryOps } from "./entries";
 import { accountOps } from "./account-rename";
+import { bulkEntryOps } from "./bulk-entries";
 import { budgetOps } from "./budgets";
 import { accountCloseOps } from "./account-close";
 
@@ -25,6 +26,7 @@ export const moneyOps: readonly OpDef[] = [
   ...statementOps,
   ...entryOps,
   ...accountOps,
+  ...bulkEntryOps,
   ...budgetOps,
   ...accountCloseOps,
 ];

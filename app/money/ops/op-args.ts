@@ -54,6 +54,10 @@ export interface MoneyOpArgs {
   /** Deletes a transaction or a recurring plan: archived and marked, so it can be restored. */
   "money.entry.delete": { id: string };
   "money.entry.restore": { id: string };
+  /** New details for up to 1,000 transactions, each with the details text the view saw; one undo. */
+  "money.entries.update": { label: string; rows: { id: string; base: string; details: MoneyDetails }[] };
+  /** Deletes up to 1,000 transactions in one step. */
+  "money.entries.delete": { ids: string[] };
   /**
    * Sets category budgets to new planned totals. Each cell lists the budget entries the
    * grid saw in it (`base`: their stored details text); `id` names an entry it may create.

@@ -10,9 +10,11 @@ import {
   readDecimal,
   squeeze,
   StatementReadError,
+  TURNS_PER_STEP,
   type StatementAccount,
   type StatementFile,
   type StatementRow,
+  type Steps,
 } from "./statement-types";
 import { child, children, parseXml, textAt, type XmlElement } from "./xml-tree";
 
@@ -105,9 +107,10 @@ function readEntry(entry: XmlElement, account: string): StatementRow[] {
 }
 
 /** Reads a camt.053 document. */
-export function readCamt053(text: string): StatementFile {
+export function* readCamt053(text: string): Steps<StatementFile> {
   checkMarkCount(text, /<(?:\w+:)?Ntry>/g);
-  const doc = parseXml(text);
+  const doc = yield* parseXml(text);
+  let turns = 0;
   const body = doc.name === "Document" ? child(doc, "BkToCstmrStmt") : undefined;
   if (!body)
     throw new StatementReadError(
@@ -122,6 +125,7 @@ export function readCamt053(text: string): StatementFile {
     const name = textAt(acct, "Id", "IBAN") || textAt(acct, "Id", "Othr", "Id");
     const found: StatementAccount = { name, currency: textAt(acct, "Ccy"), rows: [], skipped: [] };
     for (const entry of children(stmt, "Ntry")) {
+      if (++turns % TURNS_PER_STEP === 0) yield;
       const status = statusOf(entry);
       if (status === "PDNG") found.skipped.push({ line: entry.line, reason: "Pending" });
       else if (status !== "BOOK") found.skipped.push({ line: entry.line, reason: "Not booked" });

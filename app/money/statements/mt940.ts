@@ -12,9 +12,11 @@ import {
   readDecimal,
   squeeze,
   StatementReadError,
+  TURNS_PER_STEP,
   type StatementAccount,
   type StatementFile,
   type StatementRow,
+  type Steps,
 } from "./statement-types";
 
 interface Field {
@@ -23,24 +25,25 @@ interface Field {
   line: number;
 }
 
-function fields(text: string): Field[] {
+function* fields(text: string): Steps<Field[]> {
   const out: Field[] = [];
   const lines = text.split(/\r\n|\r|\n/);
-  lines.forEach((raw, i) => {
-    let lineText = raw;
+  for (let i = 0; i < lines.length; i++) {
+    if ((i + 1) % TURNS_PER_STEP === 0) yield;
+    let lineText = lines[i] as string;
     // SWIFT envelope blocks {1:…}{2:…}{4: and the closing -} carry no statement data.
     if (out.length === 0 && lineText.startsWith("{")) {
       const four = lineText.indexOf("{4:");
-      if (four < 0) return;
+      if (four < 0) continue;
       lineText = lineText.slice(four + 3);
-      if (lineText.trim() === "") return;
+      if (lineText.trim() === "") continue;
     }
-    if (/^-\}?\s*$/.test(lineText) || /^\}\s*$/.test(lineText)) return;
+    if (/^-\}?\s*$/.test(lineText) || /^\}\s*$/.test(lineText)) continue;
     const m = /^:(\d{2}[A-Z]?):(.*)$/.exec(lineText);
     if (m) out.push({ tag: m[1] as string, text: m[2] as string, line: i + 1 });
     else if (out.length > 0) (out[out.length - 1] as Field).text += `\n${lineText}`;
     else if (lineText.trim() !== "") throw new StatementReadError(`Line ${i + 1} is not an MT940 field`);
-  });
+  }
   return out;
 }
 
@@ -138,13 +141,15 @@ function rowFrom61(field: Field, account: string): StatementRow {
 }
 
 /** Reads an MT940 file: every statement, with accounts of the same number joined. */
-export function readMt940(text: string): StatementFile {
+export function* readMt940(text: string): Steps<StatementFile> {
   checkMarkCount(text, /^:61:/gm);
   const accounts: StatementAccount[] = [];
   let account: StatementAccount | null = null;
   let last: StatementRow | null = null;
   let sawStatement = false;
-  for (const field of fields(text)) {
+  let turns = 0;
+  for (const field of yield* fields(text)) {
+    if (++turns % TURNS_PER_STEP === 0) yield;
     switch (field.tag) {
       case "20":
         sawStatement = true;

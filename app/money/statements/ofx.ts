@@ -9,8 +9,10 @@ import {
   emptyRow,
   squeeze,
   StatementReadError,
+  TURNS_PER_STEP,
   type StatementAccount,
   type StatementFile,
+  type Steps,
 } from "./statement-types";
 import { qifAmount } from "./qif";
 
@@ -40,7 +42,7 @@ function decode(text: string): string {
 }
 
 /** The element tree under <OFX>; the header lines before it are skipped. */
-export function parseOfx(text: string): OfxNode {
+function* ofxTree(text: string): Steps<OfxNode> {
   const start = text.search(/<OFX>/i);
   if (start < 0) throw new StatementReadError("The file has no <OFX> element");
   let line = 1;
@@ -51,7 +53,9 @@ export function parseOfx(text: string): OfxNode {
   tag.lastIndex = start;
   let last = start;
   let leaf: OfxNode | null = null;
+  let turns = 0;
   for (let m = tag.exec(text); m; m = tag.exec(text)) {
+    if (++turns % TURNS_PER_STEP === 0) yield;
     for (let i = last; i < m.index; i++) if (text.charCodeAt(i) === 10) line++;
     const between = text.slice(last, m.index);
     if (leaf && between.trim() !== "") {
@@ -128,9 +132,10 @@ function ofxDay(text: string): string {
 }
 
 /** Reads an OFX or QFX file's bank and card statements. */
-export function readOfx(text: string): StatementFile {
+export function* readOfx(text: string): Steps<StatementFile> {
   checkMarkCount(text, /<STMTTRN>/gi);
-  const ofx = parseOfx(text);
+  const ofx = yield* ofxTree(text);
+  let turns = 0;
   const accounts: StatementAccount[] = [];
   for (const stmt of findAll(ofx, STATEMENTS)) {
     const from = find(stmt, "BANKACCTFROM") ?? find(stmt, "CCACCTFROM");
@@ -142,6 +147,7 @@ export function readOfx(text: string): StatementFile {
       skipped: [],
     };
     for (const trn of find(stmt, "BANKTRANLIST")?.children.filter((c) => c.name === "STMTTRN") ?? []) {
+      if (++turns % TURNS_PER_STEP === 0) yield;
       const row = emptyRow(trn.line);
       row.date = ofxDay(value(trn, "DTPOSTED")) || ofxDay(value(trn, "DTUSER"));
       if (row.date === "") row.problem = `<DTPOSTED> of the transaction on line ${trn.line} is not a date`;

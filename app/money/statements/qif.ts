@@ -13,10 +13,12 @@ import {
   emptyRow,
   squeeze,
   StatementReadError,
+  TURNS_PER_STEP,
   type StatementAccount,
   type StatementFile,
   type StatementRow,
   type StatementSplit,
+  type Steps,
 } from "./statement-types";
 
 const ACCOUNT_TYPES = new Set(["bank", "ccard", "cash", "oth a"]);
@@ -70,7 +72,7 @@ function newAccount(name: string): StatementAccount {
 }
 
 /** Reads a QIF file's transactions, account by account. */
-export function readQif(text: string): StatementFile {
+export function* readQif(text: string): Steps<StatementFile> {
   checkMarkCount(text, /^\^/gm);
   const lines = text.split(/\r\n|\r|\n/);
   const accounts: StatementAccount[] = [];
@@ -98,10 +100,12 @@ export function readQif(text: string): StatementFile {
     splitOk = true;
   };
 
-  lines.forEach((raw, i) => {
+  for (let i = 0; i < lines.length; i++) {
+    if ((i + 1) % TURNS_PER_STEP === 0) yield;
+    const raw = lines[i] as string;
     const lineNo = i + 1;
     const t = raw.replace(/^\uFEFF/, "").trimEnd();
-    if (t.trim() === "") return;
+    if (t.trim() === "") continue;
     if (t.startsWith("!")) {
       if (row)
         throw new StatementReadError(
@@ -111,9 +115,9 @@ export function readQif(text: string): StatementFile {
       if (header === "account") {
         mode = "account";
         pendingName = "";
-        return;
+        continue;
       }
-      if (header.startsWith("option:") || header.startsWith("clear:")) return;
+      if (header.startsWith("option:") || header.startsWith("clear:")) continue;
       if (header.startsWith("type:")) {
         const type = header.slice(5).trim();
         sawType = true;
@@ -126,11 +130,11 @@ export function readQif(text: string): StatementFile {
             accounts.push(account);
           }
           pendingName = null;
-          return;
+          continue;
         }
         if (LISTS.has(type)) {
           mode = "list";
-          return;
+          continue;
         }
         if (type === "invst")
           throw new StatementReadError(`Investment accounts cannot be imported (${t} on line ${lineNo})`);
@@ -141,15 +145,15 @@ export function readQif(text: string): StatementFile {
       throw new StatementReadError(`Line ${lineNo} comes before the QIF header (!Type:Bank or similar)`);
     const code = t[0] as string;
     const value = t.slice(1);
-    if (mode === "list") return;
+    if (mode === "list") continue;
     if (mode === "account") {
       if (code === "N") pendingName = squeeze(value);
       else if (code === "^") mode = "none";
-      return;
+      continue;
     }
     if (code === "^") {
       finishRow();
-      return;
+      continue;
     }
     row ??= emptyRow(lineNo);
     const current = row;
@@ -201,7 +205,7 @@ export function readQif(text: string): StatementFile {
         // N (number), C (cleared), A (address) and others carry nothing the ledger keeps.
         break;
     }
-  });
+  }
   if (row) finishRow();
   if (!sawType) throw new StatementReadError("The file has no QIF header (!Type:Bank or similar)");
   const withRows = accounts.filter((a) => a.rows.length > 0);

@@ -16,6 +16,8 @@ import {
   type StatementFile,
   type StatementFormat,
   type StatementRow,
+  type Steps,
+  runSteps,
 } from "./statement-types";
 
 /** The statement format the text is in, or null for CSV and anything else. */
@@ -40,7 +42,7 @@ export function recogniseFormat(text: string): StatementFormat | null {
   return null;
 }
 
-function readAny(body: string, format: StatementFormat): StatementFile {
+function readAny(body: string, format: StatementFormat): Steps<StatementFile> {
   switch (format) {
     case "OFX":
       return readOfx(body);
@@ -53,9 +55,8 @@ function readAny(body: string, format: StatementFormat): StatementFile {
   }
 }
 
-/** Reads a statement text in the given format; fails with a `StatementReadError`. */
-export function readStatement(text: string, format: StatementFormat): StatementFile {
-  const file = readAny(text.replace(/^\uFEFF/, ""), format);
+function* readSteps(text: string, format: StatementFormat): Steps<StatementFile> {
+  const file = yield* readAny(text.replace(/^\uFEFF/, ""), format);
   if (file.accounts.every((a) => a.rows.length === 0)) {
     const pending = file.accounts.reduce((n, a) => n + a.skipped.length, 0);
     throw new StatementReadError(
@@ -65,6 +66,32 @@ export function readStatement(text: string, format: StatementFormat): StatementF
     );
   }
   return file;
+}
+
+/** Reads a statement text in the given format; fails with a `StatementReadError`. */
+export function readStatement(text: string, format: StatementFormat): StatementFile {
+  return runSteps(readSteps(text, format));
+}
+
+/**
+ * `readStatement` a slice at a time, for a page that must stay responsive: `step` reads
+ * while `more()` says so and answers the file once read, else null; it throws what
+ * `readStatement` throws.
+ */
+export function startStatementRead(
+  text: string,
+  format: StatementFormat,
+): { step: (more: () => boolean) => StatementFile | null } {
+  const steps = readSteps(text, format);
+  return {
+    step: (more) => {
+      do {
+        const next = steps.next();
+        if (next.done) return next.value;
+      } while (more());
+      return null;
+    },
+  };
 }
 
 /** Reads the text when it is a statement format, else null (it is read as CSV). */

@@ -6,6 +6,7 @@ import { qifAmount, qifDate, qifDateOrder } from "./qif";
 import {
   readStatement,
   readStatementText,
+  startStatementRead,
   recogniseFormat,
   statementSummary,
   statementTable,
@@ -429,4 +430,47 @@ describe("bad input: a message naming the line or element, nothing read", () => 
       );
     },
   );
+});
+
+describe("reading in slices", () => {
+  const n = 300;
+  const rows = (row: (i: number) => string) => Array.from({ length: n }, (_, i) => row(i)).join("\n");
+  const day = (i: number) => String(1 + (i % 28)).padStart(2, "0");
+  const files: [StatementFormat, string][] = [
+    [
+      "OFX",
+      `OFXHEADER:100\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>EUR<BANKACCTFROM><ACCTID>1</BANKACCTFROM><BANKTRANLIST>\n${rows(
+        (i) => `<STMTTRN><DTPOSTED>202403${day(i)}<TRNAMT>-${i}.50<FITID>F${i}<NAME>Shop ${i}</STMTTRN>`,
+      )}\n</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>`,
+    ],
+    ["QIF", `!Type:Bank\n${rows((i) => `D${day(i)}/03/2024\nT-${i}.50\nPShop ${i}\n^`)}`],
+    [
+      "CAMT.053",
+      `<?xml version="1.0"?><Document xmlns="urn:iso:std:iso:20022:tech:xsd:camt.053.001.02"><BkToCstmrStmt><Stmt><Acct><Id><IBAN>DE89370400440532013000</IBAN></Id><Ccy>EUR</Ccy></Acct>${rows(
+        (i) =>
+          `<Ntry><Amt Ccy="EUR">${i}.50</Amt><CdtDbtInd>DBIT</CdtDbtInd><Sts>BOOK</Sts><BookgDt><Dt>2024-03-${day(i)}</Dt></BookgDt><AcctSvcrRef>R${i}</AcctSvcrRef></Ntry>`,
+      )}</Stmt></BkToCstmrStmt></Document>`,
+    ],
+    [
+      "MT940",
+      `:20:S\n:25:DE89370400440532013000\n:28C:1\n:60F:C240301EUR0,00\n${rows(
+        (i) => `:61:2403${day(i)}D${i},50NTRFNONREF//B${i}\n:86:Shop ${i}`,
+      )}\n:62F:C240331EUR0,00\n-`,
+    ],
+  ];
+  it.each(files)("gives way on a long %s file and reads what reading at once reads", (format, text) => {
+    const whole = readStatement(text, format);
+    expect(whole.accounts[0]?.rows).toHaveLength(n);
+    const work = startStatementRead(text, format);
+    let slices = 1;
+    let file = work.step(() => false);
+    for (; file === null; slices++) file = work.step(() => false);
+    expect(file).toEqual(whole);
+    expect(slices).toBeGreaterThan(n / 64);
+  });
+
+  it("throws the reader's message from the slice that meets the fault", () => {
+    const work = startStatementRead("OFXHEADER:100\n\n<OFX>\n<BANKMSGSRSV1>\n", "OFX");
+    expect(() => work.step(() => true)).toThrow("The file ends before </BANKMSGSRSV1> (opened on line 4)");
+  });
 });

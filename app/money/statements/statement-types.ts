@@ -58,6 +58,23 @@ export interface StatementFile {
   accounts: StatementAccount[];
 }
 
+/**
+ * A reader's work in steps: each `yield` is a point where the page may let input and
+ * painting in, so a file of nearly 1 MB is read over several tasks. `runSteps` does it
+ * all at once.
+ */
+export type Steps<T> = Generator<undefined, T, undefined>;
+
+/** Loop turns (tags, lines, entries) between two such points. */
+export const TURNS_PER_STEP = 64;
+
+export function runSteps<T>(steps: Steps<T>): T {
+  for (;;) {
+    const next = steps.next();
+    if (next.done) return next.value;
+  }
+}
+
 /** A file that cannot be read; the message names the line or element at fault. */
 export class StatementReadError extends Error {
   override name = "StatementReadError";

@@ -3,7 +3,7 @@
 // subset statements use and refuses the rest with a message naming the line; no DTDs,
 // no external entities, nothing fetched.
 
-import { StatementReadError } from "./statement-types";
+import { StatementReadError, TURNS_PER_STEP, type Steps } from "./statement-types";
 
 export interface XmlElement {
   name: string;
@@ -39,7 +39,7 @@ const NAME_RE = /^[A-Za-z_][\w.:-]*/;
 const ATTR_RE = /\s*([A-Za-z_][\w.:-]*)\s*=\s*("([^"]*)"|'([^']*)')/y;
 
 /** Parses the text into its root element. */
-export function parseXml(text: string): XmlElement {
+export function* parseXml(text: string): Steps<XmlElement> {
   let pos = 0;
   let line = 1;
   const advance = (to: number) => {
@@ -49,7 +49,9 @@ export function parseXml(text: string): XmlElement {
   const root: XmlElement = { name: "", attrs: {}, children: [], text: "", line: 1 };
   const stack: XmlElement[] = [root];
   const texts: string[][] = [[]];
+  let turns = 0;
   while (pos < text.length) {
+    if (++turns % TURNS_PER_STEP === 0) yield;
     const lt = text.indexOf("<", pos);
     const end = lt < 0 ? text.length : lt;
     if (end > pos) {

@@ -19,6 +19,7 @@ import {
 } from "./backend-storage";
 import { markChecked } from "./backend-checked";
 import { contentHash } from "../records/content-hash";
+import { mergeKeyed } from "../records/list-index";
 import { execOp } from "../engine/engine";
 import { OpError, toOpError } from "../engine/op-error";
 import { resolveRecord } from "../records/records";
@@ -153,24 +154,7 @@ export function mergeById<T>(
   put: readonly T[],
   del: readonly string[],
 ): T[] {
-  if (put.length === 0 && del.length === 0) return list.slice();
-  const dropped = new Set(del);
-  const replacing = new Map<string, T>();
-  for (const item of put) replacing.set(idOf(item), item);
-  const out: T[] = [];
-  for (const item of list) {
-    const id = idOf(item);
-    if (dropped.has(id) && !replacing.has(id)) continue;
-    const next = replacing.get(id);
-    if (next !== undefined) {
-      out.push(next);
-      replacing.delete(id);
-    } else {
-      out.push(item);
-    }
-  }
-  for (const item of replacing.values()) out.push(item);
-  return out;
+  return mergeKeyed(list, idOf, put, del);
 }
 
 /** The commit batch of one operation's net changes. */

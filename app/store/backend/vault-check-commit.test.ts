@@ -6,6 +6,7 @@ import { installMoneyVaultChecks } from "../../money/vault-checks";
 import { registerNotesChecks } from "../../notes/register-checks";
 import { seedVault } from "../records/seed";
 import type { VaultContent, VaultRecord } from "../types";
+import { mergeById } from "./backend";
 import { validateCommit, validateVault } from "./vault-check";
 
 beforeAll(() => {
@@ -69,9 +70,10 @@ const step = fc.oneof(
     kind: fc.constant("put" as const),
     n: fc.nat(6),
     rec: fc.constantFrom("plain", "expense", "bad amount", "rate", "no slug", "blank title"),
+    merge: fc.boolean(),
   }),
   fc.record({ kind: fc.constant("dup" as const), n: fc.nat(6) }),
-  fc.record({ kind: fc.constant("del" as const), n: fc.nat(6), keepBody: fc.boolean() }),
+  fc.record({ kind: fc.constant("del" as const), n: fc.nat(6), keepBody: fc.boolean(), merge: fc.boolean() }),
   fc.record({ kind: fc.constant("body" as const), n: fc.nat(8), long: fc.boolean() }),
   fc.record({ kind: fc.constant("prefs" as const) }),
   fc.record({ kind: fc.constant("template" as const), blank: fc.boolean() }),
@@ -86,12 +88,20 @@ function apply(doc: VaultContent, s: Step): VaultContent {
   switch (s.kind) {
     case "put": {
       const rec = note(s.n, s.rec);
+      // As the backend builds it (positions carried over), or by hand.
+      if (s.merge) return { ...doc, recs: mergeById(doc.recs, (r) => r.id, [rec], []) };
       const at = doc.recs.findIndex((r) => r.id === rec.id);
       return { ...doc, recs: at < 0 ? [...doc.recs, rec] : doc.recs.map((r, k) => (k === at ? rec : r)) };
     }
     case "dup":
       return { ...doc, recs: [...doc.recs, note(s.n, "plain")] };
     case "del":
+      if (s.merge)
+        return {
+          ...doc,
+          recs: mergeById(doc.recs, (r) => r.id, [], [id(s.n)]),
+          bodies: s.keepBody ? doc.bodies : mergeById(doc.bodies, (b) => b[0], [], [id(s.n)]),
+        };
       return {
         ...doc,
         recs: doc.recs.filter((r) => r.id !== id(s.n)),

@@ -13,6 +13,7 @@ import { vaultCheckGeneration, vaultChecks } from "./vault-check-hooks";
 import type { NoteProperty, VaultContent, VaultRecord, VaultState } from "../types";
 import { isPlainObject } from "../records/plain-object";
 import { contentChange } from "../records/content-change";
+import { derivationOf, indexOf } from "../records/list-index";
 
 export { registerVaultCheck } from "./vault-check-hooks";
 
@@ -211,8 +212,14 @@ export function validateCommit(before: VaultContent, after: unknown): asserts af
   }
   const removed = new Set(recs?.del ?? []);
   if (!finance && (removed.size > 0 || putIds.size > 0)) {
-    for (const rec of before.recs)
-      if ((removed.has(rec.id) || putIds.has(rec.id)) && hasFinance(rec)) finance = true;
+    // A list made from the one before by replacing and appending says what it replaced.
+    const derived = removed.size === 0 ? derivationOf(after.recs as unknown[], before.recs) : null;
+    if (derived !== null) {
+      for (const [, old] of derived.replaced) if (hasFinance(old)) finance = true;
+    } else {
+      for (const rec of before.recs)
+        if ((removed.has(rec.id) || putIds.has(rec.id)) && hasFinance(rec)) finance = true;
+    }
   }
 
   // 3. finance cross-checks, over the whole vault, when a finance record changed
@@ -220,7 +227,9 @@ export function validateCommit(before: VaultContent, after: unknown): asserts af
 
   // 4. bodies: the ones put, and none left for a removed record
   if ((bodies?.put.length ?? 0) > 0) {
-    const ids = idsOf(before.recs);
+    // The new list's positions, where the commit carried them over; otherwise a set of ids.
+    const index = removed.size === 0 ? indexOf(after.recs as VaultRecord[], (r) => r.id) : null;
+    const ids = index ?? idsOf(before.recs);
     const hasRecord = (id: string) => putIds.has(id) || (ids.has(id) && !removed.has(id));
     for (const pair of bodies!.put) if (!bodyPairOk(pair, hasRecord)) throw new Error("Invalid body");
   }

@@ -9,6 +9,8 @@
 //   const again = applyChange(before, change!);      // JSON-equal to `after`
 //   contentChange(before, after)                     // the same, computed once per pair
 
+import { derivationOf, type Derivation } from "./list-index";
+
 /** A list change: by id (put replaces in place or appends, del removes) or by splice. */
 export type ListChange =
   | { by: "id" | "pair"; put: unknown[]; del: string[]; order?: string[] }
@@ -88,12 +90,36 @@ interface Diffed {
   grow: number;
 }
 
+/** The keyed change of a list made by `mergeKeyed` without removals: read from what it recorded. */
+function derivedChange(derived: Derivation, after: readonly unknown[], by: "id" | "pair"): Diffed | null {
+  const put: unknown[] = [];
+  let grow = commas(after.length) - commas(derived.from.length);
+  for (const [, a, b] of derived.replaced) {
+    if (idOf(b, by) === undefined) return null;
+    if (!sameItem(a, b, by)) {
+      put.push(b);
+      grow += jsonBytes(b) - jsonBytes(a);
+    }
+  }
+  for (const b of derived.appended) {
+    if (idOf(b, by) === undefined) return null;
+    put.push(b);
+    grow += jsonBytes(b);
+  }
+  return { change: { by, put, del: [] }, grow };
+}
+
 /** The keyed change of a list, or null when an item has no id or an id repeats. */
 function keyedChange(
   before: readonly unknown[],
   after: readonly unknown[],
   by: "id" | "pair",
 ): Diffed | null {
+  const derived = derivationOf(after, before);
+  if (derived !== null) {
+    const read = derivedChange(derived, after, by);
+    if (read !== null) return "put" in read.change && read.change.put.length === 0 ? null : read;
+  }
   const put: unknown[] = [];
   const del: string[] = [];
   let grow = commas(after.length) - commas(before.length);

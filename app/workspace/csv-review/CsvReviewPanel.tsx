@@ -44,7 +44,7 @@ import {
   importDisabled,
   reviewButtonLabel,
 } from "./csv-review-text";
-import { accountLabel } from "../../money/statements/statement-read";
+import { accountLabel, startStatementRead } from "../../money/statements/statement-read";
 import {
   STATEMENT_ACCOUNTS_PREF,
   bankAccountKey,
@@ -154,6 +154,17 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
       (error) => send({ type: "error", message: `Error: ${messageOf(error)}` }),
     );
   }, [detecting, text, encoding, currencies]);
+
+  // A statement file is read in slices too; a newer file or text stops it.
+  const pending = state.pendingStatement;
+  useEffect(() => {
+    if (!pending) return;
+    return runInSlices(
+      startStatementRead(pending.text, pending.format),
+      (file) => send({ type: "statement-read", pending, file }),
+      (error) => send({ type: "statement-failed", pending, message: `Error: ${messageOf(error)}` }),
+    );
+  }, [pending]);
 
   // The review is built in slices; a settings change while it runs stops it.
   const [buildingFrom, setBuildingFrom] = useState<ReviewBasis | null>(null);

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { detectCsvFormat } from "../../money/csv/csv-detect";
 import type { ReviewRow } from "../../money/csv/csv-review";
+import { readStatement } from "../../money/statements/statement-read";
 import {
   initialPanelState,
   panelReducer,
@@ -57,5 +58,54 @@ describe("panel state: columns joined into the description", () => {
       { type: "paste-read" },
     );
     expect(next.bank).not.toHaveProperty("descriptionColumns");
+  });
+});
+
+describe("panel state: a statement read in slices", () => {
+  const ofx = (id: string) =>
+    `OFXHEADER:100\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>EUR<BANKACCTFROM><ACCTID>${id}</BANKACCTFROM><BANKTRANLIST><STMTTRN><DTPOSTED>20240301<TRNAMT>-5<NAME>Tea</STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>`;
+  const bytes = (text: string) => new TextEncoder().encode(text);
+  const chosen = (state: CsvPanelState, name: string, text: string) =>
+    run(state, { type: "file-read", name, bytes: bytes(text) });
+
+  it("shows what it had until the file is read, and takes only the newest file's reading", () => {
+    const before = pasted();
+    const first = chosen(before, "a.ofx", ofx("A"));
+    expect([first.text, first.table]).toEqual([before.text, before.table]);
+    const pendingA = first.pendingStatement;
+    if (!pendingA) throw new Error("not pending");
+    const second = chosen(first, "b.ofx", ofx("B"));
+    const stale = run(second, {
+      type: "statement-read",
+      pending: pendingA,
+      file: readStatement(ofx("A"), "OFX"),
+    });
+    expect(stale).toBe(second);
+    const pendingB = second.pendingStatement;
+    if (!pendingB) throw new Error("not pending");
+    const read = run(second, {
+      type: "statement-read",
+      pending: pendingB,
+      file: readStatement(ofx("B"), "OFX"),
+    });
+    expect([read.fileName, read.statement?.accounts[0]?.name, read.pendingStatement]).toEqual([
+      "b.ofx",
+      "B",
+      null,
+    ]);
+  });
+
+  it("keeps the file it had when the next one fails", () => {
+    const shown = chosen(pasted(), "ok.csv", TEXT);
+    const broken = chosen(shown, "broken.ofx", "OFXHEADER:100\n\n<OFX>\n");
+    const pending = broken.pendingStatement;
+    if (!pending) throw new Error("not pending");
+    const failed = run(broken, { type: "statement-failed", pending, message: "Error: x" });
+    expect([failed.fileName, failed.table, failed.error, failed.pendingStatement]).toEqual([
+      "ok.csv",
+      shown.table,
+      "Error: x",
+      null,
+    ]);
   });
 });

@@ -20,13 +20,12 @@ import { applyReviewSuggestion, setRowSelected, type ReviewRow } from "../../mon
 import { readBankTable, type CsvLayout, type CsvTable } from "../../money/csv/csv-table";
 import { messageOf } from "../../store/engine/op-error";
 import {
-  readStatement,
   recogniseFormat,
   statementSummary,
   statementTable,
   type StatementTable,
 } from "../../money/statements/statement-read";
-import type { StatementFile } from "../../money/statements/statement-types";
+import type { StatementFile, StatementFormat } from "../../money/statements/statement-types";
 import { bankAccountKey, type AccountMemory } from "../../money/statements/account-memory";
 
 export const CSV_FILE_MAX_BYTES = 1_000_000;
@@ -63,6 +62,20 @@ export interface CsvPanelState {
   statementTargets: Readonly<Record<number, string>>;
   /** Where the rows of each bank account went last time (from the vault's preferences). */
   accountMemory: AccountMemory;
+  /** A statement being read in slices; the panel shows what it had until it is read. */
+  pendingStatement: PendingStatement | null;
+}
+
+/** A statement text waiting for its reader, with what the panel takes over once it is read. */
+export interface PendingStatement {
+  text: string;
+  format: StatementFormat;
+  name: string;
+  /** The file's bytes, or null for pasted text. */
+  bytes: Uint8Array | null;
+  encoding: CsvEncoding;
+  /** Whether the Encoding select is offered (a file that is not UTF-8). */
+  encodingChoice: boolean;
 }
 
 export function initialPanelState(): CsvPanelState {
@@ -87,6 +100,7 @@ export function initialPanelState(): CsvPanelState {
     statementRows: null,
     statementTargets: {},
     accountMemory: {},
+    pendingStatement: null,
   };
 }
 
@@ -119,6 +133,8 @@ export type PanelAction =
   | { type: "use-detected" }
   | { type: "statement-account"; index: number }
   | { type: "account-memory"; memory: AccountMemory }
+  | { type: "statement-read"; pending: PendingStatement; file: StatementFile }
+  | { type: "statement-failed"; pending: PendingStatement; message: string }
   | { type: "apply-mapping"; saved: SavedCsvMapping }
   | { type: "reviewed"; rows: ReviewRow[]; basis: ReviewBasis }
   | { type: "select-row"; index: number; selected: boolean }
@@ -204,36 +220,49 @@ function targetAccount(state: CsvPanelState, file: StatementFile, index: number)
   return sameFile ? "" : state.settings.account;
 }
 
-/** A chosen file's bytes: a statement format is read by its reader, anything else as CSV. */
+/**
+ * A chosen file's bytes: a statement format is read by its reader, in slices (the panel
+ * keeps what it shows until then), anything else at once as CSV.
+ */
 function readFile(
   state: CsvPanelState,
   name: string,
   bytes: Uint8Array,
   encoding: CsvEncoding,
+  encodingChoice = state.encodingChoice,
 ): CsvPanelState {
   const text = decodeCsvBytes(bytes, encoding);
   const format = recogniseFormat(text);
-  const next: CsvPanelState = {
+  if (format !== null) {
+    return { ...state, pendingStatement: { text, format, name, bytes, encoding, encodingChoice } };
+  }
+  return detectLater(
+    read({
+      ...withText(state, { text, name, bytes, encoding, encodingChoice }),
+      notice: "",
+    }),
+  );
+}
+
+/** The panel holding a newly read text, with nothing left of the previous one's statement. */
+function withText(
+  state: CsvPanelState,
+  next: Pick<PendingStatement, "text" | "name" | "bytes" | "encoding" | "encodingChoice">,
+): CsvPanelState {
+  return {
     ...state,
-    text,
-    fileName: name,
-    bytes,
-    bank: { ...state.bank, encoding },
+    text: next.text,
+    fileName: next.name,
+    bytes: next.bytes,
+    encodingChoice: next.encodingChoice,
+    bank: { ...state.bank, encoding: next.encoding },
     notice: "",
     statement: null,
     statementRows: null,
     statementAccount: 0,
     statementTargets: {},
+    pendingStatement: null,
   };
-  if (format === null) return detectLater(read(next));
-  let file: StatementFile;
-  try {
-    file = readStatement(text, format);
-  } catch (error) {
-    // A file that cannot be read changes nothing the panel holds.
-    return { ...state, error: `Error: ${messageOf(error)}` };
-  }
-  return readStatementAccount(next, file, 0);
 }
 
 // Detection reads the whole text several times over; it runs after the reading, in
@@ -267,9 +296,7 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
       return { ...state, error: `Error: ${action.message}` };
     case "file-read": {
       const encoding = detectEncoding(action.bytes);
-      const utf8 = encoding === "utf-8";
-      const next = readFile(state, action.name, action.bytes, encoding);
-      return next.bytes === action.bytes ? { ...next, encodingChoice: !utf8 } : next;
+      return readFile(state, action.name, action.bytes, encoding, encoding !== "utf-8");
     }
     case "paste-changed":
       // A paste over the limit is refused whole (the text area has no cap that would cut it).
@@ -290,17 +317,37 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
         statementRows: null,
         statementAccount: 0,
         statementTargets: {},
+        pendingStatement: null,
       };
     case "paste-read": {
       // Pasted text is recognised from its content too: an OFX, QIF, CAMT.053 or MT940 statement.
       const format = recogniseFormat(state.text);
-      if (format === null) return detectLater(read({ ...state, notice: "" }));
-      try {
-        return readStatementAccount({ ...state, notice: "" }, readStatement(state.text, format), 0);
-      } catch (error) {
-        return { ...state, table: null, unread: false, review: null, error: `Error: ${messageOf(error)}` };
-      }
+      if (format === null) return detectLater(read({ ...state, notice: "", pendingStatement: null }));
+      const pending: PendingStatement = {
+        text: state.text,
+        format,
+        name: state.fileName,
+        bytes: null,
+        encoding: state.bank.encoding,
+        encodingChoice: false,
+      };
+      return { ...state, pendingStatement: pending };
     }
+    case "statement-read":
+      if (state.pendingStatement !== action.pending) return state;
+      return readStatementAccount(withText(state, action.pending), action.file, 0);
+    case "statement-failed":
+      if (state.pendingStatement !== action.pending) return state;
+      // A file that cannot be read changes nothing the panel holds; pasted text is left unread.
+      if (action.pending.bytes !== null) return { ...state, pendingStatement: null, error: action.message };
+      return {
+        ...state,
+        pendingStatement: null,
+        table: null,
+        unread: false,
+        review: null,
+        error: action.message,
+      };
     case "encoding": {
       if (!state.bytes) return state;
       return readFile(state, state.fileName, state.bytes, action.encoding);

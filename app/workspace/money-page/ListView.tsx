@@ -1,4 +1,4 @@
-import { useId, useMemo, useState } from "react";
+import { useId, useMemo, useRef, useState } from "react";
 import { formatCurrency } from "../../money/amounts";
 import { filterTransactions, listTotal } from "../../money/figures";
 import { nameKey } from "../../money/categories";
@@ -8,7 +8,9 @@ import { ExportCsvButton } from "./ExportCsvButton";
 import { periodText } from "../reports/report-tables";
 import { categoryChoices, listChoices } from "./list-choices";
 import type { PageApi } from "./page-api";
-import { VirtualRows } from "./VirtualRows";
+import { VirtualRows, type RowsHandle } from "./VirtualRows";
+import { SelectionBar } from "../selection/SelectionBar";
+import { useListSelection } from "../selection/use-list-selection";
 
 const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
 
@@ -62,6 +64,12 @@ export function ListView({ api, kind }: { api: PageApi; kind: "expenses" | "inco
   const { tags, accounts } = listChoices(rows, entryType);
   const categories = categoryChoices(rows, entryType, state.category);
   const narrowing = hasNarrowingFilter(state);
+  const rowsHandle = useRef<RowsHandle>(null);
+  const selection = useListSelection({
+    list,
+    onOpen: api.openRow,
+    focusRow: (index) => rowsHandle.current?.focusRow(index),
+  });
   // On a narrow pane the filter selects fold away behind one button (CSS shows it only
   // there), so the rows start within the first screen.
   const [filtersOpen, setFiltersOpen] = useState(false);
@@ -207,13 +215,18 @@ export function ListView({ api, kind }: { api: PageApi; kind: "expenses" | "inco
           </button>
         </div>
       ) : (
-        <VirtualRows
-          rows={list}
-          label={income ? "Income" : "Expenses"}
-          activeTag={state.tag}
-          onOpen={api.openRow}
-          onTag={(tag) => update({ type: "tag", tag })}
-        />
+        <>
+          <SelectionBar selection={selection} choices={{ categories, tags, accounts }} />
+          <VirtualRows
+            rows={list}
+            label={income ? "Income" : "Expenses"}
+            activeTag={state.tag}
+            onOpen={api.openRow}
+            onTag={(tag) => update({ type: "tag", tag })}
+            selection={{ ids: selection.ids, onSelect: selection.onSelect, keys: selection.keys }}
+            handle={rowsHandle}
+          />
+        </>
       )}
     </div>
   );

@@ -1,8 +1,22 @@
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { useLayoutEffect, useRef, useState } from "react";
+import { useImperativeHandle, useLayoutEffect, useRef, useState, type Ref } from "react";
 import type { TransactionRow as Row } from "../../money/transactions";
 import { TransactionRow } from "./TransactionRow";
 import { scrollingAncestor } from "./scrolling-ancestor";
+import { rowKeyMove, type RowKeys } from "../selection/row-keys";
+
+/** A list's selection as its rows need it (see app/workspace/selection). */
+export interface RowsSelection {
+  readonly ids: ReadonlySet<string>;
+  readonly onSelect: (row: Row, how: "toggle" | "extend") => void;
+  /** The list's keys and the row menu; `at` is where a pointer opened the menu. */
+  readonly keys: RowKeys<Row>;
+}
+
+/** Moves the focus to a row's main button, scrolling it into the page first when needed. */
+export interface RowsHandle {
+  focusRow: (index: number) => void;
+}
 
 export interface VirtualRowsProps {
   rows: readonly Row[];
@@ -10,6 +24,8 @@ export interface VirtualRowsProps {
   activeTag: string;
   onOpen: (row: Row) => void;
   onTag: (tag: string) => void;
+  selection?: RowsSelection;
+  handle?: Ref<RowsHandle>;
 }
 
 const ROW_ESTIMATE = 46;
@@ -19,38 +35,104 @@ const WHOLE_LIST_LIMIT = 60;
 /**
  * A full-row list that keeps only the rows near the viewport in the page, scrolled
  * by the nearest scrolling ancestor (the pane), so "All dates" over 20,000 rows stays
- * a few dozen elements.
+ * a few dozen elements. With a selection, ↑ ↓ Home End move between rows (Shift extends)
+ * and the list's own keys go to the selection.
  */
 export function VirtualRows(props: VirtualRowsProps) {
   return props.rows.length <= WHOLE_LIST_LIMIT ? <WholeRows {...props} /> : <WindowedRows {...props} />;
 }
 
-function WholeRows({ rows, label, activeTag, onOpen, onTag }: VirtualRowsProps) {
+function mainButton(list: HTMLElement | null, index: number): HTMLElement | null {
+  return list?.querySelector<HTMLElement>(`[data-index="${index}"] [data-row-main]`) ?? null;
+}
+
+/** The key and context-menu handlers of the list element, shared by both forms. */
+function listEvents(
+  props: VirtualRowsProps,
+  focusRow: (index: number) => void,
+): Pick<React.HTMLAttributes<HTMLDivElement>, "onKeyDown" | "onContextMenu"> {
+  const { selection, rows } = props;
+  if (!selection) return {};
+  const rowAt = (target: EventTarget) => {
+    const slot = (target as Element).closest?.("[data-index]");
+    const index = slot ? Number(slot.getAttribute("data-index")) : -1;
+    return { index, row: rows[index] };
+  };
+  return {
+    onKeyDown: (event) => {
+      const { index, row } = rowAt(event.target);
+      if (!row) return;
+      const move = rowKeyMove(event, index, rows.length);
+      if (move !== null) {
+        event.preventDefault();
+        focusRow(move);
+        if (event.shiftKey) selection.onSelect(rows[move]!, "extend");
+        return;
+      }
+      if (selection.keys.onKey(event, row, index)) event.preventDefault();
+    },
+    onContextMenu: (event) => {
+      const { index, row } = rowAt(event.target);
+      if (!row) return;
+      event.preventDefault();
+      selection.keys.openMenu(row, index, { x: event.clientX, y: event.clientY });
+    },
+  };
+}
+
+function rowProps(props: VirtualRowsProps, row: Row) {
+  const { selection } = props;
+  return selection ? { selected: selection.ids.has(row.record.id), onSelect: selection.onSelect } : {};
+}
+
+function WholeRows(props: VirtualRowsProps) {
+  const { rows, label, activeTag, onOpen, onTag, handle } = props;
+  const listRef = useRef<HTMLDivElement>(null);
+  const focusRow = (index: number) => mainButton(listRef.current, index)?.focus();
+  useImperativeHandle(handle, () => ({ focusRow }));
   return (
-    <div role="list" aria-label={label} className="txn-list">
-      {rows.map((row) => (
-        <div key={row.record.id} role="listitem" className="txn-slot">
-          <TransactionRow row={row} full activeTag={activeTag} onOpen={onOpen} onTag={onTag} />
+    <div ref={listRef} role="list" aria-label={label} className="txn-list" {...listEvents(props, focusRow)}>
+      {rows.map((row, index) => (
+        <div key={row.record.id} role="listitem" data-index={index} className="txn-slot">
+          <TransactionRow
+            row={row}
+            full
+            activeTag={activeTag}
+            onOpen={onOpen}
+            onTag={onTag}
+            {...rowProps(props, row)}
+          />
         </div>
       ))}
     </div>
   );
 }
 
-function WindowedRows({ rows, label, activeTag, onOpen, onTag }: VirtualRowsProps) {
+function WindowedRows(props: VirtualRowsProps) {
+  const { rows, label, activeTag, onOpen, onTag, handle } = props;
   const listRef = useRef<HTMLDivElement>(null);
   const [scroller, setScroller] = useState<HTMLElement | null>(null);
   const [margin, setMargin] = useState(0);
+  /** A row to focus once the virtualiser has put it in the page. */
+  const pendingFocus = useRef<number | null>(null);
 
   // The scroller is looked up once: it takes a style read of every ancestor.
   useLayoutEffect(() => {
     if (listRef.current) setScroller(scrollingAncestor(listRef.current));
   }, []);
   // Runs after every render on purpose: the list's offset inside its scroller moves with
-  // the content above it; the setter bails out when nothing changed.
+  // the content above it; the setter bails out when nothing changed. The same goes for a
+  // row waiting for the focus.
   // eslint-disable-next-line react-hooks/exhaustive-deps -- measured after every render, see above
   useLayoutEffect(() => {
     const list = listRef.current;
+    if (pendingFocus.current !== null) {
+      const button = mainButton(list, pendingFocus.current);
+      if (button) {
+        pendingFocus.current = null;
+        button.focus();
+      }
+    }
     if (!list || !scroller) return;
     const top = list.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
     setMargin((m) => (Math.abs(m - top) > 0.5 ? top : m));
@@ -67,6 +149,17 @@ function WindowedRows({ rows, label, activeTag, onOpen, onTag }: VirtualRowsProp
   });
   const items = virtualizer.getVirtualItems();
 
+  const focusRow = (index: number) => {
+    const button = mainButton(listRef.current, index);
+    if (button) {
+      button.focus();
+      return;
+    }
+    pendingFocus.current = index;
+    virtualizer.scrollToIndex(index, { align: "auto" });
+  };
+  useImperativeHandle(handle, () => ({ focusRow }));
+
   return (
     <div
       ref={listRef}
@@ -74,6 +167,7 @@ function WindowedRows({ rows, label, activeTag, onOpen, onTag }: VirtualRowsProp
       aria-label={label}
       className="txn-list"
       style={{ height: virtualizer.getTotalSize(), position: "relative" }}
+      {...listEvents(props, focusRow)}
     >
       {items.map((item) => {
         const row = rows[item.index]!;
@@ -92,7 +186,14 @@ function WindowedRows({ rows, label, activeTag, onOpen, onTag }: VirtualRowsProp
               transform: `translateY(${item.start - margin}px)`,
             }}
           >
-            <TransactionRow row={row} full activeTag={activeTag} onOpen={onOpen} onTag={onTag} />
+            <TransactionRow
+              row={row}
+              full
+              activeTag={activeTag}
+              onOpen={onOpen}
+              onTag={onTag}
+              {...rowProps(props, row)}
+            />
           </div>
         );
       })}

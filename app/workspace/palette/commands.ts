@@ -55,8 +55,11 @@ export type ShortcutId =
   | "undo"
   | "redo";
 
-/** Keys of one scope are matched by one listener; two commands may not claim a key in it. */
-export type KeyScope = "workspace" | "window";
+/**
+ * Keys of one scope are matched by one listener; two commands may not claim a key in it.
+ * `list` keys are the transaction lists' own, taken while the focus is on a row.
+ */
+export type KeyScope = "workspace" | "window" | "list";
 
 export interface CommandKeys {
   /** The keyboard table's name, where it differs from the command's id. */
@@ -425,6 +428,75 @@ export const COMMANDS: readonly Command[] = [
     palette: false,
     failure: "key",
     run: (frame) => frame.redo,
+  },
+  // A transaction list's own keys and row menu (app/workspace/selection): the list runs them
+  // for the focused row, so they have no frame handler and are not in the palette.
+  {
+    id: "open-row",
+    label: "Open",
+    icon: "receipt",
+    keys: { key: "Enter", scope: "list" },
+    palette: false,
+    failure: "key",
+  },
+  {
+    id: "select-row",
+    label: (state) => (state.row?.selected ? "Deselect" : "Select"),
+    icon: "check",
+    keys: { key: "Space", scope: "list" },
+    palette: false,
+    failure: "key",
+  },
+  {
+    id: "extend-selection",
+    label: "Select up to here",
+    icon: "check",
+    keys: { key: "Shift-Space", scope: "list" },
+    palette: false,
+    failure: "key",
+  },
+  {
+    id: "select-all-rows",
+    label: "Select all",
+    icon: "list",
+    keys: { key: "Mod-a", scope: "list" },
+    palette: false,
+    failure: "key",
+  },
+  {
+    id: "clear-selection",
+    label: "Clear selection",
+    icon: "x",
+    keys: { key: "Escape", scope: "list" },
+    palette: false,
+    failure: "key",
+  },
+  {
+    id: "row-menu",
+    label: "Actions for focused entry",
+    icon: "more",
+    keys: { key: "Shift-F10", aliases: ["ContextMenu"], scope: "list" },
+    palette: false,
+    failure: "key",
+  },
+  {
+    id: "selection-actions",
+    label: "Focus selected entry actions",
+    icon: "list",
+    keys: { key: "Alt-Enter", scope: "list" },
+    palette: false,
+    failure: "key",
+  },
+  {
+    id: "delete-rows",
+    label: (state) =>
+      state.row?.selected && state.row.selectedCount > 1
+        ? `Delete ${state.row.selectedCount} transactions`
+        : "Delete transaction",
+    icon: "trash",
+    keys: { key: "Delete", scope: "list" },
+    palette: false,
+    failure: "key",
   },
   // The host's commands. The lock key is the vault shell's own, taken in every window state.
   {

@@ -27,6 +27,8 @@ export interface WorkspaceCommandState {
   readonly recordShown: boolean;
   /** The settings screen is shown (Escape closes it last). */
   readonly settingsOpen: boolean;
+  /** A list row's menu: whether the row is selected and how many rows are. */
+  readonly row?: { readonly selected: boolean; readonly selectedCount: number };
 }
 
 export interface WorkspaceCommands {
