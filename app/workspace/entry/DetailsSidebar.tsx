@@ -2,11 +2,13 @@
 // (activity and earlier memos). Opening remembers the focus; closing gives it back.
 import { forwardRef, useEffect, useImperativeHandle, useLayoutEffect, useRef, useState } from "react";
 import { amountToCents, formatCurrency } from "../../money/amounts";
+import { shownDay } from "../../money/day-text";
 import { parseTags, readMoneyDetails } from "../../money/money-details";
 import { categoriesText } from "../../money/transactions";
 import { attachmentsOf, revisionsOf } from "../../notes/notebook";
 import { handleDragPress } from "../../bridge";
 import { ActivitySection } from "../../ui/ActivitySection";
+import { rememberFocus, type FocusReturn } from "../../ui/focus";
 import type { VaultRecord } from "../../store/types";
 import { useRuntime, useWindowSnapshot } from "../state/runtime-context";
 import { payeeLabel, sidebarEyebrow, stampText } from "./entry-draft";
@@ -52,7 +54,7 @@ export const DetailsSidebar = forwardRef<DetailsSidebarHandle, DetailsSidebarPro
   const [tab, setTab] = useState<DetailsTab>("summary");
   const [shown, setShown] = useState(expanded);
   const [closing, setClosing] = useState(false);
-  const returnTo = useRef<HTMLElement | null>(null);
+  const returnTo = useRef<FocusReturn | null>(null);
   const tabButtons = useRef<Record<DetailsTab, HTMLButtonElement | null>>({ summary: null, history: null });
   const [focusTab, setFocusTab] = useState(0);
   const expandedRef = useRef(expanded);
@@ -63,15 +65,14 @@ export const DetailsSidebar = forwardRef<DetailsSidebarHandle, DetailsSidebarPro
   // Slide in on open; stay mounted for the slide out, unless motion is reduced.
   useEffect(() => {
     if (expanded) {
-      if (!shown) returnTo.current = document.activeElement as HTMLElement | null;
+      if (!shown) returnTo.current = rememberFocus();
       setShown(true);
       setClosing(false);
       return;
     }
     if (!shown) return;
-    const target = returnTo.current;
+    returnTo.current?.restoreNow();
     returnTo.current = null;
-    if (target?.isConnected) target.focus();
     if (reducedMotion()) {
       setShown(false);
       return;
@@ -97,7 +98,7 @@ export const DetailsSidebar = forwardRef<DetailsSidebarHandle, DetailsSidebarPro
     getOpen: () => expandedRef.current,
     toggle: () => onExpandedChange(!expandedRef.current),
     reveal: (name: string) => {
-      if (!expandedRef.current) returnTo.current = document.activeElement as HTMLElement | null;
+      if (!expandedRef.current) returnTo.current = rememberFocus();
       setTab(name === "history" ? "history" : "summary");
       onExpandedChange(true);
       pendingFocus.current = true;
@@ -165,7 +166,7 @@ export const DetailsSidebar = forwardRef<DetailsSidebarHandle, DetailsSidebarPro
         <div className="details-body">
           <dl className="details-list">
             <dt>Date</dt>
-            <dd>{details.date}</dd>
+            <dd>{shownDay(details.date)}</dd>
             <dt>Category</dt>
             <dd>{categoriesText(details)}</dd>
             {details.payee.trim() !== "" ? (
