@@ -473,7 +473,10 @@ export class VaultStore {
 
   /** Lets the storage ready its saves for the content just opened; returns the stop. */
   primeSave(content: VaultContent): () => void {
-    return this.storage.primeSeal?.(content) ?? (() => undefined);
+    // The base holds the attachments' stored forms, not their data: those are what a
+    // compaction posts, so those are what is sent ahead.
+    const stored = this.storage.primeSeal ? this.files.storedForm(content, false).content : content;
+    return this.storage.primeSeal?.(stored) ?? (() => undefined);
   }
 
   /** Forgets the key (lock, page hide). The sealed text stays known. */
