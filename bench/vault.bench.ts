@@ -87,7 +87,8 @@ function optionsFor(attachmentMiB: number): BenchOptions {
     attachmentMiB,
     workerUrl: WORKER && workerCode ? "/seal-worker.js" : null,
     putWorkerUrl: "/put-worker.js",
-    journal: Number(process.env.VAULT_BENCH_JOURNAL ?? 1000),
+    // The journal at its compaction bound (`JOURNAL_ENTRY_BOUND` in app/vault/vault-store.ts).
+    journal: Number(process.env.VAULT_BENCH_JOURNAL ?? 250),
   };
 }
 
