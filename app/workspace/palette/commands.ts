@@ -132,11 +132,16 @@ const showsTransaction = (state: CommandState) => state.activeRecord;
 const showsRecord = (state: CommandState) => state.recordShown;
 const panesFull = (reason: string) => (state: CommandState) => (state.panesFull ? reason : undefined);
 
+const VIEW_COMMAND_LABELS: Partial<Record<(typeof VIEW_KEYS)[number], string>> = {
+  reports: "Open reports",
+  deleted: "Open deleted entries",
+  register: "Open register",
+};
+
 const viewCommands: Command[] = VIEW_KEYS.map((view) => ({
   id: `view:${view}`,
-  label:
-    view === "reports" ? "Open reports" : view === "deleted" ? "Open deleted entries" : VIEW_LABELS[view],
-  icon: view === "reports" ? "report" : view === "deleted" ? "trash" : "chart",
+  label: VIEW_COMMAND_LABELS[view] ?? VIEW_LABELS[view],
+  icon: view === "reports" ? "report" : view === "deleted" ? "trash" : view === "register" ? "list" : "chart",
   palette: true,
   failure: "open-in-pane",
   run: (frame) => frame.openView && (() => frame.openView!(view)),
