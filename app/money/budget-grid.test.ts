@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { financeRows } from "./accounts";
+import { budgetEnvelopes } from "./budgets";
 import {
   averageSpendingChanges,
   budgetGrid,
@@ -45,7 +46,7 @@ describe("budgetGrid", () => {
       spend("Groceries", "999.00", "2027-04-01"),
       txn({ entryType: "Income", category: "Groceries", amount: "5.00", date: "2027-03-02" }),
     ]);
-    const grid = budgetGrid(rows, fin, "2027-03", "EUR");
+    const grid = budgetGrid(rows, budgetEnvelopes(rows, fin, "2027-03", "EUR"), "2027-03", "EUR");
     expect(grid.months).toEqual(["2027-01", "2027-02", "2027-03"]);
     expect(grid.rows.map((r) => r.label)).toEqual(["Groceries", "Home"]);
     const [groceries, home] = grid.rows;
@@ -66,7 +67,7 @@ describe("budgetGrid", () => {
       budget("Fun", "50.00", "2027-03-01"),
       spend("Fun", "10.00", "2027-03-05"),
     ]);
-    const [fun] = budgetGrid(rows, fin, "2027-03", "EUR").rows;
+    const [fun] = budgetGrid(rows, budgetEnvelopes(rows, fin, "2027-03", "EUR"), "2027-03", "EUR").rows;
     expect(fun).toMatchObject({ label: "Fun", carry: 2000, available: 6000, rollover: true });
   });
 
@@ -75,7 +76,7 @@ describe("budgetGrid", () => {
       finance({ kind: "rollover", category: "Trips", currency: "EUR", start: "2026-06", enabled: true }),
       budget("Trips", "40.00", "2026-06-01"),
     ]);
-    const [trips] = budgetGrid(rows, fin, "2027-03", "EUR").rows;
+    const [trips] = budgetGrid(rows, budgetEnvelopes(rows, fin, "2027-03", "EUR"), "2027-03", "EUR").rows;
     expect(trips!.cells.every((c) => c.planned === 0 && c.spent === 0)).toBe(true);
     expect([trips!.carry, trips!.available]).toEqual([4000, 4000]);
   });

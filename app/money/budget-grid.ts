@@ -4,8 +4,7 @@
 // set to a new total, last month's budgets copied, and budgets from the average spending
 // of the three months before. Everything is integer minor units.
 import { addCents, amountToCents } from "./amounts";
-import type { FinanceRow } from "./accounts";
-import { budgetEnvelopes, compareLabels } from "./budgets";
+import { compareLabels, type Envelope } from "./budgets";
 import { shiftMonth } from "./figures";
 import { rowsOfMonth } from "./row-index";
 import { allocationsOf, type TransactionRow } from "./transactions";
@@ -81,16 +80,18 @@ function entryOrder(a: TransactionRow, b: TransactionRow): number {
 /**
  * The grid of a month and currency: every category with a budget or spending in one of
  * its three months, or with an envelope in the viewed month (a carry or rollover), by label.
+ * `viewedEnvelopes` are `budgetEnvelopes` of the same rows, month and currency (the view
+ * has them already; they are a pass over every row).
  */
 export function budgetGrid(
   rows: readonly TransactionRow[],
-  finance: readonly FinanceRow[],
+  viewedEnvelopes: readonly Envelope[],
   month: string,
   currency: string,
 ): BudgetGrid {
   const months = gridMonths(month);
   const perMonth = months.map((m) => monthSums(rows, m, currency));
-  const envelopes = new Map(budgetEnvelopes(rows, finance, month, currency).map((e) => [e.category, e]));
+  const envelopes = new Map(viewedEnvelopes.map((e) => [e.category, e]));
   const labels = new Map<string, string>();
   // The viewed month's own label first, then earlier months', then the envelope's.
   for (const sums of [...perMonth].reverse()) {

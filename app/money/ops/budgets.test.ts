@@ -1,6 +1,5 @@
 import { describe, expect, it } from "vitest";
 import { budgetGrid } from "../budget-grid";
-import { financeRows } from "../accounts";
 import { transactionRows } from "../transactions";
 import { isDeletedEntry } from "./entries";
 import { BUDGET_CELL_MESSAGE, BUDGET_CELLS_MESSAGE, BUDGET_CONFLICT, BUDGET_TWICE_MESSAGE } from "./budgets";
@@ -8,7 +7,7 @@ import { addTransaction, detailsText, moneyKit, type Kit } from "./test-support"
 
 function planned(kit: Kit, month: string, currency = "EUR") {
   const state = kit.state();
-  const grid = budgetGrid(transactionRows(state), financeRows(state.recs.values()), month, currency);
+  const grid = budgetGrid(transactionRows(state), [], month, currency);
   return Object.fromEntries(grid.rows.map((r) => [r.label, r.cells[2]!.planned]));
 }
 

@@ -12,6 +12,7 @@ import {
   type FinanceRow,
 } from "../../money/accounts";
 import { formatCurrency, type Currency } from "../../money/amounts";
+import { shownDay } from "../../money/day-text";
 import type { RateData, RuleData, TransferData } from "../../money/finance-records";
 import {
   CHECKPOINT_STATUS_TEXT,
@@ -416,7 +417,7 @@ function AccountCard({
         }
         return (
           <p key={row.record.id} className={verdict === "changed" ? "amount-negative" : undefined}>
-            {`Statement ${row.data.date}: ${CHECKPOINT_STATUS_TEXT[verdict]}`}
+            {`Statement ${shownDay(row.data.date)}: ${CHECKPOINT_STATUS_TEXT[verdict]}`}
           </p>
         );
       })}

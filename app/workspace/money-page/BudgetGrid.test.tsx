@@ -3,7 +3,6 @@ import { act, cleanup, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { budgetGrid } from "../../money/budget-grid";
-import { financeRowsOf } from "../../money/accounts";
 import { transactionRows } from "../../money/transactions";
 import type { MoneyDetails } from "../../money/money-details";
 import { runOp, testRuntime } from "../testing/test-runtime";
@@ -49,7 +48,7 @@ async function budgetsPage() {
   /** Planned cents per category in a month, from the stored vault. */
   const planned = (month = "2026-03") => {
     const state = runtime.store.get().state;
-    const rows = budgetGrid(transactionRows(state), financeRowsOf(state), month, "EUR").rows;
+    const rows = budgetGrid(transactionRows(state), [], month, "EUR").rows;
     return Object.fromEntries(
       rows.filter((r) => r.cells[2]!.planned > 0).map((r) => [r.label, r.cells[2]!.planned]),
     );

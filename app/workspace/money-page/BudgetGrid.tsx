@@ -7,7 +7,7 @@ import {
   prepareAmountInput,
   amountToCents,
 } from "../../money/amounts";
-import type { FinanceRow } from "../../money/accounts";
+import type { Envelope } from "../../money/budgets";
 import {
   averageSpendingChanges,
   budgetGrid,
@@ -72,18 +72,22 @@ interface Question {
  */
 export function BudgetGrid({
   api,
-  finance,
+  envelopes,
   takesCommands,
 }: {
   api: PageApi;
-  finance: readonly FinanceRow[];
+  /** The viewed month's envelopes, for their carry-over. */
+  envelopes: readonly Envelope[];
   /** Whether the palette's budget commands land here (the route's page, not a pane's chooser). */
   takesCommands: boolean;
 }) {
   const dispatch = useDispatch();
   const { rows, folderId } = api;
   const { month, currency } = api.state;
-  const grid = useMemo(() => budgetGrid(rows, finance, month, currency), [rows, finance, month, currency]);
+  const grid = useMemo(
+    () => budgetGrid(rows, envelopes, month, currency),
+    [rows, envelopes, month, currency],
+  );
   const [added, setAdded] = useState<string[]>([]);
   const [drafts, setDrafts] = useState<ReadonlyMap<string, string>>(new Map());
   const [failures, setFailures] = useState<ReadonlyMap<string, string>>(new Map());

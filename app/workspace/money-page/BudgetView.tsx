@@ -97,7 +97,7 @@ export function BudgetView({
           {summary.unbudgeted > 0 ? <span>{money(summary.unbudgeted)} has no category budget</span> : null}
         </p>
       </section>
-      <BudgetGrid api={api} finance={finance} takesCommands={takesCommands} />
+      <BudgetGrid api={api} envelopes={envelopes} takesCommands={takesCommands} />
       <section className="mp-card" aria-label="Budget envelopes">
         <div className="mp-card-head mp-card-head-row">
           <div>
