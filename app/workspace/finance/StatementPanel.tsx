@@ -4,6 +4,7 @@ import { memo, useMemo, useRef, useState } from "react";
 import { DayField } from "../state/DayField";
 import type { AccountRow } from "../../money/accounts";
 import { centsToBalanceText } from "../../money/amounts";
+import { shownDay } from "../../money/day-text";
 import { pairingExpected } from "../../money/ops/transfers";
 import { statementRows, type StatementLine } from "../../money/reconciliation";
 import {
@@ -46,7 +47,7 @@ const candidateText = (row: TransactionRow) =>
 const pairText = (row: TransactionRow) =>
   [
     row.record.title ?? "",
-    row.details.date,
+    shownDay(row.details.date),
     `${row.details.amount} ${row.details.currency}`,
     row.details.account,
   ].join(" \u00b7 ");
@@ -263,7 +264,7 @@ export const StatementPanel = memo(function StatementPanel({
           <ul className="finance-cards" aria-label="Statement lines">
             {review.lines.map((line) => (
               <li key={line.line} className="finance-card">
-                <p>{`Line ${line.line}: ${line.date} \u00b7 ${line.title} \u00b7 ${centsToBalanceText(line.amount, review.currency)}`}</p>
+                <p>{`Line ${line.line}: ${shownDay(line.date)} \u00b7 ${line.title} \u00b7 ${centsToBalanceText(line.amount, review.currency)}`}</p>
                 {line.matches.length === 0 ? (
                   <p className="finance-note">
                     No exact candidate. Correct or add the ledger entry separately.
