@@ -21,7 +21,7 @@ import type { VaultState } from "../../store/types";
 import { Disclosure } from "../../ui/Disclosure";
 import { Field } from "../../ui/Field";
 import { AccountOptions, FinanceMessages, useMessageLines } from "./FinanceFields";
-import { useFocusAfterRender } from "./focus-return";
+import { useFocusAfterRender } from "../../ui/focus";
 import { newNoteId, useRunOperation } from "./use-finance-hooks";
 import { useUnsavedGuard } from "../state/use-unsaved-guard";
 import { messageOf } from "../../store/engine/op-error";
@@ -134,7 +134,7 @@ export const StatementPanel = memo(function StatementPanel({
     }
     setBusy(true);
     const failure = await run("money.statement.clear", { statement: reference, date, rows: picked });
-    focusAfterRender(failure === null ? reviewButton.current : pressed);
+    focusAfterRender([failure === null ? reviewButton.current : pressed]);
     setBusy(false);
     if (failure === null) {
       discard();
@@ -165,7 +165,7 @@ export const StatementPanel = memo(function StatementPanel({
     setBusy(true);
     // The operation's toast carries the Undo the success line promises.
     const failure = await run("money.transfer.pair", { ...pairing, newId: newNoteId() }, { withToast: true });
-    focusAfterRender(failure === null ? pairingButton.current : pressed);
+    focusAfterRender([failure === null ? pairingButton.current : pressed]);
     setBusy(false);
     if (failure === null) {
       setPairing(null);
