@@ -432,7 +432,7 @@ function AccountCard({
       <p className={balance !== null && balance < 0 ? "finance-balance amount-negative" : "finance-balance"}>
         {balance === null ? "Balance exceeds the supported range" : formatCurrency(balance, currency)}
       </p>
-      <p className="finance-note">{`Opening ${date}: ${opening} ${currency}`}</p>
+      <p className="finance-note">{`Opening ${shownDay(date)}: ${opening} ${currency}`}</p>
       {closed ? <p className="finance-note">Closed</p> : null}
       {checkpoints.map((row) => {
         if (row.data.kind !== "reconciliation") return null;
@@ -641,7 +641,7 @@ const RateList = memo(function RateList({
         const { from, to, rate, date } = row.data;
         return (
           <li key={row.record.id} className="finance-card">
-            <p>{`1 ${from} = ${rate} ${to} \u00b7 ${date}`}</p>
+            <p>{`1 ${from} = ${rate} ${to} \u00b7 ${shownDay(date)}`}</p>
             <RowActions
               row={row}
               editLabel="Edit rate"
