@@ -23,6 +23,7 @@ import { FinanceWorkArea, useFinanceWork, type OpenRow } from "./FinanceWork";
 import { checkpointLines } from "./reconcile-steps";
 import { StatementPanel } from "./StatementPanel";
 import { useRunOperation } from "./use-finance-hooks";
+import { useActionLines } from "../state/use-action-lines";
 
 const MISSING_ACCOUNT = "Missing account";
 
@@ -232,18 +233,13 @@ function AccountActions({
 }) {
   const run = useRunOperation();
   const { navigate } = useWorkspaceServices();
-  const [error, setError] = useState("");
-  const [busy, setBusy] = useState(false);
+  const { busy, error, setError, during } = useActionLines();
   const toggle = async () => {
     const base = notePropertyText(account.record, FINANCE_PROPERTY);
     if (base === null || busy) return;
-    setBusy(true);
-    const failure = await run(
-      "money.account.close",
-      { id: account.record.id, base, closed: !closed },
-      { withToast: true },
+    const failure = await during(() =>
+      run("money.account.close", { id: account.record.id, base, closed: !closed }, { withToast: true }),
     );
-    setBusy(false);
     setError(failure === null ? "" : failure || "Could not change this account");
   };
   return (
