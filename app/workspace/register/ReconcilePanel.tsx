@@ -14,6 +14,7 @@ import { newNoteId, useRunOperation } from "../finance/use-finance-hooks";
 import { reconcileFigures } from "./reconcile-state";
 import { savedText } from "../finance/reconcile-steps";
 import { useActionLines } from "../state/use-action-lines";
+import { DayField } from "../state/DayField";
 
 export interface ReconcilePanelProps {
   account: AccountRow;
@@ -67,14 +68,12 @@ export function ReconcilePanel({ account, register, ledger, today, onDone, onCan
       <div className="reg-reconcile-fields">
         <Field label="Statement date">
           {(control) => (
-            <input
+            <DayField
               {...control}
-              type="date"
-              max={today}
               value={day}
               disabled={busy}
-              onChange={(e) => {
-                setDay(e.currentTarget.value);
+              onChange={(next) => {
+                setDay(next);
                 setApproved(false);
               }}
             />
