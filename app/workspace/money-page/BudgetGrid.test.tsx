@@ -97,9 +97,17 @@ describe("budget grid", () => {
     await vi.waitFor(() => expect(planned()).toEqual({ Books: 2500, Groceries: 30_000 }));
     expect(await screen.findByText("Planned €300.00 for Groceries in March 2026.")).toBeTruthy();
 
-    await act(() => runtime.dispatcher.undo());
-    expect(planned()).toEqual({ Books: 2500 });
+    // Ctrl+Z in a cell with nothing typed takes back the last cell; redo puts it back.
+    await user.keyboard("{Control>}z{/Control}");
+    await vi.waitFor(() => expect(planned()).toEqual({ Books: 2500 }));
     expect(cell("Groceries, March 2026, planned")).toHaveProperty("value", "");
+    expect(document.activeElement).toBe(cell("Rent, March 2026, planned"));
+    await user.keyboard("{Control>}{Shift>}z{/Shift}{/Control}");
+    await vi.waitFor(() => expect(planned()).toEqual({ Books: 2500, Groceries: 30_000 }));
+    await act(() => runtime.dispatcher.undo());
+    // A typed draft keeps the text field's own undo.
+    await user.keyboard("9{Control>}z{/Control}");
+    expect(planned()).toEqual({ Books: 2500 });
   });
 
   it("keeps the caret and a refused amount in its cell with the reason; Escape puts the stored amount back", async () => {
