@@ -85,6 +85,24 @@ const MAX_PATCHED = 32;
  * new (or deleted and re-added) record goes to the end. Null when that can't be
  * known cheaply; the caller then builds the rows in full.
  */
+/** What a patched row list changed from the one it was made from. */
+export interface RowsChange {
+  from: readonly TransactionRow[];
+  /** Rows replaced in place: the old row and the new one. */
+  replaced: [TransactionRow, TransactionRow][];
+  /** Rows gone from the list. */
+  removed: TransactionRow[];
+  /** Rows added at the end, in order. */
+  appended: TransactionRow[];
+}
+
+const rowsChanges = new WeakMap<readonly TransactionRow[], RowsChange>();
+
+/** How `rows` was patched from an earlier list, when it was; null when it was built whole. */
+export function rowsChangeOf(rows: readonly TransactionRow[]): RowsChange | null {
+  return rowsChanges.get(rows) ?? null;
+}
+
 function patchRows(
   prev: RowsView,
   changes: readonly Change[],
@@ -116,6 +134,7 @@ function patchRows(
 
   const rows: (TransactionRow | null)[] = prev.rows.slice();
   let removed = false;
+  const change: RowsChange = { from: prev.rows, replaced: [], removed: [], appended: [] };
   for (const [id, now] of where) {
     const old = prev.recs.get(id);
     const index = old === undefined ? -1 : indexOfRecord(prev.rows, old);
@@ -123,14 +142,18 @@ function patchRows(
     const row = record === undefined ? null : rowIn(record, state.bodies, folder);
     if (now === "old") {
       if (index >= 0) {
+        const before = rows[index]!;
         rows[index] = row;
         removed ||= row === null;
+        if (row === null) change.removed.push(before);
+        else if (row !== before) change.replaced.push([before, row]);
       } else if (row) {
         // A record that stays but only now became a row: its place among the rows is
         // not known without a pass over the records.
         return null;
       }
     } else if (index >= 0) {
+      change.removed.push(rows[index]!);
       rows[index] = null;
       removed = true;
     }
@@ -139,8 +162,12 @@ function patchRows(
   for (const id of appended) {
     const record = state.recs.get(id);
     const row = record === undefined ? null : rowIn(record, state.bodies, folder);
-    if (row) out.push(row);
+    if (row) {
+      out.push(row);
+      change.appended.push(row);
+    }
   }
+  rowsChanges.set(out, change);
   return { rows: out, recs: state.recs, bodies: state.bodies };
 }
 

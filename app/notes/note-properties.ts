@@ -27,7 +27,7 @@ export const DELETED_PROPERTY = "orlo-deleted";
 /** When a person closed an account: it keeps its history but leaves the choices and balances. */
 export const ACCOUNT_CLOSED_PROPERTY = "orlo-account-closed";
 /** The account record ids an entry is ticked as cleared on, in an account's register. */
-const REGISTER_CLEARED_PROPERTY = "orlo-cleared";
+export const REGISTER_CLEARED_PROPERTY = "orlo-cleared";
 
 export const MONEY_PROPERTY_NAMES: Readonly<Record<string, string>> = {
   [DETAILS_PROPERTY]: "Record details",

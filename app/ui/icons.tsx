@@ -34,7 +34,8 @@ export type IconName =
   | "info"
   | "paperclip"
   | "list"
-  | "history";
+  | "history"
+  | "calendar";
 
 // Stroke paths on a 24-unit grid; every icon inherits currentColor so themes need no extra rules.
 const paths: Record<IconName, ReactElement> = {
@@ -155,6 +156,12 @@ const paths: Record<IconName, ReactElement> = {
   ),
   list: <path d="M9 6.5h11M9 12h11M9 17.5h11M4.5 6.5h.01M4.5 12h.01M4.5 17.5h.01" />,
   history: <path d="M4 12a8 8 0 1 0 2.4-5.7L4 8.5M4 4v4.5h4.5M12 8v4.5l3 2" />,
+  calendar: (
+    <>
+      <rect x="4" y="5.5" width="16" height="14.5" rx="2" />
+      <path d="M4 10h16M8.5 3.5v4M15.5 3.5v4" />
+    </>
+  ),
 };
 
 /** Every icon name, for galleries and tests. */

@@ -228,6 +228,62 @@ describe("bankRowToEntry", () => {
     });
   });
 
+  describe("amounts in currencies of 0 and 3 decimals", () => {
+    const header = ["Date", "Debit", "Credit", "Amount", "Currency"];
+    const map = { ...guessColumnMap(header), amount: 3, currency: 4 };
+    const held = { ...rowOptions, currencies: ["EUR", "JPY", "KWD"] };
+    const row = (cells: string[], o: Partial<CsvBankOptions>, s: Partial<CsvImportSettings> = {}) => {
+      try {
+        const { details } = bankRowToEntry(cells, header, map, settings(s), options(o), held);
+        return `${details.entryType} ${details.amount} ${details.currency}`;
+      } catch (error) {
+        return (error as Error).message;
+      }
+    };
+    const dcCols = { debitCredit: true, debit: 1, credit: 2 };
+    it.each<[string, string[], Partial<CsvBankOptions>, Partial<CsvImportSettings>, string]>([
+      ["yen debit", ["2024-01-02", "1200", "", "", "JPY"], dcCols, {}, "Expense 1200 JPY"],
+      ["dinar credit", ["2024-01-02", "", "12.345", "", "KWD"], dcCols, {}, "Income 12.345 KWD"],
+      [
+        "grouped yen debit",
+        ["2024-01-02", "1,200", "", "", "JPY"],
+        { ...dcCols, bankAmounts: true },
+        {},
+        "Expense 1200 JPY",
+      ],
+      [
+        "dinar default currency with groups",
+        ["2024-01-02", "", "", "-1,234.567", ""],
+        { bankAmounts: true },
+        { currency: "KWD" },
+        "Expense 1234.567 KWD",
+      ],
+      [
+        "card signs in yen",
+        ["2024-01-02", "", "", "5000", "JPY"],
+        { positiveExpenses: true },
+        {},
+        "Expense 5000 JPY",
+      ],
+      [
+        "yen with decimals",
+        ["2024-01-02", "12.50", "", "", "JPY"],
+        dcCols,
+        {},
+        "Use an amount without thousands separators and without decimals",
+      ],
+      [
+        "euro keeps two decimals",
+        ["2024-01-02", "", "", "1,234.567", "EUR"],
+        { bankAmounts: true },
+        {},
+        "Use an amount of at most nine digits before the decimal separator and at most two decimals",
+      ],
+    ])("%s", (_name, cells, o, s, expected) => {
+      expect(row(cells, o, s)).toBe(expected);
+    });
+  });
+
   describe("a description over several columns", () => {
     const header = ["Date", "Amount", "Counterparty", "Purpose 1", "Purpose 2", "Reference"];
     const title = (cells: string[], map: Partial<CsvColumnMap>, more: number[], o = options()) =>

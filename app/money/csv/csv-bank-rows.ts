@@ -103,9 +103,14 @@ interface ReadAmount {
   currency: string | null;
 }
 
-function readAmount(cell: string, settings: CsvImportSettings, options: CsvBankOptions): ReadAmount {
-  if (options.bankAmounts) return parseBankAmount(cell, settings.decimal);
-  return { ...parseCsvAmount(cell, settings.decimal), currency: null };
+function readAmount(
+  cell: string,
+  settings: CsvImportSettings,
+  options: CsvBankOptions,
+  currency: string,
+): ReadAmount {
+  if (options.bankAmounts) return parseBankAmount(cell, settings.decimal, currency);
+  return { ...parseCsvAmount(cell, settings.decimal, currency), currency: null };
 }
 
 function isZero(amount: string): boolean {
@@ -117,11 +122,12 @@ function debitCreditAmount(
   cells: readonly string[],
   settings: CsvImportSettings,
   options: CsvBankOptions,
+  currency: string,
 ): ReadAmount & { entryType: "Expense" | "Income" } {
   const debitCell = (cells[options.debit] ?? "").trim();
   const creditCell = (cells[options.credit] ?? "").trim();
-  const debit = debitCell === "" ? null : readAmount(debitCell, settings, options);
-  const credit = creditCell === "" ? null : readAmount(creditCell, settings, options);
+  const debit = debitCell === "" ? null : readAmount(debitCell, settings, options, currency);
+  const credit = creditCell === "" ? null : readAmount(creditCell, settings, options, currency);
   if (!debit && !credit) throw new Error("Add an amount in the debit or the credit column");
   if (debit && credit && !isZero(debit.amount) && !isZero(credit.amount)) {
     throw new Error("Fill only one of the debit and credit columns");
@@ -148,21 +154,24 @@ export function bankRowToEntry(
   const outSettings: CsvImportSettings = { ...settings };
   const synthetic = (value: string): number => out.push(value) - 1;
 
-  // The amount first, as the plain conversion reads it first.
+  // The amount first, as the plain conversion reads it first, with as many decimals as the
+  // row's currency has (the currency column's, else the default; a code in the cell wins).
   const amountColumn = options.debitCredit ? options.debit : map.amount;
+  const columnCurrency = map.currency >= 0 ? (cells[map.currency] ?? "").trim().toUpperCase() : "";
+  const rowCurrency = columnCurrency !== "" ? columnCurrency : settings.currency;
   let cellCurrency: string | null = null;
   if (options.debitCredit) {
-    const read = debitCreditAmount(cells, settings, options);
+    const read = debitCreditAmount(cells, settings, options, rowCurrency);
     cellCurrency = read.currency;
     outMap.amount = synthetic(read.amount);
     outMap.entryType = -1;
     outSettings.direction = read.entryType;
   } else if (options.bankAmounts && map.amount >= 0) {
-    const read = parseBankAmount(cells[map.amount] ?? "", settings.decimal);
+    const read = parseBankAmount(cells[map.amount] ?? "", settings.decimal, rowCurrency);
     cellCurrency = read.currency;
     out[map.amount] = `${read.negative !== !!options.positiveExpenses ? "-" : ""}${read.amount}`;
   } else if (options.positiveExpenses && map.amount >= 0) {
-    const read = parseCsvAmount(cells[map.amount] ?? "", settings.decimal);
+    const read = parseCsvAmount(cells[map.amount] ?? "", settings.decimal, rowCurrency);
     out[map.amount] = `${read.negative ? "" : "-"}${read.amount}`;
   }
   if (options.debitCredit || options.bankAmounts) outSettings.decimal = ".";

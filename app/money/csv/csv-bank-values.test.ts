@@ -72,6 +72,45 @@ describe("parseBankAmount", () => {
       "Use an amount of at most nine digits before the decimal separator and at most two decimals",
     );
   });
+
+  describe("decimals of the currency", () => {
+    it.each<[string, CsvDecimal, string | undefined, string, string | null]>([
+      ["1,200", ".", "JPY", "1200", null], // a yen amount's comma is a thousands group
+      ["¥1.200", ",", undefined, "1200", "JPY"], // the cell's sign decides
+      ["12,345,678,901", ".", "JPY", "12345678901", null], // eleven whole digits fit without decimals
+      ["1,234.567", ".", "KWD", "1234.567", null],
+      ["1.234,567", ",", "BHD", "1234.567", null],
+      ["KWD 12.5", ".", "EUR", "12.5", "KWD"], // the cell's code wins over the default
+      ["1,234.56", ".", "SEK", "1234.56", null],
+    ])("%s with decimal %s in %s", (text, decimal, currency, amount, named) => {
+      expect(parseBankAmount(text, decimal, currency)).toEqual({ amount, negative: false, currency: named });
+    });
+
+    it.each<[string, CsvDecimal, string | undefined, string]>([
+      ["1,200.50", ".", "JPY", "Use an amount of at most 11 digits without decimals"],
+      ["¥12.5", ".", "EUR", "Use an amount of at most 11 digits without decimals"],
+      [
+        "1,234.5678",
+        ".",
+        "KWD",
+        "Use an amount of at most 8 digits before the decimal separator and at most 3 decimals",
+      ],
+      [
+        "123,456,789.000",
+        ".",
+        "KWD",
+        "Use an amount of at most 8 digits before the decimal separator and at most 3 decimals",
+      ],
+      [
+        "1,234.567",
+        ".",
+        "EUR",
+        "Use an amount of at most nine digits before the decimal separator and at most two decimals",
+      ],
+    ])("%s with decimal %s in %s is refused", (text, decimal, currency, message) => {
+      expect(() => parseBankAmount(text, decimal, currency)).toThrow(message);
+    });
+  });
 });
 
 describe("debit and credit words and header currencies", () => {

@@ -4,6 +4,7 @@
 // matching option on; the strict readers of csv-import stay as they are.
 
 import { isValidDay } from "../../dates/days";
+import { currencyDigits, isKnownCurrency } from "../currencies";
 import type { CsvDateFormat, CsvDecimal } from "./csv-columns";
 
 const DATE_MISMATCH = "Date does not match the selected format";
@@ -188,12 +189,20 @@ export interface BankAmount {
 const FLEX_AMOUNT_MESSAGE =
   "Use an amount of at most nine digits before the decimal separator and at most two decimals";
 
+/** The message for a currency with 0, 2 or 3 minor digits (two keeps the long-standing text). */
+function flexAmountMessage(digits: number): string {
+  if (digits === 2) return FLEX_AMOUNT_MESSAGE;
+  if (digits === 0) return "Use an amount of at most 11 digits without decimals";
+  return `Use an amount of at most ${11 - digits} digits before the decimal separator and at most ${digits} decimals`;
+}
+
 function stripCurrency(text: string): { rest: string; currency: string | null } {
   const t = text.trim();
   const code = /^([A-Z]{3})\s*(?=[-+−(\d])|(?<=[\d)\-−])\s*([A-Z]{3})$/.exec(t);
   if (code) {
     const found = (code[1] ?? code[2]) as string;
-    if (KNOWN_CURRENCY_CODES.includes(found)) return { rest: t.replace(code[0], "").trim(), currency: found };
+    // Beside the digits any code of the currency table is safe to take; headers keep the short list.
+    if (isKnownCurrency(found)) return { rest: t.replace(code[0], "").trim(), currency: found };
   }
   for (const [sign, currency] of CURRENCY_SIGNS) {
     if (t.startsWith(sign)) return { rest: t.slice(sign.length).trim(), currency };
@@ -202,13 +211,27 @@ function stripCurrency(text: string): { rest: string; currency: string | null } 
   return { rest: t, currency: null };
 }
 
-const GROUPED: Readonly<Record<CsvDecimal, RegExp>> = {
-  ",": /^(\d{1,3}(?:[. '’]\d{3})+|\d+)(?:,(\d{1,2}))?$/,
-  ".": /^(\d{1,3}(?:[, '’]\d{3})+|\d+)(?:\.(\d{1,2}))?$/,
-};
+const GROUPS: Readonly<Record<CsvDecimal, string>> = { ",": "[. '’]", ".": "[, '’]" };
+const grouped = new Map<string, RegExp>();
 
-/** A statement amount with thousands separators, a currency sign or code, and a minus before, after or as brackets. */
-export function parseBankAmount(text: string, decimal: CsvDecimal): BankAmount {
+/** Whole part with or without thousands groups, then up to `digits` decimals after the separator. */
+function groupedAmount(decimal: CsvDecimal, digits: number): RegExp {
+  const key = decimal + digits;
+  let re = grouped.get(key);
+  if (!re) {
+    const fraction = digits > 0 ? `(?:\\${decimal}(\\d{1,${digits}}))?` : "";
+    re = new RegExp(`^(\\d{1,3}(?:${GROUPS[decimal]}\\d{3})+|\\d+)${fraction}$`);
+    grouped.set(key, re);
+  }
+  return re;
+}
+
+/**
+ * A statement amount with thousands separators, a currency sign or code, and a minus before,
+ * after or as brackets. Decimals follow the currency the cell names, else the given one
+ * (two when neither is known), so yen carry none and dinars three.
+ */
+export function parseBankAmount(text: string, decimal: CsvDecimal, currencyHint?: string): BankAmount {
   let t = text.replace(/[\u00a0\u202f]/g, " ").trim();
   let negative = false;
   let currency: string | null = null;
@@ -234,10 +257,12 @@ export function parseBankAmount(text: string, decimal: CsvDecimal): BankAmount {
     t = t.slice(0, -1).trim();
   }
   takeCurrency();
-  const m = GROUPED[decimal].exec(t);
-  if (!m) throw new Error(FLEX_AMOUNT_MESSAGE);
+  const code = currency ?? currencyHint;
+  const digits = code === undefined ? 2 : currencyDigits(code);
+  const m = groupedAmount(decimal, digits).exec(t);
+  if (!m) throw new Error(flexAmountMessage(digits));
   const whole = (m[1] as string).replace(/[^\d]/g, "");
-  if (whole.length > 9) throw new Error(FLEX_AMOUNT_MESSAGE);
+  if (whole.length > 11 - digits) throw new Error(flexAmountMessage(digits));
   const amount = m[2] === undefined ? whole : `${whole}.${m[2]}`;
   return { amount, negative, currency };
 }

@@ -17,6 +17,7 @@ import { accountOps } from "./account-rename";
 import { bulkEntryOps } from "./bulk-entries";
 import { budgetOps } from "./budgets";
 import { accountCloseOps } from "./account-close";
+import { registerOps } from "./register-cleared";
 
 export const moneyOps: readonly OpDef[] = [
   ...transactionOps,
@@ -29,6 +30,7 @@ export const moneyOps: readonly OpDef[] = [
   ...bulkEntryOps,
   ...budgetOps,
   ...accountCloseOps,
+  ...registerOps,
 ];
 
 let registered = false;

@@ -51,6 +51,8 @@ export interface MoneyOpArgs {
   "money.account.rename": { id: string; base: string; name: string };
   /** Closes an account (`closed` true) or reopens it; `base` is its stored finance text. */
   "money.account.close": { id: string; base: string; closed: boolean };
+  /** Ticks entries cleared (or not) in an account's register; one undoable step. */
+  "money.entry.cleared": { ids: string[]; account: string; cleared: boolean };
   /** Deletes a transaction or a recurring plan: archived and marked, so it can be restored. */
   "money.entry.delete": { id: string };
   "money.entry.restore": { id: string };

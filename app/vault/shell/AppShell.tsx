@@ -45,20 +45,8 @@ export function AppShell({ shell, Workspace, win = window }: AppShellProps) {
   );
   const register = useCallback((c: WorkspaceController | null) => shell.attachWorkspace(c), [shell]);
 
-  const {
-    loading,
-    openingNoteWindow,
-    unlocked,
-    vault,
-    curtain,
-    closing,
-    busy,
-    restore,
-    prompt,
-    errorText,
-    statusText,
-    theme,
-  } = state;
+  const { loading, unlocked, vault, curtain, closing, busy, restore, prompt, errorText, statusText, theme } =
+    state;
 
   const lines = (
     <>
@@ -88,7 +76,9 @@ export function AppShell({ shell, Workspace, win = window }: AppShellProps) {
   );
 
   let body;
-  if (unlocked && vault && !loading && !openingNoteWindow) {
+  // The phase decides: starting (the loading screen), locked, or unlocked (the workspace, under
+  // the curtain while a lock saves).
+  if (unlocked && vault) {
     const inert = curtain || closing || busy || restore.open;
     body = (
       <>
@@ -132,7 +122,7 @@ export function AppShell({ shell, Workspace, win = window }: AppShellProps) {
           {tools}
         </header>
         {lines}
-        {loading || openingNoteWindow ? (
+        {loading ? (
           <main className="shell-loading" aria-label="Opening entry window">
             <p role="status">{MSG.openingWindow}</p>
           </main>

@@ -1,25 +1,30 @@
 // The app shell's logic: start-up, unlock or create, lock, idle and hidden-window
 // locks, the close request, password protection, theme, and backup export/restore.
 // Browser facilities come in through `ShellEnv`, so all of it runs under Vitest in Node.
+// Its pieces: the window's phase (shell-phase.ts), when it locks by itself (lock-policy.ts),
+// the window sessions (window-sessions.ts), the passphrase prompt (passphrase-prompt.ts) and
+// the restore dialog (restore-flow.ts).
 import type { VaultContent } from "../../store/types";
 import { exportBackup, restoreBackup, type BackupContext, type RestoreContext } from "../backup";
 import { earlyKey } from "../early-key";
 import { parseEnvelope, saltHint } from "../envelope";
-import { handOver, receiveNoteWindow, type ReceivedVault } from "../handover";
-import { WindowSession, type SessionPlatform } from "../session";
+import { receiveNoteWindow, type ReceivedVault } from "../handover";
+import type { SessionPlatform, WindowSession } from "../session";
 import { deriveVaultKey, type CryptoOptions } from "../vault-crypto";
 import type { DeviceAccess, StoredVault, VaultStorage } from "../vault-db";
 import { VaultStore } from "../vault-store";
-import { IDLE_LIMIT_MS, isLockShortcut, isLowerUuid, themeOf, type Theme } from "./edition";
+import { isLowerUuid, themeOf, type Theme } from "./edition";
 import { MSG } from "./messages";
 import type { SaveOutcome } from "../../ui/download";
 import type { UnlockedVault, WorkspaceController } from "./shell-types";
 import { messageOf } from "../../store/engine/op-error";
+import { idleDecision, takesLockKey, visibilityDecision, type LockKeyEvent } from "./lock-policy";
+import { PassphrasePromptChannel, type PromptState } from "./passphrase-prompt";
+import { CLOSED_RESTORE, RestoreFlow, type RestoreFile, type RestoreState } from "./restore-flow";
+import { afterStart, phaseFlags, type PhaseFlags, type ShellPhase } from "./shell-phase";
+import { ShellWindows } from "./window-sessions";
 
-/** A journal is folded into a new base after this long without input. */
-export const COMPACT_IDLE_MS = 30_000;
-/** A journal past its bound waits at least this long after the last input. */
-const COMPACT_DUE_PAUSE_MS = 2_000;
+export type { RestoreFile } from "./restore-flow";
 
 export interface ShellEnv {
   kind: string;
@@ -57,24 +62,13 @@ export interface ShellEnv {
   nextFrame?: () => Promise<void>;
 }
 
-export interface PromptState {
-  id: number;
-  title: string;
-}
-
-export interface RestoreState {
-  open: boolean;
-  passphrase: string;
-  confirmed: boolean;
-  fileName: string;
-}
-
-export interface ShellState {
-  loading: boolean;
+export interface ShellState extends PhaseFlags {
+  /** Where the window is in its life; `loading`, `unlocked` and the rest are read from it. */
+  phase: ShellPhase;
   storageReady: boolean;
   vaultExists: boolean;
   protected: boolean;
-  unlocked: boolean;
+  /** An unlock, a re-key or a restore is running. */
   busy: boolean;
   passphrase: string;
   repeat: string;
@@ -82,24 +76,17 @@ export interface ShellState {
   statusText: string;
   theme: Theme;
   closing: boolean;
-  curtain: boolean;
   curtainMessage: string;
-  openingNoteWindow: boolean;
   prompt: PromptState | null;
   restore: RestoreState;
   /** Set while unlocked: what the workspace host opens. A new object means a new vault. */
   vault: UnlockedVault | null;
 }
 
-export interface RestoreFile {
-  name: string;
-  size: number;
-  text(): Promise<string>;
-}
+/** What the controller changes; the phase's flags follow from the phase. */
+type ShellPatch = Partial<Omit<ShellState, keyof PhaseFlags>>;
 
-const closedRestore: RestoreState = { open: false, passphrase: "", confirmed: false, fileName: "" };
 const NO_NOTE_WINDOW = "Unlock the vault before opening a note window";
-const NO_COORDINATION = "This system cannot coordinate note windows";
 
 export class ShellController {
   private state: ShellState;
@@ -111,11 +98,12 @@ export class ShellController {
   private compactionDue = false;
   private workspace: WorkspaceController | null = null;
   private workspaceWaiters: Array<() => void> = [];
-  private session: WindowSession | null = null;
-  private readonly pendingOpenings = new Set<Promise<unknown>>();
-  private promptResolve: ((value: string | null) => void) | null = null;
-  private promptSeq = 0;
-  private restoreFile: RestoreFile | null = null;
+  private readonly windows: ShellWindows;
+  private readonly prompt = new PassphrasePromptChannel((prompt) => this.set({ prompt }));
+  private readonly restore = new RestoreFlow(
+    () => this.state.restore,
+    (restore) => this.set({ restore }),
+  );
   /** An automatic unlock dropped because the window was hidden is retried when it shows. */
   private autoDroppedHidden = false;
   private url: URL;
@@ -126,12 +114,21 @@ export class ShellController {
   constructor(private readonly env: ShellEnv) {
     this.url = new URL(env.url, "http://localhost/");
     this.lastActivity = env.now();
+    this.windows = new ShellWindows(env, this.url, () => this.store, {
+      refresh: () => this.workspace?.refresh(),
+      prepare: () => this.prepareForPeer(),
+      locked: () => this.lock(true),
+      aborted: (message: string) => {
+        if (this.state.curtain) this.set({ curtainMessage: message });
+      },
+    });
+    const phase: ShellPhase = this.url.searchParams.has("vanta-window") ? "receiving" : "starting";
     this.state = {
-      loading: true,
+      phase,
+      ...phaseFlags(phase),
       storageReady: false,
       vaultExists: false,
       protected: true,
-      unlocked: false,
       busy: false,
       passphrase: "",
       repeat: "",
@@ -139,11 +136,9 @@ export class ShellController {
       statusText: "",
       theme: "light",
       closing: false,
-      curtain: false,
       curtainMessage: "",
-      openingNoteWindow: this.url.searchParams.has("vanta-window"),
       prompt: null,
-      restore: closedRestore,
+      restore: CLOSED_RESTORE,
       vault: null,
     };
   }
@@ -157,8 +152,9 @@ export class ShellController {
     return () => this.listeners.delete(listener);
   };
 
-  private set(patch: Partial<ShellState>): void {
-    this.state = { ...this.state, ...patch };
+  private set(patch: ShellPatch): void {
+    const next = { ...this.state, ...patch };
+    this.state = { ...next, ...phaseFlags(next.phase) };
     for (const l of this.listeners) l();
   }
 
@@ -168,7 +164,7 @@ export class ShellController {
   }
 
   get windowSession(): WindowSession | null {
-    return this.session;
+    return this.windows.session;
   }
 
   // -------------------------------------------------------------- start-up
@@ -197,18 +193,18 @@ export class ShellController {
       const token = this.url.searchParams.get("vanta-window");
       if (token !== null) {
         await this.receiveVault(token);
-        this.set({ loading: false });
+        this.set({ phase: afterStart(this.state.phase) });
         return;
       }
       const access = stored === null ? null : await this.store.readDeviceAccess();
       // The loading screen stays through an automatic unlock: no lock screen flashes by.
       // It opens what was just read: the stored text is read and parsed once.
       if (stored === null || access !== null) await this.unlock(true, { stored, access });
-      this.set({ loading: false });
+      this.set({ phase: afterStart(this.state.phase) });
     } catch {
       // Unlock and the hand-over report their own failures; what reaches here is the
       // database failing to open or to read ("current" or "device-access").
-      this.set({ loading: false, openingNoteWindow: false, errorText: MSG.storageUnavailable });
+      this.set({ phase: afterStart(this.state.phase), errorText: MSG.storageUnavailable });
     }
   }
 
@@ -264,10 +260,10 @@ export class ShellController {
       }
       this.takeTheme(content);
       const sessionId = this.url.searchParams.get("vanta-session");
-      if (isLowerUuid(sessionId)) this.joinSession(sessionId);
+      if (isLowerUuid(sessionId)) this.windows.join(sessionId);
       this.lastActivity = this.env.now();
       this.set({
-        unlocked: true,
+        phase: "unlocked",
         vault: {
           content,
           save: store.save,
@@ -306,34 +302,12 @@ export class ShellController {
 
   // -------------------------------------------------------- window session
 
-  private sessionCallbacks() {
-    return {
-      refresh: () => this.workspace?.refresh(),
-      prepare: () => this.prepareForPeer(),
-      locked: () => this.lock(true),
-      aborted: (message: string) => {
-        if (this.state.curtain) this.set({ curtainMessage: message });
-      },
-    };
-  }
-
-  /** Joins (or creates) a window session and keeps its id in the address for reloads. */
-  joinSession(id: string): WindowSession {
-    if (this.session && this.session.id === id && !this.session.closed) return this.session;
-    const hasLocks =
-      this.env.locks !== undefined ? this.env.locks !== null : Boolean(globalThis.navigator?.locks);
-    if (!hasLocks) throw new Error(NO_COORDINATION);
-    this.session?.dispose();
-    const session = new WindowSession(id, this.sessionCallbacks(), this.env.sessionPlatform, this.env.kind);
-    this.session = session;
-    this.store?.attachSession(session);
-    this.url.searchParams.set("vanta-session", id);
-    this.env.replaceUrl(this.url.toString());
-    return session;
-  }
-
   private async prepareForPeer(): Promise<void> {
-    this.set({ curtain: true, curtainMessage: "", errorText: "" });
+    this.set({
+      phase: this.state.unlocked ? "curtain" : this.state.phase,
+      curtainMessage: "",
+      errorText: "",
+    });
     try {
       await this.workspace?.flush();
     } catch (error) {
@@ -356,14 +330,14 @@ export class ShellController {
         accept: (received) => this.acceptReceived(received),
       });
     } catch (error) {
-      this.leaveSession();
-      this.set({ unlocked: false, vault: null, openingNoteWindow: false, errorText: messageOf(error) });
+      this.windows.leave();
+      this.set({ phase: "locked", vault: null, errorText: messageOf(error) });
     }
   }
 
   private async acceptReceived(received: ReceivedVault): Promise<string> {
     const store = this.store!;
-    const session = this.joinSession(received.cohort);
+    const session = this.windows.join(received.cohort);
     for (const member of received.members) session.expectPeer(member);
     this.url.searchParams.delete("vanta-window");
     this.url.searchParams.set("vanta-note", received.note);
@@ -372,9 +346,7 @@ export class ShellController {
     this.lastActivity = this.env.now();
     this.set({
       protected: received.protected,
-      unlocked: true,
-      openingNoteWindow: false,
-      loading: false,
+      phase: "unlocked",
       vault: {
         content: received.content,
         save: store.save,
@@ -394,12 +366,6 @@ export class ShellController {
     return new Promise((resolve) => this.workspaceWaiters.push(() => resolve(this.workspace!)));
   }
 
-  private leaveSession(): void {
-    this.session?.dispose();
-    this.session = null;
-    this.store?.attachSession(null);
-  }
-
   /** Opens a note window for a record and hands it the unlocked vault. */
   openWindow(recordId: string): Promise<void> {
     const opening = (async () => {
@@ -409,34 +375,9 @@ export class ShellController {
       if (this.state.curtain || this.state.busy || !store || store.key === null || store.salt === null) {
         throw new Error(NO_NOTE_WINDOW);
       }
-      const session =
-        this.session && !this.session.closed
-          ? this.session
-          : this.joinSession(this.env.sessionPlatform?.uuid() ?? globalThis.crypto.randomUUID());
-      const client = await handOver(
-        { cohort: session.id, key: store.key, salt: store.salt, note: recordId, members: session.members() },
-        {
-          kind: this.env.kind,
-          platform: this.env.sessionPlatform,
-          hasLocks: this.env.locks !== undefined ? this.env.locks !== null : undefined,
-          openWindow: this.env.openWindow,
-        },
-      );
-      session.expectPeer(client);
+      await this.windows.handTo(recordId, store.key, store.salt);
     })();
-    return this.trackOpening(opening);
-  }
-
-  /** Locks and re-keys wait for openings still running. */
-  trackOpening<T>(opening: Promise<T>): Promise<T> {
-    this.pendingOpenings.add(opening);
-    const done = () => this.pendingOpenings.delete(opening);
-    opening.then(done, done);
-    return opening;
-  }
-
-  private async waitForOpenings(): Promise<void> {
-    await Promise.allSettled([...this.pendingOpenings]);
+    return this.windows.track(opening);
   }
 
   // ------------------------------------------------------------------ lock
@@ -450,31 +391,32 @@ export class ShellController {
       this.set({ passphrase: "", repeat: "", ...(notice ? { statusText: notice } : {}) });
       return;
     }
-    this.set({ curtain: true, curtainMessage: "", errorText: "" });
+    this.set({ phase: "curtain", curtainMessage: "", errorText: "" });
     this.cancelPrompt();
     try {
       if (!force) {
-        await this.waitForOpenings();
-        await this.session?.flushPeers();
+        await this.windows.settled();
+        await this.windows.session?.flushPeers();
         await this.workspace?.flush();
         await this.compactQuietly();
-        this.session?.lock();
+        this.windows.session?.lock();
       }
     } catch (error) {
       const message = messageOf(error) || MSG.lockSaveFailed;
       this.set({ curtainMessage: message });
-      this.session?.abort(message);
+      this.windows.session?.abort(message);
       return;
     }
     this.store?.drop();
-    this.restoreFile = null;
-    this.set({ passphrase: "", repeat: "", restore: { ...this.state.restore, passphrase: "" } });
+    this.restore.forgetFile();
+    this.set({ passphrase: "", repeat: "" });
+    this.restore.forgetPassphrase();
     this.env.reload(notice);
   }
 
   /** The curtain's "Return to your draft". */
   returnToDraft(): void {
-    this.set({ curtain: false, curtainMessage: "" });
+    this.set({ phase: this.state.curtain ? "unlocked" : this.state.phase, curtainMessage: "" });
   }
 
   /** The rail's lock entry: lock when protected, otherwise set protection up (which locks). */
@@ -494,34 +436,28 @@ export class ShellController {
     this.lastActivity = this.env.now();
   }
 
-  onKeyDown(event: {
-    key: string;
-    ctrlKey: boolean;
-    metaKey: boolean;
-    shiftKey: boolean;
-    altKey?: boolean;
-    preventDefault(): void;
-  }): void {
+  onKeyDown(event: LockKeyEvent & { preventDefault(): void }): void {
     this.activity();
-    if (!isLockShortcut(event)) return;
-    if (!this.state.unlocked || !this.state.protected) return;
+    if (!takesLockKey(event, this.state)) return;
     event.preventDefault();
     void this.lock(false);
   }
 
   /** Run every second. */
   idleTick(): void {
-    const { protected: isProtected, unlocked, curtain, busy } = this.state;
-    const quiet = this.env.now() - this.lastActivity;
-    if (isProtected && unlocked && quiet >= IDLE_LIMIT_MS) {
+    const store = this.store;
+    const decision = idleDecision({
+      ...this.state,
+      quiet: this.env.now() - this.lastActivity,
+      compacting: this.compacting,
+      compactionWanted: store?.compactionWanted ?? false,
+      compactionDue: this.compactionDue,
+    });
+    if (decision === "lock") {
       void this.lock(false);
       return;
     }
-    // Compaction writes the whole vault, which blocks some engines' pages for a while:
-    // only after a pause in input, never while a person is typing.
-    const store = this.store;
-    if (!unlocked || curtain || busy || this.compacting || !store || !store.compactionWanted) return;
-    if (quiet >= COMPACT_IDLE_MS || (this.compactionDue && quiet >= COMPACT_DUE_PAUSE_MS)) {
+    if (decision === "compact" && store) {
       this.compacting = true;
       this.compactionDue = false;
       void store
@@ -543,18 +479,18 @@ export class ShellController {
   }
 
   async visibilityChanged(): Promise<void> {
-    if (!this.env.isHidden()) {
-      if (this.autoDroppedHidden && !this.state.unlocked && !this.state.busy) {
-        this.autoDroppedHidden = false;
-        await this.unlock(true);
-      }
+    const decision = visibilityDecision({
+      ...this.state,
+      hidden: this.env.isHidden(),
+      autoUnlockDropped: this.autoDroppedHidden,
+    });
+    if (decision === "retry-unlock") {
+      this.autoDroppedHidden = false;
+      await this.unlock(true);
       return;
     }
-    if (!this.state.unlocked) return;
-    if (this.state.protected) {
-      await this.lock(false);
-      return;
-    }
+    if (decision === "lock") await this.lock(false);
+    if (decision !== "save") return;
     try {
       await this.workspace?.flush();
     } catch (error) {
@@ -563,7 +499,7 @@ export class ShellController {
   }
 
   pageHidden(): void {
-    this.leaveSession();
+    this.windows.leave();
     this.store?.drop();
   }
 
@@ -647,14 +583,14 @@ export class ShellController {
     this.set({ busy: true });
     try {
       await this.workspace?.flush();
-      await this.waitForOpenings();
-      await this.session?.flushPeers();
+      await this.windows.settled();
+      await this.windows.session?.flushPeers();
       await store.rekey(passphrase);
       this.set({ protected: true });
-      this.session?.lock();
+      this.windows.session?.lock();
       await this.lock(true);
     } catch (error) {
-      this.session?.abort(MSG.protectAbort);
+      this.windows.session?.abort(MSG.protectAbort);
       throw error;
     } finally {
       this.set({ busy: false });
@@ -665,22 +601,15 @@ export class ShellController {
 
   /** Opens the passphrase prompt; resolves to the passphrase or null when cancelled. */
   requestPassphrase(title: string): Promise<string | null> {
-    this.cancelPrompt();
-    return new Promise((resolve) => {
-      this.promptResolve = resolve;
-      this.set({ prompt: { id: ++this.promptSeq, title } });
-    });
+    return this.prompt.request(title, this.state.prompt !== null);
   }
 
   answerPrompt(value: string | null): void {
-    const resolve = this.promptResolve;
-    this.promptResolve = null;
-    this.set({ prompt: null });
-    resolve?.(value);
+    this.prompt.answer(value);
   }
 
   cancelPrompt(): void {
-    if (this.promptResolve || this.state.prompt) this.answerPrompt(null);
+    this.prompt.cancel(this.state.prompt !== null);
   }
 
   // --------------------------------------------------------------- backup
@@ -701,8 +630,8 @@ export class ShellController {
     return {
       ...ctx,
       isUnlocked: () => this.state.unlocked,
-      openings: () => this.waitForOpenings(),
-      session: () => this.session,
+      openings: () => this.windows.settled(),
+      session: () => this.windows.session,
       markExists: () => this.set({ vaultExists: true }),
       lock: (notice) => void this.lock(true, notice),
     };
@@ -726,44 +655,39 @@ export class ShellController {
   // -------------------------------------------------------------- restore
 
   toggleRestore(): void {
-    if (this.state.restore.open) this.closeRestore();
-    else this.openRestore();
+    this.restore.toggle();
   }
 
   openRestore(): void {
-    this.restoreFile = null;
-    this.set({ restore: { ...closedRestore, open: true } });
+    this.restore.open();
   }
 
   closeRestore(): void {
     if (this.state.busy) return;
-    this.restoreFile = null;
-    this.set({ restore: closedRestore });
+    this.restore.close();
   }
 
   setRestoreFile(file: RestoreFile | null): void {
-    this.restoreFile = file;
-    this.set({ restore: { ...this.state.restore, fileName: file?.name ?? "" } });
+    this.restore.setFile(file);
   }
 
   setRestoreField(patch: Partial<Pick<RestoreState, "passphrase" | "confirmed">>): void {
-    this.set({ restore: { ...this.state.restore, ...patch } });
+    this.restore.setField(patch);
   }
 
   async restoreBackup(): Promise<void> {
     const store = this.store;
-    const file = this.restoreFile;
-    const { restore } = this.state;
-    if (!store || !file || !restore.confirmed || this.state.busy) return;
+    const request = this.restore.request();
+    if (!store || !request || this.state.busy) return;
     this.set({ busy: true, errorText: "" });
     try {
-      await restoreBackup(this.backupContext(store), { file, passphrase: restore.passphrase });
-      this.restoreFile = null;
-      this.set({ restore: closedRestore });
+      await restoreBackup(this.backupContext(store), request);
+      this.restore.close();
     } catch {
       this.set({ errorText: MSG.restoreFailed });
     } finally {
-      this.set({ busy: false, restore: { ...this.state.restore, passphrase: "" } });
+      this.set({ busy: false });
+      this.restore.forgetPassphrase();
     }
   }
 }

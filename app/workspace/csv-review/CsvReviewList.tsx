@@ -18,12 +18,18 @@ const ROW_ESTIMATE = 58;
  * row scrolled away and back shows them as they were left.
  */
 export function CsvReviewList({ rows, send }: Props) {
+  const suggested = rows.some((row) => row.suggestion !== undefined);
   return (
     <section className="csv-section" aria-labelledby="csv-review-heading">
       <h3 className="csv-heading" id="csv-review-heading">
         Review before importing
       </h3>
       <p className="csv-summary">{summaryText(reviewSummary(rows))}</p>
+      {suggested ? (
+        <button type="button" className="button" onClick={() => send({ type: "use-all-suggestions" })}>
+          Use all suggestions
+        </button>
+      ) : null}
       <VirtualList
         items={rows}
         label="Rows to import"

@@ -61,6 +61,57 @@ describe("panel state: columns joined into the description", () => {
   });
 });
 
+describe("panel state: the review's suggestions", () => {
+  const entry = (category: string, tags: string) =>
+    ({
+      id: "note:x",
+      title: "Tea",
+      body: "",
+      folder: "folder:notes-inbox",
+      details: {
+        entryType: "Expense",
+        date: "2026-02-01",
+        amount: "2.00",
+        currency: "EUR",
+        category,
+        account: "",
+        payee: "Tea shop",
+        tags,
+      },
+    }) as ReviewRow["entry"];
+  const rows: ReviewRow[] = [
+    {
+      line: 2,
+      entry: entry("Other", "work"),
+      duplicate: false,
+      selected: true,
+      match: "",
+      suggestion: "Food",
+      suggestedTags: "daily",
+    },
+    { line: 3, entry: entry("Other", ""), duplicate: true, selected: false, match: "", suggestion: "Home" },
+    { line: 4, entry: entry("Travel", ""), duplicate: false, selected: true, match: "" },
+    { line: 5, error: "x", duplicate: false, selected: false },
+  ] as ReviewRow[];
+
+  it("uses every row's suggestion at once, as the row buttons would, and keeps the selection", () => {
+    const state = pasted();
+    const reviewed = run(state, { type: "reviewed", rows, basis: reviewBasis(state) });
+    const all = run(reviewed, { type: "use-all-suggestions" });
+    const one = run(reviewed, { type: "use-suggestion", index: 0 }, { type: "use-suggestion", index: 1 });
+    expect(all.review).toEqual(one.review);
+    expect(
+      all.review!.map((r) => [r.entry?.details.category, r.entry?.details.tags, r.selected, r.suggestion]),
+    ).toEqual([
+      ["Food", "work, daily", true, undefined],
+      ["Home", "", false, undefined],
+      ["Travel", "", true, undefined],
+      [undefined, undefined, false, undefined],
+    ]);
+    expect(run(all, { type: "use-all-suggestions" })).toBe(all);
+  });
+});
+
 describe("panel state: a statement read in slices", () => {
   const ofx = (id: string) =>
     `OFXHEADER:100\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>EUR<BANKACCTFROM><ACCTID>${id}</BANKACCTFROM><BANKTRANLIST><STMTTRN><DTPOSTED>20240301<TRNAMT>-5<NAME>Tea</STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>`;

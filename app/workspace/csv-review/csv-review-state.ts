@@ -139,6 +139,8 @@ export type PanelAction =
   | { type: "reviewed"; rows: ReviewRow[]; basis: ReviewBasis }
   | { type: "select-row"; index: number; selected: boolean }
   | { type: "use-suggestion"; index: number }
+  /** Every row's suggestion at once, as if each "Use …" had been pressed. */
+  | { type: "use-all-suggestions" }
   | { type: "import-started" }
   | { type: "import-failed"; message: string }
   | { type: "error"; message: string }
@@ -469,6 +471,10 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
     case "use-suggestion":
       return state.review
         ? { ...state, review: replaceAt(state.review, action.index, applyReviewSuggestion) }
+        : state;
+    case "use-all-suggestions":
+      return state.review?.some((r) => r.suggestion !== undefined)
+        ? { ...state, review: state.review.map(applyReviewSuggestion) }
         : state;
     case "import-started":
       return { ...state, busy: true, error: "" };

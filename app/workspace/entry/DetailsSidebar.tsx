@@ -2,6 +2,7 @@
 // (activity and earlier memos). Opening remembers the focus; closing gives it back.
 import { forwardRef, useEffect, useImperativeHandle, useLayoutEffect, useRef, useState } from "react";
 import { amountToCents, formatCurrency } from "../../money/amounts";
+import { shownDay } from "../../money/day-text";
 import { parseTags, readMoneyDetails } from "../../money/money-details";
 import { categoriesText } from "../../money/transactions";
 import { attachmentsOf, revisionsOf } from "../../notes/notebook";
@@ -165,7 +166,7 @@ export const DetailsSidebar = forwardRef<DetailsSidebarHandle, DetailsSidebarPro
         <div className="details-body">
           <dl className="details-list">
             <dt>Date</dt>
-            <dd>{details.date}</dd>
+            <dd>{shownDay(details.date)}</dd>
             <dt>Category</dt>
             <dd>{categoriesText(details)}</dd>
             {details.payee.trim() !== "" ? (

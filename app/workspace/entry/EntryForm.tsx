@@ -35,6 +35,7 @@ import {
 import { lastUsedOffer, type EntrySuggestions } from "./entry-suggestions";
 import { SplitEditor } from "./SplitEditor";
 import { TagEditor } from "./TagEditor";
+import { DayField } from "../state/DayField";
 
 export interface EntryFormProps {
   draft: EntryDraft;
@@ -247,13 +248,13 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
             <label className="field-label" htmlFor={`${id}-date`}>
               {dateLabel}
             </label>
-            <input
+            <DayField
               id={`${id}-date`}
-              type="date"
               required
               {...invalid("date")}
+              ownError={shownPlace !== "date"}
               value={draft.date}
-              onChange={(event) => set("date", event.target.value)}
+              onChange={(date) => set("date", date)}
             />
           </div>
         </div>

@@ -1,10 +1,19 @@
 // The entry form's suggestion lists, computed once per vault state (a state never
-// changes, so a WeakMap keyed by it holds them) and not again on each keystroke.
+// changes, so a WeakMap keyed by it holds them) and not again on each keystroke. A
+// state whose rows were patched from the previous state's takes over that state's
+// counts and updates them from the patch instead of a pass over every row.
 import { accountRows, financeRowsOf } from "../../money/accounts";
 import { categoryChoices, nameKey } from "../../money/categories";
 import { categoryRuleMatcher, type CategoryRule } from "../../money/category-rules";
-import { distinctValues, tagList } from "../../money/figures";
-import { lastUsedCategory, transactionRows, type CategorySuggestion } from "../../money/transactions";
+import { DistinctCounts, type Contribution } from "../../money/distinct-counts";
+import { parseTags } from "../../money/money-details";
+import {
+  allocationsOf,
+  lastUsedCategory,
+  rowsChangeOf,
+  transactionRows,
+  type CategorySuggestion,
+} from "../../money/transactions";
 import type { TransactionRow } from "../../money/transactions";
 import type { VaultState } from "../../store/types";
 import type { EntryDraft } from "./entry-draft";
@@ -34,6 +43,34 @@ function memoByKey<T>(build: (key: string) => T): (key: string) => T {
   };
 }
 
+type Field = "category" | "payee" | "account" | "tags";
+
+const CONTRIBUTIONS: Record<Field, Contribution> = {
+  category: (d) => (d.splits ? allocationsOf(d).map((a) => a.category) : [d.category]),
+  payee: (d) => [d.payee],
+  account: (d) => [d.account],
+  tags: (d) => parseTags(d.tags),
+};
+
+const countsPerRows = new WeakMap<readonly TransactionRow[], Partial<Record<Field, DistinctCounts>>>();
+
+/** The distinct values of a field over the rows, from the previous rows' counts where the rows were patched. */
+function distinctOf(rows: readonly TransactionRow[], field: Field): readonly string[] {
+  let counts = countsPerRows.get(rows);
+  if (!counts) {
+    counts = {};
+    countsPerRows.set(rows, counts);
+  }
+  let held = counts[field];
+  if (!held) {
+    const change = rowsChangeOf(rows);
+    const previous = change ? countsPerRows.get(change.from)?.[field] : undefined;
+    held = (previous && change && previous.moveTo(change)) || DistinctCounts.of(rows, CONTRIBUTIONS[field]);
+    counts[field] = held;
+  }
+  return held.sorted();
+}
+
 function withoutRepeats(values: readonly string[]): string[] {
   return [...new Set(values)];
 }
@@ -52,19 +89,19 @@ export function entrySuggestions(state: VaultState): EntrySuggestions {
   const suggestions: EntrySuggestions = {
     rows,
     categories: memoByKey((entryType) => {
-      used ??= distinctValues(rows, "category");
+      used ??= distinctOf(rows, "category");
       return categoryChoices(used, entryType === "Income" ? "Income" : "Expense");
     }),
     get payees() {
-      return (payees ??= distinctValues(rows, "payee"));
+      return (payees ??= distinctOf(rows, "payee"));
     },
     accounts: memoByKey((currency) => {
-      rowAccounts ??= distinctValues(rows, "account");
+      rowAccounts ??= distinctOf(rows, "account");
       const named = accountRows(financeRowsOf(state), currency).map((a) => a.data.name.trim());
       return withoutRepeats([...rowAccounts, ...named]);
     }),
     get tags() {
-      return (tags ??= tagList(rows));
+      return (tags ??= distinctOf(rows, "tags"));
     },
     rule: (draft) => {
       if (draft.splits !== undefined) return null;

@@ -4,6 +4,7 @@ import type { AccountRow } from "../../money/accounts";
 import { formatCurrency } from "../../money/amounts";
 import type { Comparison } from "../../money/reconciliation";
 import { Field } from "../../ui/Field";
+import { DayField } from "../state/DayField";
 import {
   editorHeading,
   followSentAmount,
@@ -35,25 +36,20 @@ function TextField({
   onText,
   maxLength = 300,
   decimal = false,
-  type = "text",
-  max,
 }: {
   label: string;
   value: string;
   onText: (text: string) => void;
   maxLength?: number;
   decimal?: boolean;
-  type?: "text" | "date";
-  max?: string;
 }) {
   return (
     <Field label={label}>
       {(control) => (
         <input
           {...control}
-          type={type}
-          max={max}
-          maxLength={type === "text" ? maxLength : undefined}
+          type="text"
+          maxLength={maxLength}
           inputMode={decimal ? "decimal" : undefined}
           autoComplete="off"
           value={value}
@@ -61,6 +57,20 @@ function TextField({
         />
       )}
     </Field>
+  );
+}
+
+function DateTextField({
+  label,
+  value,
+  onText,
+}: {
+  label: string;
+  value: string;
+  onText: (text: string) => void;
+}) {
+  return (
+    <Field label={label}>{(control) => <DayField {...control} value={value} onChange={onText} />}</Field>
   );
 }
 
@@ -90,9 +100,8 @@ function AccountSelect({
 function KindFields({
   draft,
   accounts,
-  today,
   onChange,
-}: Pick<FinanceEditorProps, "draft" | "accounts" | "today" | "onChange">) {
+}: Pick<FinanceEditorProps, "draft" | "accounts" | "onChange">) {
   switch (draft.kind) {
     case "account":
       return (
@@ -111,9 +120,8 @@ function KindFields({
             value={draft.currency}
             onPick={(currency) => onChange({ ...draft, currency })}
           />
-          <TextField
+          <DateTextField
             label="Opening date"
-            type="date"
             value={draft.date}
             onText={(date) => onChange({ ...draft, date })}
           />
@@ -141,12 +149,7 @@ function KindFields({
             accounts={accounts}
             onPick={(to) => change({ ...draft, to })}
           />
-          <TextField
-            label="Date"
-            type="date"
-            value={draft.date}
-            onText={(date) => change({ ...draft, date })}
-          />
+          <DateTextField label="Date" value={draft.date} onText={(date) => change({ ...draft, date })} />
           <TextField
             label="Amount sent"
             decimal
@@ -176,10 +179,8 @@ function KindFields({
             accounts={accounts}
             onPick={(account) => onChange({ ...draft, account })}
           />
-          <TextField
+          <DateTextField
             label="Statement date"
-            type="date"
-            max={today}
             value={draft.date}
             onText={(date) => onChange({ ...draft, date })}
           />
@@ -261,9 +262,8 @@ function KindFields({
             onPick={(from) => onChange({ ...draft, from })}
           />
           <CurrencySelect label="To currency" value={draft.to} onPick={(to) => onChange({ ...draft, to })} />
-          <TextField
+          <DateTextField
             label="Rate date"
-            type="date"
             value={draft.date}
             onText={(date) => onChange({ ...draft, date })}
           />
@@ -309,7 +309,7 @@ export function FinanceEditor(props: FinanceEditorProps) {
         }}
       >
         <fieldset className="finance-fields" disabled={busy}>
-          <KindFields draft={draft} accounts={accounts} today={props.today} onChange={props.onChange} />
+          <KindFields draft={draft} accounts={accounts} onChange={props.onChange} />
         </fieldset>
         {draft.kind === "reconciliation" ? (
           <div className="finance-compare">

@@ -8,10 +8,13 @@ import {
   accountRows,
   combinedValuation,
   financeRowsOf,
+  isClosedAccount,
+  openAccountRows,
   type AccountRow,
   type FinanceRow,
 } from "../../money/accounts";
 import { formatCurrency, type Currency } from "../../money/amounts";
+import { shownDay } from "../../money/day-text";
 import type { RateData, RuleData, TransferData } from "../../money/finance-records";
 import {
   CHECKPOINT_STATUS_TEXT,
@@ -23,6 +26,8 @@ import {
 import { transactionRows } from "../../money/transactions";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import { useCurrencies, useToday, useVaultState } from "../state/runtime-context";
+import { useWorkspaceServices } from "../state/workspace-services";
+import { registerRoute } from "../routing/money-routes";
 import { ownRows } from "./account-ledger";
 import { AccountRename } from "./AccountRename";
 import { FinanceEditor } from "./FinanceEditor";
@@ -88,9 +93,14 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
   // Kept per vault state, so a keystroke in the editor re-renders none of the lists below.
   const finance = financeRowsOf(state);
   const accounts = useMemo(() => accountRows(finance), [finance]);
+  // Closed accounts leave the choices of new entries and, unless asked for, the balances.
+  const openAccounts = useMemo(() => openAccountRows(accounts), [accounts]);
+  const [showClosed, setShowClosed] = useState(false);
+  const anyClosed = openAccounts.length < accounts.length;
+  const shownAccounts = showClosed ? accounts : openAccounts;
   const rows = transactionRows(state);
   const ledger = { rows, finance, records: state.recs.values() };
-  const disabled = financeButtonsDisabled(editor !== null, busy, accounts.length);
+  const disabled = financeButtonsDisabled(editor !== null, busy, openAccounts.length);
 
   useUnsavedGuard("Finance review", {
     dirty: () => editor !== null,
@@ -115,7 +125,7 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
     [opened, setError, setStatus],
   );
   const openNew = (kind: DraftKind, opener: Element) =>
-    open(newFinanceDraft(kind, accounts, today, currencies), opener);
+    open(newFinanceDraft(kind, openAccounts, today, currencies), opener);
   const openEdit = useCallback(
     (row: FinanceRow, opener: Element) => {
       const draft = draftFromData(row.data);
@@ -124,8 +134,8 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
     [open],
   );
   const openRule = useCallback(
-    (opener: Element) => open(newFinanceDraft("rule", accounts, today, currencies), opener),
-    [open, accounts, today, currencies],
+    (opener: Element) => open(newFinanceDraft("rule", openAccounts, today, currencies), opener),
+    [open, openAccounts, today, currencies],
   );
   const askRemove = useCallback(
     (row: FinanceRow, opener: Element) => {
@@ -222,7 +232,7 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
         <FinanceEditor
           draft={editor.draft}
           editing={editor.id !== null}
-          accounts={accounts}
+          accounts={editorAccounts(openAccounts, accounts, editor.draft)}
           today={today}
           busy={busy}
           comparison={comparison}
@@ -240,7 +250,7 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
       <FinanceMessages error={error} status={status} />
       {mode === "accounts" ? (
         <>
-          <StatementPanel state={state} accounts={accounts} rows={rows} today={today} disabled={busy} />
+          <StatementPanel state={state} accounts={openAccounts} rows={rows} today={today} disabled={busy} />
           <section className="finance-section" aria-label="Account balances">
             <h2 tabIndex={-1}>Account balances</h2>
             <p className="finance-note">
@@ -260,6 +270,16 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
                 </button>
               ))}
             </div>
+            {anyClosed ? (
+              <label className="finance-check">
+                <input
+                  type="checkbox"
+                  checked={showClosed}
+                  onChange={(e) => setShowClosed(e.currentTarget.checked)}
+                />
+                Show closed accounts
+              </label>
+            ) : null}
             {accounts.length === 0 ? (
               <p className="finance-empty">
                 Add accounts using the same names already used on your transactions. Entries without an
@@ -267,7 +287,7 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
               </p>
             ) : (
               <AccountCards
-                accounts={accounts}
+                accounts={shownAccounts}
                 finance={finance}
                 ledgerRows={rows}
                 today={today}
@@ -294,7 +314,7 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
               onPick={setDisplay}
             />
             <Valuation
-              accounts={accounts}
+              accounts={shownAccounts}
               finance={finance}
               ledgerRows={rows}
               today={today}
@@ -324,7 +344,13 @@ export function FinanceScreen({ mode }: { mode: FinanceMode }) {
         />
       ) : null}
       {mode === "forecast" ? (
-        <ForecastView accounts={accounts} rows={rows} finance={finance} records={state.recs} today={today} />
+        <ForecastView
+          accounts={openAccounts}
+          rows={rows}
+          finance={finance}
+          records={state.recs}
+          today={today}
+        />
       ) : null}
       {removing ? (
         <ConfirmDialog
@@ -387,6 +413,7 @@ function AccountCard({
   disabled: boolean;
 }) {
   const { name, currency, date, opening } = account.data;
+  const closed = isClosedAccount(account.record);
   const own = ownRows(ledgerRows, account.data);
   let balance: number | null;
   try {
@@ -406,6 +433,7 @@ function AccountCard({
         {balance === null ? "Balance exceeds the supported range" : formatCurrency(balance, currency)}
       </p>
       <p className="finance-note">{`Opening ${date}: ${opening} ${currency}`}</p>
+      {closed ? <p className="finance-note">Closed</p> : null}
       {checkpoints.map((row) => {
         if (row.data.kind !== "reconciliation") return null;
         let verdict: "matches" | "changed";
@@ -416,12 +444,71 @@ function AccountCard({
         }
         return (
           <p key={row.record.id} className={verdict === "changed" ? "amount-negative" : undefined}>
-            {`Statement ${row.data.date}: ${CHECKPOINT_STATUS_TEXT[verdict]}`}
+            {`Statement ${shownDay(row.data.date)}: ${CHECKPOINT_STATUS_TEXT[verdict]}`}
           </p>
         );
       })}
+      <AccountActions account={account} closed={closed} disabled={disabled} />
       <AccountRename account={account} disabled={disabled} />
     </li>
+  );
+}
+
+/** The accounts the editor offers: the open ones, and any closed one the edited record names. */
+function editorAccounts(
+  open: readonly AccountRow[],
+  all: readonly AccountRow[],
+  draft: FinanceDraft,
+): readonly AccountRow[] {
+  const named = new Set<string>();
+  if (draft.kind === "transfer") named.add(draft.from).add(draft.to);
+  if (draft.kind === "reconciliation") named.add(draft.account);
+  const extra = all.filter((row) => named.has(row.record.id) && !open.includes(row));
+  return extra.length === 0 ? open : all.filter((row) => open.includes(row) || extra.includes(row));
+}
+
+/** A card's "Open register" and "Close account" (or "Reopen account"). */
+function AccountActions({
+  account,
+  closed,
+  disabled,
+}: {
+  account: AccountRow;
+  closed: boolean;
+  disabled: boolean;
+}) {
+  const run = useRunOperation();
+  const { navigate } = useWorkspaceServices();
+  const [error, setError] = useState("");
+  const [busy, setBusy] = useState(false);
+  const toggle = async () => {
+    const base = notePropertyText(account.record, FINANCE_PROPERTY);
+    if (base === null || busy) return;
+    setBusy(true);
+    const failure = await run(
+      "money.account.close",
+      { id: account.record.id, base, closed: !closed },
+      { withToast: true },
+    );
+    setBusy(false);
+    setError(failure === null ? "" : failure || "Could not change this account");
+  };
+  return (
+    <>
+      <div className="finance-actions">
+        <button type="button" className="button" onClick={() => navigate(registerRoute(account.record.id))}>
+          Open register
+        </button>
+        <button type="button" className="button" disabled={disabled || busy} onClick={() => void toggle()}>
+          {closed ? "Reopen account" : "Close account"}
+        </button>
+      </div>
+      {error ? (
+        <p role="alert" className="line-error">
+          {error}
+        </p>
+      ) : null}
+    </>
   );
 }
 

@@ -1,18 +1,15 @@
 // The forecast screen: horizon and account filter, the assumptions, one chart and table per account.
 import { useState } from "react";
-import { addDays } from "../../dates/days";
 import type { AccountRow, FinanceRow } from "../../money/accounts";
 import { formatCurrency } from "../../money/amounts";
-import {
-  forecastEvents,
-  forecastHorizon,
-  defaultForecastHorizon,
-  FORECAST_MAX_DAYS,
-} from "../../money/forecast";
+import { shownDay } from "../../money/day-text";
+import { dayText } from "../reports/report-tables";
+import { forecastEvents, forecastHorizon, defaultForecastHorizon } from "../../money/forecast";
 import type { TransactionRow } from "../../money/transactions";
 import type { VaultRecord } from "../../store/types";
 import { Disclosure } from "../../ui/Disclosure";
 import { Field } from "../../ui/Field";
+import { DayField } from "../state/DayField";
 import { accountLabel } from "./finance-drafts";
 import { AccountOptions, FinanceMessages } from "./FinanceFields";
 import {
@@ -73,16 +70,7 @@ export function ForecastView({
       </header>
       <div className="finance-fields">
         <Field label="Through">
-          {(control) => (
-            <input
-              {...control}
-              type="date"
-              min={today}
-              max={addDays(today, FORECAST_MAX_DAYS)}
-              value={through}
-              onChange={(e) => setTyped(e.target.value)}
-            />
-          )}
+          {(control) => <DayField {...control} value={through} onChange={setTyped} />}
         </Field>
         <Field label="Account">
           {(control) => (
@@ -189,7 +177,7 @@ function AccountForecast({
               <tbody>
                 {events.map((e, i) => (
                   <tr key={i}>
-                    <td>{e.date}</td>
+                    <td>{shownDay(e.date)}</td>
                     <td>{e.title}</td>
                     <td className="finance-amount">{formatCurrency(e.change, e.currency)}</td>
                     <td className={e.balance < 0 ? "finance-amount amount-negative" : "finance-amount"}>
@@ -206,17 +194,8 @@ function AccountForecast({
   );
 }
 
-const dayFormat = new Intl.DateTimeFormat(undefined, {
-  day: "numeric",
-  month: "short",
-  year: "numeric",
-  timeZone: "UTC",
-});
-
-/** A day as the locale's short date, read at noon UTC so no zone moves it. */
-function dayLabel(day: string): string {
-  return dayFormat.format(new Date(`${day}T12:00:00Z`));
-}
+/** A day as the region's short date ("12 Jan 2026"). */
+const dayLabel = (day: string): string => dayText(day);
 
 /**
  * The projected balance: the line drawn in the chart's own units and stretched to the

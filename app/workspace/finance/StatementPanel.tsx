@@ -1,6 +1,7 @@
 // Statement matching and transfer pairing: review pasted statement rows against
 // saved transactions, mark the chosen ones, and pair an expense with an income.
 import { memo, useMemo, useRef, useState } from "react";
+import { DayField } from "../state/DayField";
 import type { AccountRow } from "../../money/accounts";
 import { centsToBalanceText } from "../../money/amounts";
 import { pairingExpected } from "../../money/ops/transfers";
@@ -224,9 +225,7 @@ export const StatementPanel = memo(function StatementPanel({
           )}
         </Field>
         <Field label="Statement date">
-          {(control) => (
-            <input {...control} type="date" value={date} onChange={(e) => setDate(e.target.value)} />
-          )}
+          {(control) => <DayField {...control} value={date} onChange={setDate} />}
         </Field>
       </div>
       <Field

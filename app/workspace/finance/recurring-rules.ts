@@ -1,5 +1,6 @@
 // The recurring screen's rules: which plan buttons are disabled, the card lines,
 // and the schedule a save writes.
+import { shownDay } from "../../money/day-text";
 import type { MoneyDetails } from "../../money/money-details";
 import { editedSchedule, newSchedule, type Frequency, type Schedule } from "../../money/schedules";
 
@@ -42,8 +43,8 @@ export function planState(schedule: Schedule, today: string, account: string): s
   const state = schedule.paused
     ? "Paused"
     : schedule.next <= today
-      ? `Due ${schedule.next}`
-      : `Next ${schedule.next}`;
+      ? `Due ${shownDay(schedule.next)}`
+      : `Next ${shownDay(schedule.next)}`;
   const parts = [schedule.frequency, state];
   if (account.trim() !== "") parts.push(account);
   return parts.join(" \u00b7 ");

@@ -82,6 +82,7 @@ export function PaneContent(props: PaneContentProps) {
       key={route?.kind === "money" ? (route.folderId ?? "all") : "all"}
       folderId={route?.kind === "money" ? route.folderId : null}
       routeView={route?.kind === "money" ? route.view : "overview"}
+      routeAccount={route?.kind === "money" ? route.query.get("account") : null}
       onViewChange={props.onViewChange}
     />
   );

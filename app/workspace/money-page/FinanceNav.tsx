@@ -11,14 +11,20 @@ export const VIEW_ICONS: Readonly<Record<ViewKey, IconName>> = {
   budgets: "coins",
   recurring: "repeat",
   accounts: "building",
+  register: "list",
   forecast: "chart",
   reports: "report",
   rules: "filter",
   deleted: "trash",
 };
 
-/** The views the rail offers; "Deleted" is reached from the palette and the views' headers. */
-export const RAIL_VIEWS: readonly ViewKey[] = VIEW_KEYS.filter((view) => view !== "deleted");
+/**
+ * The views the rail offers; "Deleted" is reached from the palette and the views' headers,
+ * an account's register from its card and the palette.
+ */
+export const RAIL_VIEWS: readonly ViewKey[] = VIEW_KEYS.filter(
+  (view) => view !== "deleted" && view !== "register",
+);
 
 /**
  * The rail's "Quick entry" and "Finance navigation" groups. `current` is the view the

@@ -171,7 +171,7 @@ describe("money page actions", () => {
 });
 
 describe("the chooser of an empty pane", () => {
-  it("offers the ten views, starts on the overview and keeps the route out of it", async () => {
+  it("offers the eleven views, starts on the overview and keeps the route out of it", async () => {
     const { onViewChange, rerender } = await mount({ view: "budgets", chooser: { onOpen: vi.fn() } });
     const select = screen.getByRole("combobox", { name: "Money view" }) as HTMLSelectElement;
     expect([...select.options].map((o) => [o.value, o.textContent])).toEqual([
@@ -181,6 +181,7 @@ describe("the chooser of an empty pane", () => {
       ["budgets", "Budgets"],
       ["recurring", "Recurring"],
       ["accounts", "Accounts"],
+      ["register", "Register"],
       ["forecast", "Forecast"],
       ["reports", "Reports"],
       ["rules", "Rules"],

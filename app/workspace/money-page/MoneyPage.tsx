@@ -12,6 +12,7 @@ import { viewMemoryKey, windowViewMemory, type ViewMemory } from "../state/view-
 import { useWorkspaceServices } from "../state/workspace-services";
 import { BudgetView, rolloverSaveArgs } from "./BudgetView";
 import { DeletedView } from "./DeletedView";
+import { RegisterView } from "../register/RegisterView";
 import { runWhenIdle } from "./idle-work";
 import { warmUpSteps } from "./list-choices";
 import {
@@ -36,6 +37,8 @@ export interface MoneyPageProps {
   folderId?: string | null;
   /** The route's `view` query (normalised); the page follows it unless it is a pane's chooser. */
   routeView?: ViewKey;
+  /** The route's `account` query: the account a register shows. */
+  routeAccount?: string | null;
   /** Replaces the route's `view` query when the person switches view. */
   onViewChange?: (view: ViewKey) => void;
   /** Given when the page fills an empty pane: a "Money view" selector, and rows open here. */
@@ -57,6 +60,7 @@ const MONTH_BAR_VIEWS: readonly ViewKey[] = ["overview", "expenses", "income", "
 export function MoneyPage({
   folderId = null,
   routeView = "overview",
+  routeAccount = null,
   onViewChange,
   chooser,
   memory = windowViewMemory,
@@ -248,6 +252,7 @@ export function MoneyPage({
       {view === "overview" ? <OverviewView api={api} /> : null}
       {view === "expenses" || view === "income" ? <ListView api={api} kind={view} /> : null}
       {view === "deleted" ? <DeletedView api={api} /> : null}
+      {view === "register" ? <RegisterView api={api} accountId={routeAccount} /> : null}
       {view === "budgets" ? (
         <BudgetView api={api} vault={vault} saveRollover={saveRollover} takesCommands={!chooser} />
       ) : null}

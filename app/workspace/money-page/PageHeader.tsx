@@ -11,6 +11,7 @@ export const VIEW_HEADINGS: Readonly<Record<ViewKey, { title: string; subtitle: 
   budgets: { title: "Budgets", subtitle: "Make a plan for the categories you spend on." },
   recurring: { title: "Recurring", subtitle: SHARED_SUBTITLE },
   accounts: { title: "Accounts", subtitle: SHARED_SUBTITLE },
+  register: { title: "Register", subtitle: "Every entry of one account, with its running balance." },
   forecast: { title: "Forecast", subtitle: SHARED_SUBTITLE },
   deleted: { title: "Deleted", subtitle: "Entries you deleted, kept until you restore them." },
   reports: { title: "Reports", subtitle: "Where the money goes, how it changes and what it adds up to." },

@@ -2,6 +2,7 @@
 // and the amount button's accessible name.
 import { signedEntryAmountText } from "../../money/amounts";
 import { amountToCents } from "../../money/amounts";
+import { shownDay } from "../../money/day-text";
 import { recordTitle } from "../../notes/note-properties";
 import { parseTags } from "../../money/money-details";
 import { categoriesText, type TransactionRow } from "../../money/transactions";
@@ -18,7 +19,7 @@ export function rowTitle(row: TransactionRow): string {
 /** "date · category" (split categories joined by " + "), then the payee and the account when they add something. */
 export function rowLine(row: TransactionRow): string {
   const d = row.details;
-  const parts = [d.date, categoriesText(d)];
+  const parts = [shownDay(d.date), categoriesText(d)];
   const payee = d.payee.trim();
   if (payee !== "" && payee !== rowTitle(row)) parts.push(payee);
   if (d.account.trim() !== "") parts.push(d.account.trim());

@@ -119,6 +119,7 @@ describe("keyboard layer: palette", () => {
       "Budgets",
       "Recurring",
       "Accounts",
+      "Open register",
       "Forecast",
       "Open reports",
       "Rules",

@@ -72,6 +72,7 @@ describe("command registry", () => {
       "Budgets",
       "Recurring",
       "Accounts",
+      "Open register",
       "Forecast",
       "Open reports",
       "Rules",

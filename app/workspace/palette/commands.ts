@@ -79,9 +79,10 @@ export type CommandState = WorkspaceCommandState;
 /**
  * The frame's menus: "pane" is a pane toolbar's menu ("First pane actions"), "entry" pane
  * 1's "Entry actions" and "pane-entry" the entry actions of panes 2 and 3. A menu acts on its
- * own pane: the state's active pane is that pane.
+ * own pane: the state's active pane is that pane. "row" is a list row's menu (Shift + F10, a
+ * right click), whose frame is the list acting on that row.
  */
-export type MenuName = "pane" | "entry" | "pane-entry";
+export type MenuName = "pane" | "entry" | "pane-entry" | "row";
 
 export interface MenuPlacement {
   readonly menu: MenuName;
@@ -131,11 +132,16 @@ const showsTransaction = (state: CommandState) => state.activeRecord;
 const showsRecord = (state: CommandState) => state.recordShown;
 const panesFull = (reason: string) => (state: CommandState) => (state.panesFull ? reason : undefined);
 
+const VIEW_COMMAND_LABELS: Partial<Record<(typeof VIEW_KEYS)[number], string>> = {
+  reports: "Open reports",
+  deleted: "Open deleted entries",
+  register: "Open register",
+};
+
 const viewCommands: Command[] = VIEW_KEYS.map((view) => ({
   id: `view:${view}`,
-  label:
-    view === "reports" ? "Open reports" : view === "deleted" ? "Open deleted entries" : VIEW_LABELS[view],
-  icon: view === "reports" ? "report" : view === "deleted" ? "trash" : "chart",
+  label: VIEW_COMMAND_LABELS[view] ?? VIEW_LABELS[view],
+  icon: view === "reports" ? "report" : view === "deleted" ? "trash" : view === "register" ? "list" : "chart",
   palette: true,
   failure: "open-in-pane",
   run: (frame) => frame.openView && (() => frame.openView!(view)),
@@ -429,15 +435,17 @@ export const COMMANDS: readonly Command[] = [
     failure: "key",
     run: (frame) => frame.redo,
   },
-  // A transaction list's own keys and row menu (app/workspace/selection): the list runs them
-  // for the focused row, so they have no frame handler and are not in the palette.
+  // A transaction list's own keys and its row menu (app/workspace/selection): the list takes
+  // the keys for the focused row, and the row menu's frame is the list acting on that row.
   {
     id: "open-row",
     label: "Open",
     icon: "receipt",
     keys: { key: "Enter", scope: "list" },
     palette: false,
+    menus: [{ menu: "row", group: 1, order: 1, keyHint: true }],
     failure: "key",
+    run: (frame) => frame.openRow,
   },
   {
     id: "select-row",
@@ -445,7 +453,9 @@ export const COMMANDS: readonly Command[] = [
     icon: "check",
     keys: { key: "Space", scope: "list" },
     palette: false,
+    menus: [{ menu: "row", group: 1, order: 2, keyHint: true }],
     failure: "key",
+    run: (frame) => frame.toggleRow,
   },
   {
     id: "extend-selection",
@@ -461,7 +471,9 @@ export const COMMANDS: readonly Command[] = [
     icon: "list",
     keys: { key: "Mod-a", scope: "list" },
     palette: false,
+    menus: [{ menu: "row", group: 1, order: 3, keyHint: true }],
     failure: "key",
+    run: (frame) => frame.selectAllRows,
   },
   {
     id: "clear-selection",
@@ -469,7 +481,10 @@ export const COMMANDS: readonly Command[] = [
     icon: "x",
     keys: { key: "Escape", scope: "list" },
     palette: false,
+    when: (state) => (state.row?.selectedCount ?? 0) > 0,
+    menus: [{ menu: "row", group: 1, order: 4, keyHint: true }],
     failure: "key",
+    run: (frame) => frame.clearSelection,
   },
   {
     id: "row-menu",
@@ -496,7 +511,9 @@ export const COMMANDS: readonly Command[] = [
     icon: "trash",
     keys: { key: "Delete", scope: "list" },
     palette: false,
+    menus: [{ menu: "row", group: 2, order: 1, keyHint: true }],
     failure: "key",
+    run: (frame) => frame.deleteRows,
   },
   // The host's commands. The lock key is the vault shell's own, taken in every window state.
   {

@@ -92,6 +92,16 @@ export interface WorkspaceCommands {
   /** "Delete transaction": the active transaction's own delete question. */
   readonly deleteTransaction?: CommandHandler;
 
+  // A list row's menu: the list acting on the row the menu is for.
+  /** "Open": the row's record. */
+  readonly openRow?: CommandHandler;
+  /** "Select" / "Deselect". */
+  readonly toggleRow?: CommandHandler;
+  readonly selectAllRows?: CommandHandler;
+  readonly clearSelection?: CommandHandler;
+  /** "Delete transaction" / "Delete {n} transactions": the row, or the selection holding it. */
+  readonly deleteRows?: CommandHandler;
+
   // The host's commands.
   /** "Back up". */
   readonly backUp?: CommandHandler;

@@ -1,5 +1,5 @@
 import "./reports.css";
-import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import { useEffect, useId, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { formatCurrency } from "../../money/amounts";
 import { accountRows, financeRowsOf } from "../../money/accounts";
 import { nameKey } from "../../money/categories";
@@ -15,6 +15,7 @@ import {
 import { shareText } from "../../money/reports/spending-report";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import { CurrencyOptions } from "../state/CurrencyOptions";
+import { DayField } from "../state/DayField";
 import { downloadBlob } from "../../ui/download";
 import { useVaultState } from "../state/runtime-context";
 import { shortMonthName } from "../money-page/chart-geometry";
@@ -121,6 +122,7 @@ function ReportPanel({
   const vault = useVaultState();
   const finance = useMemo(() => financeRowsOf(vault), [vault]);
   const [choices, set] = useChoices(kind, api, memory);
+  const fieldId = useId();
   const { rows, allRows, today } = api;
   const { currency } = choices;
 
@@ -169,24 +171,24 @@ function ReportPanel({
         </label>
         {choices.period === "custom" ? (
           <>
-            <label className="rp-field">
-              From
-              <input
-                type="date"
-                className="mp-input"
+            <div className="rp-field">
+              <label htmlFor={`${fieldId}-from`}>From</label>
+              <DayField
+                id={`${fieldId}-from`}
+                className="rp-date"
                 value={choices.from}
-                onChange={(e) => set({ from: e.currentTarget.value })}
+                onChange={(from) => set({ from })}
               />
-            </label>
-            <label className="rp-field">
-              To
-              <input
-                type="date"
-                className="mp-input"
+            </div>
+            <div className="rp-field">
+              <label htmlFor={`${fieldId}-to`}>To</label>
+              <DayField
+                id={`${fieldId}-to`}
+                className="rp-date"
                 value={choices.to}
-                onChange={(e) => set({ to: e.currentTarget.value })}
+                onChange={(to) => set({ to })}
               />
-            </label>
+            </div>
           </>
         ) : null}
         {kind !== "net-worth" ? (

@@ -1,6 +1,6 @@
 // Each report as its table (what the screen lists and the CSV holds) and a summary
 // sentence that stands in for the chart for a screen reader.
-import { formatCurrency } from "../../money/amounts";
+import { formatCurrency, getDisplayLocale } from "../../money/amounts";
 import type { BudgetReport } from "../../money/reports/budget-report";
 import type { CashFlowReport } from "../../money/reports/cash-flow-report";
 import type { CategoryTrendReport } from "../../money/reports/category-trend-report";
@@ -25,7 +25,7 @@ export const REPORT_NAMES: Readonly<Record<ReportKind, string>> = {
 const dayFormat = new Map<string, Intl.DateTimeFormat>();
 
 /** "12 Jan 2026" (in the locale's order), read at noon UTC so no zone moves the day. */
-export function dayText(day: string, locale?: string): string {
+export function dayText(day: string, locale: string | undefined = getDisplayLocale()): string {
   const key = locale ?? "";
   let format = dayFormat.get(key);
   if (!format) {

@@ -9,6 +9,7 @@ export const VIEW_KEYS = [
   "budgets",
   "recurring",
   "accounts",
+  "register",
   "forecast",
   "reports",
   "rules",
@@ -23,6 +24,7 @@ export const VIEW_LABELS: Readonly<Record<ViewKey, string>> = {
   budgets: "Budgets",
   recurring: "Recurring",
   accounts: "Accounts",
+  register: "Register",
   forecast: "Forecast",
   reports: "Reports",
   rules: "Rules",
@@ -91,6 +93,11 @@ export function withView(hash: string, view: ViewKey): string {
   const next = new URLSearchParams(query);
   next.set("view", view);
   return `#${path || "/notes"}?${next.toString()}`;
+}
+
+/** An account's register: "#/notes?library=all&view=register&account={record id}". */
+export function registerRoute(accountId: string): string {
+  return `${moneyRoute("register")}&account=${encodeURIComponent(accountId)}`;
 }
 
 export function recordRoute(slug: string): string {

@@ -5,12 +5,14 @@ import { selectionTotals, type CurrencyTotal } from "../../money/bulk-edits";
 import { MAX_BULK_ROWS } from "../../money/ops/bulk-entries";
 import type { TransactionRow } from "../../money/transactions";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
-import { Menu, type MenuAction, type MenuEntry } from "../../ui/Menu";
+import { Menu } from "../../ui/Menu";
+import { menuEntries } from "../palette/command-menus";
+import type { WorkspaceCommands } from "../palette/workspace-commands";
+import { failureText } from "../state/failures";
 import { useRef, useState } from "react";
-import { useDispatch } from "../state/runtime-context";
+import { useDispatch, useToasts } from "../state/runtime-context";
 import { rowTitle } from "../money-page/row-texts";
 import { BulkEditDialog, type BulkChoices, type BulkEditKind } from "./BulkEditDialog";
-import { listCommandText } from "./list-keys";
 import { rowsOfMenu, type ListSelection } from "./use-list-selection";
 
 const MINUS = "\u2212";
@@ -96,23 +98,22 @@ export function SelectionBar({ selection, choices }: SelectionBarProps) {
 }
 
 function RowMenu({ selection }: { selection: ListSelection<TransactionRow> }) {
-  const { menu, apple } = selection;
+  const toasts = useToasts();
+  const { menu } = selection;
   if (!menu) return null;
   const { row } = menu;
-  const selected = selection.ids.has(row.record.id);
-  const state = { selected, selectedCount: selection.rows.length };
-  const item = (id: Parameters<typeof listCommandText>[0], onSelect: () => void): MenuAction => ({
-    ...listCommandText(id, state, apple),
-    onSelect,
-  });
-  const items: MenuEntry[] = [
-    { ...item("open-row", () => selection.onOpen(row)), icon: "receipt" },
-    item("select-row", () => selection.onSelect(row, "toggle")),
-    item("select-all-rows", selection.selectAll),
-    ...(selection.rows.length > 0 ? [item("clear-selection", selection.clear)] : []),
-    { kind: "divider" },
-    { ...item("delete-rows", () => selection.askDelete(rowsOfMenu(selection, row))), icon: "trash" },
-  ];
+  // The row menu is the registry's "row" menu over a frame that is this list acting on the row.
+  const frame: WorkspaceCommands = {
+    state: { row: { selected: selection.ids.has(row.record.id), selectedCount: selection.rows.length } },
+    openRow: () => selection.onOpen(row),
+    toggleRow: () => selection.onSelect(row, "toggle"),
+    selectAllRows: selection.selectAll,
+    clearSelection: selection.clear,
+    deleteRows: () => selection.askDelete(rowsOfMenu(selection, row)),
+  };
+  const items = menuEntries("row", frame, (action, error) =>
+    toasts.show({ text: failureText(action, error), tone: "error" }),
+  );
   return (
     <Menu
       label={`Actions for ${rowTitle(row)}`}

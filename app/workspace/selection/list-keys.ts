@@ -2,9 +2,8 @@
 // becomes the id of the list command it names.
 //
 //   listKeyFor(combinationFromEvent(event, apple)) === "select-row"   // Space
-import { COMMANDS, commandById, keysOf, labelOf, stateOf, type Command } from "../palette/commands";
+import { COMMANDS, keysOf } from "../palette/commands";
 import { combinationFromShortcut, isApplePlatform } from "../palette/key-combination";
-import { keyHint } from "../../ui/key-hints";
 
 export type ListKeyId =
   | "open-row"
@@ -24,20 +23,6 @@ const BY_COMBINATION: ReadonlyMap<string, ListKeyId> = new Map(
 
 export function listKeyFor(combination: string): ListKeyId | undefined {
   return BY_COMBINATION.get(combination);
-}
-
-function command(id: ListKeyId): Command {
-  return commandById(id)!;
-}
-
-/** A list command's label for a row, and its key as menus show it. */
-export function listCommandText(
-  id: ListKeyId,
-  row: { selected: boolean; selectedCount: number },
-  apple: boolean,
-): { label: string; shortcut: string } {
-  const c = command(id);
-  return { label: labelOf(c, { ...stateOf({}), row }), shortcut: keyHint(c.keys!.key, "short", apple) };
 }
 
 export function applePlatform(): boolean {

@@ -4,6 +4,7 @@
 //   <RuntimeProvider runtime={runtime}><MoneyPage /></RuntimeProvider>
 //   const state = useVaultState();   const dispatch = useDispatch();   const today = useToday();
 import { createContext, useContext, useSyncExternalStore, type ReactNode } from "react";
+import { clock } from "../../dates/clock";
 import { DEFAULT_CURRENCY_PREFS, type CurrencyPrefs } from "../../money/currencies";
 import type { ToastQueue } from "../../store/registries/toasts";
 import type { NotebookDoc, VaultState } from "../../store/types";
@@ -61,6 +62,24 @@ const noCurrencyStore = {
 export function useCurrencies(): CurrencyPrefs {
   const store = useContext(RuntimeContext)?.currencies ?? noCurrencyStore;
   return useSyncExternalStore(store.subscribe, store.get);
+}
+
+const noRegionStore = { subscribe: () => () => undefined, get: () => undefined };
+
+/** The chosen regional format's locale, or undefined for the system's own. */
+export function useRegion(): string | undefined {
+  const store = useContext(RuntimeContext)?.region ?? noRegionStore;
+  return useSyncExternalStore(store.subscribe, store.get);
+}
+
+/** The page clock's day, from the window when there is one, else from the clock itself. */
+export function useTodayOrClock(): string {
+  const store = useContext(RuntimeContext)?.store;
+  const snapshot = useSyncExternalStore(
+    store?.subscribe ?? noRegionStore.subscribe,
+    store?.get ?? (() => null),
+  );
+  return snapshot?.today ?? clock.today;
 }
 
 export function useToasts(): ToastQueue {

@@ -74,21 +74,18 @@ shot rules
 open_view Forecast "Cash-flow forecast"
 wait_report "main subheading ${ACCOUNT} · EUR$" 20
 # The horizon typed into the date field, 500 days ahead, is drawn through today + 365 days.
-# The field is reached by keyboard (Ctrl+1, then Tab): in WebKitGTK a click on a date field
-# opens a calendar that takes the keys. The field takes the month, the day and the year, Tab
-# moving between them. Days are counted in the device's zone, as the page's clock counts them.
-read -r month day year < <(date -d "+500 days" "+%m %d %Y")
+# The field is reached by keyboard (Ctrl+1, then Tab) and takes the day as one typed text
+# ("YYYY-MM-DD" in the system's own format). Days are counted in the device's zone, as the
+# page's clock counts them.
+target=$(date -d "+500 days" +%F)
 limit=$(date -d "+365 days" +%F)
 mark
 xdotool key --clearmodifiers ctrl+1
 wait_new "focus " 20
 tab_to "field Through"
 mark
-xdotool type --delay 150 "$month"
-xdotool key --clearmodifiers Tab
-xdotool type --delay 150 "$day"
-xdotool key --clearmodifiers Tab
-xdotool type --delay 150 "$year"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 60 "$target"
 wait_new "main text Forecast through ${limit}\.$" 20
 shot forecast
 

@@ -1,0 +1,94 @@
+import { useVirtualizer } from "@tanstack/react-virtual";
+import { useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import type { RegisterEntry } from "../../money/register";
+import { scrollingAncestor } from "../money-page/scrolling-ancestor";
+
+export interface RegisterRowsProps {
+  entries: readonly RegisterEntry[];
+  label: string;
+  /** Draws one entry; the slot around it carries `data-index` for list-wide keys. */
+  renderRow: (entry: RegisterEntry, index: number) => ReactNode;
+}
+
+const ROW_ESTIMATE = 48;
+/** Registers up to this long are drawn whole. */
+const WHOLE_LIMIT = 60;
+
+/**
+ * The register's rows, windowed like the money lists: only rows near the view are in the
+ * page, scrolled by the pane, so a register of 10,000 entries stays a few dozen elements.
+ * Row content is the caller's, so a selection can wrap it without touching the window.
+ */
+export function RegisterRows(props: RegisterRowsProps) {
+  return props.entries.length <= WHOLE_LIMIT ? <WholeRows {...props} /> : <WindowedRows {...props} />;
+}
+
+function WholeRows({ entries, label, renderRow }: RegisterRowsProps) {
+  return (
+    <div role="list" aria-label={label} className="reg-list">
+      {entries.map((entry, index) => (
+        <div key={entry.record.id} role="listitem" data-index={index} className="reg-slot">
+          {renderRow(entry, index)}
+        </div>
+      ))}
+    </div>
+  );
+}
+
+function WindowedRows({ entries, label, renderRow }: RegisterRowsProps) {
+  const listRef = useRef<HTMLDivElement>(null);
+  const [scroller, setScroller] = useState<HTMLElement | null>(null);
+  const [margin, setMargin] = useState(0);
+
+  useLayoutEffect(() => {
+    if (listRef.current) setScroller(scrollingAncestor(listRef.current));
+  }, []);
+  // After every render on purpose: the list's offset in its scroller moves with what is
+  // above it (the reconcile panel opening); the setter bails out when nothing changed.
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- measured after every render, see above
+  useLayoutEffect(() => {
+    const list = listRef.current;
+    if (!list || !scroller) return;
+    const top = list.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
+    setMargin((m) => (Math.abs(m - top) > 0.5 ? top : m));
+  });
+
+  const virtualizer = useVirtualizer({
+    count: entries.length,
+    getScrollElement: () => scroller,
+    estimateSize: () => ROW_ESTIMATE,
+    overscan: 8,
+    scrollMargin: margin,
+    getItemKey: (index) => entries[index]!.record.id,
+    initialRect: { width: 800, height: 800 },
+  });
+
+  return (
+    <div
+      ref={listRef}
+      role="list"
+      aria-label={label}
+      className="reg-list"
+      style={{ height: virtualizer.getTotalSize(), position: "relative" }}
+    >
+      {virtualizer.getVirtualItems().map((item) => (
+        <div
+          key={item.key}
+          role="listitem"
+          data-index={item.index}
+          ref={virtualizer.measureElement}
+          className="reg-slot"
+          style={{
+            position: "absolute",
+            top: 0,
+            left: 0,
+            right: 0,
+            transform: `translateY(${item.start - margin}px)`,
+          }}
+        >
+          {renderRow(entries[item.index]!, item.index)}
+        </div>
+      ))}
+    </div>
+  );
+}

@@ -1,0 +1,28 @@
+// The texts of a register row: title, detail line, signed amount and running balance.
+import { formatCurrency } from "../../money/amounts";
+import { recordTitle } from "../../notes/note-properties";
+import type { RegisterEntry } from "../../money/register";
+import { rowLine, rowTitle } from "../money-page/row-texts";
+
+const MINUS = "\u2212";
+
+export function entryTitle(entry: RegisterEntry): string {
+  if (entry.row) return rowTitle(entry.row);
+  return (
+    recordTitle(entry.record).trim() || (entry.kind === "transfer" ? "Account transfer" : "Reconciliation")
+  );
+}
+
+/** "date · category · payee" for a transaction; "date · Transfer to Savings" or "date · Balance adjustment". */
+export function entryLine(entry: RegisterEntry, accountName: (id: string) => string): string {
+  if (entry.row) return rowLine(entry.row);
+  if (entry.kind === "adjustment") return `${entry.date} · Balance adjustment`;
+  const other = accountName(entry.other ?? "");
+  return `${entry.date} · ${entry.amount < 0 ? `Transfer to ${other}` : `Transfer from ${other}`}`;
+}
+
+/** "+€10.00" in, "−€10.00" out. */
+export function signedText(cents: number, currency: string): string {
+  const text = formatCurrency(Math.abs(cents), currency);
+  return cents < 0 ? MINUS + text : cents > 0 ? `+${text}` : text;
+}
