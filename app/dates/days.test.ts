@@ -143,6 +143,18 @@ describe("labels", () => {
   });
 
   it.each([
+    ["en-US", "2026-01-05", undefined, "1/5/2026"],
+    ["en-US", "2026-01-05", "2026-07-01", "1/5"],
+    ["de-DE", "2025-12-31", "2026-01-01", "31.12.2025"],
+    ["ja-JP", "2026-01-05", undefined, "2026/1/5"],
+  ])("shortDate in %s writes %s as the region does", (locale, day, today, text) => {
+    expect(shortDate(day, today, locale)).toBe(text);
+    expect(relativeStamp(`${day}T09:00:00`, "2026-12-30T10:00:00", locale)).toBe(
+      shortDate(day, "2026-12-30", locale),
+    );
+  });
+
+  it.each([
     ["2026-03-01T09:05:00", "2026-03-01T23:00:00", "today 09:05"],
     ["2026-03-01T09:05:00", "2026-03-02T10:00:00", "yesterday 09:05"],
     ["2026-03-01T09:05:00", "2026-03-03T00:00:00", "Sun 09:05"],

@@ -108,8 +108,25 @@ export function addMonths(day: string, n: number): string {
   return `${pad4(year)}-${pad2(month)}-${pad2(date)}`;
 }
 
-/** "5. 1. 2026"; "5. 1." when today is given and in the same year. */
-export function shortDate(day: string, today?: string): string {
+const regionalShort = new Map<string, Intl.DateTimeFormat>();
+
+/** "5. 1. 2026"; "5. 1." when today is given and in the same year. A locale writes it in its own order. */
+export function shortDate(day: string, today?: string, locale?: string): string {
+  if (locale !== undefined) {
+    const withYear = today === undefined || today.slice(0, 4) !== day.slice(0, 4);
+    const key = `${locale}|${withYear}`;
+    let format = regionalShort.get(key);
+    if (!format) {
+      format = new Intl.DateTimeFormat(locale, {
+        day: "numeric",
+        month: "numeric",
+        ...(withYear ? { year: "numeric" as const } : {}),
+        timeZone: "UTC",
+      });
+      regionalShort.set(key, format);
+    }
+    return format.format(parseTimestamp(day));
+  }
   const year = Number(day.slice(0, 4));
   const month = Number(day.slice(5, 7));
   const date = Number(day.slice(8, 10));
@@ -117,8 +134,8 @@ export function shortDate(day: string, today?: string): string {
   return `${date}. ${month}. ${year}`;
 }
 
-/** "today 09:05", "yesterday", "Sun 09:05", or the short date for older or future days. */
-export function relativeStamp(timestamp: string, now: string): string {
+/** "today 09:05", "yesterday", "Sun 09:05", or the short date (in the locale's order) for older or future days. */
+export function relativeStamp(timestamp: string, now: string, locale?: string): string {
   const day = timestamp.slice(0, 10);
   const diff = daysBetween(day, now);
   const time =
@@ -128,5 +145,5 @@ export function relativeStamp(timestamp: string, now: string): string {
   if (diff === 0) return "today" + time;
   if (diff === 1) return "yesterday" + time;
   if (diff >= 2 && diff <= 6) return WEEKDAYS[new Date(parseTimestamp(day)).getUTCDay()]! + time;
-  return shortDate(day, now.slice(0, 10));
+  return shortDate(day, now.slice(0, 10), locale);
 }

@@ -6,6 +6,7 @@
 //                    query={(id) => backend.activity(id)} />
 import { useId, useMemo, useState } from "react";
 import { relativeStamp } from "../dates/days";
+import { getDisplayLocale } from "../money/amounts";
 import { recordActivity } from "../store/activity/activity";
 import { activityRows, activitySummary, type ActorMarker } from "../store/activity/activity-view";
 import type { ActivityEntry } from "../store/types";
@@ -76,7 +77,7 @@ export function ActivitySection({ recordId, formerIds, version, now, query }: Ac
     // eslint-disable-next-line react-hooks/exhaustive-deps -- `version` is the trigger, not a value read
     [query, idsKey, version],
   );
-  const summary = activitySummary(entries, (at) => relativeStamp(at, now));
+  const summary = activitySummary(entries, (at) => relativeStamp(at, now, getDisplayLocale()));
   if (summary === null) return null;
   const rows = open ? activityRows(entries) : [];
   return (
@@ -102,7 +103,7 @@ export function ActivitySection({ recordId, formerIds, version, now, query }: Ac
                 {row.more !== "" ? <span className="activity-more"> {row.more}</span> : null}
               </span>
               <time className="activity-time" dateTime={row.at}>
-                {relativeStamp(row.at, now)}
+                {relativeStamp(row.at, now, getDisplayLocale())}
               </time>
             </li>
           ))}

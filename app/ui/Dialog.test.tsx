@@ -117,6 +117,63 @@ describe("dialog", () => {
     expect(document.activeElement).toBe(opener);
   });
 
+  it("gives the caret, once it closes, to where a command sent it while it held the caret", async () => {
+    const user = userEvent.setup();
+    function Commanded() {
+      const [open, setOpen] = useState(true);
+      return (
+        <OverlayProvider>
+          <input aria-label="Sent here" />
+          {open ? (
+            <Dialog title="Run" onCancel={() => setOpen(false)}>
+              <button
+                type="button"
+                onClick={() => {
+                  screen.getByLabelText("Sent here").focus();
+                  setOpen(false);
+                }}
+              >
+                Go
+              </button>
+            </Dialog>
+          ) : null}
+        </OverlayProvider>
+      );
+    }
+    render(<Commanded />);
+    await user.click(screen.getByRole("button", { name: "Go" }));
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(document.activeElement).toBe(screen.getByLabelText("Sent here"));
+  });
+
+  it("gives the caret of a dialog opened from inside another back to the button inside that one", async () => {
+    const user = userEvent.setup();
+    function Nested() {
+      const [inner, setInner] = useState(false);
+      return (
+        <OverlayProvider>
+          <Dialog title="Outer" onCancel={() => {}}>
+            <button type="button" onClick={() => setInner(true)}>
+              Ask
+            </button>
+          </Dialog>
+          {inner ? (
+            <Dialog title="Inner" onCancel={() => setInner(false)}>
+              <button type="button">Inside</button>
+            </Dialog>
+          ) : null}
+        </OverlayProvider>
+      );
+    }
+    render(<Nested />);
+    const ask = screen.getByRole("button", { name: "Ask" });
+    await user.click(ask);
+    await waitFor(() => expect(document.activeElement).toBe(screen.getByRole("button", { name: "Inside" })));
+    await user.keyboard("{Escape}");
+    expect(screen.queryByRole("dialog", { name: "Inner" })).toBeNull();
+    expect(document.activeElement).toBe(ask);
+  });
+
   it("ignores Escape and backdrop presses while it cannot be cancelled", async () => {
     const user = userEvent.setup();
     render(<Opener cancellable={false} />);

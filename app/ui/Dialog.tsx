@@ -1,6 +1,6 @@
 import { useEffect, useId, useRef, type ReactNode, type RefObject } from "react";
 import { createPortal } from "react-dom";
-import { cycleFocus, focusableWithin, isModEnter } from "./focus";
+import { cycleFocus, focusableWithin, isModEnter, openLayer, rememberFocus } from "./focus";
 import { useOverlay, useOverlayStack } from "./overlays";
 
 export interface DialogProps {
@@ -51,9 +51,14 @@ export function Dialog({
     if (cancellableRef.current) cancelRef.current();
   });
 
-  // Remember the focus on open and give it back on close.
+  // Where a command run from inside the dialog asked for the caret, which the dialog kept.
+  const wanted = useRef<HTMLElement | null>(null);
+
+  // Remember the opener on open and give the caret back on close; a dialog is a layer, so
+  // what is opened from inside it goes back to its opener once it is gone.
   useEffect(() => {
-    const previous = document.activeElement as HTMLElement | null;
+    const back = rememberFocus();
+    const unmark = openLayer((element) => panel.current?.contains(element) === true, back);
     const frame = requestAnimationFrame(() => {
       const root = panel.current;
       if (!root) return;
@@ -62,23 +67,34 @@ export function Dialog({
     });
     return () => {
       cancelAnimationFrame(frame);
-      if (previous && previous.isConnected && typeof previous.focus === "function") previous.focus();
+      unmark();
+      back.restore(wanted.current);
     };
     // eslint-disable-next-line react-hooks/exhaustive-deps -- only on open and close
   }, []);
 
-  // Focus that wanders outside (a click on the page behind) is brought back in.
+  // Focus that wanders outside (a click on the page behind, a command moving it) is brought
+  // back in; where a command sent it is given once the dialog closes.
   useEffect(() => {
+    let pressing = false;
+    const onPress = (event: PointerEvent) => (pressing = event.type === "pointerdown");
     const onFocusIn = (event: FocusEvent) => {
       const root = panel.current;
       if (!root || !entry || !stack.isTop(entry)) return;
       const target = event.target as Node | null;
       if (target && root.contains(target)) return;
+      if (target instanceof HTMLElement && !pressing) wanted.current = target;
       const first = focusableWithin(root)[0] ?? root;
       first.focus();
     };
     document.addEventListener("focusin", onFocusIn);
-    return () => document.removeEventListener("focusin", onFocusIn);
+    document.addEventListener("pointerdown", onPress, true);
+    document.addEventListener("pointerup", onPress, true);
+    return () => {
+      document.removeEventListener("focusin", onFocusIn);
+      document.removeEventListener("pointerdown", onPress, true);
+      document.removeEventListener("pointerup", onPress, true);
+    };
   }, [entry, stack]);
 
   const onKeyDown = (event: React.KeyboardEvent<HTMLDivElement>) => {

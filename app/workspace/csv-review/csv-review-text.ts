@@ -1,5 +1,6 @@
 // The panel's texts built from its state, kept apart from the components.
 
+import { shownDay } from "../../money/day-text";
 import type { ReviewRow, ReviewSummary } from "../../money/csv/csv-review";
 import { MAX_IMPORT_ROWS } from "../../money/csv/csv-review";
 
@@ -48,7 +49,7 @@ export function rowDetails(row: ReviewRow): string {
   if (!d) return "";
   const category = d.splits !== undefined && d.splits !== "" ? "Split across categories" : d.category;
   const account = d.account.trim() === "" ? "No account" : d.account;
-  return `${d.date} · ${category} · ${account}${row.duplicate ? " · Possible duplicate" : ""}`;
+  return `${shownDay(d.date)} · ${category} · ${account}${row.duplicate ? " · Possible duplicate" : ""}`;
 }
 
 export function invalidRowText(row: ReviewRow): string {

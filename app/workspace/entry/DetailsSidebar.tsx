@@ -8,6 +8,7 @@ import { categoriesText } from "../../money/transactions";
 import { attachmentsOf, revisionsOf } from "../../notes/notebook";
 import { handleDragPress } from "../../bridge";
 import { ActivitySection } from "../../ui/ActivitySection";
+import { rememberFocus, type FocusReturn } from "../../ui/focus";
 import type { VaultRecord } from "../../store/types";
 import { useRuntime, useWindowSnapshot } from "../state/runtime-context";
 import { payeeLabel, sidebarEyebrow, stampText } from "./entry-draft";
@@ -53,7 +54,7 @@ export const DetailsSidebar = forwardRef<DetailsSidebarHandle, DetailsSidebarPro
   const [tab, setTab] = useState<DetailsTab>("summary");
   const [shown, setShown] = useState(expanded);
   const [closing, setClosing] = useState(false);
-  const returnTo = useRef<HTMLElement | null>(null);
+  const returnTo = useRef<FocusReturn | null>(null);
   const tabButtons = useRef<Record<DetailsTab, HTMLButtonElement | null>>({ summary: null, history: null });
   const [focusTab, setFocusTab] = useState(0);
   const expandedRef = useRef(expanded);
@@ -64,15 +65,14 @@ export const DetailsSidebar = forwardRef<DetailsSidebarHandle, DetailsSidebarPro
   // Slide in on open; stay mounted for the slide out, unless motion is reduced.
   useEffect(() => {
     if (expanded) {
-      if (!shown) returnTo.current = document.activeElement as HTMLElement | null;
+      if (!shown) returnTo.current = rememberFocus();
       setShown(true);
       setClosing(false);
       return;
     }
     if (!shown) return;
-    const target = returnTo.current;
+    returnTo.current?.restoreNow();
     returnTo.current = null;
-    if (target?.isConnected) target.focus();
     if (reducedMotion()) {
       setShown(false);
       return;
@@ -98,7 +98,7 @@ export const DetailsSidebar = forwardRef<DetailsSidebarHandle, DetailsSidebarPro
     getOpen: () => expandedRef.current,
     toggle: () => onExpandedChange(!expandedRef.current),
     reveal: (name: string) => {
-      if (!expandedRef.current) returnTo.current = document.activeElement as HTMLElement | null;
+      if (!expandedRef.current) returnTo.current = rememberFocus();
       setTab(name === "history" ? "history" : "summary");
       onExpandedChange(true);
       pendingFocus.current = true;

@@ -1,5 +1,6 @@
 // The entry form's rules as plain functions over the draft: dirty tests, split and tag
 // edits, labels by entry type, and the texts a save shows. The components stay thin.
+import { shownDay } from "../../money/day-text";
 import { amountToCents, centsDecimalText, remainingToAllocateText, type Currency } from "../../money/amounts";
 import {
   MAX_DETAIL_LENGTH,
@@ -335,5 +336,6 @@ export function backRoute(entryType: string): string {
 
 /** A stored time as "YYYY-MM-DD HH:MM". */
 export function stampText(stored: unknown): string {
-  return typeof stored === "string" ? stored.slice(0, 16).replace("T", " ") : "";
+  if (typeof stored !== "string") return "";
+  return `${shownDay(stored.slice(0, 10))}${stored.slice(10, 16).replace("T", " ")}`;
 }

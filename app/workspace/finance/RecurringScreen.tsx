@@ -3,6 +3,7 @@ import { useEffect, useId, useRef, useState } from "react";
 import { contentHash } from "../../store/records/content-hash";
 import { DETAILS_PROPERTY, SCHEDULE_PROPERTY, notePropertyText } from "../../notes/note-properties";
 import { normalizeEntry } from "../../money/money-details";
+import { shownDay } from "../../money/day-text";
 import {
   FREQUENCIES,
   newRecurringDraft,
@@ -360,7 +361,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
       {skipping ? (
         <ConfirmDialog
           title="Skip occurrence?"
-          message={`Skip ${skipping.schedule.next} without recording money?`}
+          message={`Skip ${shownDay(skipping.schedule.next)} without recording money?`}
           confirmLabel="Skip occurrence"
           onCancel={() => {
             closed();

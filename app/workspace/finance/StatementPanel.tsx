@@ -4,6 +4,7 @@ import { memo, useMemo, useRef, useState } from "react";
 import { DayField } from "../state/DayField";
 import type { AccountRow } from "../../money/accounts";
 import { centsToBalanceText } from "../../money/amounts";
+import { shownDay } from "../../money/day-text";
 import { pairingExpected } from "../../money/ops/transfers";
 import { statementRows, type StatementLine } from "../../money/reconciliation";
 import {
@@ -20,7 +21,7 @@ import type { VaultState } from "../../store/types";
 import { Disclosure } from "../../ui/Disclosure";
 import { Field } from "../../ui/Field";
 import { AccountOptions, FinanceMessages, useMessageLines } from "./FinanceFields";
-import { useFocusAfterRender } from "./focus-return";
+import { useFocusAfterRender } from "../../ui/focus";
 import { newNoteId, useRunOperation } from "./use-finance-hooks";
 import { useUnsavedGuard } from "../state/use-unsaved-guard";
 import { messageOf } from "../../store/engine/op-error";
@@ -46,7 +47,7 @@ const candidateText = (row: TransactionRow) =>
 const pairText = (row: TransactionRow) =>
   [
     row.record.title ?? "",
-    row.details.date,
+    shownDay(row.details.date),
     `${row.details.amount} ${row.details.currency}`,
     row.details.account,
   ].join(" \u00b7 ");
@@ -133,7 +134,7 @@ export const StatementPanel = memo(function StatementPanel({
     }
     setBusy(true);
     const failure = await run("money.statement.clear", { statement: reference, date, rows: picked });
-    focusAfterRender(failure === null ? reviewButton.current : pressed);
+    focusAfterRender([failure === null ? reviewButton.current : pressed]);
     setBusy(false);
     if (failure === null) {
       discard();
@@ -164,7 +165,7 @@ export const StatementPanel = memo(function StatementPanel({
     setBusy(true);
     // The operation's toast carries the Undo the success line promises.
     const failure = await run("money.transfer.pair", { ...pairing, newId: newNoteId() }, { withToast: true });
-    focusAfterRender(failure === null ? pairingButton.current : pressed);
+    focusAfterRender([failure === null ? pairingButton.current : pressed]);
     setBusy(false);
     if (failure === null) {
       setPairing(null);
@@ -263,7 +264,7 @@ export const StatementPanel = memo(function StatementPanel({
           <ul className="finance-cards" aria-label="Statement lines">
             {review.lines.map((line) => (
               <li key={line.line} className="finance-card">
-                <p>{`Line ${line.line}: ${line.date} \u00b7 ${line.title} \u00b7 ${centsToBalanceText(line.amount, review.currency)}`}</p>
+                <p>{`Line ${line.line}: ${shownDay(line.date)} \u00b7 ${line.title} \u00b7 ${centsToBalanceText(line.amount, review.currency)}`}</p>
                 {line.matches.length === 0 ? (
                   <p className="finance-note">
                     No exact candidate. Correct or add the ledger entry separately.

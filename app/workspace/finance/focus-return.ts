@@ -1,6 +1,8 @@
-// Where keyboard focus goes when a finance editor closes. Openers carry a
-// `data-focus-key` so they can be found again after a re-render replaced them.
-import { useCallback, useEffect, useRef, type KeyboardEvent, type RefObject } from "react";
+// Where the caret goes when a finance editor closes. Openers carry a `data-focus-key` so
+// they can be found again after a re-render replaced them; the caret moves through the
+// workspace's focus service once the closing render is done.
+import { useCallback, useRef, type KeyboardEvent, type RefObject } from "react";
+import { useFocusAfterRender } from "../../ui/focus";
 
 const FOCUS_KEY = "data-focus-key";
 
@@ -22,18 +24,9 @@ export function focusReturnOrder(
   return keys;
 }
 
-interface Pending {
-  keys: string[];
-  heading: HTMLElement | null;
-}
-
-function focusable(element: Element | null): element is HTMLElement {
-  return element instanceof HTMLElement && element.isConnected && !element.matches(":disabled");
-}
-
-function findByKey(root: HTMLElement, key: string): HTMLElement | null {
-  for (const element of root.querySelectorAll(`[${FOCUS_KEY}]`)) {
-    if (element.getAttribute(FOCUS_KEY) === key && focusable(element)) return element as HTMLElement;
+function findByKey(root: HTMLElement | null, key: string): HTMLElement | null {
+  for (const element of root?.querySelectorAll<HTMLElement>(`[${FOCUS_KEY}]`) ?? []) {
+    if (element.getAttribute(FOCUS_KEY) === key && !element.matches(":disabled")) return element;
   }
   return null;
 }
@@ -50,15 +43,14 @@ function headingNear(opener: Element, root: HTMLElement): HTMLElement | null {
 }
 
 /**
- * `opened` remembers the pressed opener (and its section's heading); `closed` moves
- * focus back after the next render, when disabled buttons are enabled again and a
- * new item's card exists. Headings must have tabIndex -1 to take focus. An action that
- * disables its buttons while it runs uses the same pair, so the caret is not left on
- * the page's body.
+ * `opened` remembers the pressed opener (and its section's heading); `closed` moves the
+ * caret back after the next render, when disabled buttons are enabled again and a new
+ * item's card exists. An action that disables its buttons while it runs uses the same
+ * pair, so the caret is not left on the page's body.
  */
 export function useFocusReturn(rootRef: RefObject<HTMLElement | null>) {
   const opener = useRef<{ key: string | null; heading: HTMLElement | null } | null>(null);
-  const pending = useRef<Pending | null>(null);
+  const focusAfterRender = useFocusAfterRender();
 
   const opened = useCallback(
     (element: Element) => {
@@ -71,47 +63,18 @@ export function useFocusReturn(rootRef: RefObject<HTMLElement | null>) {
     [rootRef],
   );
 
-  const closed = useCallback((added: string | null = null, fallback: string | null = null) => {
-    const from = opener.current;
-    opener.current = null;
-    if (!from) return;
-    pending.current = { keys: focusReturnOrder(from.key, added, fallback), heading: from.heading };
-  }, []);
-
-  // After the render that closed the editor: the first target that can take focus.
-  useEffect(() => {
-    const want = pending.current;
-    const root = rootRef.current;
-    if (!want || !root) return;
-    pending.current = null;
-    for (const key of want.keys) {
-      const target = findByKey(root, key);
-      if (target) {
-        target.focus();
-        return;
-      }
-    }
-    if (want.heading?.isConnected) want.heading.focus();
-  });
+  const closed = useCallback(
+    (added: string | null = null, fallback: string | null = null) => {
+      const from = opener.current;
+      opener.current = null;
+      if (!from) return;
+      const keys = focusReturnOrder(from.key, added, fallback);
+      focusAfterRender([...keys.map((key) => () => findByKey(rootRef.current, key)), from.heading]);
+    },
+    [rootRef, focusAfterRender],
+  );
 
   return { opened, closed };
-}
-
-/**
- * Moves the caret to an element after the next render, when it can take it then: for an
- * action whose button is disabled while it runs, or gone once it has succeeded.
- */
-export function useFocusAfterRender() {
-  const target = useRef<HTMLElement | null>(null);
-  useEffect(() => {
-    const element = target.current;
-    if (!element) return;
-    target.current = null;
-    if (focusable(element)) element.focus();
-  });
-  return useCallback((element: HTMLElement | null) => {
-    target.current = element;
-  }, []);
 }
 
 /** An editor's key handler: Escape cancels, unless a menu or list inside took it first. */

@@ -148,13 +148,13 @@ describe("workspace frame", () => {
 
   it("gives the caret to pane 1 when the pane holding it closes", async () => {
     await setup();
-    fireEvent.click(await screen.findByRole("button", { name: "Open new pane" }));
-    await screen.findByRole("complementary", { name: "Second note pane" });
     // jsdom lays nothing out; the region focus takes only controls that are drawn.
     const drawn = vi
       .spyOn(Element.prototype, "getClientRects")
       .mockReturnValue([new DOMRect(0, 0, 10, 10)] as unknown as DOMRectList);
     try {
+      fireEvent.click(await screen.findByRole("button", { name: "Open new pane" }));
+      await screen.findByRole("complementary", { name: "Second note pane" });
       // The new pane's chooser takes the caret first.
       await waitFor(() => expect(document.activeElement?.getAttribute("aria-label")).toBe("Money view"));
       const close = screen.getByRole("button", { name: "Close second pane" });
@@ -217,33 +217,36 @@ describe("workspace frame", () => {
       expect(within(results).queryByRole("option", { name: new RegExp(`^${name}`) })).toBeNull();
   });
 
-  // A window can draw its first frame after the keys have started coming in; the composer's
-  // late focus must not pull a caret the person has moved back to Amount.
+  // The composer puts the caret in its amount; the menu or the palette it was opened from
+  // closing afterwards does not take the caret back, and a second Add expense asks again.
   it.each([
-    { moved: "within the composer", to: "Description", lands: "Description" },
-    { moved: "back to the menu button", to: "First pane actions", lands: "Amount" },
-  ])("after the caret moved $moved before the next frame, it ends in $lands", async ({ to, lands }) => {
+    {
+      from: "the pane menu",
+      open: async () => {
+        fireEvent.click(await screen.findByRole("button", { name: "First pane actions" }));
+        fireEvent.click(await screen.findByRole("menuitem", { name: "Add expense" }));
+      },
+    },
+    {
+      from: "the palette",
+      open: async () => {
+        fireEvent.keyDown(document.body, { key: "k", ctrlKey: true });
+        const dialog = await screen.findByRole("dialog", { name: "Search ledger and commands" });
+        const field = within(dialog).getByRole("combobox", { name: "Search ledger and commands" });
+        fireEvent.change(field, { target: { value: "Add expense" } });
+        fireEvent.keyDown(field, { key: "Enter" });
+        await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+      },
+    },
+  ])("opened from $from, the composer keeps the caret in Amount", async ({ open }) => {
     await setup();
-    const frames: FrameRequestCallback[] = [];
-    const raf = vi.spyOn(window, "requestAnimationFrame").mockImplementation((callback) => {
-      frames.push(callback);
-      return frames.length;
-    });
-    try {
-      fireEvent.click(await screen.findByRole("button", { name: "First pane actions" }));
-      fireEvent.click(await screen.findByRole("menuitem", { name: "Add expense" }));
-      const composer = await screen.findByRole("complementary", { name: "New transaction sidebar" });
-      await waitFor(() => expect(document.activeElement).toBe(within(composer).getByLabelText("Amount")));
-      const target =
-        to === "Description"
-          ? within(composer).getByLabelText("Description")
-          : screen.getByRole("button", { name: to });
-      target.focus();
-      act(() => frames.splice(0).forEach((callback) => callback(0)));
-      expect(document.activeElement).toBe(within(composer).getByLabelText(lands));
-    } finally {
-      raf.mockRestore();
-    }
+    await open();
+    const composer = await screen.findByRole("complementary", { name: "New transaction sidebar" });
+    const amount = within(composer).getByLabelText("Amount");
+    await waitFor(() => expect(document.activeElement).toBe(amount));
+    within(composer).getByLabelText("Description").focus();
+    await open();
+    await waitFor(() => expect(document.activeElement).toBe(amount));
   });
 
   it.each([

@@ -6,7 +6,6 @@ import "../../../assets/workspace.css";
 import {
   useCallback,
   useEffect,
-  useLayoutEffect,
   useMemo,
   useRef,
   useState,
@@ -41,12 +40,12 @@ import { isBlankPaneId, makeActive, paneWord, type PaneLayout, type PaneNumber }
 import type { PaneSizesStore } from "./pane-sizes-store";
 import { rememberedSheet, secondPaneWidth, sidebarWidth, widthClass, withSheet } from "./pane-widths";
 import { PaneContent } from "./PaneContent";
-import { landFocus } from "./pane-landing";
-import { rememberFocus, type FocusReturn } from "./focus-return";
+import { paneLanding } from "./pane-landing";
+import { focusRegion, landFocus, moveRegion, rememberFocus, type FocusReturn } from "../../ui/focus";
 import { Rail, type RailTool } from "./Rail";
 import { acceptRailOrder, type RailOrder } from "./rail-order";
 import type { PreferencesWriter } from "./preferences-writer";
-import { focusRegion, moveRegion } from "./region-focus";
+import { REGION_ORDER } from "./regions";
 import { Splitter } from "./Splitter";
 import { UnsavedWorkPanel } from "./UnsavedWorkPanel";
 import { PaneView } from "./PaneView";
@@ -127,7 +126,7 @@ export function HostFrame(props: HostFrameProps) {
   /** After a pane switches to what the user chose, the keyboard focus follows into it. */
   const landIn = useCallback((pane: PaneNumber, shows: string) => {
     landing.current?.();
-    landing.current = landFocus(`pane-${pane}-surface`, shows);
+    landing.current = landFocus(() => paneLanding(pane, shows));
   }, []);
   useEffect(() => () => landing.current?.(), []);
 
@@ -138,15 +137,6 @@ export function HostFrame(props: HostFrameProps) {
   }, [replaceWith]);
 
   const flush = props.flush;
-  /** Set by a closing pane: once it is gone, a caret it held goes to the active pane. */
-  const caretAfterRender = useRef(false);
-  useLayoutEffect(() => {
-    if (!caretAfterRender.current) return;
-    caretAfterRender.current = false;
-    const caret = document.activeElement;
-    if (caret === null || caret === document.body)
-      void actionsRef.current.focusPane(layoutRef.current.active);
-  });
   /** Where the caret goes back to when the composer closes. */
   const composerReturn = useRef<FocusReturn | null>(null);
   const closeComposer = () => {
@@ -184,9 +174,7 @@ export function HostFrame(props: HostFrameProps) {
     failed,
     landIn,
     // A pane closed with the caret inside: the caret goes to the active pane, not the page's body.
-    onClosed: () => {
-      caretAfterRender.current = true;
-    },
+    onClosed: () => rememberFocus().restore(),
   });
   const { layout, layoutRef, setLayout, recordOf } = panes;
   /** The transaction the active pane shows: an account or a plan has no entry details. */
@@ -199,9 +187,7 @@ export function HostFrame(props: HostFrameProps) {
     toggleFocusMode() {
       const next = !focusMode;
       // The rail goes away in focus mode; the focus it held moves to the active pane.
-      if (next && document.activeElement?.closest('[data-region="rail"]')) {
-        requestAnimationFrame(() => void actionsRef.current.focusPane(layoutRef.current.active));
-      }
+      if (next) rememberFocus().restore();
       setFocusMode(next);
       void props.preferences.set(FOCUS_PREF, next);
       if (reducedMotion()) return;
@@ -234,15 +220,8 @@ export function HostFrame(props: HostFrameProps) {
       setComposer((open) =>
         open && open.start.entryType === start.entryType ? open : { start, key: (open?.key ?? 0) + 1 },
       );
-      // Asked again on the next frame, after a closing menu or palette has handed its focus back.
-      // A caret the person has meanwhile moved within the composer stays where it is: a window
-      // can draw its first frame seconds after the keys have started coming.
-      const before = document.activeElement;
-      requestAnimationFrame(() => {
-        const now = document.activeElement;
-        if (now !== before && composerRef.current?.contains(now)) return;
-        composerRef.current?.focus();
-      });
+      // A new composer puts the caret in its amount itself; an open one is asked again.
+      if (composer && composer.start.entryType === start.entryType) composerRef.current?.focus();
     },
     async addExpense() {
       const folderId = route.kind === "money" ? route.folderId : null;
@@ -271,9 +250,9 @@ export function HostFrame(props: HostFrameProps) {
       navigate(moneyRoute("overview"));
     },
     focusPane(pane: PaneNumber) {
-      return focusRegion(`pane-${pane}-surface`);
+      return focusRegion(REGION_ORDER, `pane-${pane}-surface`);
     },
-    moveRegion: (direction: 1 | -1) => moveRegion(direction),
+    moveRegion: (direction: 1 | -1) => moveRegion(REGION_ORDER, direction),
   };
   /** Opens the details sidebar on a tab; an open composer is saved (or kept with its error) first. */
   const revealDetails = async (tab: "summary" | "history", pane: PaneNumber = layoutRef.current.active) => {
@@ -642,7 +621,6 @@ export function HostFrame(props: HostFrameProps) {
         commands={commands}
         transactions={() => transactionRows(runtime.store.get().state)}
         onOverlaysChange={setOverlays}
-        fallbackFocus={() => void actionsRef.current.focusPane(layoutRef.current.active)}
       />
       <ToastHost
         queue={toasts}

@@ -58,6 +58,7 @@ export function PaneView(props: PaneViewProps) {
         className="ws-pane-scroll"
         data-region={`pane-${pane}-surface`}
         data-shows={props.shows}
+        data-main-area={props.active ? "" : undefined}
       >
         {props.children}
       </div>

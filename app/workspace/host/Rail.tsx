@@ -2,6 +2,7 @@
 // tools (order from `notes.rail`), the lock always last. A tool moves by its context menu
 // ("Arrange rail"), Alt+Shift+arrows or a drag; each move is saved and announced.
 import { useRef, useState, type ReactNode } from "react";
+import { useFocusAfterRender } from "../../ui/focus";
 import { Icon, type IconName } from "../../ui/icons";
 import { IconButton } from "../../ui/IconButton";
 import { Menu, type MenuEntry } from "../../ui/Menu";
@@ -47,6 +48,7 @@ export function Rail({ navigation, tools, order, onOrder, motion }: RailProps) {
   const buttons = useRef(new Map<RailToolId, HTMLButtonElement>());
   const groups = useRef<Partial<Record<RailArea, HTMLElement | null>>>({});
   const byId = new Map(tools.map((tool) => [tool.id, tool]));
+  const focusAfterRender = useFocusAfterRender();
 
   const move = (tool: RailToolId, next: RailOrder | null) => {
     if (!next || next === order) return;
@@ -54,7 +56,8 @@ export function Rail({ navigation, tools, order, onOrder, motion }: RailProps) {
     const area = areaOf(next, tool);
     const label = byId.get(tool)?.label ?? tool;
     if (area) setAnnouncement(movedAnnouncement(label, area));
-    requestAnimationFrame(() => buttons.current.get(tool)?.focus());
+    // The moved tool keeps the caret once it is drawn in its new place.
+    focusAfterRender([() => buttons.current.get(tool)]);
   };
 
   const drag = useRailDrag({

@@ -18,7 +18,7 @@ import { createPreferencesWriter, type PreferencesWriter } from "./preferences-w
 import { waitUntilReady } from "./when-ready";
 import { messageOf } from "../../store/engine/op-error";
 import { failureText } from "../state/failures";
-import { rememberFocus, type FocusReturn } from "./focus-return";
+import { landFocus, rememberFocus, type FocusReturn } from "../../ui/focus";
 import { LedgerSettings } from "../settings/LedgerSettings";
 
 export const NOTE_UNAVAILABLE = "This note is no longer available";
@@ -51,11 +51,17 @@ export function WorkspaceHost(props: WorkspaceProps) {
   const returnFocus = useRef<FocusReturn | null>(null);
 
   const closeSettings = useCallback(() => {
-    setSettingsOpen((open) => {
-      if (open) returnFocus.current?.restore();
-      return false;
-    });
+    returnFocus.current?.restore();
+    returnFocus.current = null;
+    setSettingsOpen(false);
   }, []);
+  // Once settings show (after their own first effects), the caret goes to their first control.
+  useEffect(() => {
+    if (!settingsOpen) return;
+    return landFocus(() =>
+      document.querySelector<HTMLElement>('[data-region="settings"] button, [data-region="settings"] input'),
+    );
+  }, [settingsOpen]);
 
   useEffect(() => {
     replaceStartRoute();
@@ -102,11 +108,6 @@ export function WorkspaceHost(props: WorkspaceProps) {
         }
         returnFocus.current = back;
         setSettingsOpen(true);
-        requestAnimationFrame(() =>
-          document
-            .querySelector<HTMLElement>('[data-region="settings"] button, [data-region="settings"] input')
-            ?.focus(),
-        );
       },
       closeSettings,
       refresh: () => runtime.backend.refresh(),

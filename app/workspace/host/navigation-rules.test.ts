@@ -1,20 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { paneOneBackTarget } from "./back-target";
 import { EMPTY_HISTORY, historyStep, recordShown, type PaneHistory } from "./pane-history";
-import { regionVisitOrder } from "./regions";
-
-describe("region order", () => {
-  it.each([
-    ["F6 from the middle", 5, 2, 1, [3, 4, 0, 1, 2]],
-    ["F6 wraps from the last", 3, 2, 1, [0, 1, 2]],
-    ["Shift+F6 wraps from the first", 3, 0, -1, [2, 1, 0]],
-    ["F6 from no region starts at the first", 3, -1, 1, [0, 1, 2]],
-    ["Shift+F6 from no region starts at the last", 3, -1, -1, [2, 1, 0]],
-    ["no regions", 0, -1, 1, []],
-  ] as const)("%s", (_, count, current, direction, expected) => {
-    expect(regionVisitOrder(count, current, direction)).toEqual(expected);
-  });
-});
 
 describe("pane 1 back target", () => {
   it.each([

@@ -1,6 +1,7 @@
 import { useMemo, useRef, useState } from "react";
 import { messageOf } from "../../store/engine/op-error";
 import { relativeStamp } from "../../dates/days";
+import { getDisplayLocale } from "../../money/amounts";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import { useDispatch, useVaultState } from "../state/runtime-context";
 import { accountsById, deletedEntries, type DeletedEntry } from "./deleted-entries";
@@ -65,7 +66,7 @@ export function DeletedView({ api }: { api: PageApi }) {
               <span className="txn-text">
                 <strong className="txn-title">{entry.title}</strong>
                 <span className="txn-line">
-                  {entry.line} · deleted {relativeStamp(entry.deleted, now)}
+                  {entry.line} · deleted {relativeStamp(entry.deleted, now, getDisplayLocale())}
                 </span>
               </span>
               <span className="txn-amount-text">{entry.amount}</span>

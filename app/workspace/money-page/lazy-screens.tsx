@@ -28,7 +28,7 @@ export function LazyScreen({ children }: { children: ReactNode }) {
   return (
     <Suspense
       fallback={
-        <p className="mp-placeholder" role="status">
+        <p className="mp-placeholder" role="status" data-loading="">
           Loading…
         </p>
       }

@@ -84,15 +84,4 @@ describe("command palette", () => {
     expect(onClose).not.toHaveBeenCalled();
     expect(onCommand).toHaveBeenCalledWith("lock");
   }, 20_000);
-
-  it("hands on where a command sent the focus, which the open palette held back", async () => {
-    const outside = document.createElement("input");
-    document.body.append(outside);
-    const onCommand = vi.fn(() => outside.focus());
-    const { field, onClose } = renderPalette(vi.fn(), onCommand);
-    fireEvent.change(field, { target: { value: "lock" } });
-    fireEvent.keyDown(field, { key: "Enter" });
-    await waitFor(() => expect(onClose).toHaveBeenCalledWith(outside));
-    outside.remove();
-  }, 20_000);
 });

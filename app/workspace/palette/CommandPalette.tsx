@@ -23,11 +23,8 @@ export interface CommandPaletteProps {
   /** Chooses the transaction in the palette's pane. */
   onOpen: (id: string) => Promise<void> | void;
   onCommand: (id: string) => Promise<void> | void;
-  /**
-   * Closes the palette; after a result ran, `focusWanted` is where its action tried to move
-   * the focus (the palette held it meanwhile), to be given there once the palette is gone.
-   */
-  onClose: (focusWanted?: HTMLElement) => void;
+  /** Closes the palette; the caret goes where a result's action sent it, else back to the opener. */
+  onClose: () => void;
   /** Told when a result starts and stops running (Escape must not close it meanwhile). */
   onRunning?: (running: boolean) => void;
 }
@@ -94,22 +91,13 @@ export function CommandPalette({
     setRunning(true);
     onRunning?.(true);
     setError("");
-    // The palette keeps the focus while it is open; remember where the action sent it.
-    let focusWanted: HTMLElement | undefined;
-    const panel = field.current?.closest('[role="dialog"]');
-    const watch = (event: FocusEvent) => {
-      const target = event.target;
-      if (target instanceof HTMLElement && panel && !panel.contains(target)) focusWanted = target;
-    };
-    document.addEventListener("focusin", watch, true);
     try {
       if (result.kind === "transaction") await onOpen(result.row.record.id);
       else await onCommand(result.command.id);
-      onClose(focusWanted);
+      onClose();
     } catch (failure) {
       setError(messageOf(failure));
     } finally {
-      document.removeEventListener("focusin", watch, true);
       runningRef.current = false;
       setRunning(false);
       onRunning?.(false);

@@ -21,10 +21,6 @@ import { commandById, commandRun, paletteList } from "./commands";
 import { shortcutFor } from "./shortcuts";
 import type { CommandOutcome, PaneNumber, WorkspaceCommands } from "./workspace-commands";
 import { failureText, type FailingAction } from "../state/failures";
-import { currentOpener, openLayer } from "../host/focus-return";
-
-/** While the palette or the help is open, the caret is in its dialog. */
-const inDialog = (element: Element) => element.closest('[role="dialog"]') !== null;
 
 export interface KeyboardLayerHandle {
   /** Opens the palette for a pane (the active pane unless given). */
@@ -39,8 +35,6 @@ export interface KeyboardLayerProps {
   transactions: () => readonly TransactionRow[];
   /** Told whenever the palette or the help opens or closes (a rail button's pressed state). */
   onOverlaysChange?: (open: { palette: boolean; help: boolean }) => void;
-  /** Where the focus goes when the element it returns to is gone (say, the rail in focus mode). */
-  fallbackFocus?: () => void;
   ref?: Ref<KeyboardLayerHandle>;
 }
 
@@ -52,71 +46,41 @@ function applePlatform(): boolean {
 interface PaletteState {
   pane: PaneNumber;
   rows: readonly TransactionRow[];
-  /** Where the focus goes back to when the palette (or the help opened from it) closes. */
-  returnTo: HTMLElement | null;
 }
 
-export function KeyboardLayer({
-  commands,
-  transactions,
-  onOverlaysChange,
-  fallbackFocus,
-  ref,
-}: KeyboardLayerProps) {
+export function KeyboardLayer({ commands, transactions, onOverlaysChange, ref }: KeyboardLayerProps) {
   const [palette, setPalette] = useState<PaletteState | null>(null);
-  const [help, setHelp] = useState<{ returnTo: HTMLElement | null } | null>(null);
+  const [help, setHelp] = useState(false);
   const anchor = useRef<HTMLSpanElement>(null);
   const stack = useOverlayStack();
   const apple = useRef(applePlatform()).current;
   // The listener reads the newest props and state through refs, so it is added once.
-  const live = useRef({ commands, transactions, palette, help, fallbackFocus });
-  live.current = { commands, transactions, palette, help, fallbackFocus };
+  const live = useRef({ commands, transactions, palette, help });
+  live.current = { commands, transactions, palette, help };
   const paletteRunning = useRef(false);
   const helpAfterPalette = useRef(false);
   const startingExpense = useRef(false);
-  const unmarkLayer = useRef<(() => void) | null>(null);
-  /** Marks the palette or the help as the layer a command run from it was opened from. */
-  const markLayer = (opener: HTMLElement | null) => {
-    unmarkLayer.current?.();
-    unmarkLayer.current = openLayer(inDialog, opener);
-  };
-  const unmark = () => {
-    unmarkLayer.current?.();
-    unmarkLayer.current = null;
-  };
 
+  // Each overlay is a dialog, which gives the caret back to its opener when it closes; the
+  // help opened from the palette opens once the palette has given it back.
   const openPalette = useCallback((pane?: PaneNumber) => {
     const { commands: now, transactions: rows, palette: open } = live.current;
     if (open) return;
-    const returnTo = currentOpener();
-    markLayer(returnTo);
-    setPalette({ pane: pane ?? now.state?.activePane ?? 1, rows: rows(), returnTo });
+    setPalette({ pane: pane ?? now.state?.activePane ?? 1, rows: rows() });
   }, []);
-  const closePalette = useCallback((focusWanted?: HTMLElement) => {
-    const open = live.current.palette;
-    if (!open) return;
+  const closePalette = useCallback(() => {
+    if (!live.current.palette) return;
     setPalette(null);
-    unmark();
     if (helpAfterPalette.current) {
       helpAfterPalette.current = false;
-      markLayer(open.returnTo);
-      setHelp({ returnTo: open.returnTo });
-    } else if (focusWanted) giveFocus(focusWanted, open.returnTo, live.current.fallbackFocus);
-    else restoreFocus(open.returnTo, live.current.fallbackFocus);
+      setHelp(true);
+    }
   }, []);
   const openHelp = useCallback(() => {
     window.dispatchEvent(new Event("vanta-close-format-guide"));
-    if (live.current.help) return;
-    const returnTo = currentOpener();
-    markLayer(returnTo);
-    setHelp({ returnTo });
+    setHelp(true);
   }, []);
-  const closeHelp = useCallback(() => {
-    const open = live.current.help;
-    setHelp(null);
-    unmark();
-    if (open) restoreFocus(open.returnTo, live.current.fallbackFocus);
-  }, []);
+  const closeHelp = useCallback(() => setHelp(false), []);
 
   useImperativeHandle(ref, () => ({ openPalette, closePalette, openHelp }), [
     openPalette,
@@ -125,7 +89,7 @@ export function KeyboardLayer({
   ]);
 
   useEffect(() => {
-    onOverlaysChange?.({ palette: palette !== null, help: help !== null });
+    onOverlaysChange?.({ palette: palette !== null, help });
   }, [palette, help, onOverlaysChange]);
 
   useEffect(() => {
@@ -162,7 +126,7 @@ export function KeyboardLayer({
       if (event.key === "Escape" && !event.ctrlKey && !event.metaKey && !event.altKey) {
         const closes = escapeTarget({
           palette: paletteOpen !== null,
-          help: helpOpen !== null,
+          help: helpOpen,
           overlay: stack.top() !== undefined,
           settings: (now.state?.settingsOpen ?? false) && now.closeSettings !== undefined,
         });
@@ -195,7 +159,7 @@ export function KeyboardLayer({
         inPane: element?.closest("[data-tab-pane]") != null,
         inEditor: element?.closest("[data-note-editor]") != null,
         paletteOpen: paletteOpen !== null,
-        overlayOpen: paletteOpen !== null || helpOpen !== null || stack.kinds().some(takesShortcuts),
+        overlayOpen: paletteOpen !== null || helpOpen || stack.kinds().some(takesShortcuts),
       });
       if (decision === "ignore") return;
 
@@ -260,31 +224,4 @@ export function KeyboardLayer({
       {help ? <KeyboardHelp apple={apple} onClose={closeHelp} /> : null}
     </>
   );
-}
-
-/**
- * The dialog gives the focus back to the light-DOM element it saw; this reaches inside a
- * shadow root, or refocuses when that element was gone (then the fallback takes it). Focus a
- * command moved elsewhere (the composer's first field, say) stays where the command put it.
- */
-/** After the palette closed (and its dialog gave the focus back), where a command sent it. */
-function giveFocus(wanted: HTMLElement, returnTo: HTMLElement | null, fallback?: () => void): void {
-  requestAnimationFrame(() => {
-    if (wanted.isConnected) wanted.focus();
-    else restoreFocus(returnTo, fallback);
-  });
-}
-
-function restoreFocus(target: HTMLElement | null, fallback?: () => void): void {
-  requestAnimationFrame(() => {
-    const now = document.activeElement;
-    const lost = now === null || now === document.body;
-    if (!target?.isConnected) {
-      if (lost) fallback?.();
-      return;
-    }
-    const root = target.getRootNode();
-    const atHost = root instanceof ShadowRoot && now === root.host;
-    if (lost || atHost) target.focus();
-  });
 }

@@ -1,5 +1,6 @@
 // What the command palette lists for a typed text: the first 100 matching transactions,
 // titles starting with the text first, then titles with a word starting with it, each newest first, then the commands whose label contains the text, and the footer.
+import { shownDay } from "../../money/day-text";
 import { rankedMatches } from "../../money/figures";
 import type { TransactionRow } from "../../money/transactions";
 import type { ListedCommand } from "./commands";
@@ -41,5 +42,5 @@ export function moveActive(index: number, count: number, direction: 1 | -1): num
 
 /** The row's second line: date, entry type and category. */
 export function transactionLine(row: TransactionRow): string {
-  return [row.details.date, row.details.entryType, row.details.category].join(" · ");
+  return [shownDay(row.details.date), row.details.entryType, row.details.category].join(" · ");
 }
