@@ -17,6 +17,10 @@ import { VaultStore } from "../app/vault/vault-store";
 import * as sealing from "../app/vault/seal-worker-client";
 import * as sealHere from "../app/vault/seal-text";
 import { generateVault } from "./vault-generator";
+import { distinctValues, tagList } from "../app/money/figures";
+import { transactionRows } from "../app/money/transactions";
+import type { VaultState } from "../app/store/types";
+import { entrySuggestions } from "../app/workspace/entry/entry-suggestions";
 
 const PASSPHRASE = "a benchmark passphrase";
 const MIB = 1024 * 1024;
@@ -209,6 +213,29 @@ async function longestBlock(
   return { ping: worst, longTask };
 }
 
+/** What the entry form and the transaction list show of a state: its rows and suggestion lists. */
+function views(state: VaultState): number {
+  const t0 = performance.now();
+  const rows = transactionRows(state);
+  const s = entrySuggestions(state);
+  const shown = s.payees.length + s.categories("Expense").length + s.tags.length + s.accounts("EUR").length;
+  if (rows.length + shown < 0) throw new Error("unreachable");
+  return performance.now() - t0;
+}
+
+/** The same lists computed over every row, as before a change could update them. */
+function viewsInFull(state: VaultState): number {
+  const rows = transactionRows(state);
+  const t0 = performance.now();
+  const shown =
+    distinctValues(rows, "payee").length +
+    distinctValues(rows, "category").length +
+    tagList(rows).length +
+    distinctValues(rows, "account").length;
+  if (shown < 0) throw new Error("unreachable");
+  return performance.now() - t0;
+}
+
 /** Saves the worker handed back to the page (a worker that could not start or run). */
 let sealedInPage = 0;
 
@@ -283,6 +310,7 @@ export async function run(options: BenchOptions) {
   const key = opened!.vault.key!;
   const salt = opened!.vault.salt!;
   let n = 0;
+  let latest: VaultState | null = null;
   const change = () =>
     backend
       .submit({
@@ -294,6 +322,7 @@ export async function run(options: BenchOptions) {
       })
       .then((out) => {
         if (out.kind !== "applied") throw new Error(`save failed: ${out.error.message}`);
+        latest = out.state;
       });
   // The first save starts the worker: not part of the figures.
   await change();
@@ -305,6 +334,48 @@ export async function run(options: BenchOptions) {
     save.product.push(performance.now() - t0);
     if (round % 2 === 1) save.floor.push(await floorSave(db, snapshot, key, salt));
   }
+  // The views after a change: the rows and suggestion lists of the new state, from the
+  // previous state's (shown before the change), beside the same lists over every row.
+  const viewTimes = { product: [] as number[], floor: [] as number[] };
+  views(latest!);
+  for (let round = 0; round < Math.max(5, options.rounds); round++) {
+    await change();
+    viewTimes.product.push(views(latest!));
+    viewTimes.floor.push(viewsInFull(latest!));
+  }
+  // A second window on the same vault: after one change in the first, the time until it
+  // has read the new entry and shows the change (its rows and lists), beside the whole
+  // vault's read and open (what a window without the journal did).
+  const second = new VaultStore({ storage: indexedDbStorage(db), kind: "money" });
+  const secondOpen = await second.open((await readStored(db))!, key);
+  second.attachSession({ closed: false, changed: () => undefined });
+  const secondBackend = createLocalBackend({
+    content: secondOpen.content,
+    save: second.save,
+    access: second.access,
+    notebook: notebookCommit,
+  });
+  const secondInit = await secondBackend.init();
+  let secondState: VaultState = secondInit.state;
+  secondBackend.onRemote((s) => (secondState = s));
+  views(secondState);
+  const catchUp = { product: [] as number[], floor: [] as number[], entries: 0 };
+  for (let round = 0; round < Math.max(5, options.rounds); round++) {
+    await change();
+    const seqBefore = second.journalLength;
+    const t0 = performance.now();
+    await secondBackend.refresh();
+    views(secondState);
+    catchUp.product.push(performance.now() - t0);
+    catchUp.entries = Math.max(catchUp.entries, second.journalLength - seqBefore);
+    if (secondState.recs.get(target.id)?.title !== `Renamed ${n - 1}`)
+      throw new Error("the change did not arrive");
+    const t1 = performance.now();
+    const whole = new VaultStore({ storage: indexedDbStorage(db), kind: "money" });
+    await whole.open((await readStored(db))!, key);
+    catchUp.floor.push(performance.now() - t1);
+  }
+  secondBackend.close();
   // The commit's floor: one IndexedDB put of a 1 KB text, durable, in the same run.
   const put1k: number[] = [];
   for (let round = 0; round < Math.max(5, options.rounds); round++) {
@@ -387,6 +458,8 @@ export async function run(options: BenchOptions) {
     unlock: { product: median(unlock.product), floor: median(unlock.floor) },
     save: { product: median(save.product), floor: median(save.floor) },
     put1k: median(put1k),
+    views: { product: median(viewTimes.product), floor: median(viewTimes.floor) },
+    catchUp: { product: median(catchUp.product), floor: median(catchUp.floor), entries: catchUp.entries },
     journalUnlock,
     compaction:
       compactions.length === 0

@@ -32,6 +32,10 @@ interface Result {
   save: { product: number; floor: number };
   /** One durable IndexedDB put of a 1 KB text. */
   put1k?: number;
+  /** The rows and suggestion lists after a change, beside the same lists over every row. */
+  views?: { product: number; floor: number };
+  /** A second window reading one change in, beside reading and opening the whole vault. */
+  catchUp?: { product: number; floor: number; entries: number };
   /** Compaction's median time and its longest block (null for a build without a journal). */
   compaction?: { ms: number; ping: number } | null;
   /** Unlock over a journal of `entries` entries beside the base's floor. */
@@ -169,6 +173,16 @@ function rows(engine: string, attachmentMiB: number, r: Result): string[] {
     row("unlock", r.unlock, 1.2),
     row("save", r.save, 1.1),
     `  one change durable ${r.save.product.toFixed(1)} ms   one 1 KB put ${(r.put1k ?? Number.NaN).toFixed(1)} ms   ratio ${(r.save.product / (r.put1k ?? Number.NaN)).toFixed(1)} (target ≤ 30 ms and ≤ 10)`,
+    ...(r.views
+      ? [
+          `  views after a change ${r.views.product.toFixed(1)} ms   the same lists over every row ${r.views.floor.toFixed(1)} ms (target ≤ 16 ms)`,
+        ]
+      : []),
+    ...(r.catchUp
+      ? [
+          `  second window shows one change ${r.catchUp.product.toFixed(1)} ms, entries read ${r.catchUp.entries}   reading the whole vault ${r.catchUp.floor.toFixed(0)} ms (target ≤ 100 ms)`,
+        ]
+      : []),
     r.compaction
       ? `  compaction ${r.compaction.ms.toFixed(0)} ms, longest block ${r.compaction.ping.toFixed(0)} ms (beside the whole-vault put's block below)`
       : "  compaction: none (every save writes the whole vault)",

@@ -80,6 +80,12 @@ describe("deleting entries", () => {
     await screenshot(page, "deleted-view");
     await page.evaluate(() => document.documentElement.setAttribute("data-theme", "dark"));
     await screenshot(page, "deleted-view-dark");
+    await page.setViewportSize({ width: 390, height: 844 });
+    await expectAccessible(page);
+    await screenshot(page, "deleted-view-phone-dark");
+    await page.evaluate(() => document.documentElement.setAttribute("data-theme", "light"));
+    await screenshot(page, "deleted-view-phone");
+    await page.setViewportSize({ width: 1100, height: 760 });
 
     await list.getByRole("button", { name: "Restore Rent" }).click();
     await page.getByText("Nothing is deleted.").waitFor();

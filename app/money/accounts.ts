@@ -1,6 +1,7 @@
 // Finance rows, account balances, the combined valuation across currencies, the
 // load-time integrity checks over all finance records, and transfer pairing.
-import type { VaultRecord } from "../store/types";
+import { derivedIncremental } from "../store/records/state";
+import type { Change, VaultRecord, VaultState } from "../store/types";
 import {
   ACCOUNT_CLOSED_PROPERTY,
   FINANCE_PROPERTY,
@@ -59,18 +60,94 @@ export function financeRows(records: Iterable<VaultRecord>): FinanceRow[] {
   return rows;
 }
 
-const stateRows = new WeakMap<object, FinanceRow[]>();
+const stateRows = new WeakMap<object, readonly FinanceRow[]>();
 
-/** `financeRows` over a state's records, built once per state. */
+interface FinanceView {
+  rows: readonly FinanceRow[];
+  recs: ReadonlyMap<string, VaultRecord>;
+}
+
+/** At most this many changed records are patched in; more are built in full. */
+const MAX_PATCHED = 32;
+
+function financeRowOf(record: VaultRecord | undefined): FinanceRow | null {
+  if (record === undefined || record.archived) return null;
+  const data = financeDataOf(record);
+  return data ? { record, data } : null;
+}
+
+/**
+ * The finance rows of a state made by a few record changes, from the previous state's:
+ * a changed row in its place, a removed one dropped, a new record's at the end (where
+ * the record map puts it). Null when a place is not known without a pass.
+ */
+function patchFinanceRows(
+  prev: FinanceView,
+  changes: readonly Change[],
+  recs: ReadonlyMap<string, VaultRecord>,
+): FinanceView | null {
+  const where = new Map<string, "old" | "gone" | "end">();
+  const appended = new Set<string>();
+  for (const change of changes) {
+    if (change.kind !== "rec") continue;
+    let now = where.get(change.id) ?? (prev.recs.has(change.id) ? "old" : "gone");
+    if (change.after === null) {
+      appended.delete(change.id);
+      now = "gone";
+    } else if (now === "gone") {
+      appended.add(change.id);
+      now = "end";
+    }
+    where.set(change.id, now);
+  }
+  if (where.size > MAX_PATCHED) return null;
+  const rows: (FinanceRow | null)[] = prev.rows.slice();
+  let removed = false;
+  for (const [id, now] of where) {
+    const old = prev.recs.get(id);
+    const index = old === undefined ? -1 : prev.rows.findIndex((r) => r.record === old);
+    const row = financeRowOf(recs.get(id));
+    if (now === "old") {
+      if (index >= 0) {
+        rows[index] = row;
+        removed ||= row === null;
+      } else if (row) return null;
+    } else if (index >= 0) {
+      rows[index] = null;
+      removed = true;
+    }
+  }
+  const out = removed ? rows.filter((r): r is FinanceRow => r !== null) : (rows as FinanceRow[]);
+  for (const id of appended) {
+    const row = financeRowOf(recs.get(id));
+    if (row) out.push(row);
+  }
+  return { rows: out, recs };
+}
+
+/**
+ * `financeRows` over a state's records, built once per state; a state made by an edit
+ * patches the previous state's rows instead of visiting every record.
+ */
 export function financeRowsOf(state: {
   readonly recs: ReadonlyMap<string, VaultRecord>;
 }): readonly FinanceRow[] {
-  let rows = stateRows.get(state);
-  if (!rows) {
-    rows = financeRows(state.recs.values());
-    stateRows.set(state, rows);
-  }
-  return rows;
+  const known = stateRows.get(state);
+  if (known) return known;
+  const build = (s: { recs: ReadonlyMap<string, VaultRecord> }): FinanceView => ({
+    rows: financeRows(s.recs.values()),
+    recs: s.recs,
+  });
+  let view = derivedIncremental(
+    state as VaultState,
+    "financeRows",
+    build,
+    (prev, changes, s) => patchFinanceRows(prev, changes, s.recs) ?? build(s),
+  );
+  // A state that changed only bodies is handed the previous state's view as it is.
+  if (view.recs !== state.recs) view = build(state);
+  stateRows.set(state, view.rows);
+  return view.rows;
 }
 
 function isKind<K extends FinanceData["kind"]>(kind: K) {

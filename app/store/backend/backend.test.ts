@@ -3,7 +3,8 @@ import { createLocalBackend, JOURNAL_LIMIT, type LocalBackend } from "./backend"
 import { currentStorage } from "./backend-storage";
 import { contentHash } from "../records/content-hash";
 import { defineOp, undefineOp } from "../engine/op-registry";
-import type { NotebookDoc, OpCall, VaultContent, VaultRecord } from "../types";
+import type { NotebookDoc, OpCall, VaultContent, VaultRecord, VaultState } from "../types";
+import { makeState } from "../records/state";
 import { VaultStore } from "../../vault/vault-store";
 import { memoryStorage, type MemoryStorage } from "../../vault/vault-memory";
 import { newVaultKey } from "../../vault/vault-crypto";
@@ -330,6 +331,24 @@ describe("windows sharing the vault", () => {
     const again = await a.backend.submit(call(NOTE_OP, { id: "note:c", title: "Fuel" }));
     if (again.kind === "applied") expect(again.state.recs.size).toBe(5);
     expect(storage.writes).toBe(4);
+  });
+
+  it("a state read in from another window's entries is the one the whole content builds", async () => {
+    const a = await openWindow(true);
+    const b = await openWindow(true);
+    const states: VaultState[] = [];
+    b.backend.onRemote((s) => states.push(s));
+    await a.backend.submit(call(NOTE_OP, { id: "note:a", title: "Rent", body: "Paid by card" }));
+    await a.backend.submit(call(NOTE_OP, { id: "note:b", title: "Food" }));
+    await a.backend.submit(call(NOTE_OP, { id: "note:a", title: "Rent, March", body: "" }));
+    await b.backend.refresh();
+    const content = b.backend.snapshot();
+    const whole = makeState(content.recs, content.bodies, content.meta.rev);
+    const caught = states.at(-1)!;
+    expect([...caught.recs]).toEqual([...whole.recs]);
+    expect([...caught.bodies]).toEqual([...whole.bodies]);
+    expect([...caught.etags]).toEqual([...whole.etags]);
+    expect(caught.rev).toBe(whole.rev);
   });
 
   it("a failing loaded callback neither fails a stored change nor keeps the state behind the content", async () => {

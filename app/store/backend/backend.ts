@@ -24,12 +24,15 @@ import { execOp } from "../engine/engine";
 import { OpError, toOpError } from "../engine/op-error";
 import { resolveRecord } from "../records/records";
 import { textArg } from "../records/text";
-import { emptyState, makeState } from "../records/state";
+import { applyChanges as applyStateChanges, emptyState, makeState } from "../records/state";
+import { contentChange } from "../records/content-change";
+import { isPlainObject } from "../records/plain-object";
 import type {
   ActivityEntry,
   Backend,
   BackendStatus,
   BodyPair,
+  Change,
   JournalEntry,
   NotebookDoc,
   OpCall,
@@ -242,8 +245,8 @@ export function createLocalBackend(options: BackendOptions): LocalBackend {
 
   /** Takes in a newer stored vault, found by `load` under the write lock. */
   function reload(doc: VaultContent): void {
-    const nextState = checkVault(doc, { previous: state });
     const before = live();
+    const nextState = caughtUp(before, doc) ?? checkVault(doc, { previous: state });
     content = doc;
     loaded(doc, true);
     // A reload that replayed only new journal entries shares every list it did not
@@ -262,6 +265,38 @@ export function createLocalBackend(options: BackendOptions): LocalBackend {
         }
       }
     }
+  }
+
+  /**
+   * The state of a content read in over the one held, when it differs from it by records
+   * and bodies put or removed (another window's journal entries): checked as a commit
+   * is (the same verdict as the whole check) and made from the held state by those
+   * changes, so the views follow from the change. Null: check and build it whole.
+   */
+  function caughtUp(before: VaultContent, doc: VaultContent): VaultState | null {
+    if (!isPlainObject(doc) || !isPlainObject(doc.meta) || typeof doc.meta.rev !== "number") return null;
+    const change = contentChange(before, doc);
+    if (change === null) return null;
+    if (change.set?.["recs"] !== undefined || change.set?.["bodies"] !== undefined) return null;
+    if ((change.unset ?? []).length > 0) return null;
+    const recs = change.lists?.["recs"];
+    const bodies = change.lists?.["bodies"];
+    if (
+      (recs && !("by" in recs && recs.order === undefined)) ||
+      (bodies && !("by" in bodies && bodies.order === undefined))
+    )
+      return null;
+    validateCommit(before, doc);
+    const changes: Change[] = [];
+    for (const rec of (recs?.put ?? []) as VaultRecord[])
+      changes.push({ kind: "rec", id: rec.id, before: state.recs.get(rec.id) ?? null, after: rec });
+    for (const id of recs?.del ?? [])
+      changes.push({ kind: "rec", id, before: state.recs.get(id) ?? null, after: null });
+    for (const [id, text] of (bodies?.put ?? []) as BodyPair[])
+      changes.push({ kind: "body", id, before: state.bodies.get(id) ?? null, after: text });
+    for (const id of bodies?.del ?? [])
+      changes.push({ kind: "body", id, before: state.bodies.get(id) ?? null, after: null });
+    return applyStateChanges(state, changes, doc.meta.rev);
   }
 
   /** Runs a task on the newest vault: under the write lock, after reading in other windows' writes. */

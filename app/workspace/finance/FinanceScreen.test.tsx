@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, render, screen, within } from "@testing-library/react";
+import { cleanup, render, screen, within, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { AccountsScreen, ForecastScreen, RulesScreen } from "./FinanceScreen";
@@ -215,7 +215,7 @@ describe("accounts screen", () => {
     await screen.findByText("Reviewed transactions marked. No balances or amounts changed.");
     expect(screen.getByLabelText<HTMLTextAreaElement>("Statement CSV").value).toBe("");
     // The pressed button is gone with the review: the caret waits on the next review's step.
-    expect(document.activeElement).toBe(button("Review statement matches"));
+    await waitFor(() => expect(document.activeElement).toBe(button("Review statement matches")));
     await user.click(button("Saved statement review marks"));
     const marks = screen.getByRole("list", { name: "Saved statement review marks" });
     expect(
@@ -252,7 +252,7 @@ describe("accounts screen", () => {
     await user.click(screen.getByRole("checkbox", { name: "These two entries are the same transfer." }));
     await user.click(button("Pair reviewed transfer"));
     await screen.findByText("Paired transfer saved. Originals remain in Archive. Undo is available.");
-    expect(document.activeElement).toBe(button("Review transfer pairing"));
+    await waitFor(() => expect(document.activeElement).toBe(button("Review transfer pairing")));
     expect(screen.getByRole("listitem", { name: "Bank \u2192 Savings" }).textContent).toContain(
       "2026-03-02 \u00b7 50.00 sent \u00b7 50.00 received",
     );

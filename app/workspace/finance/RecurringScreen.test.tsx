@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, render, screen, within } from "@testing-library/react";
+import { cleanup, render, screen, within, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { DETAILS_PROPERTY, SCHEDULE_PROPERTY, notePropertyText } from "../../notes/note-properties";
@@ -52,7 +52,9 @@ describe("recurring screen", () => {
     expect(within(card()).getByText("Monthly \u00b7 Next 2026-02-28 \u00b7 Bank")).toBeTruthy();
     expect(within(card()).getByRole("button", { name: "Record payment" })).toHaveProperty("disabled", true);
     // The pressed button stays disabled, so the caret goes to the card's Edit button.
-    expect(document.activeElement).toBe(within(card()).getByRole("button", { name: "Edit" }));
+    await waitFor(() =>
+      expect(document.activeElement).toBe(within(card()).getByRole("button", { name: "Edit" })),
+    );
 
     await user.click(within(card()).getByRole("button", { name: "Skip" }));
     const dialog = await screen.findByRole("dialog", { name: "Skip occurrence?" });
@@ -61,13 +63,17 @@ describe("recurring screen", () => {
     await screen.findByText("Occurrence skipped.");
     // The pattern counts from the 31st, so March lands on the 31st again.
     expect(within(card()).getByText("Monthly \u00b7 Next 2026-03-31 \u00b7 Bank")).toBeTruthy();
-    expect(document.activeElement).toBe(within(card()).getByRole("button", { name: "Skip" }));
+    await waitFor(() =>
+      expect(document.activeElement).toBe(within(card()).getByRole("button", { name: "Skip" })),
+    );
 
     await user.click(within(card()).getByRole("button", { name: "Pause" }));
     await screen.findByText("Schedule updated.");
     expect(within(card()).getByText("Monthly \u00b7 Paused \u00b7 Bank")).toBeTruthy();
     expect(within(card()).getByRole("button", { name: "Skip" })).toHaveProperty("disabled", true);
-    expect(document.activeElement).toBe(within(card()).getByRole("button", { name: "Resume" }));
+    await waitFor(() =>
+      expect(document.activeElement).toBe(within(card()).getByRole("button", { name: "Resume" })),
+    );
   });
 
   it("keeps the anchor when only the amount changes and starts a new one with a new date", async () => {

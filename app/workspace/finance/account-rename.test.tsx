@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, render, screen, within } from "@testing-library/react";
+import { cleanup, render, screen, within, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { readMoneyDetails } from "../../money/money-details";
@@ -35,7 +35,9 @@ describe("renaming an account", () => {
     expect(document.activeElement).toBe(field);
     await user.keyboard("Joint account{Enter}");
     const renamed = await screen.findByRole("listitem", { name: "Joint account" });
-    expect(document.activeElement).toBe(within(renamed).getByRole("button", { name: "Rename" }));
+    await waitFor(() =>
+      expect(document.activeElement).toBe(within(renamed).getByRole("button", { name: "Rename" })),
+    );
     expect(within(renamed).getByText("-€12.00", { exact: false })).toBeTruthy();
     expect(accountOnShop()).toBe("Joint account");
     expect(runtime.toasts.list().at(-1)?.undoTx).toBeTruthy();
@@ -57,7 +59,9 @@ describe("renaming an account", () => {
     expect(field.getAttribute("aria-invalid")).toBe("true");
     await user.keyboard("{Escape}");
     expect(within(card("Bank")).queryByRole("textbox")).toBeNull();
-    expect(document.activeElement).toBe(within(card("Bank")).getByRole("button", { name: "Rename" }));
+    await waitFor(() =>
+      expect(document.activeElement).toBe(within(card("Bank")).getByRole("button", { name: "Rename" })),
+    );
     expect(accountOnShop()).toBe("bank");
   });
 
