@@ -111,7 +111,7 @@ describe("budget grid", () => {
   });
 
   it("keeps the caret and a refused amount in its cell with the reason; Escape puts the stored amount back", async () => {
-    const { user, cell, planned } = await budgetsPage();
+    const { user, runtime, cell, planned } = await budgetsPage();
     await user.click(cell("Groceries, February 2026, planned"));
     await user.keyboard("12.345{Enter}");
     const alert = await screen.findByRole("alert");
@@ -128,6 +128,13 @@ describe("budget grid", () => {
     expect(field).toHaveProperty("value", "250.00");
     expect(screen.queryByRole("alert")).toBeNull();
     expect(planned("2026-02")).toEqual({ Groceries: 25_000, Rent: 70_000 });
+
+    // The same total written another way is no change at all.
+    const changes = runtime.dispatcher.undoList().length;
+    await user.keyboard("{Control>}a{/Control}250{Enter}");
+    expect(document.activeElement).toBe(cell("Rent, February 2026, planned"));
+    expect(field).toHaveProperty("value", "250.00");
+    expect(runtime.dispatcher.undoList()).toHaveLength(changes);
   });
 
   it("adds a row for a category to plan and puts the caret in its month", async () => {

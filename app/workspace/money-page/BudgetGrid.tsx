@@ -142,14 +142,15 @@ export function BudgetGrid({
     const cell = row.cells[col]!;
     const draft = drafts.get(id);
     if (draft === undefined || saving.current.get(id) === draft) return;
+    if (!readable(row, col)) return;
     const text = prepareAmountInput(draft);
-    if (text === plannedText(cell, currency) || (text === "" && cell.entries.length === 0)) {
+    const cents = text === "" ? 0 : amountToCents(text, currency);
+    // The same total written another way ("250" for "250.00") changes nothing.
+    if (cents === cell.planned) {
       setDrafts((d) => setIn(d, id, undefined));
       setFailures((f) => setIn(f, id, undefined));
       return;
     }
-    if (!readable(row, col)) return;
-    const cents = text === "" ? 0 : amountToCents(text, currency);
     saving.current.set(id, draft);
     try {
       const done = await dispatch(
