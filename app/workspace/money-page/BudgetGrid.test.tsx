@@ -35,13 +35,14 @@ async function entry(runtime: WorkspaceRuntime, fields: Partial<MoneyDetails>) {
 }
 
 /** The budgets page in March 2026 with February's plan and some spending. */
-async function budgetsPage() {
+async function budgetsPage(beforeMount?: () => void) {
   const user = userEvent.setup();
   const { runtime, wrap } = await testRuntime(undefined, { day: "2026-03-10" });
   await entry(runtime, { category: "Groceries", amount: "250.00", date: "2026-02-01" });
   await entry(runtime, { category: "Rent", amount: "700.00", date: "2026-02-01" });
   await entry(runtime, { entryType: "Expense", category: "Groceries", amount: "40.00", date: "2026-03-04" });
   await entry(runtime, { entryType: "Expense", category: "Books", amount: "30.00", date: "2026-01-04" });
+  beforeMount?.();
   render(wrap(<MoneyPage routeView="budgets" />));
   const grid = screen.getByRole("table", { name: "Budget grid" });
   const cell = (name: string) => within(grid).getByRole("textbox", { name });
@@ -189,5 +190,10 @@ describe("budget grid", () => {
     expect(
       screen.getByText("Nothing to copy: March 2026 already has every budget of February 2026."),
     ).toBeTruthy();
+  });
+
+  it("takes a command asked for before the view was drawn (the palette opens the view first)", async () => {
+    await budgetsPage(() => requestBudgetFill("average"));
+    expect(screen.getByRole("dialog", { name: "Budget from the 3-month average?" })).toBeTruthy();
   });
 });
