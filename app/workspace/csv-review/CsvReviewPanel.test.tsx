@@ -294,7 +294,7 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
       expect(runtime.backend.prefs()["statementAccounts"]).toEqual({ DE44500105175407324931: "Giro" }),
     );
     cleanup();
-    const again = await setupWith(runtime);
+    const again = setupWith(runtime);
     await chooseFile(again.user, file.replace("Rent;-850,00", "Water;-30,00"), "giro-march.csv");
     expect(
       await screen.findByText("The last statement of account DE44500105175407324931 went to Giro."),
