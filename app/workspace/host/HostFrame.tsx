@@ -118,6 +118,11 @@ export function HostFrame(props: HostFrameProps) {
   const [liveSheet, setLiveSheet] = useState<number | null>(null);
   const composerRef = useRef<ComposerHandle>(null);
   const sidebarRef = useRef<DetailsSidebarHandle>(null);
+  // A tab to reveal once the details sidebar is drawn: it may mount with the same render.
+  const [revealing, setRevealing] = useState<{ tab: "summary" | "history" } | null>(null);
+  useEffect(() => {
+    if (revealing) sidebarRef.current?.reveal(revealing.tab);
+  }, [revealing]);
   const receipts = useRef(new Map<PaneNumber, { revealAttachments(): void }>());
   const opening = useRef(new Set<string>());
   const keyboard = useRef<KeyboardLayerHandle>(null);
@@ -210,7 +215,7 @@ export function HostFrame(props: HostFrameProps) {
       }
       setLayout(makeActive(layoutRef.current, pane));
       setDetailsOpen(true);
-      requestAnimationFrame(() => sidebarRef.current?.reveal("summary"));
+      setRevealing({ tab: "summary" });
     },
     async openComposer(start: ComposerStart) {
       if (composer && composer.start.entryType !== start.entryType) await flush();
@@ -260,7 +265,7 @@ export function HostFrame(props: HostFrameProps) {
     setComposer(null);
     setLayout(makeActive(layoutRef.current, pane));
     setDetailsOpen(true);
-    requestAnimationFrame(() => sidebarRef.current?.reveal(tab));
+    setRevealing({ tab });
   };
   /** Saves what is typed, then asks the pane's transaction page whether to delete it. */
   const askDelete = (pane: PaneNumber) =>
