@@ -88,6 +88,15 @@ describe("an account's register", () => {
       adjustment: "-0.10",
       fingerprint: "0".repeat(40),
     }),
+    // Left out: a checkpoint whose statement matched, which adjusted nothing.
+    financeRow("note:matched", {
+      kind: "reconciliation",
+      account: "note:bank",
+      date: "2024-05-05",
+      observed: "879.80",
+      adjustment: "0.00",
+      fingerprint: "0".repeat(40),
+    }),
   ].map((row) => ({
     ...row,
     record: { ...row.record, title: row.data.kind === "transfer" ? "Account transfer" : "Reconciliation" },

@@ -114,7 +114,13 @@ export function accountRegister(
         amount,
         cleared: clearedOn(record).includes(id),
       });
-    } else if (data.kind === "reconciliation" && data.account === id && data.date >= openingDay) {
+    } else if (
+      data.kind === "reconciliation" &&
+      data.account === id &&
+      data.date >= openingDay &&
+      // A checkpoint whose statement matched moved nothing: no row.
+      balanceToCents(data.adjustment, currency) !== 0
+    ) {
       drafts.push({
         record,
         kind: "adjustment",

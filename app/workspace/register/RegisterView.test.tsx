@@ -86,7 +86,7 @@ describe("an account's register", () => {
   });
 
   it("reconciles from the cleared marks: the difference is live, and finishing saves a checkpoint", async () => {
-    const { user, runtime, box, figure } = await register();
+    const { user, runtime, box, figure, list } = await register();
     await user.click(screen.getByRole("button", { name: "Reconcile" }));
     const panel = screen.getByRole("region", { name: "Reconcile" });
     const date = within(panel).getByLabelText("Statement date");
@@ -124,6 +124,11 @@ describe("an account's register", () => {
       }),
     ]);
     expect(figure("Statement balance")).toBe("€538.00 on 2026-03-05");
+    // The caret is back on "Reconcile", and a statement that matched adds no row.
+    await vi.waitFor(() =>
+      expect(document.activeElement).toBe(screen.getByRole("button", { name: "Reconcile" })),
+    );
+    expect(within(list()).queryByRole("checkbox", { name: /^Cleared: Reconciliation/ })).toBeNull();
   });
 
   it("a difference is saved only as an explicit adjustment, which then shows as a cleared row", async () => {

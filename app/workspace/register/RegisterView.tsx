@@ -2,7 +2,7 @@
 // running balance, a cleared box per row, the balances side by side, filters, and the
 // reconciliation that works from the cleared marks.
 import "./register.css";
-import { useCallback, useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { accountRows, financeRowsOf, isClosedAccount, type AccountRow } from "../../money/accounts";
 import { balanceToCents, formatCurrency } from "../../money/amounts";
 import { nameKey } from "../../money/categories";
@@ -80,6 +80,15 @@ function AccountRegisterView({
   const [reconciling, setReconciling] = useState(false);
   const [status, setStatus] = useState("");
   const [error, setError] = useState("");
+  // Finishing or cancelling removes the panel with the control that had the caret: it goes
+  // back to "Reconcile", so the keyboard keeps its place.
+  const reconcileButton = useRef<HTMLButtonElement>(null);
+  const wasReconciling = useRef(false);
+  useEffect(() => {
+    const lost = !document.activeElement || document.activeElement === document.body;
+    if (wasReconciling.current && !reconciling && lost) reconcileButton.current?.focus();
+    wasReconciling.current = reconciling;
+  }, [reconciling]);
   const shown = useMemo(() => filterRegister(register.entries, filter), [register, filter]);
   const rows = useMemo(
     () => register.entries.flatMap((e) => (e.row ? [e.row] : [])) as TransactionRow[],
@@ -176,6 +185,7 @@ function AccountRegisterView({
           </div>
         </dl>
         <button
+          ref={reconcileButton}
           type="button"
           className="button button-primary reg-reconcile-button"
           aria-expanded={reconciling}

@@ -130,6 +130,7 @@ function EditDialog({ kind, rows, choices, onClose }: BulkEditDialogProps) {
     <Dialog title={TITLES[edit]} onCancel={onClose} onConfirm={() => run(primary())} initialFocus={input}>
       <p className="dialog-text">For {countText(rows.length)}.</p>
       <form
+        className="form"
         onSubmit={(event) => {
           event.preventDefault();
           run(primary());

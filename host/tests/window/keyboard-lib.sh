@@ -50,13 +50,13 @@ click_again() {
   click_at $CLICKED
 }
 
-# tab_to REGEX: Tab until the focused control matches ("field Category"); a date field may
-# take a Tab stop for each of its parts.
+# tab_to REGEX [KEY]: Tab (or KEY: shift+Tab to go back) until the focused control matches
+# ("field Category"); a date field may take a Tab stop for each of its parts.
 tab_to() {
-  local target="$1"
+  local target="$1" key="${2:-Tab}"
   for _ in $(seq 1 30); do
     mark
-    xdotool key --clearmodifiers Tab
+    xdotool key --clearmodifiers "$key"
     for _ in $(seq 1 12); do
       if tail -n +"$((MARK + 1))" "$REPORT" | grep -Eq -- "focus "; then break; fi
       sleep 0.25
@@ -104,4 +104,24 @@ submit_composer() {
     done
   done
   fail "the composer did not save '$description'"
+}
+
+# press_key KEY: a key to the main page, once it has the keyboard focus; the mark is set just
+# before, so the next wait_new sees what the key did.
+press_key() {
+  focus_main
+  mark
+  xdotool key --clearmodifiers "$1"
+}
+
+# palette_pick QUERY ENTRY: the command palette (Ctrl+K) with QUERY typed, and Enter once its
+# active entry begins with ENTRY (a pattern); the next wait_new sees what Enter did.
+palette_pick() {
+  press_key ctrl+k
+  wait_new "focus field Search ledger and commands 0$" 20
+  xdotool type --delay 60 "$1"
+  wait_new "focus field Search ledger and commands ${#1}$" 10
+  wait_new "active-option $2" 10
+  mark
+  xdotool key --clearmodifiers Return
 }
