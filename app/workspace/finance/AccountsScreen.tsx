@@ -9,6 +9,7 @@ import {
   type FinanceRow,
 } from "../../money/accounts";
 import { formatCurrency, type Currency } from "../../money/amounts";
+import { shownDay } from "../../money/day-text";
 import type { RateData, TransferData } from "../../money/finance-records";
 import { FINANCE_PROPERTY, notePropertyText } from "../../notes/note-properties";
 import type { transactionRows } from "../../money/transactions";
@@ -208,7 +209,7 @@ function AccountCard({
       <p className={balance !== null && balance < 0 ? "finance-balance amount-negative" : "finance-balance"}>
         {balance === null ? "Balance exceeds the supported range" : formatCurrency(balance, currency)}
       </p>
-      <p className="finance-note">{`Opening ${date}: ${opening} ${currency}`}</p>
+      <p className="finance-note">{`Opening ${shownDay(date)}: ${opening} ${currency}`}</p>
       {closed ? <p className="finance-note">Closed</p> : null}
       {checkpointLines(account, own, finance).map((line) => (
         <p key={line.id} className={line.changed ? "amount-negative" : undefined}>
@@ -350,7 +351,7 @@ const RateList = memo(function RateList({
         const { from, to, rate, date } = row.data;
         return (
           <li key={row.record.id} className="finance-card">
-            <p>{`1 ${from} = ${rate} ${to} \u00b7 ${date}`}</p>
+            <p>{`1 ${from} = ${rate} ${to} \u00b7 ${shownDay(date)}`}</p>
             <RowActions
               row={row}
               editLabel="Edit rate"

@@ -26,6 +26,7 @@ import { ReconcilePanel } from "./ReconcilePanel";
 import { registerOf } from "./register-data";
 import { RegisterRow } from "./RegisterRow";
 import { RegisterRows } from "./RegisterRows";
+import { shownDay } from "../../money/day-text";
 
 const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
 
@@ -169,7 +170,7 @@ function AccountRegisterView({
             <dt>Statement balance</dt>
             <dd>
               {checkpoint
-                ? `${formatCurrency(balanceToCents(checkpoint.observed, currency), currency)} on ${checkpoint.date}`
+                ? `${formatCurrency(balanceToCents(checkpoint.observed, currency), currency)} on ${shownDay(checkpoint.date)}`
                 : "No statement yet"}
             </dd>
           </div>
