@@ -161,7 +161,15 @@ describe("attachment files stored apart", () => {
     const tampered: [string, (files: Map<string, string>) => void][] = [
       ["missing", (files) => files.delete(a)],
       ["swapped", (files) => files.set(a, textB).set(b, textA)],
-      ["altered", (files) => files.set(a, textA.replace(/"ciphertext":"./, '"ciphertext":"A'))],
+      [
+        "altered",
+        // One character of the ciphertext changed (to another one, whatever it was).
+        (files) =>
+          files.set(
+            a,
+            textA.replace(/"ciphertext":"(.)/, (_, c) => `"ciphertext":"${c === "A" ? "B" : "A"}`),
+          ),
+      ],
     ];
     for (const [, damage] of tampered) {
       const copy = new Map(storage.files);
