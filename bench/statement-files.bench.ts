@@ -1,8 +1,10 @@
 // Statement files other than CSV: reading a 1,000-row OFX, QIF, CAMT.053 and MT940 file
-// (recognising the format, reading it, laying it out as the review's table) and building
-// the review against a ledger of 200 records. Printed beside a baseline measured in the
-// same run: JSON.parse of the same rows written as JSON. Also the time to read a file of
-// nearly 1 MB of each format, which the panel does in one task.
+// (recognising the format, reading it) and reviewing it (laying it out as the review's
+// table, building the review against a ledger of 200 records). Printed beside two
+// baselines measured in the same run: JSON.parse of the rows' four fields written as JSON,
+// and JSON.parse of a JSON text as long as the file holding every field it carries. Also
+// the longest slice when the panel reads and reviews in slices of 25 ms, and the time to
+// read a file of nearly 1 MB of each format, at once and in slices.
 //
 //   npx vitest run --config bench/csv-bank.vitest.config.ts bench/statement-files.bench.ts
 import { it } from "vitest";
@@ -10,13 +12,19 @@ import { financeRowsOf } from "../app/money/accounts";
 import { startBankReview } from "../app/money/csv/csv-bank-rows";
 import { DEFAULT_BANK_OPTIONS } from "../app/money/csv/csv-bank-rows";
 import { DEFAULT_CSV_SETTINGS } from "../app/money/csv/csv-columns";
-import { readStatementText, statementTable } from "../app/money/statements/statement-read";
+import {
+  readStatementText,
+  recogniseFormat,
+  startStatementRead,
+  statementTable,
+} from "../app/money/statements/statement-read";
 import type { StatementFormat } from "../app/money/statements/statement-types";
 import { transactionRows } from "../app/money/transactions";
 import { freshState } from "./bench-kit";
 import { moneyFixture } from "./money-fixture";
 
-const RUNS = 9;
+const RUNS = 15;
+const WARM_UP = 5;
 
 function median(values: number[]): number {
   const sorted = [...values].sort((a, b) => a - b);
@@ -77,6 +85,35 @@ const WRITERS: Record<StatementFormat, (rows: readonly Row[]) => string> = {
       .join("\n")}\n:62F:C240331EUR0,00\n-\n`,
 };
 
+/** Runs the work in slices of at most `budget` ms, as the panel does; answers the longest slice. */
+function longestSlice<T>(work: { step: (more: () => boolean) => T | null }, budget = 25): number {
+  let longest = 0;
+  for (;;) {
+    const t0 = performance.now();
+    const done = work.step(() => performance.now() - t0 < budget);
+    longest = Math.max(longest, performance.now() - t0);
+    if (done !== null) return longest;
+  }
+}
+
+/** The rows as JSON with every field the file carries, the memos padded until the text is `length` long. */
+function jsonOfLength(rows: readonly Row[], length: number): string {
+  const write = (pad: number) =>
+    JSON.stringify(
+      rows.map((r, i) => ({
+        date: `2024-03-${dd(r.day)}`,
+        amount: amount(r.cents),
+        currency: "EUR",
+        type: r.cents < 0 ? "DEBIT" : "CREDIT",
+        id: `F${i}`,
+        name: r.name,
+        memo: `${r.memo}${" ".repeat(pad)}`,
+      })),
+    );
+  const pad = Math.max(0, Math.floor((length - write(0).length) / rows.length));
+  return write(pad);
+}
+
 it("statement files: read, lay out and review 1,000 rows of each format", () => {
   const state = freshState(JSON.stringify(moneyFixture(200)));
   const ledger = transactionRows(state);
@@ -84,8 +121,23 @@ it("statement files: read, lay out and review 1,000 rows of each format", () => 
   const rows = rowsOf(1000);
   let ids = 0;
   const newId = () => `00000000-0000-4000-8000-${String(++ids).padStart(12, "0")}`;
+  const review = (file: NonNullable<ReturnType<typeof readStatementText>>) => {
+    const found = statementTable(file, 0);
+    return startBankReview({
+      rows: found.table.rows,
+      lines: found.table.lines,
+      problems: found.problems,
+      bankIds: found.bankIds,
+      map: found.map,
+      settings: { ...DEFAULT_CSV_SETTINGS, dateFormat: found.dateFormat },
+      options: DEFAULT_BANK_OPTIONS,
+      ledger,
+      finance,
+      newId,
+    });
+  };
   const lines = [
-    "format      bytes   read+review ms   JSON.parse ms   ratio   valid   ~1 MB file: bytes   read ms",
+    "format      bytes   read ms  review ms  total ms   JSON rows ms  ratio   JSON same bytes ms  ratio   valid  longest slice ms   ~1 MB: bytes  read ms  longest slice ms",
   ];
   for (const format of Object.keys(WRITERS) as StatementFormat[]) {
     const text = WRITERS[format](rows);
@@ -97,42 +149,54 @@ it("statement files: read, lay out and review 1,000 rows of each format", () => 
         memo: r.memo,
       })),
     );
+    const sameBytes = jsonOfLength(rows, text.length);
     const baseline: number[] = [];
-    const runs: number[] = [];
+    const baselineBytes: number[] = [];
+    const reads: number[] = [];
+    const reviews: number[] = [];
     let valid = 0;
-    for (let i = 0; i < RUNS; i++) {
-      baseline.push(time(() => JSON.parse(json)));
-      runs.push(
-        time(() => {
-          const file = readStatementText(text);
-          if (!file) throw new Error(`${format} not recognised`);
-          const found = statementTable(file, 0);
-          const review = startBankReview({
-            rows: found.table.rows,
-            lines: found.table.lines,
-            problems: found.problems,
-            bankIds: found.bankIds,
-            map: found.map,
-            settings: { ...DEFAULT_CSV_SETTINGS, dateFormat: found.dateFormat },
-            options: DEFAULT_BANK_OPTIONS,
-            ledger,
-            finance,
-            newId,
-          }).step(() => true);
-          valid = review?.filter((r) => r.entry).length ?? 0;
-        }),
-      );
+    for (let i = 0; i < WARM_UP + RUNS; i++) {
+      const b = time(() => JSON.parse(json));
+      const bb = time(() => JSON.parse(sameBytes));
+      let file: ReturnType<typeof readStatementText> = null;
+      const r = time(() => {
+        file = readStatementText(text);
+      });
+      if (!file) throw new Error(`${format} not recognised`);
+      const read = file;
+      const v = time(() => {
+        valid =
+          review(read)
+            .step(() => true)
+            ?.filter((row) => row.entry).length ?? 0;
+      });
+      if (i < WARM_UP) continue;
+      baseline.push(b);
+      baselineBytes.push(bb);
+      reads.push(r);
+      reviews.push(v);
     }
+    const totals = reads.map((r, i) => r + (reviews[i] as number));
+    const format1 = recogniseFormat(text) as StatementFormat;
+    const slice = Math.max(
+      longestSlice(startStatementRead(text, format1)),
+      longestSlice(review(readStatementText(text)!)),
+    );
     // Nearly 1 MB within the limit: 1,000 rows with long purposes (and a longer file is refused at once).
     const pad = Math.floor((990_000 - text.length) / 1000 / 10);
     const big = WRITERS[format](
       rowsOf(1000).map((row) => ({ ...row, memo: `${row.memo}${" purpose".repeat(pad)}` })),
     );
     const read = median(Array.from({ length: RUNS }, () => time(() => readStatementText(big))));
-    const r = median(runs);
+    const bigSlice = Math.max(
+      ...Array.from({ length: 5 }, () => longestSlice(startStatementRead(big, format1))),
+    );
+    const t = median(totals);
     const b = median(baseline);
+    const bb = median(baselineBytes);
+    const f = (n: number, w: number) => n.toFixed(2).padStart(w);
     lines.push(
-      `${format.padEnd(9)} ${String(text.length).padStart(7)}   ${r.toFixed(2).padStart(14)}   ${b.toFixed(2).padStart(13)}   ${(r / b).toFixed(2).padStart(5)}   ${String(valid).padStart(5)}   ${String(big.length).padStart(17)}   ${read.toFixed(2).padStart(7)}`,
+      `${format.padEnd(9)} ${String(text.length).padStart(7)}  ${f(median(reads), 8)}  ${f(median(reviews), 9)}  ${f(t, 8)}   ${f(b, 12)}  ${f(t / b, 5)}   ${f(bb, 18)}  ${f(t / bb, 5)}   ${String(valid).padStart(5)}  ${f(slice, 16)}   ${String(big.length).padStart(12)}  ${f(read, 7)}  ${f(bigSlice, 16)}`,
     );
   }
   console.log(lines.join("\n"));

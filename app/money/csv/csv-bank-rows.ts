@@ -140,6 +140,18 @@ function debitCreditAmount(
   return { ...used, negative: false, entryType: "Expense" };
 }
 
+// Every row of a file asks about the same header cell: the answer is kept for the next rows.
+const headerCurrencies = new Map<string, string | null>();
+function amountHeaderCurrency(cell: string): string | null {
+  let found = headerCurrencies.get(cell);
+  if (found === undefined) {
+    if (headerCurrencies.size > 100) headerCurrencies.clear();
+    found = headerCurrency(cell);
+    headerCurrencies.set(cell, found);
+  }
+  return found;
+}
+
 /** One data row as an import entry under the plain settings and the bank-format options. */
 export function bankRowToEntry(
   cells: readonly string[],
@@ -200,7 +212,7 @@ export function bankRowToEntry(
     isImportCurrency(named, list)
   )
     out[map.currency] = named;
-  const fromHeader = amountColumn >= 0 ? headerCurrency(header[amountColumn] ?? "") : null;
+  const fromHeader = amountColumn >= 0 ? amountHeaderCurrency(header[amountColumn] ?? "") : null;
   if (fromHeader !== null && named === null) {
     if (!isImportCurrency(fromHeader, list)) throw new ForeignCurrencyError(fromHeader, list);
     if (fromHeader !== settings.currency) {
@@ -312,7 +324,10 @@ export function startBankReview(input: BankReviewInput): ReviewBuild {
   const build = startReview({
     ...input,
     convert: (cells, index) => {
-      const problem = input.problems?.[index] || skippedRowReason(cells, input.map, input.settings);
+      // A statement reader has already left out totals and pending entries, and named its rows' problems.
+      const problem = input.problems
+        ? input.problems[index]
+        : skippedRowReason(cells, input.map, input.settings);
       if (problem) throw new Error(problem);
       const entry = bankRowToEntry(cells, header, input.map, input.settings, input.options, {
         newId: input.newId,

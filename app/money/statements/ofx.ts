@@ -34,6 +34,7 @@ const ENTITY: Readonly<Record<string, string>> = {
 };
 
 function decode(text: string): string {
+  if (!text.includes("&")) return text;
   return text.replace(/&(#\d+|[a-z]+);/gi, (whole, name: string) =>
     name.startsWith("#")
       ? String.fromCodePoint(Math.min(0x10ffff, Number(name.slice(1))))
@@ -46,7 +47,15 @@ function* ofxTree(text: string): Steps<OfxNode> {
   const start = text.search(/<OFX>/i);
   if (start < 0) throw new StatementReadError("The file has no <OFX> element");
   let line = 1;
-  for (let i = 0; i < start; i++) if (text.charCodeAt(i) === 10) line++;
+  // Lines are counted by jumping from one line feed to the next.
+  let nextLf = text.indexOf("\n");
+  const lineAt = (to: number) => {
+    while (nextLf >= 0 && nextLf < to) {
+      line++;
+      nextLf = text.indexOf("\n", nextLf + 1);
+    }
+  };
+  lineAt(start);
   const root: OfxNode = { name: "", line, value: null, children: [] };
   const stack: OfxNode[] = [root];
   const tag = /<(\/?)([A-Za-z0-9_.]+)[^>]*>|<!--[\s\S]*?-->/g;
@@ -56,19 +65,19 @@ function* ofxTree(text: string): Steps<OfxNode> {
   let turns = 0;
   for (let m = tag.exec(text); m; m = tag.exec(text)) {
     if (++turns % TURNS_PER_STEP === 0) yield;
-    for (let i = last; i < m.index; i++) if (text.charCodeAt(i) === 10) line++;
-    const between = text.slice(last, m.index);
-    if (leaf && between.trim() !== "") {
-      leaf.value = decode(between.trim());
+    lineAt(m.index);
+    const between = m.index > last ? text.slice(last, m.index).trim() : "";
+    if (leaf && between !== "") {
+      leaf.value = decode(between);
     } else if (leaf) {
       // A tag followed by another tag is an aggregate that opens.
       stack.push(leaf);
-    } else if (between.trim() !== "" && stack.length > 1) {
+    } else if (between !== "" && stack.length > 1) {
       throw new StatementReadError(`Text outside an element on line ${line}`);
     }
     leaf = null;
-    for (let i = m.index; i < m.index + m[0].length; i++) if (text.charCodeAt(i) === 10) line++;
     last = m.index + m[0].length;
+    lineAt(last);
     if (m[2] === undefined) continue;
     const name = m[2].toUpperCase();
     const top = stack[stack.length - 1] as OfxNode;

@@ -137,5 +137,7 @@ export const AMOUNT_PROBLEM =
 
 /** Collapses runs of white space; statement texts are often padded or wrapped. */
 export function squeeze(text: string): string {
-  return text.replace(/\s+/g, " ").trim();
+  // Most texts hold single spaces only: trimming is all they need.
+  return SQUEEZABLE.test(text) ? text.replace(/\s+/g, " ").trim() : text.trim();
 }
+const SQUEEZABLE = /\s\s|[^\S ]/;

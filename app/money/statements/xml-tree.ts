@@ -38,44 +38,57 @@ function localName(name: string): string {
 const NAME_RE = /^[A-Za-z_][\w.:-]*/;
 const ATTR_RE = /\s*([A-Za-z_][\w.:-]*)\s*=\s*("([^"]*)"|'([^']*)')/y;
 
+const NO_ATTRS: Readonly<Record<string, string>> = Object.freeze({});
+const LT = 60; // "<"
+const SLASH = 47; // "/"
+const BANG = 33; // "!"
+const QUESTION = 63; // "?"
+
 /** Parses the text into its root element. */
 export function* parseXml(text: string): Steps<XmlElement> {
   let pos = 0;
   let line = 1;
+  // Lines are counted by jumping from one line feed to the next: statements hold far fewer
+  // line feeds than characters.
+  let nextLf = text.indexOf("\n");
   const advance = (to: number) => {
-    for (let i = pos; i < to; i++) if (text.charCodeAt(i) === 10) line++;
+    while (nextLf >= 0 && nextLf < to) {
+      line++;
+      nextLf = text.indexOf("\n", nextLf + 1);
+    }
     pos = to;
   };
-  const root: XmlElement = { name: "", attrs: {}, children: [], text: "", line: 1 };
+  const root: XmlElement = { name: "", attrs: NO_ATTRS, children: [], text: "", line: 1 };
   const stack: XmlElement[] = [root];
-  const texts: string[][] = [[]];
+  // The text gathered so far inside each open element.
+  const texts: string[] = [""];
   let turns = 0;
   while (pos < text.length) {
     if (++turns % TURNS_PER_STEP === 0) yield;
-    const lt = text.indexOf("<", pos);
-    const end = lt < 0 ? text.length : lt;
-    if (end > pos) {
-      const chunk = text.slice(pos, end);
-      (texts[texts.length - 1] as string[]).push(decodeEntities(chunk, line));
+    if (text.charCodeAt(pos) !== LT) {
+      const lt = text.indexOf("<", pos);
+      const end = lt < 0 ? text.length : lt;
+      texts[texts.length - 1] += decodeEntities(text.slice(pos, end), line);
       advance(end);
       continue;
     }
-    if (text.startsWith("<!--", pos)) {
+    const second = text.charCodeAt(pos + 1);
+    if (second === BANG && text.startsWith("<!--", pos)) {
       const close = text.indexOf("-->", pos + 4);
       if (close < 0) throw new StatementReadError(`A comment opened on line ${line} is not closed`);
       advance(close + 3);
-    } else if (text.startsWith("<![CDATA[", pos)) {
+    } else if (second === BANG && text.startsWith("<![CDATA[", pos)) {
       const close = text.indexOf("]]>", pos + 9);
       if (close < 0) throw new StatementReadError(`A CDATA section opened on line ${line} is not closed`);
-      (texts[texts.length - 1] as string[]).push(text.slice(pos + 9, close));
+      texts[texts.length - 1] += text.slice(pos + 9, close);
       advance(close + 3);
-    } else if (text.startsWith("<?", pos)) {
+    } else if (second === QUESTION) {
       const close = text.indexOf("?>", pos + 2);
       if (close < 0) throw new StatementReadError(`A declaration opened on line ${line} is not closed`);
       advance(close + 2);
-    } else if (text.startsWith("<!", pos)) {
+    } else if (second === BANG) {
       throw new StatementReadError(`Document type declarations are not read (line ${line})`);
-    } else if (text.startsWith("</", pos)) {
+    } else if (second === SLASH) {
       const close = text.indexOf(">", pos);
       if (close < 0) throw new StatementReadError(`The file ends inside a closing tag on line ${line}`);
       const name = text.slice(pos + 2, close).trim();
@@ -87,7 +100,7 @@ export function* parseXml(text: string): Steps<XmlElement> {
           `Closing </${name}> on line ${line} does not match <${open.name}> opened on line ${open.line}`,
         );
       }
-      open.text = (texts.pop() as string[]).join("").trim();
+      open.text = (texts.pop() as string).trim();
       stack.pop();
       advance(close + 1);
     } else {
@@ -98,20 +111,29 @@ export function* parseXml(text: string): Steps<XmlElement> {
       if (selfClosing) inner = inner.slice(0, -1);
       const nameMatch = NAME_RE.exec(inner);
       if (!nameMatch) throw new StatementReadError(`Invalid tag on line ${line}`);
-      const element: XmlElement = { name: localName(nameMatch[0]), attrs: {}, children: [], text: "", line };
-      let rest = inner.slice(nameMatch[0].length);
-      ATTR_RE.lastIndex = 0;
-      while (rest.trim() !== "") {
-        ATTR_RE.lastIndex = 0;
-        const attr = ATTR_RE.exec(rest);
-        if (!attr) throw new StatementReadError(`Invalid attribute in <${element.name}> on line ${line}`);
-        element.attrs[localName(attr[1] as string)] = decodeEntities(attr[3] ?? attr[4] ?? "", line);
-        rest = rest.slice(attr[0].length);
+      const element: XmlElement = {
+        name: localName(nameMatch[0]),
+        attrs: NO_ATTRS,
+        children: [],
+        text: "",
+        line,
+      };
+      if (nameMatch[0].length < inner.length) {
+        let rest = inner.slice(nameMatch[0].length);
+        const attrs: Record<string, string> = {};
+        while (rest.trim() !== "") {
+          ATTR_RE.lastIndex = 0;
+          const attr = ATTR_RE.exec(rest);
+          if (!attr) throw new StatementReadError(`Invalid attribute in <${element.name}> on line ${line}`);
+          attrs[localName(attr[1] as string)] = decodeEntities(attr[3] ?? attr[4] ?? "", line);
+          rest = rest.slice(attr[0].length);
+        }
+        element.attrs = attrs;
       }
       (stack[stack.length - 1] as XmlElement).children.push(element);
       if (!selfClosing) {
         stack.push(element);
-        texts.push([]);
+        texts.push("");
       }
       advance(close + 1);
     }
