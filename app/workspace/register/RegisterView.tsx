@@ -2,7 +2,7 @@
 // running balance, a cleared box per row, the balances side by side, filters, and the
 // reconciliation that works from the cleared marks.
 import "../../../assets/register.css";
-import { useCallback, useMemo, useState } from "react";
+import { useCallback, useMemo, useState, type KeyboardEvent } from "react";
 import { accountRows, financeRowsOf, isClosedAccount, type AccountRow } from "../../money/accounts";
 import { balanceToCents, formatCurrency } from "../../money/amounts";
 import { nameKey } from "../../money/categories";
@@ -26,6 +26,8 @@ import { ReconcilePanel } from "./ReconcilePanel";
 import { registerOf } from "./register-data";
 import { RegisterRow } from "./RegisterRow";
 import { RegisterRows } from "./RegisterRows";
+import { deleteQuestion } from "./register-texts";
+import { ConfirmDialog } from "../../ui/ConfirmDialog";
 
 const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
 
@@ -79,6 +81,7 @@ function AccountRegisterView({
   const [reconciling, setReconciling] = useState(false);
   const [status, setStatus] = useState("");
   const [error, setError] = useState("");
+  const [deleting, setDeleting] = useState<{ entry: RegisterEntry; opener: HTMLElement } | null>(null);
   const shown = useMemo(() => filterRegister(register.entries, filter), [register, filter]);
   const rows = useMemo(
     () => register.entries.flatMap((e) => (e.row ? [e.row] : [])) as TransactionRow[],
@@ -134,6 +137,21 @@ function AccountRegisterView({
     [currency, nameOf, open, setCleared],
   );
   const set = (patch: Partial<RegisterFilter>) => setFilter((f) => ({ ...f, ...patch }));
+  const question = deleting ? deleteQuestion(deleting.entry, nameOf, name) : null;
+  // Delete on a row asks to delete its entry (a transfer goes from both of its accounts).
+  const onRowsKey = (event: KeyboardEvent) => {
+    if (event.key !== "Delete" || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+    const slot = (event.target as Element).closest?.("[data-index]");
+    const entry = slot ? shown[Number(slot.getAttribute("data-index"))] : undefined;
+    if (!entry || entry.kind === "adjustment") return;
+    event.preventDefault();
+    setDeleting({ entry, opener: event.target as HTMLElement });
+  };
+  const confirmDelete = async (entry: RegisterEntry) => {
+    setDeleting(null);
+    const done = await dispatch("money.entry.delete", { id: entry.record.id }, { errors: "caller" });
+    if (!done.ok && !done.cancelled) setError(`Error: ${done.error.message}`);
+  };
 
   return (
     <section className="mp-card reg-view" aria-label={`Register of ${name}`}>
@@ -271,8 +289,23 @@ function AccountRegisterView({
           {narrowing ? "No entries match these filters." : "Nothing is booked on this account yet."}
         </p>
       ) : (
-        <RegisterRows entries={shown} label={`Entries of ${name}`} renderRow={renderRow} />
+        <div onKeyDown={onRowsKey}>
+          <RegisterRows entries={shown} label={`Entries of ${name}`} renderRow={renderRow} />
+        </div>
       )}
+      {deleting && question ? (
+        <ConfirmDialog
+          title={question.title}
+          message={question.message}
+          confirmLabel={question.confirm}
+          danger
+          onCancel={() => {
+            deleting.opener.focus();
+            setDeleting(null);
+          }}
+          onConfirm={() => void confirmDelete(deleting.entry)}
+        />
+      ) : null}
     </section>
   );
 }
