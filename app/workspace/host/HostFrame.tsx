@@ -21,7 +21,7 @@ import { transactionRows } from "../../money/transactions";
 import { KeyboardLayer, type KeyboardLayerHandle } from "../palette/KeyboardLayer";
 import type { WorkspaceCommands } from "../palette/workspace-commands";
 import { commandById, commandRun, labelOf, stateOf } from "../palette/commands";
-import { menuEntries } from "../palette/command-menus";
+import { commandAction, menuEntries } from "../palette/command-menus";
 import { ariaKeyShortcuts, keyHint } from "../../ui/key-hints";
 import { Composer, type ComposerHandle } from "../entry/Composer";
 import { DetailsSidebar, type DetailsSidebarHandle } from "../entry/DetailsSidebar";
@@ -407,7 +407,7 @@ export function HostFrame(props: HostFrameProps) {
       .then(() => control.run())
       .catch(failed("pane-menu"));
   };
-  const menuFailed = (action: FailingAction, error: unknown) => failed(action)(error);
+  const commandFailed = (action: FailingAction, error: unknown) => failed(action)(error);
 
   const sidebarShown = composer === null && activeRecord !== null;
   /** What a pane's surface shows, for the focus landing to wait for. */
@@ -429,7 +429,7 @@ export function HostFrame(props: HostFrameProps) {
     const view = record ? (moneyViewOf(record) as ViewKey) : null;
     const word = paneWord(pane);
     const paneCommands = commandsFor(pane);
-    const closePane = paneCommands.closePane;
+    const closePane = commandAction("close-pane", paneCommands, commandFailed);
     const back = pane === 1 ? null : pane;
     const step = (secondary: 2 | 3, direction: -1 | 1) =>
       void panes.step(secondary, direction).catch(failed("back"));
@@ -443,9 +443,9 @@ export function HostFrame(props: HostFrameProps) {
           detailsOpen: detailsOpen && layout.active === pane,
           detailsPresent: sidebarShown,
           detailsDisabled: !detailsOpen && !transactionOnly(record),
-          onDetails: () => void actions.toggleDetails(pane),
-          menu: menuEntries("pane", paneCommands, menuFailed),
-          ...(closePane ? { onClose: () => void closePane() } : {}),
+          onDetails: commandAction("details", paneCommands, commandFailed) ?? (() => {}),
+          menu: menuEntries("pane", paneCommands, commandFailed),
+          ...(closePane ? { onClose: closePane } : {}),
           onDragPress: dragPress,
         }}
         navigation={{
@@ -467,7 +467,7 @@ export function HostFrame(props: HostFrameProps) {
                 : "Entry actions"
               : `${word} entry actions`,
           menuLabel: pane === 1 ? "Entry actions" : `${word} transaction actions`,
-          items: record ? menuEntries(pane === 1 ? "entry" : "pane-entry", paneCommands, menuFailed) : [],
+          items: record ? menuEntries(pane === 1 ? "entry" : "pane-entry", paneCommands, commandFailed) : [],
         }}
         shows={paneShows(pane, record, blank, shownId)}
         surfaceKey={

@@ -1,19 +1,35 @@
 // The pane and entry menus, read from the command registry: an item for every command placed
 // in the menu that its frame can run and whose predicate holds, in the placements' order,
-// with a divider between groups.
+// with a divider between groups. The pane toolbars' buttons run their commands the same way.
 //
 //   <MenuButton items={menuEntries("pane", frameForPane(2), failed)} … />
+//   <IconButton onClick={commandAction("close-pane", frameForPane(2), failed)} … />
 import type { MenuEntry } from "../../ui/Menu";
 import { keyHint } from "../../ui/key-hints";
 import type { FailingAction } from "../state/failures";
-import { COMMANDS, commandRun, labelOf, stateOf, type MenuName } from "./commands";
-import type { WorkspaceCommands } from "./workspace-commands";
+import { COMMANDS, commandById, commandRun, labelOf, stateOf, type Command, type MenuName } from "./commands";
+import type { CommandHandler, WorkspaceCommands } from "./workspace-commands";
 
-export function menuEntries(
-  menu: MenuName,
+type Failed = (action: FailingAction, error: unknown) => void;
+
+/** Runs a handler from a press: a declining handler does nothing, a failure goes where the registry says. */
+const pressed = (command: Command, run: CommandHandler, failed: Failed) => () =>
+  void Promise.resolve()
+    .then(run)
+    .catch((error: unknown) => failed(command.failure, error));
+
+/** A button's action for a command, or nothing when this frame cannot run it. */
+export function commandAction(
+  id: string,
   frame: WorkspaceCommands,
-  failed: (action: FailingAction, error: unknown) => void,
-): MenuEntry[] {
+  failed: Failed,
+): (() => void) | undefined {
+  const command = commandById(id);
+  const run = commandRun(command, frame);
+  return command && run ? pressed(command, run, failed) : undefined;
+}
+
+export function menuEntries(menu: MenuName, frame: WorkspaceCommands, failed: Failed): MenuEntry[] {
   const state = stateOf(frame);
   const placed = COMMANDS.flatMap((command) =>
     (command.menus ?? [])
@@ -33,11 +49,7 @@ export function menuEntries(
     const key = place.keyHint ? command.keys?.key : undefined;
     entries.push({
       label: place.label ?? labelOf(command, state),
-      // A declining handler does nothing from a menu; a failure goes where the registry says.
-      onSelect: () =>
-        void Promise.resolve()
-          .then(run)
-          .catch((error: unknown) => failed(command.failure, error)),
+      onSelect: pressed(command, run, failed),
       ...(key ? { shortcut: keyHint(key, "short") } : {}),
       ...(reason ? { disabledReason: reason } : {}),
     });
