@@ -17,6 +17,7 @@ import { VaultStore } from "../app/vault/vault-store";
 import * as sealing from "../app/vault/seal-worker-client";
 import * as sealHere from "../app/vault/seal-text";
 import { generateVault } from "./vault-generator";
+import { fileData } from "../app/vault/vault-files";
 import { distinctValues, tagList } from "../app/money/figures";
 import { transactionRows } from "../app/money/transactions";
 import type { VaultState } from "../app/store/types";
@@ -96,7 +97,7 @@ function withAttachments(content: VaultContent, mib: number): VaultContent {
 
 /**
  * The unlock floor: IndexedDB get, PBKDF2, native base64 decode, AES-GCM decrypt, UTF-8
- * decode and JSON.parse. The envelope's fields are taken from the setup, untimed: reading
+ * decode and JSON.parse (and the same for the attachment files stored apart). The envelope's fields are taken from the setup, untimed: reading
  * them is work the envelope adds.
  */
 async function floorUnlock(db: IDBDatabase, fields: { salt: string; iv: string; ciphertext: string }) {
@@ -131,7 +132,35 @@ async function floorUnlock(db: IDBDatabase, fields: { salt: string; iv: string; 
     crypto.subtle.decrypt({ name: "AES-GCM", iv, additionalData: aad }, key, cipher),
   );
   await timed(() => JSON.parse(new TextDecoder().decode(plain)));
+  // The attachments stored apart: read, decoded and decrypted the same way, side by side.
+  const files = await timed(() => idbFiles(db));
+  await timed(() =>
+    Promise.all(
+      files.map(async (text) => {
+        const entry = JSON.parse(text) as { file: string; iv: string; ciphertext: string };
+        const data = await crypto.subtle.decrypt(
+          {
+            name: "AES-GCM",
+            iv: native.fromBase64(entry.iv),
+            additionalData: fileData("money", fields.salt, entry.file),
+          },
+          key,
+          native.fromBase64(entry.ciphertext),
+        );
+        return new TextDecoder().decode(data);
+      }),
+    ),
+  );
   return ms;
+}
+
+function idbFiles(db: IDBDatabase): Promise<string[]> {
+  return new Promise((resolve, reject) => {
+    const tx = db.transaction("vault", "readonly");
+    const req = tx.objectStore("vault").getAll(IDBKeyRange.bound("file:", "file:\uffff"));
+    tx.oncomplete = () => resolve(req.result as string[]);
+    tx.onabort = () => reject(new Error("get failed"));
+  });
 }
 
 /**
@@ -376,12 +405,17 @@ export async function run(options: BenchOptions) {
     catchUp.floor.push(performance.now() - t1);
   }
   secondBackend.close();
-  // The commit's floor: one IndexedDB put of a 1 KB text, durable, in the same run.
+  // One change durable, beside its floor: one IndexedDB put of a 1 KB text, durable, in
+  // the same run, taken in turns with the changes so both see the same load.
   const put1k: number[] = [];
-  for (let round = 0; round < Math.max(5, options.rounds); round++) {
+  const oneChange: number[] = [];
+  for (let round = 0; round < Math.max(15, options.rounds); round++) {
     const t0 = performance.now();
     await idbPut(db, "floor-1k", "x".repeat(1000) + String(round), "strict");
     put1k.push(performance.now() - t0);
+    const t1 = performance.now();
+    await change();
+    oneChange.push(performance.now() - t1);
   }
   const blocks: { ping: number; longTask: number | null }[] = [];
   // The same ping loop over the same time with nothing to do: on a shared machine the
@@ -458,6 +492,7 @@ export async function run(options: BenchOptions) {
     unlock: { product: median(unlock.product), floor: median(unlock.floor) },
     save: { product: median(save.product), floor: median(save.floor) },
     put1k: median(put1k),
+    oneChange: median(oneChange),
     views: { product: median(viewTimes.product), floor: median(viewTimes.floor) },
     catchUp: { product: median(catchUp.product), floor: median(catchUp.floor), entries: catchUp.entries },
     journalUnlock,

@@ -32,6 +32,8 @@ interface Result {
   save: { product: number; floor: number };
   /** One durable IndexedDB put of a 1 KB text. */
   put1k?: number;
+  /** One change durable, median of the rounds taken in turns with `put1k`. */
+  oneChange?: number;
   /** The rows and suggestion lists after a change, beside the same lists over every row. */
   views?: { product: number; floor: number };
   /** A second window reading one change in, beside reading and opening the whole vault. */
@@ -85,7 +87,8 @@ function optionsFor(attachmentMiB: number): BenchOptions {
     attachmentMiB,
     workerUrl: WORKER && workerCode ? "/seal-worker.js" : null,
     putWorkerUrl: "/put-worker.js",
-    journal: Number(process.env.VAULT_BENCH_JOURNAL ?? 1000),
+    // The journal at its compaction bound (`JOURNAL_ENTRY_BOUND` in app/vault/vault-store.ts).
+    journal: Number(process.env.VAULT_BENCH_JOURNAL ?? 250),
   };
 }
 
@@ -172,7 +175,7 @@ function rows(engine: string, attachmentMiB: number, r: Result): string[] {
     `${engine}, ${r.records} records + ${attachmentMiB} MiB attachments, sealed ${(r.sealedBytes / 1048576).toFixed(1)} MiB, ${r.worker ? `worker (${r.sealedInPage} saves fell back to the page)` : "in the page"}, median of ${ROUNDS}`,
     row("unlock", r.unlock, 1.2),
     row("save", r.save, 1.1),
-    `  one change durable ${r.save.product.toFixed(1)} ms   one 1 KB put ${(r.put1k ?? Number.NaN).toFixed(1)} ms   ratio ${(r.save.product / (r.put1k ?? Number.NaN)).toFixed(1)} (target ≤ 30 ms and ≤ 10)`,
+    `  one change durable ${(r.oneChange ?? r.save.product).toFixed(1)} ms   one 1 KB put ${(r.put1k ?? Number.NaN).toFixed(1)} ms   ratio ${((r.oneChange ?? r.save.product) / (r.put1k ?? Number.NaN)).toFixed(1)} (target ≤ 30 ms and ≤ 10)`,
     ...(r.views
       ? [
           `  views after a change ${r.views.product.toFixed(1)} ms   the same lists over every row ${r.views.floor.toFixed(1)} ms (target ≤ 16 ms)`,

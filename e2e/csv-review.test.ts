@@ -193,6 +193,35 @@ describe("CSV review panel in Chromium", () => {
     await csv.button("Import 299 selected transactions").waitFor();
   });
 
+  it.each([
+    { theme: "dark" as const, width: 1100, height: 760 },
+    { theme: "light" as const, width: 390, height: 844 },
+  ])("joins description columns by keyboard ($theme, $width px)", async ({ theme, width, height }) => {
+    const { page, csv, problems } = await openPanel({ theme, width, height });
+    await csv.chooseFile(
+      "purposes.csv",
+      "Date;Counterparty;Purpose 1;Purpose 2;Amount\n2026-02-03;Landlord;Rent;February;-850,00\n2026-02-04;Grocer;Food;;-12,00",
+    );
+    await csv.panel.getByText(/descriptions written over 2 columns/).waitFor();
+    await csv.button("Use detected settings").focus();
+    await page.keyboard.press("Enter");
+    // Columns were joined by the detection: the choice shows open.
+    const join = csv.button(/^Join more columns into the description/);
+    await expect.poll(() => join.getAttribute("aria-expanded")).toBe("true");
+    const counterparty = csv.panel.getByRole("checkbox", { name: "Counterparty column" });
+    await counterparty.focus();
+    await page.keyboard.press("Space");
+    await expect.poll(() => counterparty.isChecked()).toBe(true);
+    await screenshot(page, `csv-review-join-${theme}-${width}`);
+    await checkAccessibility(page);
+    expect(await page.evaluate(() => document.documentElement.scrollWidth)).toBeLessThanOrEqual(width);
+    await csv.button("Review 2 rows").focus();
+    await page.keyboard.press("Enter");
+    await csv.rowBox("Landlord · Rent · February").waitFor();
+    await csv.rowBox("Grocer · Food").waitFor();
+    expect(problems.errors).toEqual([]);
+  });
+
   it("works by keyboard alone", async () => {
     const { page, csv } = await openPanel();
     await csv.chooseFile("k.csv", "Date,Description,Amount\n2026-02-01,Tea,-2");

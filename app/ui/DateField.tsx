@@ -24,6 +24,7 @@ export interface DateFieldProps {
   today: string;
   className?: string;
   required?: boolean;
+  disabled?: boolean;
   "aria-label"?: string;
   "aria-describedby"?: string | undefined;
   "aria-invalid"?: boolean | undefined;
@@ -48,6 +49,7 @@ export function DateField({
   today,
   className,
   required,
+  disabled,
   ownError = true,
   ...aria
 }: DateFieldProps) {
@@ -125,6 +127,7 @@ export function DateField({
           spellCheck={false}
           placeholder={layout.pattern}
           required={required}
+          disabled={disabled}
           aria-label={aria["aria-label"]}
           aria-describedby={describedBy}
           aria-invalid={invalid}
@@ -150,6 +153,7 @@ export function DateField({
           aria-label="Choose date"
           aria-haspopup="dialog"
           aria-expanded={open}
+          disabled={disabled}
           onClick={() => setOpen((was) => !was)}
         >
           <Icon name="calendar" />

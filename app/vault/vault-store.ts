@@ -59,9 +59,11 @@ export const JOURNAL_REFUSED = "The vault's change journal does not match its ba
 
 /**
  * The journal's bound: past either figure a compaction is due (the next idle moment
- * writes a new base); past twice either one a commit writes the base itself.
+ * writes a new base); past twice either one a commit writes the base itself. Each entry
+ * costs an unlock one decryption and a replay: at 250 the open stays within 1.2× of the
+ * base's alone, where 1,000 cost 1.3–1.5× in both engines.
  */
-export const JOURNAL_ENTRY_BOUND = 1000;
+export const JOURNAL_ENTRY_BOUND = 250;
 export const JOURNAL_SIZE_BOUND = 4 * 1024 * 1024;
 
 /** The window-session side the vault needs: whether it is shared, and how to tell the others. */
@@ -473,7 +475,10 @@ export class VaultStore {
 
   /** Lets the storage ready its saves for the content just opened; returns the stop. */
   primeSave(content: VaultContent): () => void {
-    return this.storage.primeSeal?.(content) ?? (() => undefined);
+    // The base holds the attachments' stored forms, not their data: those are what a
+    // compaction posts, so those are what is sent ahead.
+    const stored = this.storage.primeSeal ? this.files.storedForm(content, false).content : content;
+    return this.storage.primeSeal?.(stored) ?? (() => undefined);
   }
 
   /** Forgets the key (lock, page hide). The sealed text stays known. */

@@ -12,6 +12,7 @@ import { Field } from "../../ui/Field";
 import { messageOf } from "../../store/engine/op-error";
 import { newNoteId, useRunOperation } from "../finance/use-finance-hooks";
 import { reconcileFigures } from "./reconcile-state";
+import { DayField } from "../state/DayField";
 
 export interface ReconcilePanelProps {
   account: AccountRow;
@@ -73,14 +74,12 @@ export function ReconcilePanel({ account, register, ledger, today, onDone, onCan
       <div className="reg-reconcile-fields">
         <Field label="Statement date">
           {(control) => (
-            <input
+            <DayField
               {...control}
-              type="date"
-              max={today}
               value={day}
               disabled={busy}
-              onChange={(e) => {
-                setDay(e.currentTarget.value);
+              onChange={(next) => {
+                setDay(next);
                 setApproved(false);
               }}
             />
