@@ -184,4 +184,15 @@ describe("an account's register", () => {
     expect(within(list()).getAllByRole("listitem")).toHaveLength(4);
     await vi.waitFor(() => expect(document.activeElement).toBe(row));
   });
+
+  it("the Account select shows another account's register", async () => {
+    const { user } = await register();
+    await user.selectOptions(screen.getByRole("combobox", { name: "Account" }), "Cash · EUR");
+    const cash = screen.getByRole("list", { name: "Entries of Cash" });
+    expect(
+      within(cash)
+        .getAllByRole("listitem")
+        .map((row) => row.textContent),
+    ).toEqual([expect.stringMatching(/^Account transfer2026-03-05 · Transfer from Bank\+€50\.00€50\.00$/)]);
+  });
 });

@@ -18,7 +18,7 @@ import {
 import { transactionRows, type TransactionRow } from "../../money/transactions";
 import { messageOf } from "../../store/engine/op-error";
 import { accountLabel } from "../finance/finance-drafts";
-import { recordRoute, registerRoute } from "../routing/money-routes";
+import { recordRoute } from "../routing/money-routes";
 import { useDispatch, useVaultState } from "../state/runtime-context";
 import { useWorkspaceServices } from "../state/workspace-services";
 import type { PageApi } from "../money-page/page-api";
@@ -45,8 +45,16 @@ export function RegisterView({ api, accountId }: { api: PageApi; accountId: stri
   const state = useVaultState();
   const finance = financeRowsOf(state);
   const accounts = useMemo(() => accountRows(finance), [finance]);
+  // The account chosen here; a new one from the route (a card's "Open register") wins.
+  // Choosing here leaves the route alone: the register may sit in a pane of its own.
+  const [picked, setPicked] = useState(accountId);
+  const [followed, setFollowed] = useState(accountId);
+  if (accountId !== followed) {
+    setFollowed(accountId);
+    setPicked(accountId);
+  }
   const account: AccountRow | undefined =
-    accounts.find((a) => a.record.id === accountId) ??
+    accounts.find((a) => a.record.id === picked) ??
     accounts.find((a) => !isClosedAccount(a.record)) ??
     accounts[0];
 
@@ -58,17 +66,27 @@ export function RegisterView({ api, accountId }: { api: PageApi; accountId: stri
     );
   }
   // A new account starts with its own filters and no reconciliation open.
-  return <AccountRegisterView key={account.record.id} api={api} account={account} accounts={accounts} />;
+  return (
+    <AccountRegisterView
+      key={account.record.id}
+      api={api}
+      account={account}
+      accounts={accounts}
+      onPick={setPicked}
+    />
+  );
 }
 
 function AccountRegisterView({
   api,
   account,
   accounts,
+  onPick,
 }: {
   api: PageApi;
   account: AccountRow;
   accounts: readonly AccountRow[];
+  onPick: (id: string) => void;
 }) {
   const state = useVaultState();
   const dispatch = useDispatch();
@@ -158,11 +176,7 @@ function AccountRegisterView({
       <div className="reg-head">
         <label className="reg-account">
           <span className="field-label">Account</span>
-          <select
-            className="mp-input"
-            value={id}
-            onChange={(e) => services.navigate(registerRoute(e.currentTarget.value))}
-          >
+          <select className="mp-input" value={id} onChange={(e) => onPick(e.currentTarget.value)}>
             {accounts.map((a) => (
               <option key={a.record.id} value={a.record.id}>
                 {accountLabel(a.data) + (isClosedAccount(a.record) ? " · Closed" : "")}
