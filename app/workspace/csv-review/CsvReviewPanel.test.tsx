@@ -102,6 +102,36 @@ async function storeTransaction(runtime: WorkspaceRuntime) {
 configure({ asyncUtilTimeout: 5000 });
 
 describe("CsvReviewPanel", { timeout: 15_000 }, () => {
+  it("uses every row's suggestion at once", async () => {
+    const { runtime, user } = await setup();
+    await runtime.dispatcher.dispatch("product.record.create", {
+      id: "note:22222222-2222-4222-8222-222222222222",
+      title: "Bread",
+      body: "",
+      details: {
+        entryType: "Expense",
+        date: "2026-01-05",
+        amount: "3.00",
+        currency: "EUR",
+        category: "Groceries",
+        account: "",
+        payee: "Bakery",
+        tags: "",
+      },
+    });
+    await paste(
+      user,
+      "Date,Description,Payee,Amount\n2026-02-01,Rolls,Bakery,-2\n2026-02-02,Cake,Bakery,-9\n2026-02-03,Nails,Shop,-4",
+    );
+    await user.click(screen.getByRole("button", { name: "Review 3 rows" }));
+    expect(screen.getAllByRole("button", { name: "Use Groceries" })).toHaveLength(2);
+    await user.click(screen.getByRole("button", { name: "Use all suggestions" }));
+    expect(screen.queryByRole("button", { name: "Use Groceries" })).toBeNull();
+    expect(screen.queryByRole("button", { name: "Use all suggestions" })).toBeNull();
+    expect(screen.getAllByRole("checkbox", { name: / · Groceries · / })).toHaveLength(2);
+    expect(screen.getByRole("checkbox", { name: /^Nails .* · Other · / })).toBeTruthy();
+  });
+
   it("reads a file, counts its rows and needs an amount column to review", async () => {
     const { user } = await setup();
     await chooseFile(user, "Date,Description,Amount\n2026-02-01,Rent,-900", "feb.csv");

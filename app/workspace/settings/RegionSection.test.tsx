@@ -4,6 +4,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { formatCurrency, setDisplayLocale } from "../../money/amounts";
 import { testRuntime } from "../testing/test-runtime";
+import { DayField } from "../state/DayField";
 import { RegionSection } from "./RegionSection";
 
 afterEach(() => {
@@ -35,5 +36,26 @@ describe("region section", () => {
     await user.selectOptions(select, "system");
     await vi.waitFor(() => expect(runtime.region.get()).toBeUndefined());
     expect("region" in (saved.at(-1)?.prefs ?? {})).toBe(false);
+  });
+
+  it("rewrites a date field's day in the newly chosen region's order", async () => {
+    const user = userEvent.setup();
+    const { wrap } = await testRuntime();
+    render(
+      wrap(
+        <>
+          <RegionSection />
+          <DayField aria-label="Day" value="2027-01-02" onChange={() => undefined} />
+        </>,
+      ),
+    );
+    const day = screen.getByRole("textbox", { name: "Day" }) as HTMLInputElement;
+    expect(day.value).toBe("2027-01-02");
+    const select = screen.getByRole("combobox", { name: "Regional format" });
+    await user.selectOptions(select, "en-US");
+    await vi.waitFor(() => expect(day.value).toBe("01/02/2027"));
+    expect(day.placeholder).toBe("MM/DD/YYYY");
+    await user.selectOptions(select, "de-DE");
+    await vi.waitFor(() => expect(day.value).toBe("02.01.2027"));
   });
 });
