@@ -124,6 +124,7 @@ describe("an account's register", () => {
       }),
     ]);
     expect(figure("Statement balance")).toBe("€538.00 on 2026-03-05");
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Reconcile" }));
   });
 
   it("a difference is saved only as an explicit adjustment, which then shows as a cleared row", async () => {

@@ -2,7 +2,7 @@
 // running balance, a cleared box per row, the balances side by side, filters, and the
 // reconciliation that works from the cleared marks.
 import "../../../assets/register.css";
-import { useCallback, useMemo, useState, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { accountRows, financeRowsOf, isClosedAccount, type AccountRow } from "../../money/accounts";
 import { balanceToCents, formatCurrency } from "../../money/amounts";
 import { nameKey } from "../../money/categories";
@@ -97,6 +97,15 @@ function AccountRegisterView({
   const register = registerOf(state, account);
   const [filter, setFilter] = useState<RegisterFilter>(NO_REGISTER_FILTER);
   const [reconciling, setReconciling] = useState(false);
+  const reconcileButton = useRef<HTMLButtonElement>(null);
+  const wasReconciling = useRef(false);
+  // The panel takes its controls with it when it closes: the caret goes back to "Reconcile".
+  useEffect(() => {
+    const closed = wasReconciling.current && !reconciling;
+    wasReconciling.current = reconciling;
+    const caret = document.activeElement;
+    if (closed && (caret === null || caret === document.body)) reconcileButton.current?.focus();
+  }, [reconciling]);
   const [status, setStatus] = useState("");
   const [error, setError] = useState("");
   const [deleting, setDeleting] = useState<{ entry: RegisterEntry; opener: HTMLElement } | null>(null);
@@ -208,6 +217,7 @@ function AccountRegisterView({
         </dl>
         <button
           type="button"
+          ref={reconcileButton}
           className="button button-primary reg-reconcile-button"
           aria-expanded={reconciling}
           disabled={reconciling}
