@@ -154,7 +154,11 @@ async function widerThanTheirBox(page: Page): Promise<string[]> {
     for (const el of document.querySelectorAll<HTMLElement>("body *")) {
       const style = getComputedStyle(el);
       if (style.overflowY !== "auto" && style.overflowY !== "scroll") continue;
-      if (el.matches(".finance-table-scroll, .entry-chip-slot > *, textarea, select, [role='listbox']"))
+      if (
+        el.matches(
+          ".finance-table-scroll, .mp-grid-scroll, .entry-chip-slot > *, textarea, select, [role='listbox']",
+        )
+      )
         continue;
       if (el.scrollWidth > el.clientWidth + 1) {
         found.push(`${el.tagName.toLowerCase()}.${el.className} ${el.scrollWidth} > ${el.clientWidth}`);

@@ -21,6 +21,7 @@ import {
 } from "./amounts";
 import type { Currency } from "./amounts";
 import { nameKey } from "./categories";
+import { shownDay } from "./day-text";
 import { parseFinanceText, transferAmountProblem } from "./finance-records";
 import type { AccountData, FinanceData, RateData, TransferData } from "./finance-records";
 import type { TransactionRow } from "./transactions";
@@ -280,7 +281,7 @@ export function combinedValuation(
     }
     const used = rate && cents !== null ? { rate: rate.rate, date: rate.date } : null;
     const value = cents !== null ? format(cents, display) : (problem ?? VALUE_RANGE_MESSAGE);
-    const text = `${name}: ${value}${used ? ` \u00b7 rate ${used.rate} dated ${used.date}` : ""}`;
+    const text = `${name}: ${value}${used ? ` \u00b7 rate ${used.rate} dated ${shownDay(used.date)}` : ""}`;
     return { id: account.record.id, name, currency, cents, rate: used, problem, text };
   });
   let total: number | null = null;

@@ -12,14 +12,7 @@ import {
 } from "../../money/csv/csv-review";
 import { transactionRows } from "../../money/transactions";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
-import {
-  useCurrencies,
-  useDispatch,
-  useNotebook,
-  useRuntime,
-  useUnsavedWork,
-  useVaultState,
-} from "../state/runtime-context";
+import { useCurrencies, useDispatch, useNotebook, useRuntime, useVaultState } from "../state/runtime-context";
 import { currencyLabel, isKnownCurrency, withCurrency } from "../../money/currencies";
 import { CsvColumnMatching } from "./CsvColumnMatching";
 import { CsvFormatSettings } from "./CsvFormatSettings";
@@ -55,6 +48,7 @@ import { StatementAccountChoice } from "./StatementAccountChoice";
 import "./csv-review.css";
 import { messageOf } from "../../store/engine/op-error";
 import { SCREEN_SHOWS_FAILURE } from "../state/failures";
+import { useUnsavedGuard } from "../state/use-unsaved-guard";
 
 // CSV and the statement formats read beside it; the content decides how a file is read.
 const STATEMENT_FILE_TYPES =
@@ -87,7 +81,6 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
   const [confirming, setConfirming] = useState(false);
   const vault = useVaultState();
   const dispatch = useDispatch();
-  const unsavedWork = useUnsavedWork();
 
   const closed = useRef(false);
   const hasText = useRef(false);
@@ -102,25 +95,19 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
     else onCloseRef.current(imported);
   }, []);
 
-  // The guard: leaving, switching panes or locking is refused while a CSV is loaded.
-  const guard = useRef<ReturnType<typeof unsavedWork.register> | null>(null);
+  // The guard: leaving, switching panes or locking is refused while a CSV is loaded. It stays
+  // registered for the panel's life and refuses only while a CSV is loaded.
   useEffect(() => {
     closed.current = false;
-    const handle = unsavedWork.register({
-      title: GUARD_TITLE,
-      dirty: () => !closed.current && hasText.current,
-      // Registered for the panel's life; it refuses only while a CSV is loaded.
-      save: () =>
-        !closed.current && hasText.current ? Promise.reject(new Error(GUARD_MESSAGE)) : Promise.resolve(),
-      discard: () => close(null),
-    });
-    guard.current = handle;
     return () => {
       closed.current = true;
-      handle.detach();
     };
-  }, [unsavedWork, close]);
-  useEffect(() => guard.current?.changed(), [state.text]);
+  }, []);
+  useUnsavedGuard(GUARD_TITLE, {
+    dirty: () => !closed.current && hasText.current,
+    save: () => Promise.reject(new Error(GUARD_MESSAGE)),
+    discard: () => close(null),
+  });
 
   // Followed as it changes: a mapping saved or removed in another pane's panel (or another
   // window) shows here at once.

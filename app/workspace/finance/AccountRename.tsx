@@ -6,12 +6,12 @@ import type { AccountRow } from "../../money/accounts";
 import { Field } from "../../ui/Field";
 import { cancelOnEscape } from "./focus-return";
 import { useRunOperation } from "./use-finance-hooks";
+import { useActionLines } from "../state/use-action-lines";
 
 export function AccountRename({ account, disabled }: { account: AccountRow; disabled: boolean }) {
   const run = useRunOperation();
   const [name, setName] = useState<string | null>(null);
-  const [error, setError] = useState("");
-  const [busy, setBusy] = useState(false);
+  const { busy, error, setError, during } = useActionLines();
   const opener = useRef<HTMLButtonElement>(null);
   const returning = useRef(false);
 
@@ -33,13 +33,9 @@ export function AccountRename({ account, disabled }: { account: AccountRow; disa
     if (name === null || busy) return;
     const base = notePropertyText(account.record, FINANCE_PROPERTY);
     if (base === null) return;
-    setBusy(true);
-    const failure = await run(
-      "money.account.rename",
-      { id: account.record.id, base, name },
-      { withToast: true },
+    const failure = await during(() =>
+      run("money.account.rename", { id: account.record.id, base, name }, { withToast: true }),
     );
-    setBusy(false);
     if (failure === null) close();
     else setError(failure || "Could not rename this account");
   };

@@ -1,31 +1,11 @@
 // Pieces the finance screens share: the message line and the account and currency choices.
-import { useCallback, useState } from "react";
 import type { AccountRow } from "../../money/accounts";
 import { isCurrency, type Currency } from "../../money/amounts";
 import { CurrencyOptions } from "../state/CurrencyOptions";
 import { Field } from "../../ui/Field";
 import { accountLabel } from "./finance-drafts";
 
-/**
- * The error and status lines of a screen: each new text replaces the other, so a
- * "Saved." never stands above a later failure (and an old failure not above a success).
- */
-export function useMessageLines() {
-  const [error, setErrorText] = useState("");
-  const [status, setStatusText] = useState("");
-  const setError = useCallback((text: string) => {
-    setErrorText(text);
-    if (text !== "") setStatusText("");
-  }, []);
-  const setStatus = useCallback((text: string) => {
-    setStatusText(text);
-    if (text !== "") setErrorText("");
-  }, []);
-  return { error, setError, status, setStatus };
-}
-
 /** What the last action did, or why it failed. */
-
 export function FinanceMessages({ error, status = "" }: { error: string; status?: string }) {
   return (
     <>

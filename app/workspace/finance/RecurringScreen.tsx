@@ -18,7 +18,8 @@ import { useCurrencies, useToday, useVaultState } from "../state/runtime-context
 import { EntryForm, type EntryFormHandle } from "../entry/EntryForm";
 import type { EntryDraft } from "../entry/entry-draft";
 import { entrySuggestions } from "../entry/entry-suggestions";
-import { FinanceMessages, useMessageLines } from "./FinanceFields";
+import { FinanceMessages } from "./FinanceFields";
+import { useActionLines } from "../state/use-action-lines";
 import { cancelOnEscape, editFocusKey, useFocusReturn } from "./focus-return";
 import { planButtonsDisabled, planState, planSummary, recordLabel, scheduleToSave } from "./recurring-rules";
 import { newNoteId, useRunOperation } from "./use-finance-hooks";
@@ -74,8 +75,8 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
   const currencies = useCurrencies();
   const run = useRunOperation();
   const [editor, setEditor] = useState<PlanEditor | null>(null);
-  const [busy, setBusy] = useState(false);
-  const { error, setError, status, setStatus } = useMessageLines();
+  const lines = useActionLines();
+  const { busy, error, setError, status, setStatus } = lines;
   const [skipping, setSkipping] = useState<ScheduleRow | null>(null);
   const [deleting, setDeleting] = useState<ScheduleRow | null>(null);
   const editorHeadingId = useId();
@@ -133,17 +134,16 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
     const { details, title } = normalizeEntry(editor.entry.details, editor.entry.description);
     let failure: string | null;
     const id = row ? row.record.id : newNoteId();
-    setBusy(true);
     try {
-      const schedule = scheduleToSave(row?.schedule ?? null, editor.frequency, details.date, editor.paused);
-      const fields = { title, body: editor.entry.memo, details, schedule };
-      failure = row
-        ? await run("money.schedule.update", { id, ...basesOf(state, row), ...fields })
-        : await run("money.schedule.create", { id, folder: folderId ?? INBOX, ...fields });
+      failure = await lines.during(() => {
+        const schedule = scheduleToSave(row?.schedule ?? null, editor.frequency, details.date, editor.paused);
+        const fields = { title, body: editor.entry.memo, details, schedule };
+        return row
+          ? run("money.schedule.update", { id, ...basesOf(state, row), ...fields })
+          : run("money.schedule.create", { id, folder: folderId ?? INBOX, ...fields });
+      });
     } catch (e) {
       failure = messageOf(e);
-    } finally {
-      setBusy(false);
     }
     if (failure === null) {
       closed(row ? null : id);
@@ -175,27 +175,29 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
   // one, or to the card's Edit button when that one stays disabled (a recorded payment).
   const act = async (row: ScheduleRow, action: Action, opener?: Element) => {
     if (opener) opened(opener);
-    setBusy(true);
     setError("");
-    const failure = await run("money.schedule.action", {
-      id: row.record.id,
-      ...basesOf(state, row),
-      action,
-      localDay: today,
+    const failure = await lines.during(async () => {
+      const done = await run("money.schedule.action", {
+        id: row.record.id,
+        ...basesOf(state, row),
+        action,
+        localDay: today,
+      });
+      closed(null, editFocusKey(row.record.id));
+      return done;
     });
-    closed(null, editFocusKey(row.record.id));
-    setBusy(false);
     if (failure === null) setStatus(ACTION_DONE[action]);
     else setError(failure || "Could not update this schedule");
   };
 
   // A deleted plan records nothing more; what it recorded before stays in the ledger.
   const deletePlan = async (row: ScheduleRow) => {
-    setBusy(true);
     setError("");
-    const failure = await run("money.entry.delete", { id: row.record.id }, { withToast: true });
-    closed();
-    setBusy(false);
+    const failure = await lines.during(async () => {
+      const done = await run("money.entry.delete", { id: row.record.id }, { withToast: true });
+      closed();
+      return done;
+    });
     if (failure) setError(failure);
   };
 

@@ -20,7 +20,8 @@ import type { TransactionRow } from "../../money/transactions";
 import type { VaultState } from "../../store/types";
 import { Disclosure } from "../../ui/Disclosure";
 import { Field } from "../../ui/Field";
-import { AccountOptions, FinanceMessages, useMessageLines } from "./FinanceFields";
+import { AccountOptions, FinanceMessages } from "./FinanceFields";
+import { useActionLines } from "../state/use-action-lines";
 import { useFocusAfterRender } from "../../ui/focus";
 import { newNoteId, useRunOperation } from "./use-finance-hooks";
 import { useUnsavedGuard } from "../state/use-unsaved-guard";
@@ -74,8 +75,8 @@ export const StatementPanel = memo(function StatementPanel({
   const [review, setReview] = useState<Review | null>(null);
   const [choices, setChoices] = useState<ReadonlyMap<number, string>>(new Map());
   const [reviewed, setReviewed] = useState(false);
-  const [busy, setBusy] = useState(false);
-  const { error, setError, status, setStatus } = useMessageLines();
+  const lines = useActionLines();
+  const { busy, error, setError, status, setStatus } = lines;
   const [expenseId, setExpenseId] = useState("");
   const [incomeId, setIncomeId] = useState("");
   const [pairing, setPairing] = useState<Pairing | null>(null);
@@ -132,10 +133,11 @@ export const StatementPanel = memo(function StatementPanel({
       setError(`Error: ${messageOf(e)}`);
       return;
     }
-    setBusy(true);
-    const failure = await run("money.statement.clear", { statement: reference, date, rows: picked });
-    focusAfterRender([failure === null ? reviewButton.current : pressed]);
-    setBusy(false);
+    const failure = await lines.during(async () => {
+      const done = await run("money.statement.clear", { statement: reference, date, rows: picked });
+      focusAfterRender([done === null ? reviewButton.current : pressed]);
+      return done;
+    });
     if (failure === null) {
       discard();
       setError("");
@@ -162,11 +164,12 @@ export const StatementPanel = memo(function StatementPanel({
 
   const pair = async (pressed: HTMLElement) => {
     if (!pairing) return;
-    setBusy(true);
-    // The operation's toast carries the Undo the success line promises.
-    const failure = await run("money.transfer.pair", { ...pairing, newId: newNoteId() }, { withToast: true });
-    focusAfterRender([failure === null ? pairingButton.current : pressed]);
-    setBusy(false);
+    const failure = await lines.during(async () => {
+      // The operation's toast carries the Undo the success line promises.
+      const done = await run("money.transfer.pair", { ...pairing, newId: newNoteId() }, { withToast: true });
+      focusAfterRender([done === null ? pairingButton.current : pressed]);
+      return done;
+    });
     if (failure === null) {
       setPairing(null);
       setExpenseId("");

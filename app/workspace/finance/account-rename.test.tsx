@@ -3,7 +3,7 @@ import { cleanup, render, screen, within, waitFor } from "@testing-library/react
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { readMoneyDetails } from "../../money/money-details";
-import { AccountsScreen } from "./FinanceScreen";
+import { AccountsScreen } from "./AccountsScreen";
 import { seedAccount, seedTransaction } from "../testing/finance-fixtures";
 import { testRuntime } from "../testing/test-runtime";
 

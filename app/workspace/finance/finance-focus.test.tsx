@@ -7,7 +7,8 @@ import type { FinanceData } from "../../money/finance-records";
 import type { WorkspaceRuntime } from "../state/runtime";
 import { seedAccount, seedPlan } from "../testing/finance-fixtures";
 import { testRuntime } from "../testing/test-runtime";
-import { AccountsScreen, RulesScreen } from "./FinanceScreen";
+import { AccountsScreen } from "./AccountsScreen";
+import { RulesScreen } from "./RulesScreen";
 import { RecurringScreen } from "./RecurringScreen";
 
 afterEach(cleanup);

@@ -2,7 +2,7 @@
 import { cleanup, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { AccountsScreen } from "./FinanceScreen";
+import { AccountsScreen } from "./AccountsScreen";
 import { seedAccount } from "../testing/finance-fixtures";
 import { testRuntime } from "../testing/test-runtime";
 import { followSentAmount } from "./finance-drafts";

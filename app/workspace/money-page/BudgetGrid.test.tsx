@@ -35,13 +35,14 @@ async function entry(runtime: WorkspaceRuntime, fields: Partial<MoneyDetails>) {
 }
 
 /** The budgets page in March 2026 with February's plan and some spending. */
-async function budgetsPage() {
+async function budgetsPage(beforeMount?: () => void) {
   const user = userEvent.setup();
   const { runtime, wrap } = await testRuntime(undefined, { day: "2026-03-10" });
   await entry(runtime, { category: "Groceries", amount: "250.00", date: "2026-02-01" });
   await entry(runtime, { category: "Rent", amount: "700.00", date: "2026-02-01" });
   await entry(runtime, { entryType: "Expense", category: "Groceries", amount: "40.00", date: "2026-03-04" });
   await entry(runtime, { entryType: "Expense", category: "Books", amount: "30.00", date: "2026-01-04" });
+  beforeMount?.();
   render(wrap(<MoneyPage routeView="budgets" />));
   const grid = screen.getByRole("table", { name: "Budget grid" });
   const cell = (name: string) => within(grid).getByRole("textbox", { name });
@@ -97,13 +98,21 @@ describe("budget grid", () => {
     await vi.waitFor(() => expect(planned()).toEqual({ Books: 2500, Groceries: 30_000 }));
     expect(await screen.findByText("Planned €300.00 for Groceries in March 2026.")).toBeTruthy();
 
-    await act(() => runtime.dispatcher.undo());
-    expect(planned()).toEqual({ Books: 2500 });
+    // Ctrl+Z in a cell with nothing typed takes back the last cell; redo puts it back.
+    await user.keyboard("{Control>}z{/Control}");
+    await vi.waitFor(() => expect(planned()).toEqual({ Books: 2500 }));
     expect(cell("Groceries, March 2026, planned")).toHaveProperty("value", "");
+    expect(document.activeElement).toBe(cell("Rent, March 2026, planned"));
+    await user.keyboard("{Control>}{Shift>}z{/Shift}{/Control}");
+    await vi.waitFor(() => expect(planned()).toEqual({ Books: 2500, Groceries: 30_000 }));
+    await act(() => runtime.dispatcher.undo());
+    // A typed draft keeps the text field's own undo.
+    await user.keyboard("9{Control>}z{/Control}");
+    expect(planned()).toEqual({ Books: 2500 });
   });
 
   it("keeps the caret and a refused amount in its cell with the reason; Escape puts the stored amount back", async () => {
-    const { user, cell, planned } = await budgetsPage();
+    const { user, runtime, cell, planned } = await budgetsPage();
     await user.click(cell("Groceries, February 2026, planned"));
     await user.keyboard("12.345{Enter}");
     const alert = await screen.findByRole("alert");
@@ -120,6 +129,13 @@ describe("budget grid", () => {
     expect(field).toHaveProperty("value", "250.00");
     expect(screen.queryByRole("alert")).toBeNull();
     expect(planned("2026-02")).toEqual({ Groceries: 25_000, Rent: 70_000 });
+
+    // The same total written another way is no change at all.
+    const changes = runtime.dispatcher.undoList().length;
+    await user.keyboard("{Control>}a{/Control}250{Enter}");
+    expect(document.activeElement).toBe(cell("Rent, February 2026, planned"));
+    expect(field).toHaveProperty("value", "250.00");
+    expect(runtime.dispatcher.undoList()).toHaveLength(changes);
   });
 
   it("adds a row for a category to plan and puts the caret in its month", async () => {
@@ -174,5 +190,10 @@ describe("budget grid", () => {
     expect(
       screen.getByText("Nothing to copy: March 2026 already has every budget of February 2026."),
     ).toBeTruthy();
+  });
+
+  it("takes a command asked for before the view was drawn (the palette opens the view first)", async () => {
+    await budgetsPage(() => requestBudgetFill("average"));
+    expect(screen.getByRole("dialog", { name: "Budget from the 3-month average?" })).toBeTruthy();
   });
 });

@@ -20,7 +20,7 @@ import { categoryChoices, nameKey } from "../../money/categories";
 import { shiftMonth } from "../../money/figures";
 import { DETAILS_PROPERTY, notePropertyText } from "../../notes/note-properties";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
-import { useDispatch } from "../state/runtime-context";
+import { useRuntime } from "../state/runtime-context";
 import type { AppOpArgs } from "../state/op-args";
 import { listenForBudgetFill, type BudgetFill } from "./budget-fill-requests";
 import { longMonthName } from "./chart-geometry";
@@ -81,7 +81,8 @@ export function BudgetGrid({
   /** Whether the palette's budget commands land here (the route's page, not a pane's chooser). */
   takesCommands: boolean;
 }) {
-  const dispatch = useDispatch();
+  const runtime = useRuntime();
+  const dispatch = runtime.dispatcher.dispatch;
   const { rows, folderId } = api;
   const { month, currency } = api.state;
   const grid = useMemo(
@@ -141,14 +142,15 @@ export function BudgetGrid({
     const cell = row.cells[col]!;
     const draft = drafts.get(id);
     if (draft === undefined || saving.current.get(id) === draft) return;
+    if (!readable(row, col)) return;
     const text = prepareAmountInput(draft);
-    if (text === plannedText(cell, currency) || (text === "" && cell.entries.length === 0)) {
+    const cents = text === "" ? 0 : amountToCents(text, currency);
+    // The same total written another way ("250" for "250.00") changes nothing.
+    if (cents === cell.planned) {
       setDrafts((d) => setIn(d, id, undefined));
       setFailures((f) => setIn(f, id, undefined));
       return;
     }
-    if (!readable(row, col)) return;
-    const cents = text === "" ? 0 : amountToCents(text, currency);
     saving.current.set(id, draft);
     try {
       const done = await dispatch(
@@ -178,6 +180,15 @@ export function BudgetGrid({
       event.stopPropagation();
       setDrafts((d) => setIn(d, cellId(row, col), undefined));
       setFailures((f) => setIn(f, cellId(row, col), undefined));
+      return;
+    }
+    // With nothing typed in the cell, the undo keys take back the grid's last change (the
+    // workspace leaves them to text fields, whose own undo has nothing to do here).
+    const undoKey = (event.ctrlKey || event.metaKey) && !event.altKey && !drafts.has(cellId(row, col));
+    const key = event.key.toLowerCase();
+    if (undoKey && (key === "z" || key === "y")) {
+      event.preventDefault();
+      void (key === "y" || event.shiftKey ? runtime.dispatcher.redo() : runtime.dispatcher.undo());
       return;
     }
     if (event.altKey || event.ctrlKey || event.metaKey) return;

@@ -99,6 +99,7 @@ export const TransactionRow = memo(function TransactionRow({
         type="button"
         className={`txn-amount${type === "Income" ? " amount-in" : ""}`}
         aria-label={rowAmountLabel(row)}
+        data-row-open=""
         onClick={open}
       >
         {rowAmountText(row)}

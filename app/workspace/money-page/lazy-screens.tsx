@@ -3,21 +3,25 @@
 // asks for them once the window is idle, so a later switch finds them loaded.
 import { lazy, Suspense, type ReactNode } from "react";
 
-const financeScreens = () => import("../finance/FinanceScreen");
+const accountsScreen = () => import("../finance/AccountsScreen");
+const forecastScreen = () => import("../finance/ForecastScreen");
+const rulesScreen = () => import("../finance/RulesScreen");
 const recurringScreen = () => import("../finance/RecurringScreen");
 const csvReview = () => import("../csv-review/CsvReviewPanel");
 const reportsView = () => import("../reports/ReportsView");
 
-export const AccountsScreen = lazy(() => financeScreens().then((m) => ({ default: m.AccountsScreen })));
-export const ForecastScreen = lazy(() => financeScreens().then((m) => ({ default: m.ForecastScreen })));
-export const RulesScreen = lazy(() => financeScreens().then((m) => ({ default: m.RulesScreen })));
+export const AccountsScreen = lazy(() => accountsScreen().then((m) => ({ default: m.AccountsScreen })));
+export const ForecastScreen = lazy(() => forecastScreen().then((m) => ({ default: m.ForecastScreen })));
+export const RulesScreen = lazy(() => rulesScreen().then((m) => ({ default: m.RulesScreen })));
 export const RecurringScreen = lazy(() => recurringScreen().then((m) => ({ default: m.RecurringScreen })));
 export const ReportsView = lazy(() => reportsView().then((m) => ({ default: m.ReportsView })));
 export const CsvReviewPanel = lazy(() => csvReview().then((m) => ({ default: m.CsvReviewPanel })));
 
 /** Starts loading every lazy screen; each chunk is fetched once. */
 export function preloadScreens(): void {
-  void financeScreens();
+  void accountsScreen();
+  void forecastScreen();
+  void rulesScreen();
   void recurringScreen();
   void csvReview();
   void reportsView();

@@ -52,6 +52,7 @@ export const LIST_AND_MENU_KEYS: readonly ({ label: string } & ({ key: string } 
   { label: "Select transaction / extend selection", keys: "Space / Shift + Space" },
   { label: "Focus selected entry actions", keys: "Alt + Enter" },
   { label: "Reorder rail tool / switch rail area", keys: "Alt + Shift + ↑ ↓ / ← →" },
+  { label: "Next budget grid cell (saves the one left)", keys: "Enter / Tab · ↑ ↓ ← →" },
   { label: "Close top menu or cancel edit", keys: "Escape" },
 ];
 

@@ -12,6 +12,8 @@ import { Field } from "../../ui/Field";
 import { messageOf } from "../../store/engine/op-error";
 import { newNoteId, useRunOperation } from "../finance/use-finance-hooks";
 import { reconcileFigures } from "./reconcile-state";
+import { savedText } from "../finance/reconcile-steps";
+import { useActionLines } from "../state/use-action-lines";
 import { DayField } from "../state/DayField";
 
 export interface ReconcilePanelProps {
@@ -33,8 +35,7 @@ export function ReconcilePanel({ account, register, ledger, today, onDone, onCan
   const [day, setDay] = useState(today);
   const [statement, setStatement] = useState("");
   const [approved, setApproved] = useState(false);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState("");
+  const { busy, error, setError, during } = useActionLines();
   const figures = reconcileFigures(register, day, statement, currency, today, account.data.date);
   const differs = figures.difference !== null && figures.difference !== 0;
   const canFinish = figures.blocker === null && (!differs || approved) && !busy;
@@ -50,17 +51,10 @@ export function ReconcilePanel({ account, register, ledger, today, onDone, onCan
       setError(messageOf(failure));
       return;
     }
-    setBusy(true);
-    const failure = await run("money.finance.save", {
-      id: newNoteId(),
-      base: null,
-      data,
-      adjust: approved,
-      localDay: today,
-    });
-    setBusy(false);
-    if (failure === null)
-      onDone("Statement reconciled. The checkpoint will show if earlier balances change.");
+    const failure = await during(() =>
+      run("money.finance.save", { id: newNoteId(), base: null, data, adjust: approved, localDay: today }),
+    );
+    if (failure === null) onDone(savedText("reconciliation"));
     else setError(failure || "Could not save");
   };
 

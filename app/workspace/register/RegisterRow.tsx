@@ -2,6 +2,7 @@ import { memo } from "react";
 import { formatCurrency } from "../../money/amounts";
 import type { RegisterEntry } from "../../money/register";
 import { entryLine, entryTitle, signedText } from "./register-texts";
+import { shownDay } from "../../money/day-text";
 
 export interface RegisterRowProps {
   entry: RegisterEntry;
@@ -31,7 +32,7 @@ export const RegisterRow = memo(function RegisterRow({
       <input
         type="checkbox"
         className="reg-cleared"
-        aria-label={`Cleared: ${title}, ${entry.date}`}
+        aria-label={`Cleared: ${title}, ${shownDay(entry.date)}`}
         title={adjustment ? "Adjustments come from a statement and stay cleared" : "Cleared"}
         checked={entry.cleared}
         disabled={adjustment}

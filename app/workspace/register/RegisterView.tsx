@@ -28,6 +28,7 @@ import { RegisterRow } from "./RegisterRow";
 import { RegisterRows } from "./RegisterRows";
 import { deleteQuestion } from "./register-texts";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
+import { shownDay } from "../../money/day-text";
 
 const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
 
@@ -210,7 +211,7 @@ function AccountRegisterView({
             <dt>Statement balance</dt>
             <dd>
               {checkpoint
-                ? `${formatCurrency(balanceToCents(checkpoint.observed, currency), currency)} on ${checkpoint.date}`
+                ? `${formatCurrency(balanceToCents(checkpoint.observed, currency), currency)} on ${shownDay(checkpoint.date)}`
                 : "No statement yet"}
             </dd>
           </div>

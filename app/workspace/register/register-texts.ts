@@ -1,5 +1,6 @@
 // The texts of a register row: title, detail line, signed amount and running balance.
 import { formatCurrency } from "../../money/amounts";
+import { shownDay } from "../../money/day-text";
 import { recordTitle } from "../../notes/note-properties";
 import type { RegisterEntry } from "../../money/register";
 import { rowLine, rowTitle } from "../money-page/row-texts";
@@ -16,9 +17,9 @@ export function entryTitle(entry: RegisterEntry): string {
 /** "date · category · payee" for a transaction; "date · Transfer to Savings" or "date · Balance adjustment". */
 export function entryLine(entry: RegisterEntry, accountName: (id: string) => string): string {
   if (entry.row) return rowLine(entry.row);
-  if (entry.kind === "adjustment") return `${entry.date} · Balance adjustment`;
+  if (entry.kind === "adjustment") return `${shownDay(entry.date)} · Balance adjustment`;
   const other = accountName(entry.other ?? "");
-  return `${entry.date} · ${entry.amount < 0 ? `Transfer to ${other}` : `Transfer from ${other}`}`;
+  return `${shownDay(entry.date)} · ${entry.amount < 0 ? `Transfer to ${other}` : `Transfer from ${other}`}`;
 }
 
 /** The question before a register entry is deleted; none for an adjustment, which stays. */

@@ -11,6 +11,7 @@ import type { TransactionRow } from "../../money/transactions";
 import { Dialog } from "../../ui/Dialog";
 import { Field } from "../../ui/Field";
 import { useDispatch, useVaultState } from "../state/runtime-context";
+import { useActionLines } from "../state/use-action-lines";
 import { rowTitle } from "../money-page/row-texts";
 
 export type BulkEditKind = "category" | "tags" | "account" | "rules";
@@ -63,17 +64,16 @@ export function BulkEditDialog(props: BulkEditDialogProps) {
 /** Sends the changes as one step; the dialog shows a refusal and stays open. */
 function useApply(onClose: () => void) {
   const dispatch = useDispatch();
-  const [error, setError] = useState("");
-  const [busy, setBusy] = useState(false);
+  const { busy, error, setError, during } = useActionLines();
   const apply = async (changes: Change[], label: string) => {
     if (changes.length > MAX_BULK_ROWS) {
       setError("Change at most 1,000 transactions at a time.");
       return;
     }
-    setBusy(true);
     setError("");
-    const result = await dispatch("money.entries.update", { label, rows: changes }, { errors: "caller" });
-    setBusy(false);
+    const result = await during(() =>
+      dispatch("money.entries.update", { label, rows: changes }, { errors: "caller" }),
+    );
     if (result.ok) onClose();
     else if (!result.cancelled) setError(result.error.message);
   };

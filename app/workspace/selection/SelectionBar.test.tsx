@@ -7,6 +7,7 @@ import { finance, txn } from "../../money/test-support";
 import { seedVault } from "../../store/records/seed";
 import type { VaultContent } from "../../store/types";
 import { MoneyPage } from "../money-page/MoneyPage";
+import { createViewMemory } from "../state/view-memory";
 import { testRuntime } from "../testing/test-runtime";
 
 afterEach(cleanup);
@@ -44,7 +45,8 @@ async function expenses() {
   );
   const content: VaultContent = { ...base, recs: [...base.recs, ...rows, rule] };
   const t = await testRuntime(content);
-  render(t.wrap(<MoneyPage routeView="expenses" />));
+  // A memory of its own: the window's would carry one test's filters into the next.
+  render(t.wrap(<MoneyPage routeView="expenses" memory={createViewMemory()} />));
   const checkbox = (title: string) =>
     screen.getByRole("checkbox", { name: `Select ${title}` }) as HTMLInputElement;
   const main = (title: string) =>
@@ -99,6 +101,20 @@ describe("selecting rows in a list", () => {
     expect(services.routes).toEqual([]);
     await user.click(main("Bakery"));
     await vi.waitFor(() => expect(services.routes).toHaveLength(1));
+  });
+
+  it("leaves Space to a tag chip and to the row's checkbox", async () => {
+    const { user, main, picked, checkbox } = await expenses();
+    const chip = within(main("Cinema").closest("[role=listitem]") as HTMLElement).getByRole("button", {
+      name: "#trip",
+    });
+    chip.focus();
+    await user.keyboard(" ");
+    expect(picked()).toEqual([]);
+    expect(screen.getByRole("combobox", { name: "Tag filter" })).toHaveProperty("value", "trip");
+    checkbox("Bakery").focus();
+    await user.keyboard(" ");
+    expect(picked()).toEqual(["Bakery"]);
   });
 
   it("takes Alt + Enter to the bar's first action", async () => {

@@ -34,14 +34,17 @@ export function rowKeyMove(
 }
 
 /**
- * The list command of a key press, or undefined. Space on a row's own checkbox is left to
- * the checkbox, and Enter to the focused button, so both keep their usual meaning.
+ * The list command of a key press, or undefined. Space selects on the buttons that open the
+ * row; on the row's own checkbox and on a tag chip it keeps its usual meaning (tick, press),
+ * and so does Enter everywhere.
  */
 export function listCommandOf(event: KeyboardEvent, apple: boolean): ListKeyId | undefined {
   const id = listKeyFor(combinationFromEvent(event, apple));
   const target = event.target as HTMLElement;
   if (id === "open-row") return undefined;
-  if (id === "select-row" && target instanceof HTMLInputElement && target.type === "checkbox")
-    return undefined;
+  const opens = target.closest?.("[data-row-main], [data-row-open]") != null;
+  const checkbox = target instanceof HTMLInputElement && target.type === "checkbox";
+  if (id === "select-row" && !opens) return undefined;
+  if (id === "extend-selection" && !opens && !checkbox) return undefined;
   return id;
 }

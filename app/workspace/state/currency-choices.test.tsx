@@ -7,7 +7,7 @@ import { readMoneyDetails } from "../../money/money-details";
 import { transactionRows } from "../../money/transactions";
 import { seedVault } from "../../store/records/seed";
 import { Composer } from "../entry/Composer";
-import { AccountsScreen } from "../finance/FinanceScreen";
+import { AccountsScreen } from "../finance/AccountsScreen";
 import { testRuntime } from "../testing/test-runtime";
 
 afterEach(cleanup);

@@ -1,6 +1,7 @@
 # The money page in the real WebKitGTK window: a first start creates the vault and shows the
 # overview; the rail's buttons open the expenses, income and budget views, each drawn (the
-# window's picture is not blank) with its own subtitle shown. Then the month field: whatever
+# window's picture is not blank) with its own subtitle shown; a budget grid cell is typed,
+# saved and undone by keyboard. Then the month field: whatever
 # WebKitGTK makes of it (a month control or plain text), typed text that is no valid month
 # never stays in it and never changes the selected month. The pictures are kept under
 # build/screenshots/ to look at.
@@ -101,8 +102,37 @@ open_view Budgets "Make a plan for the categories you spend on\."
 wait_report "main text Category envelopes$" 15
 shot budgets
 
+# The budget grid by keyboard: a category row added from its field, an amount typed into the
+# viewed month's cell and saved with Enter, then Ctrl+Z in the same cell takes it back.
+click "Category to plan" field
+wait_report "main focus field Category to plan [0-9]+$" 10
+xdotool type --delay 80 "Groceries"
+# Enter may first only close WebKit's own suggestion list (the field's datalist, which the page
+# cannot see): pressed until the new row's cell has the caret.
+added=""
+for _ in 1 2 3; do
+  xdotool key --clearmodifiers Return
+  for _ in $(seq 1 20); do
+    last_line "main focus " | grep -Eq "main focus field Groceries, [^,]+, planned 0$" && added=yes && break 2
+    sleep 0.25
+  done
+done
+[ -n "$added" ] || fail "Enter in 'Category to plan' added no row with the caret in it"
+cell=$(last_line "main focus field Groceries, " | sed -E 's/.* focus field (Groceries, [^,]+, planned) [0-9]+$/\1/')
+xdotool type --delay 80 "250"
+wait_report "main focus field $cell 3$" 10
+mark
+xdotool key --clearmodifiers Return
+wait_new "main text Planned [^0-9]*250\.00 for Groceries in [^ ]+ [0-9]{4}\.$" 20
+# The caret stays in the cell (the last row), which now shows the stored "250.00".
+wait_new "main focus field $cell 6$" 10
+shot budget-grid
+mark
+xdotool key --clearmodifiers ctrl+z
+wait_new "main focus field $cell 0$" 20
+
 if grep -Eq "^[0-9]+ [a-z0-9-]+ (page-error|page-rejection) " "$REPORT"; then
   fail "the page reported a failure"
 fi
-echo "ok: overview, expenses, income and budgets drawn; the month field is a '$kind' field and never held" \
+echo "ok: overview, expenses, income and budgets drawn; a budget grid cell saved by Enter and undone by Ctrl+Z; the month field is a '$kind' field and never held" \
   "anything but a whole month; typing 2026-13 from '$summary' showed: ${months_seen:-no other month}; one digit typed: $taken"

@@ -1,5 +1,6 @@
 # An OFX statement in the real WebKitGTK window: picked in GTK's file chooser from the
-# expenses view's "Import statement", recognised from its content, reviewed and imported; the page
+# expenses view's "Import statement", recognised from its content, mapped to a new account
+# chosen in WebKitGTK's own select menu, reviewed and imported; the page
 # then shows the statement's month, so the imported expense is listed at once. The pictures
 # are kept under build/screenshots/ to look at.
 source "$(dirname "$0")/lib.sh"
@@ -26,9 +27,20 @@ pick_file "$WORK/march.ofx"
 wait_report "main text march\.ofx$" 20
 wait_report "main text Detected an OFX statement for account 12345678 in EUR with 2 transactions\.$" 20
 shot detected
+# The file's account goes to a new account of the person's: WebKitGTK shows the select's
+# options in a GTK menu, whose last entry is "A new account".
+scroll_to field "Import into account"
+press field "Import into account"
+xdotool key --clearmodifiers End Return
+wait_report "main field New account name at [0-9]+ [0-9]+$" 20
+press field "New account name"
+xdotool type --delay 40 "Window savings"
+wait_report "main filled New account name 14$" 20
+shot account
 scroll_to button "Review 2 rows"
 press button "Review 2 rows"
 wait_report "main text 2 selected · 0 possible duplicates · 0 invalid\. " 30
+wait_report "main field Window Bakery · Expense 23\.40? EUR ?2024-03-05 · Other · Window savings at " 10
 scroll_to button "Import 2 selected transactions"
 shot reviewed
 press button "Import 2 selected transactions"

@@ -2,7 +2,9 @@
 import { cleanup, render, screen, within, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { AccountsScreen, ForecastScreen, RulesScreen } from "./FinanceScreen";
+import { AccountsScreen } from "./AccountsScreen";
+import { ForecastScreen } from "./ForecastScreen";
+import { RulesScreen } from "./RulesScreen";
 import { seedAccount, seedPlan, seedTransaction } from "../testing/finance-fixtures";
 import { testRuntime } from "../testing/test-runtime";
 
