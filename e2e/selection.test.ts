@@ -66,6 +66,22 @@ describe("selecting many rows", () => {
     );
     await bar.getByRole("status").filter({ hasText: "20 selected" }).waitFor();
 
+    // The row menu (Shift+F10) names the selection in its delete; Escape gives the row the caret back.
+    // The focused row is not left under the sticky bar.
+    const rowTop = await firstRow.evaluate((el) => el.getBoundingClientRect().top);
+    const barBottom = await bar.evaluate((el) => el.getBoundingClientRect().bottom);
+    expect(rowTop).toBeGreaterThanOrEqual(barBottom);
+    await page.keyboard.press("Shift+F10");
+    const menu = page.getByRole("menu", { name: `Actions for ${firstTitle}` });
+    await menu.getByRole("menuitem", { name: "Delete 20 transactions" }).waitFor();
+    await expectAccessible(page, "row menu");
+    await screenshot(page, "selection-row-menu");
+    await page.keyboard.press("Escape");
+    await menu.waitFor({ state: "detached" });
+    await expect
+      .poll(() => page.evaluate(() => document.activeElement?.textContent ?? ""))
+      .toContain(firstTitle);
+
     await page.keyboard.press("Alt+Enter");
     await expect
       .poll(() => page.evaluate(() => document.activeElement?.textContent ?? ""))

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { bankAccountKey, readAccountMemory, rememberAccount } from "./account-memory";
+import { bankAccountKey, csvPreambleAccount, readAccountMemory, rememberAccount } from "./account-memory";
 
 describe("where each bank account's rows went", () => {
   it.each([
@@ -30,5 +30,22 @@ describe("where each bank account's rows went", () => {
     for (let i = 0; i < 101; i++) many = rememberAccount(many, `K${i}`, "Checking");
     expect(Object.keys(many)).toHaveLength(100);
     expect(many).not.toHaveProperty("K0");
+  });
+});
+
+describe("the bank account a CSV file names above its header", () => {
+  const file =
+    "Kontoinhaber;Mara\nKonto;DE44 5001 0517 5407 3249 31\n\nDatum;Empfänger IBAN;Betrag\n03.02.2026;FR7630004000031234567890143;-5,00";
+  it.each([
+    ["an IBAN above the header, written with spaces", file, 4, "DE44500105175407324931"],
+    [
+      "a counterparty's IBAN in a row below it does not count",
+      file.replace("DE44 5001 0517 5407 3249 31", "Giro"),
+      4,
+      "",
+    ],
+    ["a file whose header is its first line", "Date,Amount\n2026-02-03,-5", 1, ""],
+  ])("%s", (_name, text, headerLine, expected) => {
+    expect(csvPreambleAccount(text, headerLine)).toBe(expected);
   });
 });

@@ -21,6 +21,24 @@ export function bankAccountKey(account: Pick<StatementAccount, "name">): string 
   return key.length > MAX_KEY_CHARS ? "" : key;
 }
 
+const IBAN = /\b([A-Z]{2}\d{2}(?: ?[A-Z0-9]){11,30})\b/;
+
+/**
+ * The bank account a CSV file names in the lines above its header ("Konto;DE44 5001 …"),
+ * or "": only an IBAN counts, and only above the header, where no counterparty's is.
+ */
+export function csvPreambleAccount(text: string, headerLine: number): string {
+  let start = 0;
+  for (let line = 1; line < headerLine && start < text.length; line++) {
+    const end = text.indexOf("\n", start);
+    const found = IBAN.exec(text.slice(start, end < 0 ? text.length : end).toUpperCase());
+    if (found) return (found[1] as string).replace(/ /g, "");
+    if (end < 0) break;
+    start = end + 1;
+  }
+  return "";
+}
+
 /** The remembered accounts in the preferences; anything malformed is left out. */
 export function readAccountMemory(prefs: Readonly<Record<string, unknown>>): AccountMemory {
   const value = prefs[STATEMENT_ACCOUNTS_PREF];

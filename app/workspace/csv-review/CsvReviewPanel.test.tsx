@@ -40,6 +40,11 @@ async function setup(panels = 1) {
     navigate: () => undefined,
   });
   await runtime.start();
+  return setupWith(runtime, panels);
+}
+
+/** Panels over a runtime already started (a second opening sees what the first stored). */
+function setupWith(runtime: WorkspaceRuntime, panels = 1) {
   const onClose = vi.fn();
   let n = 0;
   render(
@@ -275,6 +280,26 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
     await user.click(screen.getByRole("button", { name: "Review 2 rows" }));
     expect(await screen.findByRole("checkbox", { name: /^Landlord · Rent · February · / })).toBeTruthy();
     expect(screen.getByRole("checkbox", { name: /^Grocer · Food · / })).toBeTruthy();
+  });
+
+  it("sends a CSV that names its bank account above the header where that account's last file went", async () => {
+    const { runtime, user } = await setup();
+    const file = "Konto;DE44 5001 0517 5407 3249 31\nDate;Description;Amount\n2026-02-03;Rent;-850,00";
+    await chooseFile(user, file, "giro.csv");
+    await user.click(await screen.findByRole("button", { name: "Use detected settings" }));
+    await user.type(screen.getByLabelText("Default account"), "Giro");
+    await user.click(screen.getByRole("button", { name: "Review 1 row" }));
+    await user.click(await screen.findByRole("button", { name: "Import 1 selected transaction" }));
+    await waitFor(() =>
+      expect(runtime.backend.prefs()["statementAccounts"]).toEqual({ DE44500105175407324931: "Giro" }),
+    );
+    cleanup();
+    const again = setupWith(runtime);
+    await chooseFile(again.user, file.replace("Rent;-850,00", "Water;-30,00"), "giro-march.csv");
+    expect(
+      await screen.findByText("The last statement of account DE44500105175407324931 went to Giro."),
+    ).toBeTruthy();
+    expect((screen.getByLabelText("Default account") as HTMLInputElement).value).toBe("Giro");
   });
 
   it("offers another encoding for a file that is not UTF-8", async () => {

@@ -25,14 +25,17 @@ import {
   panelReducer,
   reviewBasis,
   sameBasis,
+  type CsvPanelState,
   type ReviewBasis,
 } from "./csv-review-state";
+import { nameKey } from "../../money/categories";
 import { runInSlices } from "./run-in-slices";
 import {
   GUARD_MESSAGE,
   GUARD_TITLE,
   INTRO,
   errorLineText,
+  rememberedText,
   importButtonLabel,
   importDisabled,
   reviewButtonLabel,
@@ -64,6 +67,12 @@ export interface CsvReviewPanelProps {
 }
 
 const randomId = () => crypto.randomUUID();
+
+/** Whether the chosen account is where the last statement of the file's bank account went. */
+function rememberedFor(state: CsvPanelState): boolean {
+  const remembered = state.accountMemory[bankAccountKey({ name: state.csvBankAccount })];
+  return remembered !== undefined && nameKey(remembered) === nameKey(state.settings.account);
+}
 const NO_TEMPLATES: readonly unknown[] = [];
 
 export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvReviewPanelProps) {
@@ -254,7 +263,7 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
   // the preference cannot be written: the choice is then simply not offered next time.
   const rememberStatementAccount = async () => {
     const account = state.statement?.accounts[state.statementAccount];
-    const key = account ? bankAccountKey(account) : "";
+    const key = bankAccountKey(account ?? { name: state.statement ? "" : state.csvBankAccount });
     if (key === "") return;
     const base = runtime.backend.prefs();
     const memory = readAccountMemory(base);
@@ -341,6 +350,9 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
                 Use detected settings
               </button>
             </div>
+          )}
+          {state.statement === null && rememberedFor(state) && (
+            <p className="csv-note">{rememberedText(state.csvBankAccount, state.settings.account)}</p>
           )}
           {state.notice !== "" && (
             <p className="csv-note" role="status">

@@ -6,6 +6,7 @@ import { bankAccountKey } from "../../money/statements/account-memory";
 import { entrySuggestions } from "../entry/entry-suggestions";
 import { useVaultState } from "../state/runtime-context";
 import type { CsvPanelState, PanelAction } from "./csv-review-state";
+import { rememberedText } from "./csv-review-text";
 
 const NONE = "";
 const NEW = "\u0000new";
@@ -75,9 +76,7 @@ export function StatementAccountChoice({ state, send }: Props) {
         </Field>
       )}
       {fromMemory && account.name !== "" && (
-        <p className="csv-note csv-wide">
-          {`The last statement of account ${account.name} went to ${remembered}.`}
-        </p>
+        <p className="csv-note csv-wide">{rememberedText(account.name, remembered)}</p>
       )}
     </div>
   );

@@ -26,7 +26,11 @@ import {
   type StatementTable,
 } from "../../money/statements/statement-read";
 import type { StatementFile, StatementFormat } from "../../money/statements/statement-types";
-import { bankAccountKey, type AccountMemory } from "../../money/statements/account-memory";
+import {
+  bankAccountKey,
+  csvPreambleAccount,
+  type AccountMemory,
+} from "../../money/statements/account-memory";
 
 export const CSV_FILE_MAX_BYTES = 1_000_000;
 export const CSV_TOO_BIG = "Choose a CSV smaller than 1 MB";
@@ -64,6 +68,8 @@ export interface CsvPanelState {
   accountMemory: AccountMemory;
   /** A statement being read in slices; the panel shows what it had until it is read. */
   pendingStatement: PendingStatement | null;
+  /** The bank account a CSV file names above its header (an IBAN), or "". */
+  csvBankAccount: string;
 }
 
 /** A statement text waiting for its reader, with what the panel takes over once it is read. */
@@ -101,6 +107,7 @@ export function initialPanelState(): CsvPanelState {
     statementTargets: {},
     accountMemory: {},
     pendingStatement: null,
+    csvBankAccount: "",
   };
 }
 
@@ -264,6 +271,7 @@ function withText(
     statementAccount: 0,
     statementTargets: {},
     pendingStatement: null,
+    csvBankAccount: "",
   };
 }
 
@@ -320,6 +328,7 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
         statementAccount: 0,
         statementTargets: {},
         pendingStatement: null,
+        csvBankAccount: "",
       };
     case "paste-read": {
       // Pasted text is recognised from its content too: an OFX, QIF, CAMT.053 or MT940 statement.
@@ -404,10 +413,18 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
         review: null,
       };
     }
-    case "detected":
-      return state.detecting && state.text === action.text && state.bank.encoding === action.encoding
-        ? { ...state, detected: action.found, detecting: false }
-        : state;
+    case "detected": {
+      if (!state.detecting || state.text !== action.text || state.bank.encoding !== action.encoding)
+        return state;
+      // A bank account named above the header goes where its last statement went, unless an
+      // account is already chosen.
+      const csvBankAccount = csvPreambleAccount(state.text, action.found.headerLine);
+      const remembered = state.accountMemory[bankAccountKey({ name: csvBankAccount })];
+      const next = { ...state, detected: action.found, detecting: false, csvBankAccount };
+      return remembered !== undefined && state.settings.account === ""
+        ? { ...next, settings: { ...state.settings, account: remembered }, review: null }
+        : next;
+    }
     case "statement-account":
       return state.statement ? readStatementAccount(state, state.statement, action.index) : state;
     case "use-detected": {

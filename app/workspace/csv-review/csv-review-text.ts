@@ -17,6 +17,11 @@ export const DESCRIPTION_JOIN_HINT =
 export const GUARD_TITLE = "CSV import review";
 export const GUARD_MESSAGE = "Finish or discard the CSV review before leaving or locking.";
 
+/** Says where the account's rows go, and that it is remembered from its last statement. */
+export function rememberedText(bankAccount: string, account: string): string {
+  return `The last statement of account ${bankAccount} went to ${account}.`;
+}
+
 export function reviewButtonLabel(dataRows: number): string {
   return `Review ${dataRows} ${dataRows === 1 ? "row" : "rows"}`;
 }

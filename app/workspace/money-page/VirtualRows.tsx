@@ -46,11 +46,24 @@ function mainButton(list: HTMLElement | null, index: number): HTMLElement | null
   return list?.querySelector<HTMLElement>(`[data-index="${index}"] [data-row-main]`) ?? null;
 }
 
-/** The key and context-menu handlers of the list element, shared by both forms. */
+/**
+ * A row that takes the focus under the list's sticky selection bar is scrolled out from under
+ * it, so the focused row is never hidden (the browser sees it as in view already).
+ */
+function revealBelowBar(target: HTMLElement): void {
+  const list = target.closest("[role=list]");
+  const bar = list?.parentElement?.querySelector(":scope > [data-selection-bar]");
+  const slot = target.closest("[role=listitem]");
+  if (!list || !bar || !slot) return;
+  const hidden = bar.getBoundingClientRect().bottom - slot.getBoundingClientRect().top;
+  if (hidden > 0) scrollingAncestor(list as HTMLElement).scrollBy(0, -(hidden + 4));
+}
+
+/** The key, focus and context-menu handlers of the list element, shared by both forms. */
 function listEvents(
   props: VirtualRowsProps,
   focusRow: (index: number) => void,
-): Pick<React.HTMLAttributes<HTMLDivElement>, "onKeyDown" | "onContextMenu"> {
+): Pick<React.HTMLAttributes<HTMLDivElement>, "onKeyDown" | "onContextMenu" | "onFocus"> {
   const { selection, rows } = props;
   if (!selection) return {};
   const rowAt = (target: EventTarget) => {
@@ -71,6 +84,7 @@ function listEvents(
       }
       if (selection.keys.onKey(event, row, index)) event.preventDefault();
     },
+    onFocus: (event) => revealBelowBar(event.target),
     onContextMenu: (event) => {
       const { index, row } = rowAt(event.target);
       if (!row) return;
