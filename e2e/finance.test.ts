@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { watchProblems, type Page } from "./support/browser";
+import { themeSettled, watchProblems, type Page } from "./support/browser";
 import {
   FIXED_DAY,
   FinancePage,
@@ -409,16 +409,7 @@ async function checkScreen(page: Page, name: string): Promise<void> {
   for (const theme of ["light", "dark"] as const) {
     await page.evaluate((t) => (document.documentElement.dataset.theme = t), theme);
     // Colours ease between themes: the contrast check and the picture wait for them to settle.
-    await page.evaluate(async () => {
-      await new Promise<void>((resolve) =>
-        requestAnimationFrame(() => requestAnimationFrame(() => resolve())),
-      );
-      // Only a while: a looping animation never finishes.
-      const settled = Promise.all(
-        document.getAnimations().map((animation) => animation.finished.catch(() => undefined)),
-      );
-      await Promise.race([settled, new Promise((resolve) => setTimeout(resolve, 1000))]);
-    });
+    await themeSettled(page);
     await expectAccessible(page, `${name} (${theme})`);
     await fullScreenshot(page, `${name}-${theme}`);
   }

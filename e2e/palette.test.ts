@@ -1,6 +1,6 @@
 import AxeBuilder from "@axe-core/playwright";
 import { describe, expect, it } from "vitest";
-import { screenshot, watchProblems, type Page } from "./support/browser";
+import { screenshot, themeSettled, watchProblems, type Page } from "./support/browser";
 import type { Locator } from "playwright-core";
 import { Composer, storedContent } from "./support/entry-page";
 import { openSeeded, serveBlank, txnRecord, vaultWith, type Txn } from "./support/money-vault";
@@ -44,10 +44,7 @@ async function noSeriousViolations(page: Page): Promise<void> {
 /** Switches to the dark theme and lets the page paint it before a picture is taken. */
 async function dark(page: Page): Promise<void> {
   await page.evaluate(() => (document.documentElement.dataset.theme = "dark"));
-  await page.evaluate(
-    () => new Promise<void>((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))),
-  );
-  await page.waitForTimeout(100);
+  await themeSettled(page);
 }
 
 function palette(page: Page) {

@@ -1,7 +1,7 @@
 // How the screens hold up in use: compact list rows, long names that stay inside their
 // pane, the forecast's axes and table, the phone width, and forms that do not jump.
 import { describe, expect, it } from "vitest";
-import { watchProblems, type Page } from "./support/browser";
+import { themeSettled, watchProblems, type Page } from "./support/browser";
 import { Composer, DetailsSidebar } from "./support/entry-page";
 import { fixClock, fullScreenshot, planRecord } from "./support/finance-page";
 import { financeRecord, openSeeded, serveBlank, txnRecord, vaultWith, type Txn } from "./support/money-vault";
@@ -188,28 +188,18 @@ async function widerThanTheirBox(page: Page): Promise<string[]> {
   });
 }
 
-/** Waits for the frames and the eased colours of a theme change to finish. */
-async function settle(page: Page): Promise<void> {
-  await page.evaluate(async () => {
-    await new Promise<void>((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve())));
-    // Only a while: a looping animation never finishes.
-    const settled = Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined)));
-    await Promise.race([settled, new Promise((resolve) => setTimeout(resolve, 1000))]);
-  });
-}
-
 /** Fits its pane, passes the accessibility check and is pictured in both themes. */
 async function checkScreen(page: Page, name: string): Promise<void> {
   for (const theme of ["light", "dark"] as const) {
     await page.evaluate((t) => (document.documentElement.dataset.theme = t), theme);
-    await settle(page);
+    await themeSettled(page);
     await expect(widerThanTheirBox(page), `${name} fits`).resolves.toEqual([]);
     await expectAccessible(page, `${name} (${theme})`);
     await fullScreenshot(page, `fit-${name}-${theme}`);
   }
   // Back to light before the next screen, settled, so its first check sees no colours in motion.
   await page.evaluate(() => (document.documentElement.dataset.theme = "light"));
-  await settle(page);
+  await themeSettled(page);
 }
 
 const expenseRows = (page: Page) => page.getByRole("list", { name: "Expenses" }).getByRole("listitem");

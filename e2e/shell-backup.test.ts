@@ -102,12 +102,15 @@ it("restores a backup: checks first, keeps the vault when the pre-restore backup
   await shop.combo("Category").fill("Groceries");
   await shop.button("Add expense").click();
   await shop.root.waitFor({ state: "detached" });
+  const withExpense = JSON.stringify(await readStorage(page));
   await page
     .getByRole("group", { name: "Bottom rail tools" })
     .getByRole("button", { name: "Switch colour theme" })
     .click();
-  await expect.poll(async () => (await readStorage(page)).current).not.toBe(null);
-  await page.waitForTimeout(500);
+  // The theme is a preference write of its own: the stored vault is taken once it has moved on.
+  await expect
+    .poll(async () => JSON.stringify(await readStorage(page)), { timeout: 10_000 })
+    .not.toBe(withExpense);
   const before = (await readStorage(page)).current;
 
   const expectVaultKept = async () => {

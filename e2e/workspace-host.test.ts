@@ -1,7 +1,7 @@
 import AxeBuilder from "@axe-core/playwright";
 import { describe, expect, it } from "vitest";
 import type { Locator } from "playwright-core";
-import { screenshot, type Page } from "./support/browser";
+import { screenshot, themeSettled, type Page } from "./support/browser";
 import { storedPrefs } from "./support/entry-page";
 import { openSeeded, serveBlank, txnRecord, vaultWith } from "./support/money-vault";
 import { PageSession, inHooks } from "./support/page-session";
@@ -43,7 +43,7 @@ async function noSeriousViolations(page: Page): Promise<void> {
 async function setTheme(page: Page, theme: "light" | "dark"): Promise<void> {
   await page.evaluate((value) => (document.documentElement.dataset.theme = value), theme);
   // Colours ease between themes; the picture waits for them to settle.
-  await page.waitForTimeout(400);
+  await themeSettled(page);
 }
 
 describe("panes", () => {

@@ -45,3 +45,13 @@ export async function screenshot(page: Page, name: string): Promise<void> {
 }
 
 export type { Browser, BrowserContext, Page };
+
+/** Waits for the frames and the eased colours of a theme change to finish. */
+export async function themeSettled(page: Page): Promise<void> {
+  await page.evaluate(async () => {
+    await new Promise<void>((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve())));
+    // Transitions end by themselves; a looping animation (a spinner) never does, so it is not waited for.
+    const easing = document.getAnimations().filter((animation) => animation instanceof CSSTransition);
+    await Promise.all(easing.map((animation) => animation.finished.catch(() => undefined)));
+  });
+}

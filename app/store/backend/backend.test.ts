@@ -404,6 +404,20 @@ describe("windows sharing the vault", () => {
     expect(c.backend.prefs()).toEqual({ theme: "dark", device: "desk" });
   });
 
+  it("another window's preference write is read in without telling the state's listeners", async () => {
+    const a = await openWindow(true);
+    const b = await openWindow(true);
+    await a.backend.savePrefs({ ...a.backend.prefs(), theme: "dark" });
+    await b.backend.refresh();
+    expect(b.reloads).toEqual([true]);
+    expect(b.backend.prefs()).toEqual({ theme: "dark" });
+    expect(b.remote).toEqual([]);
+    // A record change after it is told again.
+    await a.backend.submit(call(NOTE_OP, { id: "note:a", title: "Rent" }));
+    await b.backend.refresh();
+    expect(b.remote).toHaveLength(1);
+  });
+
   it("removes a preference whose new value is undefined", async () => {
     const a = await openWindow(true);
     await a.backend.savePrefs({ theme: undefined });

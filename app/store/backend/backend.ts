@@ -189,10 +189,6 @@ export function applyBatch(content: VaultContent, batch: CommitBatch): VaultCont
   };
 }
 
-function sameJson(a: unknown, b: unknown): boolean {
-  return JSON.stringify(a) === JSON.stringify(b);
-}
-
 /** The keys whose JSON text differs between two preference objects. */
 export function changedKeys(base: Prefs, next: Prefs): string[] {
   const keys = new Set([...Object.keys(base), ...Object.keys(next)]);
@@ -249,12 +245,9 @@ export function createLocalBackend(options: BackendOptions): LocalBackend {
     const nextState = caughtUp(before, doc) ?? checkVault(doc, { previous: state });
     content = doc;
     loaded(doc, true);
-    // A reload that replayed only new journal entries shares every list it did not
-    // change; a whole reload makes new lists, and the texts decide.
-    const differs =
-      before.meta.rev !== doc.meta.rev ||
-      (before.recs !== doc.recs && !sameJson(before.recs, doc.recs)) ||
-      (before.bodies !== doc.bodies && !sameJson(before.bodies, doc.bodies));
+    // Every commit moves the revision or the write count; a reload that moved neither
+    // (another window's preferences, a compaction) holds the same records and bodies.
+    const differs = before.meta.rev !== doc.meta.rev || before.meta.writes !== doc.meta.writes;
     if (differs) {
       state = nextState;
       for (const listener of [...remote]) {

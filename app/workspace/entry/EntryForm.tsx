@@ -1,7 +1,7 @@
 // The one entry form used by the composer, the transaction page and the recurring
 // editor. The draft, description and memo are owned by the caller; every rule the
 // form applies lives in entry-draft.ts.
-import "../../../assets/entry.css";
+import "./entry.css";
 import {
   forwardRef,
   useEffect,

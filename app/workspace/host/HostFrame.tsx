@@ -1,8 +1,9 @@
 // The unlocked window's frame: the rail, up to three panes, the composer or the details
 // sidebar, the settings screen in place of the panes, the toasts and the footer. The panes'
 // layout and histories are use-pane-layout.ts, one pane is PaneView, pane 1's Back in the
-// title bar is use-titlebar-navigation.ts; the commands and menus come from the registry.
-import "../../../assets/workspace.css";
+// title bar is use-titlebar-navigation.ts; the commands and menus come from the registry, their
+// handlers for a pane from frame-commands.ts.
+import "./workspace.css";
 import {
   useCallback,
   useEffect,
@@ -13,7 +14,7 @@ import {
   type MouseEvent,
 } from "react";
 import { handleDragPress } from "../../bridge";
-import { moneyViewOf, recordClass } from "../../money/record-class";
+import { moneyViewOf } from "../../money/record-class";
 import type { VaultRecord } from "../../store/types";
 import { ToastHost } from "../../ui/ToastHost";
 import type { VaultControl } from "../../vault/settings/vault-controls";
@@ -49,6 +50,7 @@ import { REGION_ORDER } from "./regions";
 import { Splitter } from "./Splitter";
 import { UnsavedWorkPanel } from "./UnsavedWorkPanel";
 import { PaneView } from "./PaneView";
+import { frameCommands, transactionOnly, type FrameActions } from "./frame-commands";
 import { usePaneLayout } from "./use-pane-layout";
 import { useTitlebarNavigation } from "./use-titlebar-navigation";
 import { requestBudgetFill } from "../money-page/budget-fill-requests";
@@ -88,10 +90,6 @@ function useWindowWidth(): number {
 
 function reducedMotion(): boolean {
   return typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches;
-}
-
-function transactionOnly(record: VaultRecord | null): VaultRecord | null {
-  return record && recordClass(record) === "transaction" ? record : null;
 }
 
 function recordTitle(record: VaultRecord): string {
@@ -262,19 +260,6 @@ export function HostFrame(props: HostFrameProps) {
     setDetailsOpen(true);
     requestAnimationFrame(() => sidebarRef.current?.reveal(tab));
   };
-  /** Saves what is typed, then asks the pane's transaction page whether to delete it. */
-  const askDelete = (pane: PaneNumber) =>
-    flush().then(() => {
-      const surface = document.querySelector(`[data-region="pane-${pane}-surface"]`);
-      const button = [...(surface?.querySelectorAll("button") ?? [])].find(
-        (b) => b.textContent?.trim() === "Delete transaction",
-      );
-      button?.click();
-    });
-  const controlRun = (id: string, list: readonly VaultControl[]) => {
-    const control = list.find((c) => c.id === id);
-    return control ? () => Promise.resolve(control.run()) : undefined;
-  };
   const openView = (view: ViewKey) => {
     setLayout(makeActive({ ...layoutRef.current, firstBlank: null }, 1));
     return flush().then(() => {
@@ -282,76 +267,46 @@ export function HostFrame(props: HostFrameProps) {
       landIn(1, `view:${view}`);
     });
   };
-  /**
-   * What the commands may ask of this frame, acting on `pane`: the keyboard layer and the
-   * palette act on the active pane, a pane's menus on their own.
-   */
-  const commandsFor = (pane: PaneNumber): WorkspaceCommands => {
-    const shown = recordOf(pane);
-    const transaction = transactionOnly(shown);
-    return {
-      state: {
-        splitOpen: layout.second !== null,
-        panesFull: layout.third !== null,
-        focusMode,
-        activePane: pane,
-        activeRecord: transaction !== null,
-        recordShown: shown !== null,
-        settingsOpen: props.settingsOpen,
-      },
-      openSettings: () => props.openSettings(),
-      closeSettings: () => (props.settingsOpen ? props.closeSettings() : false),
-      openHelp: () => keyboard.current?.openHelp(),
-      addExpense: () => actions.addExpense(),
-      addIncome: () =>
-        actions.openComposer({
-          entryType: "Income",
-          month: today.slice(0, 7),
-          currency: runtime.currencies.get().fallback,
-        }),
-      toggleSplit: () => panes.toggleSplit(),
-      focusPane: (pane) => (actions.focusPane(pane) ? undefined : false),
-      toggleFocusMode: () => actions.toggleFocusMode(),
-      toggleDetails: () => (!detailsOpen && !composer && !transaction ? false : actions.toggleDetails(pane)),
-      openOverview: () => actions.openOverview().then(() => void actions.focusPane(1)),
-      moveRegion: (direction) => (actions.moveRegion(direction) ? undefined : false),
-      renameTransaction: () => {
-        if (!transaction) return false;
-        return flush().then(() => {
-          const surface = document.querySelector(`[data-region="pane-${pane}-surface"]`);
-          const labelled = [...(surface?.querySelectorAll("label") ?? [])].find(
-            (label) => label.textContent?.trim() === "Description",
-          );
-          labelled?.control?.focus();
-        });
-      },
-      reportFailure: (text) => toasts.show({ text }),
-      undo: () => runtime.dispatcher.undo(),
-      redo: () => runtime.dispatcher.redo(),
-      openTransaction: (id, pane) => panes.choose(pane, id),
-      openView,
-      fillBudgets: (fill) => openView("budgets").then(() => requestBudgetFill(fill)),
-      threePanes: () => panes.threePanes(),
-      addPane: () => panes.openNewPane(),
-      ...(props.onWindow && shown ? { openInNewWindow: () => actions.openWindow(shown.id) } : {}),
-      ...(pane !== 1 ? { closePane: () => panes.closePane(pane) } : {}),
-      addFiles: () => {
-        const reveal = transaction ? receipts.current.get(pane) : undefined;
-        if (!reveal) return false;
-        reveal.revealAttachments();
-      },
-      // Outline and History open the sidebar on their tab, whether or not it is open already.
-      openOutline: () => (transaction ? revealDetails("summary", pane) : false),
-      openHistory: () => (transaction ? revealDetails("history", pane) : false),
-      deleteTransaction: () => (transaction ? askDelete(pane) : false),
-      ...(controlRun("backup", props.commands) ? { backUp: controlRun("backup", props.commands)! } : {}),
-      ...(controlRun("import", props.commands)
-        ? { restoreBackup: controlRun("import", props.commands)! }
-        : {}),
-      ...(controlRun("lock", props.commands) ? { lock: controlRun("lock", props.commands)! } : {}),
-      ...(controlRun("theme", props.commands) ? { switchTheme: controlRun("theme", props.commands)! } : {}),
-    };
+  const frameActions: FrameActions = {
+    ...actions,
+    openSettings: () => props.openSettings(),
+    closeSettings: () => props.closeSettings(),
+    openHelp: () => keyboard.current?.openHelp(),
+    addIncome: () =>
+      actions.openComposer({
+        entryType: "Income",
+        month: today.slice(0, 7),
+        currency: runtime.currencies.get().fallback,
+      }),
+    toggleSplit: () => panes.toggleSplit(),
+    openTransaction: (id, pane) => panes.choose(pane, id),
+    openView,
+    fillBudgets: (fill) => openView("budgets").then(() => requestBudgetFill(fill)),
+    threePanes: () => panes.threePanes(),
+    addPane: () => panes.openNewPane(),
+    closePane: (pane) => panes.closePane(pane),
+    openWindow: props.onWindow ? (id) => actions.openWindow(id) : undefined,
+    revealDetails,
+    revealAttachments: (pane) => {
+      const reveal = receipts.current.get(pane);
+      reveal?.revealAttachments();
+      return reveal !== undefined;
+    },
+    undo: () => runtime.dispatcher.undo(),
+    redo: () => runtime.dispatcher.redo(),
+    reportFailure: (text) => toasts.show({ text }),
   };
+  const commandsFor = (pane: PaneNumber): WorkspaceCommands =>
+    frameCommands(pane, {
+      layout,
+      focusMode,
+      settingsOpen: props.settingsOpen,
+      sidebarOpen: detailsOpen || composer !== null,
+      recordOf,
+      flush,
+      actions: frameActions,
+      controls: props.commands,
+    });
   const commands = commandsFor(layout.active);
 
   const actionsRef = useRef(actions);

@@ -1,4 +1,4 @@
-import "../../../assets/money-page.css";
+import "./money-page.css";
 import { useCallback, useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState } from "react";
 import type { Currency } from "../../money/amounts";
 import type { Envelope } from "../../money/budgets";

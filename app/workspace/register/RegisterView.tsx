@@ -1,7 +1,7 @@
 // An account's register: every entry that moves its balance, newest first, with the
 // running balance, a cleared box per row, the balances side by side, filters, and the
 // reconciliation that works from the cleared marks.
-import "../../../assets/register.css";
+import "./register.css";
 import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { accountRows, financeRowsOf, isClosedAccount, type AccountRow } from "../../money/accounts";
 import { balanceToCents, formatCurrency } from "../../money/amounts";
