@@ -19,7 +19,7 @@ import { useWorkspaceServices } from "../state/workspace-services";
 import { ownRows } from "./account-ledger";
 import { AccountRename } from "./AccountRename";
 import { CurrencySelect } from "./FinanceFields";
-import { RowActions } from "./FinanceRowActions";
+import { FinanceRowCard } from "./FinanceRowCard";
 import { FinanceWorkArea, useFinanceWork, type OpenRow } from "./FinanceWork";
 import { checkpointLines } from "./reconcile-steps";
 import { StatementPanel } from "./StatementPanel";
@@ -286,20 +286,17 @@ const TransferList = memo(function TransferList({
         const names = `${accountName(from)} \u2192 ${accountName(to)}`;
         const line = [date, `${sent} sent`, `${received} received`, ...(memo ? [memo] : [])].join(" \u00b7 ");
         return (
-          <li key={row.record.id} className="finance-card" aria-label={names}>
-            <h3 className="finance-card-title" title={names}>
-              {names}
-            </h3>
-            <p>{line}</p>
-            <RowActions
-              row={row}
-              editLabel="Edit"
-              removeLabel="Remove transfer"
-              disabled={disabled}
-              onEdit={onEdit}
-              onRemove={onRemove}
-            />
-          </li>
+          <FinanceRowCard
+            key={row.record.id}
+            title={names}
+            line={line}
+            row={row}
+            editLabel="Edit"
+            removeLabel="Remove transfer"
+            disabled={disabled}
+            onEdit={onEdit}
+            onRemove={onRemove}
+          />
         );
       })}
     </ul>
@@ -350,17 +347,16 @@ const RateList = memo(function RateList({
       {rates.map((row) => {
         const { from, to, rate, date } = row.data;
         return (
-          <li key={row.record.id} className="finance-card">
-            <p>{`1 ${from} = ${rate} ${to} \u00b7 ${shownDay(date)}`}</p>
-            <RowActions
-              row={row}
-              editLabel="Edit rate"
-              removeLabel="Remove rate"
-              disabled={disabled}
-              onEdit={onEdit}
-              onRemove={onRemove}
-            />
-          </li>
+          <FinanceRowCard
+            key={row.record.id}
+            line={`1 ${from} = ${rate} ${to} \u00b7 ${shownDay(date)}`}
+            row={row}
+            editLabel="Edit rate"
+            removeLabel="Remove rate"
+            disabled={disabled}
+            onEdit={onEdit}
+            onRemove={onRemove}
+          />
         );
       })}
     </ul>

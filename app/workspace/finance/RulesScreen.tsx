@@ -2,7 +2,7 @@
 import { memo, useCallback } from "react";
 import type { FinanceRow } from "../../money/accounts";
 import type { RuleData } from "../../money/finance-records";
-import { RowActions } from "./FinanceRowActions";
+import { FinanceRowCard } from "./FinanceRowCard";
 import { FinanceWorkArea, useFinanceWork, type OpenRow } from "./FinanceWork";
 
 // The money page's record router passes the opened record; the screen shows the whole list.
@@ -72,20 +72,17 @@ const RulesView = memo(function RulesView({
               (d.tags.trim() ? ` \u00b7 #${d.tags}` : "") +
               ` \u00b7 ${d.enabled ? "Enabled" : "Paused"}`;
             return (
-              <li key={row.record.id} className="finance-card" aria-label={d.payee}>
-                <h3 className="finance-card-title" title={d.payee}>
-                  {d.payee}
-                </h3>
-                <p>{line}</p>
-                <RowActions
-                  row={row}
-                  editLabel="Edit rule"
-                  removeLabel="Remove rule"
-                  disabled={disabled}
-                  onEdit={onEdit}
-                  onRemove={onRemove}
-                />
-              </li>
+              <FinanceRowCard
+                key={row.record.id}
+                title={d.payee}
+                line={line}
+                row={row}
+                editLabel="Edit rule"
+                removeLabel="Remove rule"
+                disabled={disabled}
+                onEdit={onEdit}
+                onRemove={onRemove}
+              />
             );
           })}
         </ul>

@@ -116,6 +116,11 @@ export function HostFrame(props: HostFrameProps) {
   const [liveSheet, setLiveSheet] = useState<number | null>(null);
   const composerRef = useRef<ComposerHandle>(null);
   const sidebarRef = useRef<DetailsSidebarHandle>(null);
+  // A tab to reveal once the details sidebar is drawn: it may mount with the same render.
+  const [revealing, setRevealing] = useState<{ tab: "summary" | "history" } | null>(null);
+  useEffect(() => {
+    if (revealing) sidebarRef.current?.reveal(revealing.tab);
+  }, [revealing]);
   const receipts = useRef(new Map<PaneNumber, { revealAttachments(): void }>());
   const opening = useRef(new Set<string>());
   const keyboard = useRef<KeyboardLayerHandle>(null);
@@ -208,7 +213,7 @@ export function HostFrame(props: HostFrameProps) {
       }
       setLayout(makeActive(layoutRef.current, pane));
       setDetailsOpen(true);
-      requestAnimationFrame(() => sidebarRef.current?.reveal("summary"));
+      setRevealing({ tab: "summary" });
     },
     async openComposer(start: ComposerStart) {
       if (composer && composer.start.entryType !== start.entryType) await flush();
@@ -258,7 +263,7 @@ export function HostFrame(props: HostFrameProps) {
     setComposer(null);
     setLayout(makeActive(layoutRef.current, pane));
     setDetailsOpen(true);
-    requestAnimationFrame(() => sidebarRef.current?.reveal(tab));
+    setRevealing({ tab });
   };
   const openView = (view: ViewKey) => {
     setLayout(makeActive({ ...layoutRef.current, firstBlank: null }, 1));

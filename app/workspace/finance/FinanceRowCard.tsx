@@ -1,10 +1,11 @@
-// A finance card's "Edit …" and "Remove …" buttons, keyed so the caret can come back to them.
+// A stored finance entry's card: its title, its line and its "Edit …" and "Remove …" buttons,
+// keyed so the caret can come back to them.
 import type { FinanceRow } from "../../money/accounts";
 import { editFocusKey } from "./focus-return";
 import type { OpenRow } from "./FinanceWork";
 
 /** A card's "Edit …" and "Remove …" buttons. */
-export function RowActions({
+function RowActions({
   row,
   editLabel,
   removeLabel,
@@ -40,5 +41,33 @@ export function RowActions({
         {removeLabel}
       </button>
     </div>
+  );
+}
+
+/** One entry's card; without a title it is named by its line alone. */
+export function FinanceRowCard({
+  title,
+  line,
+  ...actions
+}: {
+  title?: string;
+  line: string;
+  row: FinanceRow;
+  editLabel: string;
+  removeLabel: string;
+  disabled: boolean;
+  onEdit: OpenRow;
+  onRemove: OpenRow;
+}) {
+  return (
+    <li className="finance-card" aria-label={title}>
+      {title ? (
+        <h3 className="finance-card-title" title={title}>
+          {title}
+        </h3>
+      ) : null}
+      <p>{line}</p>
+      <RowActions {...actions} />
+    </li>
   );
 }
