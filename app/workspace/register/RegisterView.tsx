@@ -27,6 +27,7 @@ import { registerOf } from "./register-data";
 import { RegisterRow } from "./RegisterRow";
 import { RegisterRows } from "./RegisterRows";
 import { shownDay } from "../../money/day-text";
+import { ErrorLine } from "../../ui/ErrorLine";
 
 const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
 
@@ -206,11 +207,7 @@ function AccountRegisterView({
           {status}
         </p>
       ) : null}
-      {error ? (
-        <p role="alert" className="line-error">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine text={error} />
       <div className="mp-toolbar reg-toolbar" role="group" aria-label="Register filters">
         <input
           type="search"
