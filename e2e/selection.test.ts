@@ -54,10 +54,11 @@ describe("selecting many rows", () => {
     await page.evaluate(() => document.documentElement.setAttribute("data-theme", "light"));
 
     // To the end of the virtual list and back: the first row was out of the page meanwhile.
+    // The oldest day holds Shop 89 and Shop 90, in either order: the end is a row of that day.
     await page.keyboard.press("End");
     await expect
       .poll(() => page.evaluate(() => document.activeElement?.textContent ?? ""))
-      .toContain("Shop 90");
+      .toContain("2026-10-06");
     await expect(list.getByRole("checkbox", { name: `Select ${firstTitle}` }).count()).resolves.toBe(0);
     await page.keyboard.press("Home");
     await list.getByRole("checkbox", { name: `Select ${firstTitle}` }).waitFor();

@@ -15,6 +15,7 @@ import { entrySuggestions } from "./entry-suggestions";
 import { EntryForm } from "./EntryForm";
 import { useTransactionEditor } from "./use-transaction-editor";
 import { messageOf } from "../../store/engine/op-error";
+import { useCreateAccount } from "./use-create-account";
 
 export interface TransactionPageProps {
   record: VaultRecord;
@@ -30,6 +31,7 @@ function storedAmountText(entryType: string, amount: string, currency: string): 
 
 export function TransactionPage({ record }: TransactionPageProps) {
   const state = useVaultState();
+  const createAccount = useCreateAccount();
   const { flush, navigate } = useWorkspaceServices();
   const storedMemo = state.bodies.get(record.id) ?? "";
   const editor = useTransactionEditor(record, storedMemo);
@@ -90,6 +92,7 @@ export function TransactionPage({ record }: TransactionPageProps) {
       <section className="txn-details" aria-label="Money details" data-note-editor="">
         <EntryForm
           editing
+          onCreateAccount={createAccount}
           autosaves
           allowEditsWhileSaving
           draft={snapshot.draft}
