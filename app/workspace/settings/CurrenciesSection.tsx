@@ -16,6 +16,7 @@ import {
 import { useOverlay } from "../../ui/overlays";
 import { useCurrencies, useRuntime, useVaultState } from "../state/runtime-context";
 import { messageOf } from "../../store/engine/op-error";
+import { ErrorLine } from "../../ui/ErrorLine";
 
 export function CurrenciesSection() {
   const prefs = useCurrencies();
@@ -239,11 +240,7 @@ export function CurrenciesSection() {
           {status}
         </p>
       ) : null}
-      {error ? (
-        <p role="alert" className="line-error">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine text={error} />
     </section>
   );
 }
