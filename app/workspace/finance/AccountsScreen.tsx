@@ -25,6 +25,7 @@ import { checkpointLines } from "./reconcile-steps";
 import { StatementPanel } from "./StatementPanel";
 import { useRunOperation } from "./use-finance-hooks";
 import { useActionLines } from "../state/use-action-lines";
+import { ErrorLine } from "../../ui/ErrorLine";
 
 const MISSING_ACCOUNT = "Missing account";
 
@@ -253,11 +254,7 @@ function AccountActions({
           {closed ? "Reopen account" : "Close account"}
         </button>
       </div>
-      {error ? (
-        <p role="alert" className="line-error">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine text={error} />
     </>
   );
 }

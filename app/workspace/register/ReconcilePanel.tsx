@@ -15,6 +15,7 @@ import { reconcileFigures } from "./reconcile-state";
 import { savedText } from "../finance/reconcile-steps";
 import { useActionLines } from "../state/use-action-lines";
 import { DayField } from "../state/DayField";
+import { ErrorLine } from "../../ui/ErrorLine";
 
 export interface ReconcilePanelProps {
   account: AccountRow;
@@ -115,11 +116,7 @@ export function ReconcilePanel({ account, register, ledger, today, onDone, onCan
           Create a balance adjustment for this difference
         </label>
       ) : null}
-      {error ? (
-        <p role="alert" className="line-error">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine text={error} />
       <div className="finance-actions">
         <button
           type="button"

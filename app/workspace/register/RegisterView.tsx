@@ -29,6 +29,7 @@ import { RegisterRows } from "./RegisterRows";
 import { deleteQuestion } from "./register-texts";
 import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import { shownDay } from "../../money/day-text";
+import { ErrorLine } from "../../ui/ErrorLine";
 
 const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
 
@@ -248,11 +249,7 @@ function AccountRegisterView({
           {status}
         </p>
       ) : null}
-      {error ? (
-        <p role="alert" className="line-error">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine text={error} />
       <div className="mp-toolbar reg-toolbar" role="group" aria-label="Register filters">
         <input
           type="search"
