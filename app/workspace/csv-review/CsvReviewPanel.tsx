@@ -143,14 +143,16 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
   // Detection runs in pieces after the text is read; a newer text stops it.
   const { detecting, text } = state;
   const { encoding } = state.bank;
+  // A file that names no currency is read in the chosen one: its digits decide the decimals.
+  const chosenCurrency = state.settings.currency;
   useEffect(() => {
     if (!detecting) return;
     return runInSlices(
-      startDetection(text, encoding, currencies),
+      startDetection(text, encoding, currencies, chosenCurrency),
       (found) => send({ type: "detected", text, encoding, found }),
       (error) => send({ type: "error", message: `Error: ${messageOf(error)}` }),
     );
-  }, [detecting, text, encoding, currencies]);
+  }, [detecting, text, encoding, currencies, chosenCurrency]);
 
   // A statement file is read in slices too; a newer file or text stops it.
   const pending = state.pendingStatement;

@@ -45,6 +45,27 @@ describe("panel state: work that finishes after the panel moved on", () => {
   });
 });
 
+describe("panel state: detected settings and the chosen account's currency", () => {
+  // The account was chosen (and its currency with it) while detection ran with the default.
+  const chosen = () => run(pasted(), { type: "setting", patch: { account: "Checking", currency: "USD" } });
+  const apply = (state: CsvPanelState, text: string) =>
+    run(
+      state,
+      { type: "detected", text, encoding: "utf-8", found: detectCsvFormat(text) },
+      { type: "use-detected" },
+    ).settings;
+
+  it("keeps the chosen currency for a file that names none", () => {
+    expect(apply(chosen(), TEXT)).toMatchObject({ account: "Checking", currency: "USD" });
+  });
+
+  it("takes the currency a file names", () => {
+    const text = "Date,Description,Amount (GBP)\n2026-02-01,Tea,-2";
+    const state = run(chosen(), { type: "paste-changed", text }, { type: "paste-read" });
+    expect(apply(state, text)).toMatchObject({ account: "Checking", currency: "GBP" });
+  });
+});
+
 describe("panel state: columns joined into the description", () => {
   it("belong to the file they were chosen for: a new reading forgets them", () => {
     const joined = run(pasted(), { type: "description-column", index: 2, joined: true });

@@ -204,6 +204,7 @@ function readStatementAccount(state: CsvPanelState, file: StatementFile, index: 
     options: bank,
     headerLine: 0,
     foreignCurrency: null,
+    currencySeen: isCurrency(code),
     problems: [],
     summary: statementSummary(file, index, found),
   };
@@ -458,7 +459,12 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
       }
       const next = read({
         ...state,
-        settings: { ...found.settings, account: state.settings.account },
+        // A file that names no currency stays in the chosen account's (or the chosen) one.
+        settings: {
+          ...found.settings,
+          account: state.settings.account,
+          currency: found.currencySeen ? found.settings.currency : state.settings.currency,
+        },
         bank: { ...found.options, encoding: state.bank.encoding },
       });
       if (!next.table) return next;

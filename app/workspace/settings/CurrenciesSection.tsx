@@ -1,5 +1,6 @@
 // Settings → Currencies: the person's currencies in their order, adding one by code or
 // name from a searchable list, moving and removing one, and the default for new entries.
+import "./currencies.css";
 import { useId, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { currencyInUseMessage, currencyUseCount } from "../../money/currency-uses";
 import {
