@@ -16,6 +16,7 @@ import { EntryForm } from "./EntryForm";
 import { useTransactionEditor } from "./use-transaction-editor";
 import { messageOf } from "../../store/engine/op-error";
 import { useCreateAccount } from "./use-create-account";
+import { shownDay } from "../../money/day-text";
 
 export interface TransactionPageProps {
   record: VaultRecord;
@@ -84,7 +85,7 @@ export function TransactionPage({ record }: TransactionPageProps) {
         <h1 id={`${record.id}-title`} className="txn-head-title">
           {title}
         </h1>
-        <p className="txn-head-line">{[stored.date, categoriesText(stored)].join(" · ")}</p>
+        <p className="txn-head-line">{[shownDay(stored.date), categoriesText(stored)].join(" · ")}</p>
         <p className="txn-head-amount" data-type={stored.entryType}>
           {storedAmountText(stored.entryType, stored.amount, stored.currency)}
         </p>
