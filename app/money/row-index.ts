@@ -3,7 +3,7 @@
 // never changes (one per vault state and folder), so each lookup is built once per
 // array and dropped with it; the views then visit a month's rows instead of all rows.
 import { inMonth, isMonthText } from "../dates/days";
-import type { TransactionRow } from "./transactions";
+import { rowsChangeOf, type RowsChange, type TransactionRow } from "./transactions";
 
 type Rows = readonly TransactionRow[];
 
@@ -24,19 +24,93 @@ export function memoPerRows<T>(rows: Rows, key: string, compute: () => T): T {
 
 const EMPTY: Rows = Object.freeze([]);
 
+/** The month a row is counted in: "YYYY-MM" followed by "-", as `inMonth` reads it; null otherwise. */
+function monthOf(row: TransactionRow): string | null {
+  const date = row.details.date;
+  return date.length <= 7 || date[7] !== "-" ? null : date.slice(0, 7);
+}
+
+function bucketsOf(rows: Rows): Map<string, readonly TransactionRow[]> {
+  const buckets = new Map<string, TransactionRow[]>();
+  for (const row of rows) {
+    const month = monthOf(row);
+    if (month === null) continue;
+    const bucket = buckets.get(month);
+    if (bucket) bucket.push(row);
+    else buckets.set(month, [row]);
+  }
+  return buckets;
+}
+
+/**
+ * The buckets of rows patched from earlier rows whose buckets are known: only the months
+ * a change touches are made again (a row replaced in its month in place, a new row at its
+ * month's end, any other move by a pass that keeps the rows' order).
+ */
+function patchedBuckets(
+  rows: Rows,
+  change: RowsChange,
+  before: ReadonlyMap<string, Rows>,
+): Map<string, Rows> {
+  const out = new Map(before);
+  const inPlace = new Map<TransactionRow, TransactionRow>();
+  const touched = new Set<string>();
+  for (const [old, row] of change.replaced) {
+    const was = monthOf(old);
+    const now = monthOf(row);
+    if (was === now && was !== null) inPlace.set(old, row);
+    else for (const month of [was, now]) if (month !== null) touched.add(month);
+  }
+  for (const old of change.removed) {
+    const month = monthOf(old);
+    if (month !== null) touched.add(month);
+  }
+  for (const [old, row] of inPlace) {
+    const month = monthOf(old)!;
+    if (touched.has(month)) continue;
+    const bucket = (out.get(month) ?? EMPTY).slice();
+    const at = bucket.indexOf(old);
+    if (at < 0) touched.add(month);
+    else {
+      bucket[at] = row;
+      out.set(month, bucket);
+    }
+  }
+  // New rows come last in the rows, so last in their month.
+  const grown = new Map<string, TransactionRow[]>();
+  for (const row of change.appended) {
+    const month = monthOf(row);
+    if (month === null || touched.has(month)) continue;
+    let bucket = grown.get(month);
+    if (!bucket) {
+      bucket = (out.get(month) ?? EMPTY).slice();
+      grown.set(month, bucket);
+      out.set(month, bucket);
+    }
+    bucket.push(row);
+  }
+  if (touched.size > 0) {
+    const fresh = new Map<string, TransactionRow[]>();
+    for (const month of touched) fresh.set(month, []);
+    for (const row of rows) {
+      const month = monthOf(row);
+      if (month !== null) fresh.get(month)?.push(row);
+    }
+    for (const [month, bucket] of fresh) {
+      if (bucket.length > 0) out.set(month, bucket);
+      else out.delete(month);
+    }
+  }
+  return out;
+}
+
 function monthBuckets(rows: Rows): ReadonlyMap<string, readonly TransactionRow[]> {
   return memoPerRows(rows, "months", () => {
-    const buckets = new Map<string, TransactionRow[]>();
-    for (const row of rows) {
-      const date = row.details.date;
-      // The same rows `inMonth` places in a month: "YYYY-MM" followed by "-".
-      if (date.length <= 7 || date[7] !== "-") continue;
-      const month = date.slice(0, 7);
-      const bucket = buckets.get(month);
-      if (bucket) bucket.push(row);
-      else buckets.set(month, [row]);
-    }
-    return buckets;
+    const change = rowsChangeOf(rows);
+    const before = change
+      ? (memos.get(change.from)?.get("months") as ReadonlyMap<string, Rows> | undefined)
+      : undefined;
+    return change && before ? patchedBuckets(rows, change, before) : bucketsOf(rows);
   });
 }
 

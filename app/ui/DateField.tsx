@@ -1,3 +1,4 @@
+import "./date-field.css";
 import { useId, useLayoutEffect, useRef, useState, type KeyboardEvent } from "react";
 import {
   dateLayout,

@@ -137,6 +137,19 @@ describe("attachment files stored apart", () => {
     expect(text((await opened(storage, key)).content)).toBe(text(start));
   });
 
+  it("a commit adding a file that storage refuses (quota) stores nothing of it, and the retry stores it whole", async () => {
+    const { key, storage } = await stored({ ...seedVault(), recs: [...seedVault().recs, NOTE] });
+    const { vault, content } = await opened(storage, key);
+    const added = withFiles(content, [receipt("receipt-1")]);
+    storage.failNextWrite = true;
+    await expect(vault.save(added)).rejects.toThrow("Save failed. Check free space and export a backup.");
+    expect([storage.files.size, storage.journal.size]).toEqual([0, 0]);
+    expect(text((await opened(storage, key)).content)).toBe(text(content));
+    await vault.save(added);
+    expect(storage.files.size).toBe(1);
+    expect(text((await opened(storage, key)).content)).toBe(text(added));
+  });
+
   it("refuses to open when a file is missing, altered or swapped with another", async () => {
     const start = withFiles({ ...seedVault(), recs: [...seedVault().recs, NOTE] }, [
       receipt("receipt-1"),
@@ -148,7 +161,15 @@ describe("attachment files stored apart", () => {
     const tampered: [string, (files: Map<string, string>) => void][] = [
       ["missing", (files) => files.delete(a)],
       ["swapped", (files) => files.set(a, textB).set(b, textA)],
-      ["altered", (files) => files.set(a, textA.replace(/"ciphertext":"./, '"ciphertext":"A'))],
+      [
+        "altered",
+        // One character of the ciphertext changed (to another one, whatever it was).
+        (files) =>
+          files.set(
+            a,
+            textA.replace(/"ciphertext":"(.)/, (_, c) => `"ciphertext":"${c === "A" ? "B" : "A"}`),
+          ),
+      ],
     ];
     for (const [, damage] of tampered) {
       const copy = new Map(storage.files);

@@ -602,12 +602,10 @@ export class VaultStore {
       if ((known ?? utf8Length(contentText(content))) > MAX_PLAINTEXT_BYTES) throw new Error(VAULT_FULL);
     }
     const at = { key, salt, app: this.kind };
-    const files = await Promise.all(
-      [...form.put].map(
-        async ([ref, data]) => [ref, await sealFile(data, ref, at, this.cryptoOptions)] as const,
-      ),
-    );
-    await this.storage.putFiles(files);
+    // One file per transaction: a put of several large texts at once blocks some engines'
+    // pages for as long as all of them take together.
+    for (const [ref, data] of form.put)
+      await this.storage.putFiles([[ref, await sealFile(data, ref, at, this.cryptoOptions)]]);
     const request = {
       content: form.content,
       key,

@@ -3,7 +3,7 @@
 // the panel shows it and applies it when the person asks.
 
 import { isImportCurrency, type Currency } from "../amounts";
-import { DEFAULT_CURRENCY_PREFS, currencyListText, type CurrencyPrefs } from "../currencies";
+import { DEFAULT_CURRENCY_PREFS, currencyDigits, currencyListText, type CurrencyPrefs } from "../currencies";
 import { entryTypeWord, headerCurrency, parseBankAmount, parseBankDate } from "./csv-bank-values";
 import { DEFAULT_BANK_OPTIONS, isTotalLine, joinedDescription, type CsvBankOptions } from "./csv-bank-rows";
 import {
@@ -29,7 +29,7 @@ import {
 } from "./csv-header-names";
 import { parseCsvAmount, parseCsvDate } from "./csv-import";
 import { CSV_SEPARATORS, type CsvSeparator } from "./csv-reader";
-import { readBankRecords, type CsvRecord } from "./csv-table";
+import { readBankRecords, startBankRecordsRead, type CsvRecord } from "./csv-table";
 import { MAX_TITLE_CHARS } from "../money-details";
 
 export interface DetectedFormat {
@@ -40,6 +40,8 @@ export interface DetectedFormat {
   headerLine: number;
   /** A currency the amounts are in that the ledger does not keep, or null. */
   foreignCurrency: string | null;
+  /** Whether the file names its currency; when not, `settings.currency` is only the fallback. */
+  currencySeen: boolean;
   /** What keeps the file from importing with these settings alone. */
   problems: string[];
   /** The one line shown to the person. */
@@ -151,17 +153,40 @@ function dateReadings(values: readonly string[]): DateReading[] {
   return out;
 }
 
-function decimalVotes(values: readonly string[]): { comma: number; dot: number } {
+// Decimals follow the currency's minor digits: with two, "1.234" is grouping and "12.34"
+// a fraction; with three (dinars), "12.345" is a fraction; with none (yen), every
+// separator groups thousands.
+const FRACTION_TAIL: Record<0 | 2 | 3, { comma: RegExp; dot: RegExp } | null> = {
+  0: null,
+  2: { comma: /,\d{1,2}$/, dot: /\.\d{1,2}$/ },
+  3: { comma: /,\d{1,3}$/, dot: /\.\d{1,3}$/ },
+};
+
+function decimalVotes(values: readonly string[], digits: 0 | 2 | 3): { comma: number; dot: number } {
+  const tail = FRACTION_TAIL[digits];
   let comma = 0;
   let dot = 0;
   for (const value of values) {
     const t = value.replace(/[^\d.,]/g, "");
-    if (/,\d{1,2}$/.test(t)) comma++;
-    else if (/\.\d{1,2}$/.test(t)) dot++;
+    if (tail?.comma.test(t)) comma++;
+    else if (tail?.dot.test(t)) dot++;
     else if (/\d\.\d{3}(?:\D|$)/.test(t)) comma++;
     else if (/\d,\d{3}(?:\D|$)/.test(t)) dot++;
   }
   return { comma, dot };
+}
+
+/** A code a cell writes beside its digits, read with either decimal separator. */
+function cellCurrency(value: string): string | null {
+  for (const decimal of [".", ","] as const) {
+    try {
+      const found = parseBankAmount(value, decimal).currency;
+      if (found !== null) return found;
+    } catch {
+      // Not an amount with this separator; the other may read it.
+    }
+  }
+  return null;
 }
 
 interface AmountReading {
@@ -170,14 +195,14 @@ interface AmountReading {
   negatives: boolean;
 }
 
-function amountReading(values: readonly string[], decimal: CsvDecimal): AmountReading | null {
-  if (allPass(values, (v) => parseCsvAmount(v, decimal))) {
+function amountReading(values: readonly string[], decimal: CsvDecimal, code?: string): AmountReading | null {
+  if (allPass(values, (v) => parseCsvAmount(v, decimal, code))) {
     return { bank: false, currency: null, negatives: values.some((v) => v.startsWith("-")) };
   }
   let currency: string | null = null;
   let negatives = false;
   const ok = allPass(values, (v) => {
-    const read = parseBankAmount(v, decimal);
+    const read = parseBankAmount(v, decimal, code);
     currency ??= read.currency;
     negatives ||= read.negative;
   });
@@ -198,21 +223,28 @@ function isDataLike(cells: readonly string[]): boolean {
   return hasDate && hasAmount;
 }
 
-/** Detects the format of a statement text read in the given encoding. */
+/**
+ * Detects the format of a statement text read in the given encoding. A file that names no
+ * currency is taken to be in `fallback` (the chosen account's currency, else the default).
+ */
 export function detectCsvFormat(
   text: string,
   encoding: CsvEncoding = "utf-8",
   currencies: CurrencyPrefs = DEFAULT_CURRENCY_PREFS,
+  fallback: string = currencies.fallback,
 ): DetectedFormat {
   const block = chooseBlock(text);
-  // Without a currency in the file, the person's default.
-  const settings: CsvImportSettings = { ...DEFAULT_CSV_SETTINGS, currency: currencies.fallback };
+  const fallbackCurrency = isImportCurrency(fallback, currencies.list) ? fallback : currencies.fallback;
+  const settings: CsvImportSettings = { ...DEFAULT_CSV_SETTINGS, currency: fallbackCurrency };
   const options: CsvBankOptions = { ...DEFAULT_BANK_OPTIONS, encoding };
   const map = emptyColumnMap();
   const problems: string[] = [];
   if (!block) {
     problems.push("No separator splits this file into even columns.");
-    return finish({ settings, map, options, headerLine: 1, foreignCurrency: null, problems }, false);
+    return finish(
+      { settings, map, options, headerLine: 1, foreignCurrency: null, currencySeen: false, problems },
+      false,
+    );
   }
   settings.separator = block.separator;
   // A preamble line as wide as the header belongs to the block; the header is the line just above the first transaction.
@@ -297,14 +329,33 @@ export function detectCsvFormat(
     dateColumn = readings.findIndex((r, i) => r.length > 0 && !BALANCE_NAMES.includes(names[i] as string));
   map.date = take("date", dateColumn);
 
-  // Decimal separator from the columns that may hold amounts.
   const numeric = columns.map(
     (values, i) => !isDate(i) && values.length > 0 && values.every((v) => /\d/.test(v)),
   );
-  const votes = decimalVotes(columns.filter((_, i) => numeric[i]).flat());
+  const currencyColumn = namedField("currency", (i) =>
+    (columns[i] as string[]).every((v) => /^[A-Za-z]{3}$/.test(v)),
+  );
+  map.currency = take("currency", currencyColumn);
+  const columnCodes = new Set(
+    currencyColumn >= 0 ? (columns[currencyColumn] as string[]).map((v) => v.toUpperCase()) : [],
+  );
+
+  // Decimal separator from the columns that may hold amounts, read with the minor digits of
+  // the currency the file names (else the fallback's): "12.345" is dinars and fils, but
+  // twelve thousand euros.
+  const numericValues = columns.filter((_, i) => numeric[i]).flat();
+  const digitsCode =
+    (columnCodes.size > 0 ? [...columnCodes][0] : undefined) ??
+    numericValues.map(cellCurrency).find((c) => c !== null) ??
+    columns.map((_, i) => (numeric[i] ? headerCurrency(header[i] ?? "") : null)).find((c) => c !== null) ??
+    fallbackCurrency;
+  const mixedDigits = [...columnCodes].some((c) => currencyDigits(c) !== currencyDigits(digitsCode));
+  const digits = mixedDigits ? 2 : currencyDigits(digitsCode);
+  const votes = decimalVotes(numericValues, digits);
   const decimal: CsvDecimal = votes.comma > votes.dot ? "," : ".";
   settings.decimal = decimal;
-  const amounts = columns.map((values, i) => (numeric[i] ? amountReading(values, decimal) : null));
+  const code = mixedDigits ? undefined : digitsCode;
+  const amounts = columns.map((values, i) => (numeric[i] ? amountReading(values, decimal, code) : null));
   const isAmount = (i: number) => amounts[i] !== null && !BALANCE_NAMES.includes(names[i] as string);
 
   let amountColumn = namedField("amount", isAmount);
@@ -346,12 +397,8 @@ export function detectCsvFormat(
   // The currency: an amount cell's sign or code, the amount column's header, or a currency column.
   let currency: string | null = amountReadings.find((a) => a?.currency)?.currency ?? null;
   for (const i of amountColumns) if (currency === null && i >= 0) currency = headerCurrency(header[i] ?? "");
-  const currencyColumn = namedField("currency", (i) =>
-    (columns[i] as string[]).every((v) => /^[A-Za-z]{3}$/.test(v)),
-  );
-  map.currency = take("currency", currencyColumn);
   if (currencyColumn >= 0) {
-    const codes = new Set((columns[currencyColumn] as string[]).map((v) => v.toUpperCase()));
+    const codes = columnCodes;
     const foreign = [...codes].find((code) => !isImportCurrency(code, currencies.list));
     if (foreign) currency = foreign;
     else if (codes.size === 1) currency = [...codes][0] as string;
@@ -430,8 +477,9 @@ export function detectCsvFormat(
   if (map.date < 0) problems.push("No column reads as dates.");
   if (map.amount < 0 && !options.debitCredit) problems.push("No column reads as amounts.");
   const headerLine = first.line;
-  return finish({ settings, map, options, headerLine, foreignCurrency, problems }, true, {
-    currency: currency !== null,
+  const currencySeen = currency !== null;
+  return finish({ settings, map, options, headerLine, foreignCurrency, currencySeen, problems }, true, {
+    currency: currencySeen,
     decimal: decimalSeen,
   });
 }
@@ -506,19 +554,24 @@ export function startDetection(
   text: string,
   encoding: CsvEncoding = "utf-8",
   currencies: CurrencyPrefs = DEFAULT_CURRENCY_PREFS,
+  fallback: string = currencies.fallback,
 ): { step: (more: () => boolean) => DetectedFormat | null } {
   let next = 0;
+  let reading: ReturnType<typeof startBankRecordsRead> | null = null;
   return {
     step: (more) => {
       while (next < CSV_SEPARATORS.length) {
+        reading ??= startBankRecordsRead(text, CSV_SEPARATORS[next] as CsvSeparator);
         try {
-          readBankRecords(text, CSV_SEPARATORS[next++] as CsvSeparator);
+          if (reading.step(more) === null) return null;
         } catch {
           // A separator the text cannot be read with; detection passes over it too.
         }
+        reading = null;
+        next++;
         if (!more()) return null;
       }
-      return detectCsvFormat(text, encoding, currencies);
+      return detectCsvFormat(text, encoding, currencies, fallback);
     },
   };
 }

@@ -1,6 +1,7 @@
 import { useId, useState } from "react";
 import { Switch } from "../../ui/Switch";
 import { messageOf } from "../../store/engine/op-error";
+import { ErrorLine } from "../../ui/ErrorLine";
 
 export interface ProtectionSectionProps {
   protected: boolean;
@@ -56,11 +57,7 @@ export function ProtectionSection({ protected: isProtected, busy, onprotection }
           Saving…
         </p>
       ) : null}
-      {protectionError ? (
-        <p role="alert" className="line-error">
-          {protectionError}
-        </p>
-      ) : null}
+      <ErrorLine text={protectionError} />
     </section>
   );
 }

@@ -5,6 +5,7 @@ import { EDITION } from "../shell/edition";
 import { MSG } from "../shell/messages";
 import { ProtectionSection } from "./ProtectionSection";
 import { messageOf } from "../../store/engine/op-error";
+import { ErrorLine } from "../../ui/ErrorLine";
 
 export interface SettingsPageProps {
   theme: Theme;
@@ -135,11 +136,7 @@ export function SettingsPage({
           {exportStatus}
         </p>
       ) : null}
-      {exportError ? (
-        <p role="alert" className="line-error">
-          {exportError}
-        </p>
-      ) : null}
+      <ErrorLine text={exportError} />
 
       {children}
     </main>

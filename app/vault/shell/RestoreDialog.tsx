@@ -1,6 +1,7 @@
 import { Dialog } from "../../ui/Dialog";
 import { PassphraseField } from "./PassphraseField";
 import type { RestoreFile } from "./shell-controller";
+import { ErrorLine } from "../../ui/ErrorLine";
 
 export interface RestoreDialogProps {
   /** A vault is stored but this window has not unlocked it: restoring is refused. */
@@ -76,11 +77,7 @@ export function RestoreDialog({
           />
           <span>I understand this replaces the current vault</span>
         </label>
-        {error ? (
-          <p role="alert" className="line-error">
-            {error}
-          </p>
-        ) : null}
+        <ErrorLine text={error} />
         <div className="dialog-actions">
           <button type="button" className="button" disabled={busy} onClick={onClose}>
             Cancel

@@ -45,6 +45,27 @@ describe("panel state: work that finishes after the panel moved on", () => {
   });
 });
 
+describe("panel state: detected settings and the chosen account's currency", () => {
+  // The account was chosen (and its currency with it) while detection ran with the default.
+  const chosen = () => run(pasted(), { type: "setting", patch: { account: "Checking", currency: "USD" } });
+  const apply = (state: CsvPanelState, text: string) =>
+    run(
+      state,
+      { type: "detected", text, encoding: "utf-8", found: detectCsvFormat(text) },
+      { type: "use-detected" },
+    ).settings;
+
+  it("keeps the chosen currency for a file that names none", () => {
+    expect(apply(chosen(), TEXT)).toMatchObject({ account: "Checking", currency: "USD" });
+  });
+
+  it("takes the currency a file names", () => {
+    const text = "Date,Description,Amount (GBP)\n2026-02-01,Tea,-2";
+    const state = run(chosen(), { type: "paste-changed", text }, { type: "paste-read" });
+    expect(apply(state, text)).toMatchObject({ account: "Checking", currency: "GBP" });
+  });
+});
+
 describe("panel state: columns joined into the description", () => {
   it("belong to the file they were chosen for: a new reading forgets them", () => {
     const joined = run(pasted(), { type: "description-column", index: 2, joined: true });
@@ -116,8 +137,10 @@ describe("panel state: a statement read in slices", () => {
   const ofx = (id: string) =>
     `OFXHEADER:100\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>EUR<BANKACCTFROM><ACCTID>${id}</BANKACCTFROM><BANKTRANLIST><STMTTRN><DTPOSTED>20240301<TRNAMT>-5<NAME>Tea</STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>`;
   const bytes = (text: string) => new TextEncoder().encode(text);
-  const chosen = (state: CsvPanelState, name: string, text: string) =>
-    run(state, { type: "file-read", name, bytes: bytes(text) });
+  const chosen = (state: CsvPanelState, name: string, text: string) => {
+    const next = run(state, { type: "file-read", name, bytes: bytes(text) });
+    return next.pendingCsv ? run(next, { type: "csv-read", pending: next.pendingCsv }) : next;
+  };
 
   it("shows what it had until the file is read, and takes only the newest file's reading", () => {
     const before = pasted();
@@ -158,5 +181,36 @@ describe("panel state: a statement read in slices", () => {
       "Error: x",
       null,
     ]);
+  });
+});
+
+describe("panel state: a CSV file read in slices", () => {
+  const file = (state: CsvPanelState, name: string, text: string) =>
+    run(state, { type: "file-read", name, bytes: new TextEncoder().encode(text) });
+
+  it("shows what it had until the file is read, and takes only the newest file's reading", () => {
+    const before = pasted();
+    const first = file(before, "a.csv", "Date,Amount\n2026-03-01,-1");
+    expect([first.text, first.table, first.detecting]).toEqual([before.text, before.table, before.detecting]);
+    const pendingA = first.pendingCsv;
+    if (!pendingA) throw new Error("not pending");
+    const second = file(first, "b.csv", "Date,Amount\n2026-03-02,-2");
+    expect(run(second, { type: "csv-read", pending: pendingA })).toBe(second);
+    const pendingB = second.pendingCsv;
+    if (!pendingB) throw new Error("not pending");
+    const read = run(second, { type: "csv-read", pending: pendingB });
+    expect([read.fileName, read.table?.rows, read.detecting, read.pendingCsv]).toEqual([
+      "b.csv",
+      [
+        ["Date", "Amount"],
+        ["2026-03-02", "-2"],
+      ],
+      true,
+      null,
+    ]);
+    // A statement chosen after a CSV file replaces its pending reading, and the other way round.
+    const ofx = file(second, "c.ofx", "OFXHEADER:100\n\n<OFX>\n");
+    expect([ofx.pendingCsv, ofx.pendingStatement?.name]).toEqual([null, "c.ofx"]);
+    expect(file(ofx, "d.csv", TEXT).pendingStatement).toBeNull();
   });
 });

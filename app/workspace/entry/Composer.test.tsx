@@ -2,8 +2,11 @@
 import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { accountRows, financeRowsOf } from "../../money/accounts";
 import { readMoneyDetails } from "../../money/money-details";
+import { FINANCE_PROPERTY, notePropertyText } from "../../notes/note-properties";
 import { transactionRows } from "../../money/transactions";
+import { seedAccount } from "../testing/finance-fixtures";
 import { testRuntime, type TestRuntime } from "../testing/test-runtime";
 import { Composer } from "./Composer";
 
@@ -197,5 +200,35 @@ describe("composer", () => {
     });
     expect(await second).toBe("Wait for the current save");
     expect(rowsOf(t)).toHaveLength(1);
+  });
+});
+
+describe("the account field", () => {
+  it("suggests the open accounts, and a new name offers to create that account", async () => {
+    const { t, user } = await openComposer();
+    await seedAccount(t.runtime, "note:bank", "Bank");
+    await seedAccount(t.runtime, "note:old", "Old card");
+    const old = t.runtime.store.get().state.recs.get("note:old")!;
+    await t.runtime.dispatcher.dispatch("money.account.close", {
+      id: "note:old",
+      base: notePropertyText(old, FINANCE_PROPERTY)!,
+      closed: true,
+    });
+    const account = screen.getByRole("combobox", { name: /^Account/ }) as HTMLInputElement;
+    const options = () => [...account.list!.options].map((o) => o.value);
+    await waitFor(() => expect(options()).toEqual(["Bank"]));
+
+    await fill(user, account, "bank");
+    expect(screen.queryByRole("button", { name: /^Create account/ })).toBeNull();
+    await fill(user, account, "Old card");
+    expect(screen.queryByRole("button", { name: /^Create account/ })).toBeNull();
+    await fill(user, account, " Joint ");
+    await user.click(screen.getByRole("button", { name: "Create account Joint" }));
+    await waitFor(() => expect(screen.queryByRole("button", { name: /^Create account/ })).toBeNull());
+    const joint = accountRows(financeRowsOf(t.runtime.store.get().state)).find(
+      (a) => a.data.name === "Joint",
+    );
+    expect(joint?.data).toMatchObject({ currency: "EUR", opening: "0.00" });
+    expect(options()).toContain("Joint");
   });
 });

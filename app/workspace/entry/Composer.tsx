@@ -24,6 +24,7 @@ import { EntryForm, type EntryFormHandle } from "./EntryForm";
 import { messageOf } from "../../store/engine/op-error";
 import { SCREEN_SHOWS_FAILURE } from "../state/failures";
 import { useUnsavedGuard } from "../state/use-unsaved-guard";
+import { useCreateAccount } from "./use-create-account";
 
 export interface ComposerProps {
   start: ComposerStart;
@@ -48,6 +49,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
   const dispatch = useDispatch();
   const toasts = useToasts();
   const formRef = useRef<EntryFormHandle>(null);
+  const createAccount = useCreateAccount();
   const fresh = () => startDraft(start.entryType, start.month, start.currency, today);
   const [base, setBase] = useState<EntryDraft>(fresh);
   const [draft, setDraft] = useState<EntryDraft>(base);
@@ -196,6 +198,7 @@ export const Composer = forwardRef<ComposerHandle, ComposerProps>(function Compo
       </p>
       <EntryForm
         ref={formRef}
+        onCreateAccount={createAccount}
         compact
         draft={draft}
         description={description}

@@ -34,6 +34,7 @@ import {
 } from "./entry-draft";
 import { lastUsedOffer, type EntrySuggestions } from "./entry-suggestions";
 import { SplitEditor } from "./SplitEditor";
+import type { CreateAccount } from "./use-create-account";
 import { TagEditor } from "./TagEditor";
 import { DayField } from "../state/DayField";
 
@@ -65,6 +66,8 @@ export interface EntryFormProps {
   error?: EntryError | null;
   /** Shown beside the error, e.g. a way to drop the draft. */
   errorAction?: ReactNode;
+  /** Given, a typed account name that matches no account offers "Create account {name}". */
+  onCreateAccount?: CreateAccount;
 }
 
 export interface EntryFormHandle {
@@ -113,6 +116,7 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
     onChange,
     error = null,
     errorAction,
+    onCreateAccount,
   },
   ref,
 ) {
@@ -135,6 +139,21 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
   const lastUsed = budget ? null : lastUsedOffer(suggestions, draft);
   const categories = suggestions.categories(draft.entryType);
   const accounts = suggestions.accounts(draft.currency);
+  const [creating, setCreating] = useState(false);
+  const [createError, setCreateError] = useState("");
+  const newAccount =
+    onCreateAccount &&
+    draft.account.trim() !== "" &&
+    !suggestions.accountExists(draft.account, draft.currency)
+      ? draft.account.trim()
+      : null;
+  const createAccount = async () => {
+    if (!onCreateAccount || newAccount === null || creating) return;
+    setCreating(true);
+    const failure = await onCreateAccount(newAccount, draft.currency, draft.date);
+    setCreating(false);
+    setCreateError(failure === null ? "" : failure || "Could not create this account");
+  };
   const memoOpen = memoOpened || memo !== "";
 
   // A field that is not shown has its error by the buttons.
@@ -338,7 +357,10 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
                 list={`${id}-accounts`}
                 maxLength={FIELD_MAX}
                 value={draft.account}
-                onChange={(event) => set("account", event.target.value)}
+                onChange={(event) => {
+                  setCreateError("");
+                  set("account", event.target.value);
+                }}
               />
               <datalist id={`${id}-accounts`}>
                 {accounts.map((a) => (
@@ -372,7 +394,23 @@ export const EntryForm = forwardRef<EntryFormHandle, EntryFormProps>(function En
                 {lastUsedText(lastUsed)}
               </button>
             ) : null}
+            {newAccount !== null ? (
+              <button
+                type="button"
+                className="button entry-offer"
+                title={`Create account ${newAccount}`}
+                disabled={creating}
+                onClick={() => void createAccount()}
+              >
+                {`Create account ${newAccount}`}
+              </button>
+            ) : null}
           </div>
+        ) : null}
+        {createError ? (
+          <p className="line-error" role="alert">
+            {createError}
+          </p>
         ) : null}
         {errorAt("payee")}
 

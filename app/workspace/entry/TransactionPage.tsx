@@ -15,6 +15,8 @@ import { entrySuggestions } from "./entry-suggestions";
 import { EntryForm } from "./EntryForm";
 import { useTransactionEditor } from "./use-transaction-editor";
 import { messageOf } from "../../store/engine/op-error";
+import { useCreateAccount } from "./use-create-account";
+import { shownDay } from "../../money/day-text";
 
 export interface TransactionPageProps {
   record: VaultRecord;
@@ -30,6 +32,7 @@ function storedAmountText(entryType: string, amount: string, currency: string): 
 
 export function TransactionPage({ record }: TransactionPageProps) {
   const state = useVaultState();
+  const createAccount = useCreateAccount();
   const { flush, navigate } = useWorkspaceServices();
   const storedMemo = state.bodies.get(record.id) ?? "";
   const editor = useTransactionEditor(record, storedMemo);
@@ -82,7 +85,7 @@ export function TransactionPage({ record }: TransactionPageProps) {
         <h1 id={`${record.id}-title`} className="txn-head-title">
           {title}
         </h1>
-        <p className="txn-head-line">{[stored.date, categoriesText(stored)].join(" · ")}</p>
+        <p className="txn-head-line">{[shownDay(stored.date), categoriesText(stored)].join(" · ")}</p>
         <p className="txn-head-amount" data-type={stored.entryType}>
           {storedAmountText(stored.entryType, stored.amount, stored.currency)}
         </p>
@@ -90,6 +93,7 @@ export function TransactionPage({ record }: TransactionPageProps) {
       <section className="txn-details" aria-label="Money details" data-note-editor="">
         <EntryForm
           editing
+          onCreateAccount={createAccount}
           autosaves
           allowEditsWhileSaving
           draft={snapshot.draft}

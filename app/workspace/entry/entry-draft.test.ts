@@ -245,7 +245,8 @@ describe("suggestions", () => {
     expect(expense).toContain("Groceries");
     expect(expense.filter((c) => c === "Other")).toHaveLength(1);
     expect(s.categories("Income")).toContain("Freelance");
-    expect(s.accounts("EUR")).toEqual(["Wallet", "Savings"]);
+    // The accounts themselves first, then names used on entries that match no account.
+    expect(s.accounts("EUR")).toEqual(["Savings", "Wallet"]);
     expect(s.accounts("USD")).toEqual(["Wallet"]);
     expect(s.tags).toEqual(["Jan", "Work"]);
   });

@@ -2,7 +2,7 @@
 // changes, so a WeakMap keyed by it holds them) and not again on each keystroke. A
 // state whose rows were patched from the previous state's takes over that state's
 // counts and updates them from the patch instead of a pass over every row.
-import { accountRows, financeRowsOf } from "../../money/accounts";
+import { accountRows, financeRowsOf, findAccount, isClosedAccount } from "../../money/accounts";
 import { categoryChoices, nameKey } from "../../money/categories";
 import { categoryRuleMatcher, type CategoryRule } from "../../money/category-rules";
 import { DistinctCounts, type Contribution } from "../../money/distinct-counts";
@@ -22,7 +22,10 @@ export interface EntrySuggestions {
   readonly rows: readonly TransactionRow[];
   readonly categories: (entryType: string) => readonly string[];
   readonly payees: readonly string[];
+  /** Open accounts of the currency first, then names used on entries that match no account. */
   readonly accounts: (currency: string) => readonly string[];
+  /** Whether an account (open or closed) of this name and currency exists. */
+  readonly accountExists: (name: string, currency: string) => boolean;
   readonly tags: readonly string[];
   readonly rule: (draft: EntryDraft) => CategoryRule | null;
   /** `lastUsedCategory` over the rows of that payee only, so typing a payee stays cheap. */
@@ -97,9 +100,13 @@ export function entrySuggestions(state: VaultState): EntrySuggestions {
     },
     accounts: memoByKey((currency) => {
       rowAccounts ??= distinctOf(rows, "account");
-      const named = accountRows(financeRowsOf(state), currency).map((a) => a.data.name.trim());
-      return withoutRepeats([...rowAccounts, ...named]);
+      const all = accountRows(financeRowsOf(state), currency);
+      const open = all.filter((a) => !isClosedAccount(a.record)).map((a) => a.data.name.trim());
+      const unknown = rowAccounts.filter((name) => !findAccount(all, name, currency));
+      return withoutRepeats([...open, ...unknown]);
     }),
+    accountExists: (name, currency) =>
+      findAccount(accountRows(financeRowsOf(state), currency), name, currency) !== undefined,
     get tags() {
       return (tags ??= distinctOf(rows, "tags"));
     },

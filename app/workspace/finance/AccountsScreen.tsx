@@ -25,6 +25,7 @@ import { checkpointLines } from "./reconcile-steps";
 import { StatementPanel } from "./StatementPanel";
 import { useRunOperation } from "./use-finance-hooks";
 import { useActionLines } from "../state/use-action-lines";
+import { ErrorLine } from "../../ui/ErrorLine";
 
 const MISSING_ACCOUNT = "Missing account";
 
@@ -69,7 +70,7 @@ export function AccountsScreen(_props: { folderId?: string; recordId?: string })
       <section className="finance-section" aria-label="Account balances">
         <h2 tabIndex={-1}>Account balances</h2>
         <p className="finance-note">
-          {`Balances through ${today}, including opening balances, transactions, transfers and adjustments.`}
+          {`Balances through ${shownDay(today)}, including opening balances, transactions, transfers and adjustments.`}
         </p>
         <div className="finance-actions">
           {ACCOUNT_ACTIONS.map(({ kind, label, rule }) => (
@@ -253,11 +254,7 @@ function AccountActions({
           {closed ? "Reopen account" : "Close account"}
         </button>
       </div>
-      {error ? (
-        <p role="alert" className="line-error">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine text={error} />
     </>
   );
 }
@@ -284,7 +281,9 @@ const TransferList = memo(function TransferList({
       {transfers.map((row) => {
         const { from, to, date, sent, received, memo } = row.data;
         const names = `${accountName(from)} \u2192 ${accountName(to)}`;
-        const line = [date, `${sent} sent`, `${received} received`, ...(memo ? [memo] : [])].join(" \u00b7 ");
+        const line = [shownDay(date), `${sent} sent`, `${received} received`, ...(memo ? [memo] : [])].join(
+          " \u00b7 ",
+        );
         return (
           <FinanceRowCard
             key={row.record.id}

@@ -4,16 +4,13 @@ import { isCurrency, type Currency } from "../../money/amounts";
 import { CurrencyOptions } from "../state/CurrencyOptions";
 import { Field } from "../../ui/Field";
 import { accountLabel } from "./finance-drafts";
+import { ErrorLine } from "../../ui/ErrorLine";
 
 /** What the last action did, or why it failed. */
 export function FinanceMessages({ error, status = "" }: { error: string; status?: string }) {
   return (
     <>
-      {error ? (
-        <p role="alert" className="line-error">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine text={error} />
       {status ? (
         <p role="status" className="finance-status">
           {status}

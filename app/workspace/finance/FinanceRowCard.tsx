@@ -4,22 +4,17 @@ import type { FinanceRow } from "../../money/accounts";
 import { editFocusKey } from "./focus-return";
 import type { OpenRow } from "./FinanceWork";
 
-/** A card's "Edit …" and "Remove …" buttons. */
-function RowActions({
-  row,
-  editLabel,
-  removeLabel,
-  disabled,
-  onEdit,
-  onRemove,
-}: {
+interface RowActionsProps {
   row: FinanceRow;
   editLabel: string;
   removeLabel: string;
   disabled: boolean;
   onEdit: OpenRow;
   onRemove: OpenRow;
-}) {
+}
+
+/** A card's "Edit …" and "Remove …" buttons. */
+function RowActions({ row, editLabel, removeLabel, disabled, onEdit, onRemove }: RowActionsProps) {
   return (
     <div className="finance-actions">
       <button
@@ -49,16 +44,7 @@ export function FinanceRowCard({
   title,
   line,
   ...actions
-}: {
-  title?: string;
-  line: string;
-  row: FinanceRow;
-  editLabel: string;
-  removeLabel: string;
-  disabled: boolean;
-  onEdit: OpenRow;
-  onRemove: OpenRow;
-}) {
+}: RowActionsProps & { title?: string; line: string }) {
   return (
     <li className="finance-card" aria-label={title}>
       {title ? (

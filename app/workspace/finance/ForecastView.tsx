@@ -81,7 +81,7 @@ export function ForecastView({
           )}
         </Field>
       </div>
-      <p>{`Forecast through ${horizon}.`}</p>
+      <p>{`Forecast through ${shownDay(horizon)}.`}</p>
       <Disclosure title="Forecast assumptions & limits">
         <ul className="finance-list">
           {ASSUMPTIONS.map((text) => (

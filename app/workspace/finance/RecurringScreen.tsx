@@ -25,6 +25,7 @@ import { planButtonsDisabled, planState, planSummary, recordLabel, scheduleToSav
 import { newNoteId, useRunOperation } from "./use-finance-hooks";
 import { useUnsavedGuard } from "../state/use-unsaved-guard";
 import { messageOf } from "../../store/engine/op-error";
+import { useCreateAccount } from "../entry/use-create-account";
 
 const INBOX = "folder:notes-inbox";
 
@@ -80,6 +81,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
   const [deleting, setDeleting] = useState<ScheduleRow | null>(null);
   const editorHeadingId = useId();
   const formRef = useRef<EntryFormHandle>(null);
+  const createAccount = useCreateAccount();
   const rootRef = useRef<HTMLElement>(null);
   const { opened, closed } = useFocusReturn(rootRef);
   const editorOpen = editor !== null;
@@ -256,6 +258,7 @@ export function RecurringScreen({ folderId, recordId }: { folderId?: string; rec
           </p>
           <EntryForm
             ref={formRef}
+            onCreateAccount={createAccount}
             editing
             draft={editor.entry.details}
             description={editor.entry.description}

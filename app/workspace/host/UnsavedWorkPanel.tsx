@@ -1,6 +1,7 @@
 // Work whose screen closed while it was still unsaved: save it, download a copy, or discard it.
 import { useState, useSyncExternalStore } from "react";
 import { useUnsavedWork } from "../state/runtime-context";
+import { ErrorLine } from "../../ui/ErrorLine";
 
 export const UNSAVED_WORK_TEXT =
   "This work remains in this tab. Save it before locking, download a decrypted recovery copy, or discard it deliberately.";
@@ -47,11 +48,7 @@ export function UnsavedWorkPanel() {
                 Discard recovered work
               </button>
             </div>
-            {entry.error ? (
-              <p role="alert" className="line-error">
-                {entry.error}
-              </p>
-            ) : null}
+            <ErrorLine text={entry.error} />
           </li>
         ))}
       </ul>

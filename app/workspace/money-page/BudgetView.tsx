@@ -17,6 +17,7 @@ import { BudgetGrid } from "./BudgetGrid";
 import { ExportCsvButton } from "./ExportCsvButton";
 import type { PageApi } from "./page-api";
 import { TransactionRow } from "./TransactionRow";
+import { ErrorLine } from "../../ui/ErrorLine";
 
 export interface RolloverSave {
   (envelope: Envelope, enabled: boolean, start: string): Promise<string | null>;
@@ -125,11 +126,7 @@ export function BudgetView({
             `Add ${currency} accounts to compare allocations with money you hold.`
           )}
         </p>
-        {error ? (
-          <p role="alert" className="line-error">
-            {error}
-          </p>
-        ) : null}
+        <ErrorLine text={error} />
         {envelopes.length === 0 ? (
           <p className="mp-empty-small">No envelopes this month. Allocate money to a category to begin.</p>
         ) : (

@@ -6,6 +6,7 @@ import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import { useDispatch, useVaultState } from "../state/runtime-context";
 import { accountsById, deletedEntries, type DeletedEntry } from "./deleted-entries";
 import type { PageApi } from "./page-api";
+import { ErrorLine } from "../../ui/ErrorLine";
 
 /** The question before an entry leaves the vault for good. */
 export function purgeQuestion(title: string): string {
@@ -52,11 +53,7 @@ export function DeletedView({ api }: { api: PageApi }) {
           Deleted entries count in no list, total or figure. Restore one to put it back as it was.
         </p>
       </div>
-      {error ? (
-        <p role="alert" className="line-error">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine text={error} />
       {entries.length === 0 ? (
         <p className="mp-empty">Nothing is deleted.</p>
       ) : (

@@ -1,8 +1,8 @@
-import { useVirtualizer } from "@tanstack/react-virtual";
-import { useImperativeHandle, useLayoutEffect, useRef, useState, type Ref } from "react";
+import { useImperativeHandle, useLayoutEffect, useRef, type Ref } from "react";
 import type { TransactionRow as Row } from "../../money/transactions";
 import { TransactionRow } from "./TransactionRow";
 import { scrollingAncestor } from "./scrolling-ancestor";
+import { slotStyle, usePaneWindow } from "./use-pane-window";
 import { rowKeyMove, type RowKeys } from "../selection/row-keys";
 
 /** A list's selection as its rows need it (see app/workspace/selection). */
@@ -125,41 +125,17 @@ function WholeRows(props: VirtualRowsProps) {
 function WindowedRows(props: VirtualRowsProps) {
   const { rows, label, activeTag, onOpen, onTag, handle } = props;
   const listRef = useRef<HTMLDivElement>(null);
-  const [scroller, setScroller] = useState<HTMLElement | null>(null);
-  const [margin, setMargin] = useState(0);
   /** A row to focus once the virtualiser has put it in the page. */
   const pendingFocus = useRef<number | null>(null);
-
-  // The scroller is looked up once: it takes a style read of every ancestor.
+  const virtualizer = usePaneWindow(listRef, rows.length, (index) => rows[index]!.record.id, ROW_ESTIMATE);
+  // After every render on purpose: a row waiting for the focus gets it once it is in the page.
   useLayoutEffect(() => {
-    if (listRef.current) setScroller(scrollingAncestor(listRef.current));
-  }, []);
-  // Runs after every render on purpose: the list's offset inside its scroller moves with
-  // the content above it; the setter bails out when nothing changed. The same goes for a
-  // row waiting for the focus.
-  // eslint-disable-next-line react-hooks/exhaustive-deps -- measured after every render, see above
-  useLayoutEffect(() => {
-    const list = listRef.current;
-    if (pendingFocus.current !== null) {
-      const button = mainButton(list, pendingFocus.current);
-      if (button) {
-        pendingFocus.current = null;
-        button.focus();
-      }
+    if (pendingFocus.current === null) return;
+    const button = mainButton(listRef.current, pendingFocus.current);
+    if (button) {
+      pendingFocus.current = null;
+      button.focus();
     }
-    if (!list || !scroller) return;
-    const top = list.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
-    setMargin((m) => (Math.abs(m - top) > 0.5 ? top : m));
-  });
-
-  const virtualizer = useVirtualizer({
-    count: rows.length,
-    getScrollElement: () => scroller,
-    estimateSize: () => ROW_ESTIMATE,
-    overscan: 8,
-    scrollMargin: margin,
-    getItemKey: (index) => rows[index]!.record.id,
-    initialRect: { width: 800, height: 800 },
   });
   const items = virtualizer.getVirtualItems();
 
@@ -192,13 +168,7 @@ function WindowedRows(props: VirtualRowsProps) {
             data-index={item.index}
             ref={virtualizer.measureElement}
             className="txn-slot"
-            style={{
-              position: "absolute",
-              top: 0,
-              left: 0,
-              right: 0,
-              transform: `translateY(${item.start - margin}px)`,
-            }}
+            style={slotStyle(item.start, virtualizer.options.scrollMargin)}
           >
             <TransactionRow
               row={row}

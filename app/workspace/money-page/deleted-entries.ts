@@ -12,6 +12,7 @@ import type { AccountData } from "../../money/finance-records";
 import { readMoneyDetails } from "../../money/money-details";
 import { isDeletedEntry } from "../../money/ops/entries";
 import type { VaultRecord } from "../../store/types";
+import { shownDay } from "../../money/day-text";
 
 export interface DeletedEntry {
   readonly record: VaultRecord;
@@ -44,7 +45,7 @@ function entryOf(record: VaultRecord, accounts: ReadonlyMap<string, AccountData>
     return {
       record,
       title: recordTitle(record).trim() || "Account transfer",
-      line: ["Transfer", finance.date, names].join(" · "),
+      line: ["Transfer", shownDay(finance.date), names].join(" · "),
       amount: formatCurrency(amountToCents(finance.sent, currency), currency),
       deleted,
     };
@@ -55,7 +56,7 @@ function entryOf(record: VaultRecord, accounts: ReadonlyMap<string, AccountData>
   return {
     record,
     title: recordTitle(record).trim() || d.category,
-    line: [kind, d.date, d.category].join(" · "),
+    line: [kind, shownDay(d.date), d.category].join(" · "),
     amount: signedEntryAmountText(d.entryType, amountToCents(d.amount, d.currency), d.currency),
     deleted,
   };

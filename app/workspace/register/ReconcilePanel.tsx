@@ -15,6 +15,8 @@ import { reconcileFigures } from "./reconcile-state";
 import { savedText } from "../finance/reconcile-steps";
 import { useActionLines } from "../state/use-action-lines";
 import { DayField } from "../state/DayField";
+import { ErrorLine } from "../../ui/ErrorLine";
+import { shownDay } from "../../money/day-text";
 
 export interface ReconcilePanelProps {
   account: AccountRow;
@@ -98,7 +100,7 @@ export function ReconcilePanel({ account, register, ledger, today, onDone, onCan
         </Field>
       </div>
       <p className="reg-reconcile-figures" role="status">
-        {`Cleared through ${day || "—"}: ${formatCurrency(figures.cleared, currency)} · Difference: ${
+        {`Cleared through ${day ? shownDay(day) : "—"}: ${formatCurrency(figures.cleared, currency)} · Difference: ${
           figures.difference === null ? "—" : formatCurrency(figures.difference, currency)
         }`}
       </p>
@@ -115,11 +117,7 @@ export function ReconcilePanel({ account, register, ledger, today, onDone, onCan
           Create a balance adjustment for this difference
         </label>
       ) : null}
-      {error ? (
-        <p role="alert" className="line-error">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine text={error} />
       <div className="finance-actions">
         <button
           type="button"

@@ -42,6 +42,7 @@ export const RegisterRow = memo(function RegisterRow({
         type="button"
         className="txn-main reg-main"
         data-row-main=""
+        aria-keyshortcuts={adjustment ? undefined : "Delete"}
         title={`${title}\n${line}`}
         onClick={() => onOpen(entry)}
       >

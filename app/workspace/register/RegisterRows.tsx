@@ -1,7 +1,6 @@
-import { useVirtualizer } from "@tanstack/react-virtual";
-import { useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import { useRef, type ReactNode } from "react";
 import type { RegisterEntry } from "../../money/register";
-import { scrollingAncestor } from "../money-page/scrolling-ancestor";
+import { slotStyle, usePaneWindow } from "../money-page/use-pane-window";
 
 export interface RegisterRowsProps {
   entries: readonly RegisterEntry[];
@@ -37,31 +36,12 @@ function WholeRows({ entries, label, renderRow }: RegisterRowsProps) {
 
 function WindowedRows({ entries, label, renderRow }: RegisterRowsProps) {
   const listRef = useRef<HTMLDivElement>(null);
-  const [scroller, setScroller] = useState<HTMLElement | null>(null);
-  const [margin, setMargin] = useState(0);
-
-  useLayoutEffect(() => {
-    if (listRef.current) setScroller(scrollingAncestor(listRef.current));
-  }, []);
-  // After every render on purpose: the list's offset in its scroller moves with what is
-  // above it (the reconcile panel opening); the setter bails out when nothing changed.
-  // eslint-disable-next-line react-hooks/exhaustive-deps -- measured after every render, see above
-  useLayoutEffect(() => {
-    const list = listRef.current;
-    if (!list || !scroller) return;
-    const top = list.getBoundingClientRect().top - scroller.getBoundingClientRect().top + scroller.scrollTop;
-    setMargin((m) => (Math.abs(m - top) > 0.5 ? top : m));
-  });
-
-  const virtualizer = useVirtualizer({
-    count: entries.length,
-    getScrollElement: () => scroller,
-    estimateSize: () => ROW_ESTIMATE,
-    overscan: 8,
-    scrollMargin: margin,
-    getItemKey: (index) => entries[index]!.record.id,
-    initialRect: { width: 800, height: 800 },
-  });
+  const virtualizer = usePaneWindow(
+    listRef,
+    entries.length,
+    (index) => entries[index]!.record.id,
+    ROW_ESTIMATE,
+  );
 
   return (
     <div
@@ -78,13 +58,7 @@ function WindowedRows({ entries, label, renderRow }: RegisterRowsProps) {
           data-index={item.index}
           ref={virtualizer.measureElement}
           className="reg-slot"
-          style={{
-            position: "absolute",
-            top: 0,
-            left: 0,
-            right: 0,
-            transform: `translateY(${item.start - margin}px)`,
-          }}
+          style={slotStyle(item.start, virtualizer.options.scrollMargin)}
         >
           {renderRow(entries[item.index]!, item.index)}
         </div>

@@ -124,11 +124,15 @@ describe("an account's register", () => {
       }),
     ]);
     expect(figure("Statement balance")).toBe("€538.00 on 2026-03-05");
+<<<<<<< HEAD
     // The caret is back on "Reconcile", and a statement that matched adds no row.
     await vi.waitFor(() =>
       expect(document.activeElement).toBe(screen.getByRole("button", { name: "Reconcile" })),
     );
     expect(within(list()).queryByRole("checkbox", { name: /^Cleared: Reconciliation/ })).toBeNull();
+=======
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Reconcile" }));
+>>>>>>> main
   });
 
   it("a difference is saved only as an explicit adjustment, which then shows as a cleared row", async () => {
@@ -162,5 +166,42 @@ describe("an account's register", () => {
     );
     await user.click(within(list()).getByRole("button", { name: /^Account transfer/ }));
     await vi.waitFor(() => expect(services.routes.at(-1)).toMatch(/^#\/notes\//));
+  });
+
+  it("Delete on a transfer's row asks once for both of its accounts, and deletes it from both", async () => {
+    const { user, runtime, list } = await register();
+    within(list())
+      .getByRole("button", { name: /^Account transfer/ })
+      .focus();
+    await user.keyboard("{Delete}");
+    const dialog = screen.getByRole("dialog", { name: "Delete Account transfer?" });
+    expect(dialog.textContent).toContain("deleting it takes it out of both Bank and Cash");
+    await user.click(within(dialog).getByRole("button", { name: "Delete transfer" }));
+    await vi.waitFor(() => expect(within(list()).getAllByRole("listitem")).toHaveLength(3));
+    const transfers = financeRowsOf(runtime.store.get().state).filter((r) => r.data.kind === "transfer");
+    expect(transfers).toEqual([]);
+    expect(runtime.toasts.list().at(-1)?.text).toBe("Deleted Account transfer.");
+  });
+
+  it("Delete on a transaction's row asks first; Cancel keeps it and the caret", async () => {
+    const { user, list } = await register();
+    const row = within(list()).getByRole("button", { name: /^Expense 12\.00/ });
+    row.focus();
+    await user.keyboard("{Delete}");
+    const dialog = screen.getByRole("dialog", { name: "Delete Expense 12.00?" });
+    await user.click(within(dialog).getByRole("button", { name: "Cancel" }));
+    expect(within(list()).getAllByRole("listitem")).toHaveLength(4);
+    await vi.waitFor(() => expect(document.activeElement).toBe(row));
+  });
+
+  it("the Account select shows another account's register", async () => {
+    const { user } = await register();
+    await user.selectOptions(screen.getByRole("combobox", { name: "Account" }), "Cash · EUR");
+    const cash = screen.getByRole("list", { name: "Entries of Cash" });
+    expect(
+      within(cash)
+        .getAllByRole("listitem")
+        .map((row) => row.textContent),
+    ).toEqual([expect.stringMatching(/^Account transfer2026-03-05 · Transfer from Bank\+€50\.00€50\.00$/)]);
   });
 });

@@ -2,7 +2,11 @@
 // running balance, a cleared box per row, the balances side by side, filters, and the
 // reconciliation that works from the cleared marks.
 import "./register.css";
+<<<<<<< HEAD
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+=======
+import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
+>>>>>>> main
 import { accountRows, financeRowsOf, isClosedAccount, type AccountRow } from "../../money/accounts";
 import { balanceToCents, formatCurrency } from "../../money/amounts";
 import { nameKey } from "../../money/categories";
@@ -18,7 +22,7 @@ import {
 import { transactionRows, type TransactionRow } from "../../money/transactions";
 import { messageOf } from "../../store/engine/op-error";
 import { accountLabel } from "../finance/finance-drafts";
-import { recordRoute, registerRoute } from "../routing/money-routes";
+import { recordRoute } from "../routing/money-routes";
 import { useDispatch, useVaultState } from "../state/runtime-context";
 import { useWorkspaceServices } from "../state/workspace-services";
 import type { PageApi } from "../money-page/page-api";
@@ -26,7 +30,10 @@ import { ReconcilePanel } from "./ReconcilePanel";
 import { registerOf } from "./register-data";
 import { RegisterRow } from "./RegisterRow";
 import { RegisterRows } from "./RegisterRows";
+import { deleteQuestion } from "./register-texts";
+import { ConfirmDialog } from "../../ui/ConfirmDialog";
 import { shownDay } from "../../money/day-text";
+import { ErrorLine } from "../../ui/ErrorLine";
 
 const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
 
@@ -44,8 +51,16 @@ export function RegisterView({ api, accountId }: { api: PageApi; accountId: stri
   const state = useVaultState();
   const finance = financeRowsOf(state);
   const accounts = useMemo(() => accountRows(finance), [finance]);
+  // The account chosen here; a new one from the route (a card's "Open register") wins.
+  // Choosing here leaves the route alone: the register may sit in a pane of its own.
+  const [picked, setPicked] = useState(accountId);
+  const [followed, setFollowed] = useState(accountId);
+  if (accountId !== followed) {
+    setFollowed(accountId);
+    setPicked(accountId);
+  }
   const account: AccountRow | undefined =
-    accounts.find((a) => a.record.id === accountId) ??
+    accounts.find((a) => a.record.id === picked) ??
     accounts.find((a) => !isClosedAccount(a.record)) ??
     accounts[0];
 
@@ -57,17 +72,27 @@ export function RegisterView({ api, accountId }: { api: PageApi; accountId: stri
     );
   }
   // A new account starts with its own filters and no reconciliation open.
-  return <AccountRegisterView key={account.record.id} api={api} account={account} accounts={accounts} />;
+  return (
+    <AccountRegisterView
+      key={account.record.id}
+      api={api}
+      account={account}
+      accounts={accounts}
+      onPick={setPicked}
+    />
+  );
 }
 
 function AccountRegisterView({
   api,
   account,
   accounts,
+  onPick,
 }: {
   api: PageApi;
   account: AccountRow;
   accounts: readonly AccountRow[];
+  onPick: (id: string) => void;
 }) {
   const state = useVaultState();
   const dispatch = useDispatch();
@@ -78,8 +103,18 @@ function AccountRegisterView({
   const register = registerOf(state, account);
   const [filter, setFilter] = useState<RegisterFilter>(NO_REGISTER_FILTER);
   const [reconciling, setReconciling] = useState(false);
+  const reconcileButton = useRef<HTMLButtonElement>(null);
+  const wasReconciling = useRef(false);
+  // The panel takes its controls with it when it closes: the caret goes back to "Reconcile".
+  useEffect(() => {
+    const closed = wasReconciling.current && !reconciling;
+    wasReconciling.current = reconciling;
+    const caret = document.activeElement;
+    if (closed && (caret === null || caret === document.body)) reconcileButton.current?.focus();
+  }, [reconciling]);
   const [status, setStatus] = useState("");
   const [error, setError] = useState("");
+<<<<<<< HEAD
   // Finishing or cancelling removes the panel with the control that had the caret: it goes
   // back to "Reconcile", so the keyboard keeps its place.
   const reconcileButton = useRef<HTMLButtonElement>(null);
@@ -89,6 +124,9 @@ function AccountRegisterView({
     if (wasReconciling.current && !reconciling && lost) reconcileButton.current?.focus();
     wasReconciling.current = reconciling;
   }, [reconciling]);
+=======
+  const [deleting, setDeleting] = useState<{ entry: RegisterEntry; opener: HTMLElement } | null>(null);
+>>>>>>> main
   const shown = useMemo(() => filterRegister(register.entries, filter), [register, filter]);
   const rows = useMemo(
     () => register.entries.flatMap((e) => (e.row ? [e.row] : [])) as TransactionRow[],
@@ -144,17 +182,28 @@ function AccountRegisterView({
     [currency, nameOf, open, setCleared],
   );
   const set = (patch: Partial<RegisterFilter>) => setFilter((f) => ({ ...f, ...patch }));
+  const question = deleting ? deleteQuestion(deleting.entry, nameOf, name) : null;
+  // Delete on a row asks to delete its entry (a transfer goes from both of its accounts).
+  const onRowsKey = (event: KeyboardEvent) => {
+    if (event.key !== "Delete" || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+    const slot = (event.target as Element).closest?.("[data-index]");
+    const entry = slot ? shown[Number(slot.getAttribute("data-index"))] : undefined;
+    if (!entry || entry.kind === "adjustment") return;
+    event.preventDefault();
+    setDeleting({ entry, opener: event.target as HTMLElement });
+  };
+  const confirmDelete = async (entry: RegisterEntry) => {
+    setDeleting(null);
+    const done = await dispatch("money.entry.delete", { id: entry.record.id }, { errors: "caller" });
+    if (!done.ok && !done.cancelled) setError(`Error: ${done.error.message}`);
+  };
 
   return (
     <section className="mp-card reg-view" aria-label={`Register of ${name}`}>
       <div className="reg-head">
         <label className="reg-account">
           <span className="field-label">Account</span>
-          <select
-            className="mp-input"
-            value={id}
-            onChange={(e) => services.navigate(registerRoute(e.currentTarget.value))}
-          >
+          <select className="mp-input" value={id} onChange={(e) => onPick(e.currentTarget.value)}>
             {accounts.map((a) => (
               <option key={a.record.id} value={a.record.id}>
                 {accountLabel(a.data) + (isClosedAccount(a.record) ? " · Closed" : "")}
@@ -187,6 +236,7 @@ function AccountRegisterView({
         <button
           ref={reconcileButton}
           type="button"
+          ref={reconcileButton}
           className="button button-primary reg-reconcile-button"
           aria-expanded={reconciling}
           disabled={reconciling}
@@ -216,11 +266,7 @@ function AccountRegisterView({
           {status}
         </p>
       ) : null}
-      {error ? (
-        <p role="alert" className="line-error">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine text={error} />
       <div className="mp-toolbar reg-toolbar" role="group" aria-label="Register filters">
         <input
           type="search"
@@ -282,8 +328,23 @@ function AccountRegisterView({
           {narrowing ? "No entries match these filters." : "Nothing is booked on this account yet."}
         </p>
       ) : (
-        <RegisterRows entries={shown} label={`Entries of ${name}`} renderRow={renderRow} />
+        <div onKeyDown={onRowsKey}>
+          <RegisterRows entries={shown} label={`Entries of ${name}`} renderRow={renderRow} />
+        </div>
       )}
+      {deleting && question ? (
+        <ConfirmDialog
+          title={question.title}
+          message={question.message}
+          confirmLabel={question.confirm}
+          danger
+          onCancel={() => {
+            deleting.opener.focus();
+            setDeleting(null);
+          }}
+          onConfirm={() => void confirmDelete(deleting.entry)}
+        />
+      ) : null}
     </section>
   );
 }

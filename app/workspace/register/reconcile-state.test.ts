@@ -1,4 +1,5 @@
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it } from "vitest";
+import { setDisplayLocale } from "../../money/amounts";
 import type { AccountRow } from "../../money/accounts";
 import { accountRegister } from "../../money/register";
 import { financeRow, txnRow } from "../../money/test-support";
@@ -67,5 +68,16 @@ describe("the reconcile panel's figures", () => {
     const shown = figures(day, statement);
     expect(shown.difference).toBe(difference);
     expect(shown.blocker).toBe(blocker);
+  });
+});
+
+describe("the reconcile panel's days", () => {
+  afterEach(() => setDisplayLocale(undefined));
+
+  it("names the statement day in the chosen region", () => {
+    setDisplayLocale("de-DE");
+    expect(figures("2024-05-04", "65.00").blocker).toBe(
+      "1 entry dated on or before 04.05.2024 is not cleared. Tick it or choose an earlier statement date.",
+    );
   });
 });

@@ -10,6 +10,7 @@ import {
 } from "../../money/register";
 import { prepareBalanceInput } from "../../money/reconciliation";
 import { isValidDay } from "../../dates/days";
+import { shownDay } from "../../money/day-text";
 
 export interface ReconcileFigures {
   /** The typed statement balance, or null while it cannot be read. */
@@ -61,8 +62,8 @@ export function reconcileFigures(
   } else if (uncleared > 0) {
     blocker =
       uncleared === 1
-        ? `1 entry dated on or before ${day} is not cleared. Tick it or choose an earlier statement date.`
-        : `${uncleared} entries dated on or before ${day} are not cleared. Tick them or choose an earlier statement date.`;
+        ? `1 entry dated on or before ${shownDay(day)} is not cleared. Tick it or choose an earlier statement date.`
+        : `${uncleared} entries dated on or before ${shownDay(day)} are not cleared. Tick them or choose an earlier statement date.`;
   }
   return { statement, cleared, difference, uncleared, blocker };
 }

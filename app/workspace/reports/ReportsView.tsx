@@ -32,6 +32,7 @@ import {
 import { buildReport, columnCurrency, type BuiltReport } from "./build-report";
 import { REPORT_KINDS, REPORT_NAMES, periodText, type ReportKind } from "./report-tables";
 import { messageOf } from "../../store/engine/op-error";
+import { ErrorLine } from "../../ui/ErrorLine";
 
 /** Opens the expense list on one category over a report's period. */
 export type DrillDown = (label: string, period: ReportPeriod, currency: string) => void;
@@ -295,11 +296,7 @@ function ReportPanel({
         </fieldset>
       ) : null}
       <h2 className="rp-heading">{heading}</h2>
-      {rangeError ? (
-        <p role="alert" className="line-error">
-          {rangeError}
-        </p>
-      ) : null}
+      <ErrorLine text={rangeError} />
       {report && period ? (
         <>
           <ReportChartFor report={report} currency={currency} period={period} onCategory={onCategory} />

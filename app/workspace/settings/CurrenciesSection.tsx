@@ -1,5 +1,6 @@
 // Settings → Currencies: the person's currencies in their order, adding one by code or
 // name from a searchable list, moving and removing one, and the default for new entries.
+import "./currencies.css";
 import { useId, useMemo, useRef, useState, type KeyboardEvent } from "react";
 import { currencyInUseMessage, currencyUseCount } from "../../money/currency-uses";
 import {
@@ -15,6 +16,7 @@ import {
 import { useOverlay } from "../../ui/overlays";
 import { useCurrencies, useRuntime, useVaultState } from "../state/runtime-context";
 import { messageOf } from "../../store/engine/op-error";
+import { ErrorLine } from "../../ui/ErrorLine";
 
 export function CurrenciesSection() {
   const prefs = useCurrencies();
@@ -238,11 +240,7 @@ export function CurrenciesSection() {
           {status}
         </p>
       ) : null}
-      {error ? (
-        <p role="alert" className="line-error">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine text={error} />
     </section>
   );
 }

@@ -4,6 +4,7 @@ import { useId, useState, useSyncExternalStore } from "react";
 import { formatCurrency } from "../../money/amounts";
 import { REGIONS } from "../../money/regions";
 import { useCurrencies, useRuntime } from "../state/runtime-context";
+import { ErrorLine } from "../../ui/ErrorLine";
 
 const SYSTEM = "system";
 
@@ -50,11 +51,7 @@ export function RegionSection() {
           ))}
         </select>
       </div>
-      {error ? (
-        <p role="alert" className="line-error">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine text={error} />
     </section>
   );
 }

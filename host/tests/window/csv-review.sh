@@ -5,14 +5,8 @@
 # build/screenshots/ to look at.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/entry-lib.sh"
-SHOTS="$(cd "$(dirname "$0")/../../.." && pwd)/build/screenshots"
-mkdir -p "$SHOTS"
 
-start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
-wait_report "main watching" 30
-wait_report "main text Monthly overview$" 90
-main=$(main_window)
-[ -n "$main" ] || fail "no main window"
+start_watched
 shot() { shot_window "$main" "$SHOTS/host-csv-$1.png"; }
 # type_lines FIELD LINE...: types each line into the field, a Return between them, and waits
 # until the page has every character (a typed newline is not a key the page takes as one).

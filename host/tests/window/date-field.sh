@@ -7,8 +7,6 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/entry-lib.sh"
 source "$(dirname "$0")/keyboard-lib.sh"
-SHOTS="$(cd "$(dirname "$0")/../../.." && pwd)/build/screenshots"
-mkdir -p "$SHOTS"
 shot() { shot_window "$(main_window)" "$SHOTS/host-date-field-$1.png"; }
 
 start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"

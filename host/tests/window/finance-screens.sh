@@ -6,8 +6,6 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/entry-lib.sh"
 source "$(dirname "$0")/keyboard-lib.sh"
-SHOTS="$(cd "$(dirname "$0")/../../.." && pwd)/build/screenshots"
-mkdir -p "$SHOTS"
 ACCOUNT="Everyday card"
 PLAN="Streaming plan"
 

@@ -26,6 +26,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The pictures the window tests keep to look at: build/screenshots of the checkout.
+SHOTS="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)/build/screenshots"
+mkdir -p "$SHOTS"
+
 fail() {
   echo "FAIL: $*" >&2
   echo "--- report" >&2
@@ -243,4 +247,14 @@ save_dialog() {
   xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || xdotool windowfocus --sync "$dialog"
   xdotool key --clearmodifiers "$key"
   LAST_SAVE_DIALOG="$dialog"
+}
+
+# start_watched: the test host on the scenario page with the page watcher on, once the overview
+# shows; `main` is then its main window.
+start_watched() {
+  start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
+  wait_report "main watching" 30
+  wait_report "main text Monthly overview$" 90
+  main=$(main_window)
+  [ -n "$main" ] || fail "no main window"
 }

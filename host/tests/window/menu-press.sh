@@ -5,11 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/entry-lib.sh"
 source "$(dirname "$0")/keyboard-lib.sh"
-start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
-wait_report "main watching" 30
-wait_report "main text Monthly overview$" 90
-main=$(main_window)
-[ -n "$main" ] || fail "no main window"
+start_watched
 xprop -id "$main" _NET_WM_STATE | grep -q "_NET_WM_STATE_MAXIMIZED" && fail "the window starts maximised"
 place() { xdotool getwindowgeometry --shell "$main" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}'; }
 start=$(place)

@@ -6,8 +6,6 @@
 # never stays in it and never changes the selected month. The pictures are kept under
 # build/screenshots/ to look at.
 source "$(dirname "$0")/lib.sh"
-SHOTS="$(cd "$(dirname "$0")/../../.." && pwd)/build/screenshots"
-mkdir -p "$SHOTS"
 
 start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
 wait_report "main watching" 30

@@ -8,14 +8,8 @@ source "$(dirname "$0")/entry-lib.sh"
 # A home of its own: with no configured download folder the host saves downloads there.
 export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config"
 mkdir -p "$HOME"
-SHOTS="$(cd "$(dirname "$0")/../../.." && pwd)/build/screenshots"
-mkdir -p "$SHOTS"
 
-start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
-wait_report "main watching" 30
-wait_report "main text Monthly overview$" 90
-main=$(main_window)
-[ -n "$main" ] || fail "no main window"
+start_watched
 shot() { shot_window "$main" "$SHOTS/host-receipts-$1.png"; }
 
 press button Expenses

@@ -11,7 +11,7 @@ SHOTS="$(cd "$(dirname "$0")/../../.." && pwd)/build/screenshots"
 mkdir -p "$SHOTS"
 ACCOUNT="Everyday card"
 
-shot() { shot_window "$(main_window)" "$SHOTS/host-register-$1.png"; }
+shot() { shot_window "$(main_window)" "$SHOTS/host-register-keys-$1.png"; }
 
 start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
 wait_report "main watching" 60

@@ -5,13 +5,8 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/entry-lib.sh"
 source "$(dirname "$0")/keyboard-lib.sh"
-SHOTS="$(cd "$(dirname "$0")/../../.." && pwd)/build/screenshots"
-mkdir -p "$SHOTS"
 
-start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
-wait_report "main watching" 30
-wait_report "main text Monthly overview$" 90
-[ -n "$(main_window)" ] || fail "no main window"
+start_watched
 # The workspace lies under the title bar, which keeps only the window controls.
 wait_report "main titlebar workspace$" 15
 

@@ -4,13 +4,8 @@
 # kept under build/screenshots/ to look at.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/entry-lib.sh"
-SHOTS="$(cd "$(dirname "$0")/../../.." && pwd)/build/screenshots"
-mkdir -p "$SHOTS"
 
-start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
-wait_report "main watching" 30
-wait_report "main text Monthly overview$" 90
-[ -n "$(main_window)" ] || fail "no main window"
+start_watched
 
 add_expense 4.20 Coffee
 add_expense 12.50 Lunch

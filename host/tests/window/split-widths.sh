@@ -5,10 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/entry-lib.sh"
 source "$(dirname "$0")/keyboard-lib.sh"
-start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
-wait_report "main watching" 30
-wait_report "main text Monthly overview$" 90
-[ -n "$(main_window)" ] || fail "no main window"
+start_watched
 read -r window_width _ < <(main_size)
 [ "$window_width" -ge 1000 ] || fail "the window is $window_width px wide"
 

@@ -5,14 +5,8 @@
 # are kept under build/screenshots/ to look at.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/entry-lib.sh"
-SHOTS="$(cd "$(dirname "$0")/../../.." && pwd)/build/screenshots"
-mkdir -p "$SHOTS"
 
-start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
-wait_report "main watching" 30
-wait_report "main text Monthly overview$" 90
-main=$(main_window)
-[ -n "$main" ] || fail "no main window"
+start_watched
 shot() { shot_window "$main" "$SHOTS/host-statement-$1.png"; }
 
 # An OFX 1.x file (SGML: leaf elements without closing tags) from an earlier month.
