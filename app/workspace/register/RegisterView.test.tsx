@@ -124,15 +124,9 @@ describe("an account's register", () => {
       }),
     ]);
     expect(figure("Statement balance")).toBe("€538.00 on 2026-03-05");
-<<<<<<< HEAD
-    // The caret is back on "Reconcile", and a statement that matched adds no row.
-    await vi.waitFor(() =>
-      expect(document.activeElement).toBe(screen.getByRole("button", { name: "Reconcile" })),
-    );
-    expect(within(list()).queryByRole("checkbox", { name: /^Cleared: Reconciliation/ })).toBeNull();
-=======
     expect(document.activeElement).toBe(screen.getByRole("button", { name: "Reconcile" }));
->>>>>>> main
+    // A statement that matched adds no row.
+    expect(within(list()).queryByRole("checkbox", { name: /^Cleared: Reconciliation/ })).toBeNull();
   });
 
   it("a difference is saved only as an explicit adjustment, which then shows as a cleared row", async () => {

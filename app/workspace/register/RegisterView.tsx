@@ -2,11 +2,7 @@
 // running balance, a cleared box per row, the balances side by side, filters, and the
 // reconciliation that works from the cleared marks.
 import "./register.css";
-<<<<<<< HEAD
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
-=======
 import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
->>>>>>> main
 import { accountRows, financeRowsOf, isClosedAccount, type AccountRow } from "../../money/accounts";
 import { balanceToCents, formatCurrency } from "../../money/amounts";
 import { nameKey } from "../../money/categories";
@@ -114,19 +110,7 @@ function AccountRegisterView({
   }, [reconciling]);
   const [status, setStatus] = useState("");
   const [error, setError] = useState("");
-<<<<<<< HEAD
-  // Finishing or cancelling removes the panel with the control that had the caret: it goes
-  // back to "Reconcile", so the keyboard keeps its place.
-  const reconcileButton = useRef<HTMLButtonElement>(null);
-  const wasReconciling = useRef(false);
-  useEffect(() => {
-    const lost = !document.activeElement || document.activeElement === document.body;
-    if (wasReconciling.current && !reconciling && lost) reconcileButton.current?.focus();
-    wasReconciling.current = reconciling;
-  }, [reconciling]);
-=======
   const [deleting, setDeleting] = useState<{ entry: RegisterEntry; opener: HTMLElement } | null>(null);
->>>>>>> main
   const shown = useMemo(() => filterRegister(register.entries, filter), [register, filter]);
   const rows = useMemo(
     () => register.entries.flatMap((e) => (e.row ? [e.row] : [])) as TransactionRow[],
@@ -234,7 +218,6 @@ function AccountRegisterView({
           </div>
         </dl>
         <button
-          ref={reconcileButton}
           type="button"
           ref={reconcileButton}
           className="button button-primary reg-reconcile-button"
