@@ -29,7 +29,7 @@ import {
 } from "./csv-header-names";
 import { parseCsvAmount, parseCsvDate } from "./csv-import";
 import { CSV_SEPARATORS, type CsvSeparator } from "./csv-reader";
-import { readBankRecords, type CsvRecord } from "./csv-table";
+import { readBankRecords, startBankRecordsRead, type CsvRecord } from "./csv-table";
 import { MAX_TITLE_CHARS } from "../money-details";
 
 export interface DetectedFormat {
@@ -557,14 +557,18 @@ export function startDetection(
   fallback: string = currencies.fallback,
 ): { step: (more: () => boolean) => DetectedFormat | null } {
   let next = 0;
+  let reading: ReturnType<typeof startBankRecordsRead> | null = null;
   return {
     step: (more) => {
       while (next < CSV_SEPARATORS.length) {
+        reading ??= startBankRecordsRead(text, CSV_SEPARATORS[next] as CsvSeparator);
         try {
-          readBankRecords(text, CSV_SEPARATORS[next++] as CsvSeparator);
+          if (reading.step(more) === null) return null;
         } catch {
           // A separator the text cannot be read with; detection passes over it too.
         }
+        reading = null;
+        next++;
         if (!more()) return null;
       }
       return detectCsvFormat(text, encoding, currencies, fallback);

@@ -55,6 +55,26 @@ export function readCsvRecords(
   maxRecords = Infinity,
   bareQuotes = false,
 ): CsvRecord[] {
+  const steps = csvRecordSteps(text, separator, maxRecords, bareQuotes);
+  for (;;) {
+    const next = steps.next();
+    if (next.done) return next.value;
+  }
+}
+
+/** Records read between two pauses of `csvRecordSteps`. */
+const RECORDS_PER_STEP = 64;
+
+/**
+ * `readCsvRecords` as steps: it pauses after every few records, so a page can read a
+ * file of nearly 1 MB over several tasks.
+ */
+export function* csvRecordSteps(
+  text: string,
+  separator: string,
+  maxRecords = Infinity,
+  bareQuotes = false,
+): Generator<undefined, CsvRecord[], undefined> {
   if (text.length > CSV_MAX_CHARS) throw new CsvReadError("Choose a CSV smaller than 1 MB");
   if (!isCsvSeparator(separator)) throw new CsvReadError("Invalid separator");
 
@@ -83,6 +103,7 @@ export function readCsvRecords(
   };
 
   const n = text.length;
+  let pauseAt = RECORDS_PER_STEP;
   // A leading byte order mark is not part of the first cell; skipping it here also
   // lets a file that starts with a quoted header be read.
   for (let i = text.startsWith("\uFEFF") ? 1 : 0; i < n; i++) {
@@ -109,6 +130,10 @@ export function readCsvRecords(
       endRow();
       line++;
       rowLine = line;
+      if (records.length >= pauseAt) {
+        pauseAt = records.length + RECORDS_PER_STEP;
+        yield;
+      }
     } else if (ch === '"' && field === "" && !afterClose) {
       inQuotes = true;
       quoteLine = line;

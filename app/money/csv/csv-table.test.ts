@@ -1,7 +1,13 @@
 import fc from "fast-check";
 import { describe, expect, it } from "vitest";
-import { parseCsv } from "./csv-reader";
-import { DEFAULT_LAYOUT, readBankTable, type CsvLayout } from "./csv-table";
+import { parseCsv, readCsvRecords } from "./csv-reader";
+import {
+  DEFAULT_LAYOUT,
+  readBankRecords,
+  readBankTable,
+  startBankRecordsRead,
+  type CsvLayout,
+} from "./csv-table";
 
 const layout = (patch: Partial<CsvLayout>): CsvLayout => ({ ...DEFAULT_LAYOUT, ...patch });
 
@@ -108,5 +114,43 @@ describe("readBankTable", () => {
     expect(() => readBankTable(rows(1001), ",", layout({ hasHeader: false }))).toThrow(
       "Choose at most 1,000 rows",
     );
+  });
+});
+
+describe("startBankRecordsRead", () => {
+  // About 1 MB: 1,000 records with quoted line breaks and separators inside, a blank line among them.
+  const purpose = `"Purpose, long; ${"x".repeat(900)}\nsecond line"`;
+  const big = [
+    "Date;Text;Amount",
+    ...Array.from(
+      { length: 1000 },
+      (_, i) => `2026-01-${String((i % 28) + 1).padStart(2, "0")};${purpose};-${i},00`,
+    ),
+  ]
+    .join("\r\n")
+    .replace("\r\n2026-01-05", "\r\n\r\n2026-01-05");
+
+  it("reads over several slices exactly the records of one reading, and keeps them", () => {
+    const sliced = startBankRecordsRead(big, ";");
+    let slices = 1;
+    let records = sliced.step(() => false);
+    while (records === null) {
+      slices++;
+      records = sliced.step(() => false);
+    }
+    expect(slices).toBeGreaterThan(10);
+    expect(records).toEqual(readCsvRecords(big, ";"));
+    expect(readBankRecords(big, ";")).toBe(records);
+  });
+
+  it("fails with the line a single reading names", () => {
+    const broken = `${big}\r\n2026-02-01;"open;-1,00`;
+    const sliced = startBankRecordsRead(broken, ";");
+    const run = () => {
+      while (sliced.step(() => true) === null);
+    };
+    const message = "A quoted CSV field is unfinished (line 2003)";
+    expect(run).toThrow(message);
+    expect(() => readBankTable(broken, ";")).toThrow(message);
   });
 });

@@ -4,7 +4,7 @@
 // With the default layout the rows are exactly those of `parseCsv`; failures name
 // their line in the message. A synthetic header has line 0.
 
-import { CSV_MAX_ROWS, CsvReadError, readCsvRecords, type CsvRecord, type CsvTable } from "./csv-reader";
+import { CSV_MAX_ROWS, CsvReadError, csvRecordSteps, type CsvRecord, type CsvTable } from "./csv-reader";
 
 export type { CsvRecord, CsvTable };
 
@@ -29,29 +29,75 @@ function atLine(message: string, line: number): Error {
 }
 
 /** A reader failure as the CSV review shows it: the line, where there is one, ends the message. */
-function withLineInMessage<T>(read: () => T): T {
-  try {
-    return read();
-  } catch (error) {
-    if (!(error instanceof CsvReadError)) throw error;
-    throw error.line === undefined ? new Error(error.message) : atLine(error.message, error.line);
-  }
+function withLine(error: CsvReadError): Error {
+  return error.line === undefined ? new Error(error.message) : atLine(error.message, error.line);
 }
 
 // The records of the last text read, per separator: detection reads the text with every
 // separator and the panel reads it again with the one chosen, so each read is done once.
+// A reading that failed keeps its error, so asking again fails the same way at once.
 // The records are shared between callers and never changed.
-let lastRead: { text: string; bySeparator: Map<string, CsvRecord[]> } | null = null;
+type Reading = { records: CsvRecord[] } | { error: Error };
+let lastRead: { text: string; bySeparator: Map<string, Reading> } | null = null;
+
+function readingKey(separator: string, bareQuotes: boolean): string {
+  return bareQuotes ? `${separator}"` : separator;
+}
+
+function known(text: string, key: string): Reading | undefined {
+  if (lastRead?.text !== text) lastRead = { text, bySeparator: new Map() };
+  return lastRead.bySeparator.get(key);
+}
+
+/** Keeps the reading; another text read meanwhile gives up its place to this one. */
+function keep(text: string, key: string, reading: Reading): void {
+  if (lastRead?.text !== text) lastRead = { text, bySeparator: new Map() };
+  lastRead.bySeparator.set(key, reading);
+}
+
+function answer(reading: Reading): CsvRecord[] {
+  if ("error" in reading) throw reading.error;
+  return reading.records;
+}
+
+/**
+ * `readBankRecords` a slice at a time: `step` reads while `more()` says so and answers
+ * the records once read (kept for the next `readBankRecords` of the same text), else
+ * null; it throws what `readBankRecords` throws.
+ */
+export function startBankRecordsRead(
+  text: string,
+  separator: string,
+  bareQuotes = false,
+): { step: (more: () => boolean) => CsvRecord[] | null } {
+  const key = readingKey(separator, bareQuotes);
+  let steps: Generator<undefined, CsvRecord[], undefined> | null = null;
+  return {
+    step: (more) => {
+      const done = known(text, key);
+      if (done) return answer(done);
+      steps ??= csvRecordSteps(text, separator, Infinity, bareQuotes);
+      let reading: Reading | null = null;
+      try {
+        do {
+          const next = steps.next();
+          if (next.done) reading = { records: next.value };
+        } while (reading === null && more());
+      } catch (error) {
+        if (!(error instanceof CsvReadError)) throw error;
+        reading = { error: withLine(error) };
+      }
+      if (reading === null) return null;
+      keep(text, key, reading);
+      return answer(reading);
+    },
+  };
+}
 
 /** Every non-blank record of the text with its starting line; no width or row checks. */
 export function readBankRecords(text: string, separator: string, bareQuotes = false): CsvRecord[] {
-  if (lastRead?.text !== text) lastRead = { text, bySeparator: new Map() };
-  const key = bareQuotes ? `${separator}"` : separator;
-  const known = lastRead.bySeparator.get(key);
-  if (known) return known;
-  const records = withLineInMessage(() => readCsvRecords(text, separator, Infinity, bareQuotes));
-  lastRead.bySeparator.set(key, records);
-  return records;
+  const read = startBankRecordsRead(text, separator, bareQuotes);
+  return read.step(() => true) as CsvRecord[];
 }
 
 /** Reads the text with the separator and layout into a header and data rows. */

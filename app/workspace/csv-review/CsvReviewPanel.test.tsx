@@ -310,7 +310,7 @@ describe("CsvReviewPanel", { timeout: 15_000 }, () => {
     await chooseFile(user, bytes);
     const select = (await screen.findByLabelText("Encoding")) as HTMLSelectElement;
     expect(select.value).toBe("windows-1252");
-    expect(screen.getByText(/^Detected Windows-1252 \(Western European\) text/)).toBeTruthy();
+    expect(await screen.findByText(/^Detected Windows-1252 \(Western European\) text/)).toBeTruthy();
   });
 
   it("asks before closing a loaded review and closes an empty one at once", async () => {

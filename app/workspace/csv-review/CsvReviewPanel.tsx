@@ -4,6 +4,7 @@ import { Field } from "../../ui/Field";
 import { financeRowsOf } from "../../money/accounts";
 import { canReviewWith, startBankReview } from "../../money/csv/csv-bank-rows";
 import { startDetection } from "../../money/csv/csv-detect";
+import { startBankRecordsRead } from "../../money/csv/csv-table";
 import {
   importArguments,
   importedPlace,
@@ -163,6 +164,19 @@ export function CsvReviewPanel({ folderId, onClose, newId = randomId }: CsvRevie
       (error) => send({ type: "statement-failed", pending, message: `Error: ${messageOf(error)}` }),
     );
   }, [pending]);
+
+  // So is a CSV file's text, before the panel takes it over.
+  const pendingCsv = state.pendingCsv;
+  useEffect(() => {
+    if (!pendingCsv) return;
+    // A failed reading is kept too: the panel's own read then shows its message.
+    const settle = () => send({ type: "csv-read", pending: pendingCsv });
+    return runInSlices(
+      startBankRecordsRead(pendingCsv.text, pendingCsv.separator, pendingCsv.bareQuotes),
+      settle,
+      settle,
+    );
+  }, [pendingCsv]);
 
   // The review is built in slices; a settings change while it runs stops it.
   const [buildingFrom, setBuildingFrom] = useState<ReviewBasis | null>(null);

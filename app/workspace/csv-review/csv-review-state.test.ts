@@ -137,8 +137,10 @@ describe("panel state: a statement read in slices", () => {
   const ofx = (id: string) =>
     `OFXHEADER:100\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>EUR<BANKACCTFROM><ACCTID>${id}</BANKACCTFROM><BANKTRANLIST><STMTTRN><DTPOSTED>20240301<TRNAMT>-5<NAME>Tea</STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>`;
   const bytes = (text: string) => new TextEncoder().encode(text);
-  const chosen = (state: CsvPanelState, name: string, text: string) =>
-    run(state, { type: "file-read", name, bytes: bytes(text) });
+  const chosen = (state: CsvPanelState, name: string, text: string) => {
+    const next = run(state, { type: "file-read", name, bytes: bytes(text) });
+    return next.pendingCsv ? run(next, { type: "csv-read", pending: next.pendingCsv }) : next;
+  };
 
   it("shows what it had until the file is read, and takes only the newest file's reading", () => {
     const before = pasted();
@@ -179,5 +181,36 @@ describe("panel state: a statement read in slices", () => {
       "Error: x",
       null,
     ]);
+  });
+});
+
+describe("panel state: a CSV file read in slices", () => {
+  const file = (state: CsvPanelState, name: string, text: string) =>
+    run(state, { type: "file-read", name, bytes: new TextEncoder().encode(text) });
+
+  it("shows what it had until the file is read, and takes only the newest file's reading", () => {
+    const before = pasted();
+    const first = file(before, "a.csv", "Date,Amount\n2026-03-01,-1");
+    expect([first.text, first.table, first.detecting]).toEqual([before.text, before.table, before.detecting]);
+    const pendingA = first.pendingCsv;
+    if (!pendingA) throw new Error("not pending");
+    const second = file(first, "b.csv", "Date,Amount\n2026-03-02,-2");
+    expect(run(second, { type: "csv-read", pending: pendingA })).toBe(second);
+    const pendingB = second.pendingCsv;
+    if (!pendingB) throw new Error("not pending");
+    const read = run(second, { type: "csv-read", pending: pendingB });
+    expect([read.fileName, read.table?.rows, read.detecting, read.pendingCsv]).toEqual([
+      "b.csv",
+      [
+        ["Date", "Amount"],
+        ["2026-03-02", "-2"],
+      ],
+      true,
+      null,
+    ]);
+    // A statement chosen after a CSV file replaces its pending reading, and the other way round.
+    const ofx = file(second, "c.ofx", "OFXHEADER:100\n\n<OFX>\n");
+    expect([ofx.pendingCsv, ofx.pendingStatement?.name]).toEqual([null, "c.ofx"]);
+    expect(file(ofx, "d.csv", TEXT).pendingStatement).toBeNull();
   });
 });

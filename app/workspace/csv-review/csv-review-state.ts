@@ -68,6 +68,8 @@ export interface CsvPanelState {
   accountMemory: AccountMemory;
   /** A statement being read in slices; the panel shows what it had until it is read. */
   pendingStatement: PendingStatement | null;
+  /** A CSV file being read in slices, likewise. */
+  pendingCsv: PendingCsv | null;
   /** The bank account a CSV file names above its header (an IBAN), or "". */
   csvBankAccount: string;
 }
@@ -82,6 +84,12 @@ export interface PendingStatement {
   encoding: CsvEncoding;
   /** Whether the Encoding select is offered (a file that is not UTF-8). */
   encodingChoice: boolean;
+}
+
+/** A CSV text waiting to be read with the separator the panel will read it with. */
+export interface PendingCsv extends Omit<PendingStatement, "format"> {
+  separator: string;
+  bareQuotes: boolean;
 }
 
 export function initialPanelState(): CsvPanelState {
@@ -107,6 +115,7 @@ export function initialPanelState(): CsvPanelState {
     statementTargets: {},
     accountMemory: {},
     pendingStatement: null,
+    pendingCsv: null,
     csvBankAccount: "",
   };
 }
@@ -142,6 +151,8 @@ export type PanelAction =
   | { type: "account-memory"; memory: AccountMemory }
   | { type: "statement-read"; pending: PendingStatement; file: StatementFile }
   | { type: "statement-failed"; pending: PendingStatement; message: string }
+  /** The pending CSV text's records are read (or failed): the panel takes it over. */
+  | { type: "csv-read"; pending: PendingCsv }
   | { type: "apply-mapping"; saved: SavedCsvMapping }
   | { type: "reviewed"; rows: ReviewRow[]; basis: ReviewBasis }
   | { type: "select-row"; index: number; selected: boolean }
@@ -231,8 +242,8 @@ function targetAccount(state: CsvPanelState, file: StatementFile, index: number)
 }
 
 /**
- * A chosen file's bytes: a statement format is read by its reader, in slices (the panel
- * keeps what it shows until then), anything else at once as CSV.
+ * A chosen file's bytes: a statement format is read by its reader, anything else as CSV,
+ * both in slices; the panel keeps what it shows until then.
  */
 function readFile(
   state: CsvPanelState,
@@ -244,14 +255,19 @@ function readFile(
   const text = decodeCsvBytes(bytes, encoding);
   const format = recogniseFormat(text);
   if (format !== null) {
-    return { ...state, pendingStatement: { text, format, name, bytes, encoding, encodingChoice } };
+    return {
+      ...state,
+      pendingCsv: null,
+      pendingStatement: { text, format, name, bytes, encoding, encodingChoice },
+    };
   }
-  return detectLater(
-    read({
-      ...withText(state, { text, name, bytes, encoding, encodingChoice }),
-      notice: "",
-    }),
-  );
+  const separator = state.settings.separator;
+  const bareQuotes = state.bank.layout.bareQuotes === true;
+  return {
+    ...state,
+    pendingStatement: null,
+    pendingCsv: { text, name, bytes, encoding, encodingChoice, separator, bareQuotes },
+  };
 }
 
 /** The panel holding a newly read text, with nothing left of the previous one's statement. */
@@ -272,6 +288,7 @@ function withText(
     statementAccount: 0,
     statementTargets: {},
     pendingStatement: null,
+    pendingCsv: null,
     csvBankAccount: "",
   };
 }
@@ -329,12 +346,14 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
         statementAccount: 0,
         statementTargets: {},
         pendingStatement: null,
+        pendingCsv: null,
         csvBankAccount: "",
       };
     case "paste-read": {
       // Pasted text is recognised from its content too: an OFX, QIF, CAMT.053 or MT940 statement.
       const format = recogniseFormat(state.text);
-      if (format === null) return detectLater(read({ ...state, notice: "", pendingStatement: null }));
+      if (format === null)
+        return detectLater(read({ ...state, notice: "", pendingStatement: null, pendingCsv: null }));
       const pending: PendingStatement = {
         text: state.text,
         format,
@@ -343,11 +362,14 @@ export function panelReducer(state: CsvPanelState, action: PanelAction): CsvPane
         encoding: state.bank.encoding,
         encodingChoice: false,
       };
-      return { ...state, pendingStatement: pending };
+      return { ...state, pendingStatement: pending, pendingCsv: null };
     }
     case "statement-read":
       if (state.pendingStatement !== action.pending) return state;
       return readStatementAccount(withText(state, action.pending), action.file, 0);
+    case "csv-read":
+      if (state.pendingCsv !== action.pending) return state;
+      return detectLater(read(withText(state, action.pending)));
     case "statement-failed":
       if (state.pendingStatement !== action.pending) return state;
       // A file that cannot be read changes nothing the panel holds; pasted text is left unread.

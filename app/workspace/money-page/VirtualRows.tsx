@@ -2,7 +2,7 @@ import { useImperativeHandle, useLayoutEffect, useRef, type Ref } from "react";
 import type { TransactionRow as Row } from "../../money/transactions";
 import { TransactionRow } from "./TransactionRow";
 import { scrollingAncestor } from "./scrolling-ancestor";
-import { usePaneWindow } from "./use-pane-window";
+import { slotStyle, usePaneWindow } from "./use-pane-window";
 import { rowKeyMove, type RowKeys } from "../selection/row-keys";
 
 /** A list's selection as its rows need it (see app/workspace/selection). */
@@ -168,13 +168,7 @@ function WindowedRows(props: VirtualRowsProps) {
             data-index={item.index}
             ref={virtualizer.measureElement}
             className="txn-slot"
-            style={{
-              position: "absolute",
-              top: 0,
-              left: 0,
-              right: 0,
-              transform: `translateY(${item.start - virtualizer.options.scrollMargin}px)`,
-            }}
+            style={slotStyle(item.start, virtualizer.options.scrollMargin)}
           >
             <TransactionRow
               row={row}

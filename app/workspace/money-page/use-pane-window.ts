@@ -3,8 +3,9 @@
 // measured after every render and handed to the virtualiser as the scroll margin.
 //
 //   const virtualizer = usePaneWindow(listRef, rows.length, (i) => rows[i]!.record.id, 46);
+//   <div style={slotStyle(item.start, virtualizer.options.scrollMargin)}>…</div>   // a row's slot
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { useLayoutEffect, useState, type RefObject } from "react";
+import { useLayoutEffect, useState, type CSSProperties, type RefObject } from "react";
 import { scrollingAncestor } from "./scrolling-ancestor";
 
 export function usePaneWindow(
@@ -39,4 +40,15 @@ export function usePaneWindow(
     getItemKey: keyOf,
     initialRect: { width: 800, height: 800 },
   });
+}
+
+/** Where a windowed row's slot stands in the list: its start less the list's offset in the scroller. */
+export function slotStyle(start: number, scrollMargin: number): CSSProperties {
+  return {
+    position: "absolute",
+    top: 0,
+    left: 0,
+    right: 0,
+    transform: `translateY(${start - scrollMargin}px)`,
+  };
 }

@@ -1,6 +1,6 @@
 import { useRef, type ReactNode } from "react";
 import type { RegisterEntry } from "../../money/register";
-import { usePaneWindow } from "../money-page/use-pane-window";
+import { slotStyle, usePaneWindow } from "../money-page/use-pane-window";
 
 export interface RegisterRowsProps {
   entries: readonly RegisterEntry[];
@@ -58,13 +58,7 @@ function WindowedRows({ entries, label, renderRow }: RegisterRowsProps) {
           data-index={item.index}
           ref={virtualizer.measureElement}
           className="reg-slot"
-          style={{
-            position: "absolute",
-            top: 0,
-            left: 0,
-            right: 0,
-            transform: `translateY(${item.start - virtualizer.options.scrollMargin}px)`,
-          }}
+          style={slotStyle(item.start, virtualizer.options.scrollMargin)}
         >
           {renderRow(entries[item.index]!, item.index)}
         </div>
