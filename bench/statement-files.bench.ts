@@ -1,6 +1,7 @@
-// Statement files other than CSV: reading a 1,000-row OFX, QIF, CAMT.053 and MT940 file
-// (recognising the format, reading it) and reviewing it (laying it out as the review's
-// table, building the review against a ledger of 200 records). Printed beside two
+// Statement files: reading a 1,000-row OFX, QIF, CAMT.053 and MT940 file (recognising the
+// format, reading it) and a bank's CSV export (detecting its format, reading it with the
+// detected layout), and reviewing it (laying it out as the review's table, building the
+// review against a ledger of 200 records). Printed beside two
 // baselines measured in the same run: JSON.parse of the rows' four fields written as JSON,
 // and JSON.parse of a JSON text as long as the file holding every field it carries. Also
 // the longest slice when the panel reads and reviews in slices of 25 ms, and the time to
@@ -12,6 +13,8 @@ import { financeRowsOf } from "../app/money/accounts";
 import { startBankReview } from "../app/money/csv/csv-bank-rows";
 import { DEFAULT_BANK_OPTIONS } from "../app/money/csv/csv-bank-rows";
 import { DEFAULT_CSV_SETTINGS } from "../app/money/csv/csv-columns";
+import { detectCsvFormat, startDetection } from "../app/money/csv/csv-detect";
+import { readBankRecords, readBankTable, startBankRecordsRead } from "../app/money/csv/csv-table";
 import {
   readStatementText,
   recogniseFormat,
@@ -59,7 +62,9 @@ const amount = (cents: number, comma = false) =>
   `${cents < 0 ? "-" : ""}${Math.floor(Math.abs(cents) / 100)}${comma ? "," : "."}${String(Math.abs(cents) % 100).padStart(2, "0")}`;
 const dd = (d: number) => String(d).padStart(2, "0");
 
-const WRITERS: Record<StatementFormat, (rows: readonly Row[]) => string> = {
+type Format = StatementFormat | "CSV";
+
+const WRITERS: Record<Format, (rows: readonly Row[]) => string> = {
   OFX: (rows) =>
     `OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>EUR<BANKACCTFROM><BANKID>1<ACCTID>123</BANKACCTFROM><BANKTRANLIST>\n${rows
       .map(
@@ -83,7 +88,67 @@ const WRITERS: Record<StatementFormat, (rows: readonly Row[]) => string> = {
           `:61:2403${dd(r.day)}03${dd(r.day)}${r.cents < 0 ? "D" : "C"}${amount(Math.abs(r.cents), true)}NTRFNONREF//B${i}\n:86:166?00SEPA?20SVWZ+${r.memo}?32${r.name}`,
       )
       .join("\n")}\n:62F:C240331EUR0,00\n-\n`,
+  // A German bank's export: an account line above the header, semicolons, day-first dates,
+  // decimal commas, the counterparty and the purpose in columns of their own.
+  CSV: (rows) =>
+    `Konto;DE89370400440532013000\n\nBuchungstag;Valuta;Empfänger;Verwendungszweck;Betrag;Währung\n${rows
+      .map(
+        (r) => `${dd(r.day)}.03.2024;${dd(r.day)}.03.2024;${r.name};"${r.memo}";${amount(r.cents, true)};EUR`,
+      )
+      .join("\n")}\n`,
 };
+
+/** What reading a file gives the review: the table and the settings it is read with. */
+interface Prepared {
+  rows: string[][];
+  lines: number[];
+  problems?: string[];
+  bankIds?: string[];
+  map: ReturnType<typeof statementTable>["map"];
+  settings: typeof DEFAULT_CSV_SETTINGS;
+  options: typeof DEFAULT_BANK_OPTIONS;
+}
+
+// The CSV reader keeps the records of the last text it read; reading another text first
+// makes every timed reading start from the bytes, as a newly chosen file does.
+const forgetReadings = () => readBankRecords("x", ",");
+
+/** Reads the text as the panel does: a statement by its reader, a CSV file by detection and the detected layout. */
+function readFileText(format: Format, text: string): () => Prepared {
+  if (format !== "CSV") {
+    const file = readStatementText(text);
+    if (!file) throw new Error(`${format} not recognised`);
+    return () => {
+      const found = statementTable(file, 0);
+      return {
+        rows: found.table.rows,
+        lines: found.table.lines,
+        problems: found.problems,
+        bankIds: found.bankIds,
+        map: found.map,
+        settings: { ...DEFAULT_CSV_SETTINGS, dateFormat: found.dateFormat },
+        options: DEFAULT_BANK_OPTIONS,
+      };
+    };
+  }
+  const found = detectCsvFormat(text);
+  const table = readBankTable(text, found.settings.separator, found.options.layout);
+  return () => ({
+    rows: table.rows,
+    lines: table.lines,
+    ...(table.problems ? { problems: table.problems } : {}),
+    map: found.map,
+    settings: found.settings,
+    options: found.options,
+  });
+}
+
+/** The panel's sliced reading of the text, one piece after the other. */
+function slicedReads(format: Format, text: string): { step: (more: () => boolean) => unknown }[] {
+  if (format !== "CSV") return [startStatementRead(text, recogniseFormat(text) as StatementFormat)];
+  forgetReadings();
+  return [startDetection(text), startBankRecordsRead(text, ";")];
+}
 
 /** Runs the work in slices of at most `budget` ms, as the panel does; answers the longest slice. */
 function longestSlice<T>(work: { step: (more: () => boolean) => T | null }, budget = 25): number {
@@ -121,25 +186,11 @@ it("statement files: read, lay out and review 1,000 rows of each format", () => 
   const rows = rowsOf(1000);
   let ids = 0;
   const newId = () => `00000000-0000-4000-8000-${String(++ids).padStart(12, "0")}`;
-  const review = (file: NonNullable<ReturnType<typeof readStatementText>>) => {
-    const found = statementTable(file, 0);
-    return startBankReview({
-      rows: found.table.rows,
-      lines: found.table.lines,
-      problems: found.problems,
-      bankIds: found.bankIds,
-      map: found.map,
-      settings: { ...DEFAULT_CSV_SETTINGS, dateFormat: found.dateFormat },
-      options: DEFAULT_BANK_OPTIONS,
-      ledger,
-      finance,
-      newId,
-    });
-  };
+  const review = (prepare: () => Prepared) => startBankReview({ ...prepare(), ledger, finance, newId });
   const lines = [
     "format      bytes   read ms  review ms  total ms   JSON rows ms  ratio   JSON same bytes ms  ratio   valid  longest slice ms   ~1 MB: bytes  read ms  longest slice ms",
   ];
-  for (const format of Object.keys(WRITERS) as StatementFormat[]) {
+  for (const format of Object.keys(WRITERS) as Format[]) {
     const text = WRITERS[format](rows);
     const json = JSON.stringify(
       rows.map((r) => ({
@@ -158,12 +209,13 @@ it("statement files: read, lay out and review 1,000 rows of each format", () => 
     for (let i = 0; i < WARM_UP + RUNS; i++) {
       const b = time(() => JSON.parse(json));
       const bb = time(() => JSON.parse(sameBytes));
-      let file: ReturnType<typeof readStatementText> = null;
+      forgetReadings();
+      let read: () => Prepared = () => {
+        throw new Error("not read");
+      };
       const r = time(() => {
-        file = readStatementText(text);
+        read = readFileText(format, text);
       });
-      if (!file) throw new Error(`${format} not recognised`);
-      const read = file;
       const v = time(() => {
         valid =
           review(read)
@@ -177,19 +229,25 @@ it("statement files: read, lay out and review 1,000 rows of each format", () => 
       reviews.push(v);
     }
     const totals = reads.map((r, i) => r + (reviews[i] as number));
-    const format1 = recogniseFormat(text) as StatementFormat;
     const slice = Math.max(
-      longestSlice(startStatementRead(text, format1)),
-      longestSlice(review(readStatementText(text)!)),
+      ...slicedReads(format, text).map((work) => longestSlice(work)),
+      longestSlice(review(readFileText(format, text))),
     );
     // Nearly 1 MB within the limit: 1,000 rows with long purposes (and a longer file is refused at once).
     const pad = Math.floor((990_000 - text.length) / 1000 / 10);
     const big = WRITERS[format](
       rowsOf(1000).map((row) => ({ ...row, memo: `${row.memo}${" purpose".repeat(pad)}` })),
     );
-    const read = median(Array.from({ length: RUNS }, () => time(() => readStatementText(big))));
+    const read = median(
+      Array.from({ length: RUNS }, () => {
+        forgetReadings();
+        return time(() => readFileText(format, big));
+      }),
+    );
     const bigSlice = Math.max(
-      ...Array.from({ length: 5 }, () => longestSlice(startStatementRead(big, format1))),
+      ...Array.from({ length: 5 }, () =>
+        Math.max(...slicedReads(format, big).map((work) => longestSlice(work))),
+      ),
     );
     const t = median(totals);
     const b = median(baseline);

@@ -196,12 +196,11 @@ describe("money page", () => {
     await page.evaluate(() => (document.documentElement.dataset.theme = "dark"));
     await screenshot(page, "money-overview-dark");
 
-    // The month field never keeps invalid text: the browser refuses it and the page shows the month again.
-    await money.monthField.evaluate((input: HTMLInputElement) => {
-      input.value = "2026-13";
-      input.dispatchEvent(new Event("input", { bubbles: true }));
-    });
-    await expect(money.monthField.inputValue()).resolves.toBe("2026-10");
+    // Text that names no month changes nothing, and gives way to the month once the caret leaves.
+    await money.monthField.fill("2026-13");
+    await page.getByRole("heading", { name: "October 2026" }).waitFor();
+    await money.monthField.blur();
+    await expect.poll(() => money.monthField.inputValue()).toBe("2026-10");
     await money.button("Previous month").click();
     await page.getByRole("heading", { name: "September 2026" }).waitFor();
     expect(problems.errors).toEqual([]);

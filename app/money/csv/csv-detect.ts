@@ -557,18 +557,26 @@ export function startDetection(
   fallback: string = currencies.fallback,
 ): { step: (more: () => boolean) => DetectedFormat | null } {
   let next = 0;
+  let bareQuotes = false;
   let reading: ReturnType<typeof startBankRecordsRead> | null = null;
   return {
     step: (more) => {
       while (next < CSV_SEPARATORS.length) {
-        reading ??= startBankRecordsRead(text, CSV_SEPARATORS[next] as CsvSeparator);
+        reading ??= startBankRecordsRead(text, CSV_SEPARATORS[next] as CsvSeparator, bareQuotes);
+        let failed = false;
         try {
           if (reading.step(more) === null) return null;
         } catch {
-          // A separator the text cannot be read with; detection passes over it too.
+          failed = true;
         }
         reading = null;
-        next++;
+        // A text this separator cannot read is read again keeping bare quotes, as detection
+        // does; one it cannot read either way, detection passes over too.
+        if (failed && !bareQuotes) bareQuotes = true;
+        else {
+          bareQuotes = false;
+          next++;
+        }
         if (!more()) return null;
       }
       return detectCsvFormat(text, encoding, currencies, fallback);

@@ -117,9 +117,15 @@ export function* csvRecordSteps(
           inQuotes = false;
           afterClose = true;
         }
-      } else {
+      } else if (ch === "\n" || ch === "\r") {
         field += ch;
         if (ch === "\n" || (ch === "\r" && text[i + 1] !== "\n")) line++;
+      } else {
+        // A run of plain characters is added in one piece: a field built a character at a
+        // time is a long chain of pieces that every later use of it must join first.
+        const end = runEnd(text, i + 1, '"', '"');
+        field += text.slice(i, end);
+        i = end - 1;
       }
       continue;
     }
@@ -142,12 +148,24 @@ export function* csvRecordSteps(
     } else if (ch === '"' && !bareQuotes) {
       throw new CsvReadError("Invalid CSV quote", line);
     } else {
-      field += ch;
+      const end = runEnd(text, i + 1, separator, '"');
+      field += text.slice(i, end);
+      i = end - 1;
     }
   }
   if (inQuotes) throw new CsvReadError("A quoted CSV field is unfinished", quoteLine);
   endRow();
   return records;
+}
+
+/** Where the run of characters from `from` ends: at a line break, `a`, `b` or the text's end. */
+function runEnd(text: string, from: number, a: string, b: string): number {
+  let j = from;
+  for (const n = text.length; j < n; j++) {
+    const c = text[j];
+    if (c === a || c === b || c === "\n" || c === "\r") break;
+  }
+  return j;
 }
 
 /**

@@ -18,6 +18,7 @@ import { ExportCsvButton } from "./ExportCsvButton";
 import type { PageApi } from "./page-api";
 import { TransactionRow } from "./TransactionRow";
 import { ErrorLine } from "../../ui/ErrorLine";
+import { MonthPicker } from "../state/MonthPicker";
 
 export interface RolloverSave {
   (envelope: Envelope, enabled: boolean, start: string): Promise<string | null>;
@@ -215,15 +216,11 @@ function EnvelopeCard({
         {envelope.rollover ? (
           <label className="mp-from">
             From
-            <input
-              type="month"
+            <MonthPicker
               className="mp-input"
               value={envelope.start}
               disabled={disabled}
-              onChange={(e) => {
-                const start = e.currentTarget.value;
-                if (/^\d{4}-(0[1-9]|1[0-2])$/.test(start) && start !== envelope.start) onChange(true, start);
-              }}
+              onChange={(start) => onChange(true, start)}
             />
           </label>
         ) : null}

@@ -1,6 +1,7 @@
 import type { ViewKey } from "../routing/money-routes";
 import type { PageApi } from "./page-api";
 import { CurrencyOptions } from "../state/CurrencyOptions";
+import { MonthPicker } from "../state/MonthPicker";
 
 const SHARED_SUBTITLE = "See what comes in, what goes out, and where it goes.";
 
@@ -54,12 +55,10 @@ export function MonthBar({ api }: { api: PageApi }) {
       </button>
       <label className="mp-month">
         <span className="mp-sr">Month</span>
-        <input
-          type="month"
+        <MonthPicker
           className="mp-input"
           value={state.month}
-          // Only a whole valid month is taken; anything else shows the selected month again.
-          onChange={(e) => update({ type: "month", month: e.currentTarget.value })}
+          onChange={(month) => update({ type: "month", month })}
         />
       </label>
       <button

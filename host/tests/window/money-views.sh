@@ -1,9 +1,9 @@
 # The money page in the real WebKitGTK window: a first start creates the vault and shows the
 # overview; the rail's buttons open the expenses, income and budget views, each drawn (the
 # window's picture is not blank) with its own subtitle shown; a budget grid cell is typed,
-# saved and undone by keyboard. Then the month field: whatever
-# WebKitGTK makes of it (a month control or plain text), typed text that is no valid month
-# never stays in it and never changes the selected month. The pictures are kept under
+# saved and undone by keyboard. Then the month field: typed text that names no month never
+# changes the selected month and gives way to it once the caret leaves; a whole month typed
+# is taken, and Up steps it. The pictures are kept under
 # build/screenshots/ to look at.
 source "$(dirname "$0")/lib.sh"
 
@@ -53,9 +53,11 @@ shot overview
 open_view Expenses "Everyday spending, with a clear place for every purchase\."
 shot expenses
 
-# The month field on the expenses view. The summary line names the selected month.
+# The month field on the expenses view, the app's own text field in every engine. The
+# summary line names the selected month.
 wait_report "main fieldtype Month " 10
 kind=$(last_line "main fieldtype Month " | awk '{print $NF}')
+[ "$kind" = text ] || fail "the month field is a '$kind' field, not the app's own text field"
 summary=$(last_line "main text [^ ]+ [0-9]{4} · EUR$" | sed 's/.* text //')
 [ -n "$summary" ] || fail "no month summary on the expenses view"
 before=$(wc -l <"$REPORT")
@@ -69,28 +71,25 @@ xdotool key --clearmodifiers Tab
 left_month() { last_line "main focus " | grep -vq "main focus field Month "; }
 wait_until 10 "the caret never left the month field" left_month
 after=$(tail -n +"$((before + 1))" "$REPORT")
-if grep -Eq "main filled Month [^7]|main filled Month [0-9]{2,}" <<<"$after"; then
-  fail "the month field kept other text ($kind field): $(grep -E 'main filled Month' <<<"$after" | tr '\n' ' ')"
-fi
-months_seen=$(grep -E "main text [^ ]+ [0-9]{1,4} · EUR$" <<<"$after" | sed 's/.* text //' | paste -sd ',' -)
-taken="not tried"
-if [ "$kind" = text ]; then
-  # As plain text, every keystroke of 2026-13 leaves no valid month: the month stays.
-  [ -z "$months_seen" ] || fail "typing 2026-13 into the text field changed the month to $months_seen"
-  # A valid month typed over one digit is taken. The selected month is still the current
-  # one: its last digit is replaced by one that keeps it a month (01 <-> 02, 10/12 -> 11).
-  click Month field
-  xdotool key --clearmodifiers End shift+Left
-  current=$(date +%m)
-  [ "${current:1:1}" = 1 ] && digit=2 || digit=1
-  xdotool type --delay 120 "$digit"
-  month_taken() {
-    new_summary=$(last_line "main text [^ ]+ [0-9]{4} · EUR$" | sed 's/.* text //')
-    [ "$new_summary" != "$summary" ]
-  }
-  wait_until 10 "a valid month typed into the text field was not taken" month_taken
-  taken="now '$new_summary'"
-fi
+# The text stays as typed, no keystroke of it names a whole month, and once the caret has
+# left, the field shows the selected month again.
+months_seen=$(grep -E "main text [^ ]+ [0-9]{1,4} · EUR$" <<<"$after" | sed 's/.* text //' | paste -sd ',' - || true)
+[ -z "$months_seen" ] || fail "typing 2026-13 changed the month to $months_seen"
+shown_again() { last_line "main filled Month " | grep -q " 7$"; }
+wait_until 10 "the month field kept the text that names no month" shown_again
+# A whole month typed is taken; Up then steps it a month on.
+typed=$(LC_ALL=C date -d "$(date +%Y-%m-15) -13 months" +%Y-%m)
+stepped=$(LC_ALL=C date -d "$(date +%Y-%m-15) -12 months" +"%B %Y")
+click Month field
+wait_report "main focus field Month [0-9]+$" 10
+xdotool key --clearmodifiers ctrl+a
+mark
+xdotool type --delay 60 "$typed"
+wait_new "main text $(LC_ALL=C date -d "${typed}-15" +"%B %Y") · EUR$" 10
+mark
+xdotool key --clearmodifiers Up
+wait_new "main text ${stepped} · EUR$" 10
+taken="'$typed', then Up: '$stepped'"
 shot month-field
 click "This month" button
 
@@ -132,5 +131,5 @@ wait_new "main focus field $cell 0$" 20
 if grep -Eq "^[0-9]+ [a-z0-9-]+ (page-error|page-rejection) " "$REPORT"; then
   fail "the page reported a failure"
 fi
-echo "ok: overview, expenses, income and budgets drawn; a budget grid cell saved by Enter and undone by Ctrl+Z; the month field is a '$kind' field and never held" \
-  "anything but a whole month; typing 2026-13 from '$summary' showed: ${months_seen:-no other month}; one digit typed: $taken"
+echo "ok: overview, expenses, income and budgets drawn; a budget grid cell saved by Enter and undone by Ctrl+Z; typing 2026-13 into the month field from" \
+  "'$summary' changed nothing; typed $taken"
