@@ -14,6 +14,7 @@ import { cellEditSteps, cellEntries, entryCents } from "../budget-grid";
 import { nameKey } from "../categories";
 import { titleFromDetails, type MoneyDetails } from "../money-details";
 import { transactionRows, type TransactionRow } from "../transactions";
+import type { MoneyOpArgs } from "./op-args";
 import { idArg, moneyOp, runMoneySubOp } from "./shared";
 
 export const BUDGET_CELLS_MESSAGE = "Choose between 1 and 500 category budgets.";
@@ -23,14 +24,7 @@ export const BUDGET_CONFLICT =
   "These budgets changed in another window. Review the grid before trying again.";
 export const MAX_BUDGET_CELLS = 500;
 
-interface CellArgs {
-  category: string;
-  month: string;
-  currency: string;
-  amount: string;
-  entries: { id: string; base: string | null }[];
-  id: string;
-}
+type CellArgs = MoneyOpArgs["money.budget.set"]["cells"][number];
 
 function checkedCell(value: unknown): CellArgs {
   const cell = (typeof value === "object" && value !== null ? value : {}) as Record<string, unknown>;
