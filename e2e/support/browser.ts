@@ -49,9 +49,17 @@ export type { Browser, BrowserContext, Page };
 /** Waits for the frames and the eased colours of a theme change to finish. */
 export async function themeSettled(page: Page): Promise<void> {
   await page.evaluate(async () => {
-    await new Promise<void>((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve())));
-    // Transitions end by themselves; a looping animation (a spinner) never does, so it is not waited for.
-    const easing = document.getAnimations().filter((animation) => animation instanceof CSSTransition);
-    await Promise.all(easing.map((animation) => animation.finished.catch(() => undefined)));
+    const frame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
+    await frame();
+    await frame();
+    // Transitions end by themselves; a looping animation (a spinner) never does, so it is not
+    // waited for. The document's list is read again each frame rather than waiting on each
+    // transition's promise: one whose element left the page (a toast fading out) can keep
+    // its promise pending for good, though it is gone from the list.
+    const easing = () =>
+      document
+        .getAnimations()
+        .some((animation) => animation instanceof CSSTransition && animation.playState === "running");
+    while (easing()) await frame();
   });
 }
