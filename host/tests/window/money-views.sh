@@ -34,19 +34,12 @@ click() {
   xdotool mousemove --window "$main" "$x" "$y" click 1
 }
 one_window() { [ "$(host_windows | wc -l)" -le 1 ]; }
-# open_view LABEL SUBTITLE: a press on a rail view that must show the view's subtitle. Right
-# after typing into WebKitGTK's month control a press can be taken by the control itself (it
-# closes its own picker); a press that shows nothing within a few seconds is made once more.
+# open_view LABEL SUBTITLE: a press on a rail view, which shows the view's subtitle. The month
+# field is the page's own text field, so no picker of the engine's can take the press.
 open_view() {
-  local label="$1" pattern="main text $2$" i
   mark
-  click "$label" button
-  for ((i = 0; i < 20; i++)); do
-    tail -n +"$((MARK + 1))" "$REPORT" | grep -Eq -- "$pattern" && return 0
-    sleep 0.25
-  done
-  click "$label" button
-  wait_new "$pattern" 30
+  click "$1" button
+  wait_new "main text $2$" 30
 }
 
 shot overview
@@ -103,24 +96,19 @@ shot budgets
 # viewed month's cell and saved with Enter, then Ctrl+Z in the same cell takes it back.
 click "Category to plan" field
 wait_report "main focus field Category to plan [0-9]+$" 10
-xdotool type --delay 80 "Groceries"
-# Enter may first only close WebKit's own suggestion list (the field's datalist, which the page
-# cannot see): pressed until the new row's cell has the caret.
-added=""
-for _ in 1 2 3; do
-  xdotool key --clearmodifiers Return
-  for _ in $(seq 1 20); do
-    last_line "main focus " | grep -Eq "main focus field Groceries, [^,]+, planned 0$" && added=yes && break 2
-    sleep 0.25
-  done
-done
-[ -n "$added" ] || fail "Enter in 'Category to plan' added no row with the caret in it"
-cell=$(last_line "main focus field Groceries, " | sed -E 's/.* focus field (Groceries, [^,]+, planned) [0-9]+$/\1/')
+# A name no suggestion starts with: WebKit opens its own list for the field's suggestions (which
+# the page cannot see) only when one matches, and that list would take the Enter.
+mark
+xdotool type --delay 80 "Piano lessons"
+wait_report "main filled Category to plan 13$" 10
+xdotool key --clearmodifiers Return
+wait_new "main focus field Piano lessons, [^,]+, planned 0$" 20
+cell=$(last_line "main focus field Piano lessons, " | sed -E 's/.* focus field (Piano lessons, [^,]+, planned) [0-9]+$/\1/')
 xdotool type --delay 80 "250"
 wait_report "main focus field $cell 3$" 10
 mark
 xdotool key --clearmodifiers Return
-wait_new "main text Planned [^0-9]*250\.00 for Groceries in [^ ]+ [0-9]{4}\.$" 20
+wait_new "main text Planned [^0-9]*250\.00 for Piano lessons in [^ ]+ [0-9]{4}\.$" 20
 # The caret stays in the cell (the last row), which now shows the stored "250.00".
 wait_new "main focus field $cell 6$" 10
 shot budget-grid
