@@ -7,15 +7,11 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/entry-lib.sh"
 source "$(dirname "$0")/keyboard-lib.sh"
-SHOTS="$(cd "$(dirname "$0")/../../.." && pwd)/build/screenshots"
-mkdir -p "$SHOTS"
 ACCOUNT="Everyday card"
 
 shot() { shot_window "$(main_window)" "$SHOTS/host-register-keys-$1.png"; }
 
-start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
-wait_report "main watching" 60
-wait_report "main button Settings at [0-9]+ [0-9]+$" 90
+start_watched
 
 # Categories no suggestion starts with: WebKit's own suggestion list (which the page cannot see)
 # would take the first Enter.

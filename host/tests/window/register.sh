@@ -6,14 +6,10 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/entry-lib.sh"
 source "$(dirname "$0")/keyboard-lib.sh"
-SHOTS="$(cd "$(dirname "$0")/../../.." && pwd)/build/screenshots"
-mkdir -p "$SHOTS"
 ACCOUNT="Everyday card"
 shot() { shot_window "$(main_window)" "$SHOTS/host-register-$1.png"; }
 
-start_host "$TEST_HOST_BIN" "/test/scenario.html#watch"
-wait_report "main watching" 60
-wait_report "main button Settings at [0-9]+ [0-9]+$" 90
+start_watched
 
 # The account, from its editor by keyboard (as the finance screens' window test adds one).
 mark
